@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+class CXPArchive;
+
 // A colour as four bytes in the order A, R, G, B; alpha 255 is opaque.
 class CColour
 {
@@ -21,6 +23,10 @@ public:
         return (static_cast<uint32_t>(A) << 24) | (static_cast<uint32_t>(R) << 16) |
                (static_cast<uint32_t>(G) << 8) | B;
     }
+    // The byte quad: version 1, then A, R, G, B one byte each; another
+    // version or a truncated record changes nothing.
+    bool Serialize(CXPArchive& ar);
+
     bool operator==(const CColour&) const = default;
 
     uint8_t A = 0;

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+class CXPArchive;
+
 class CPointValue
 {
 public:
@@ -9,6 +11,9 @@ public:
 
     // A mouse point plus a panel's scroll position.
     CPointValue operator+(const CPointValue& other) const { return {x + other.x, y + other.y}; }
+    // Version 1, x, y; another version or a truncated record changes nothing.
+    bool Serialize(CXPArchive& ar);
+
     bool operator==(const CPointValue&) const = default;
 
     int32_t x = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/XPArchive.h"
+
 void CRectangle::SetRect(int32_t l, int32_t t, int32_t r, int32_t b)
 {
     left = l;
@@ -58,4 +60,29 @@ bool CRectangle::UnionRect(const CRectangle& a, const CRectangle& b)
 bool CRectangle::PtInRect(const CPointValue& point) const
 {
     return left <= point.x && point.x <= right && top <= point.y && point.y <= bottom;
+}
+
+bool CRectangle::Serialize(CXPArchive& ar)
+{
+    try {
+        if (ar.IsStoring()) {
+            ar.WriteInt(1u);
+            ar.WriteInt(left);
+            ar.WriteInt(right);
+            ar.WriteInt(top);
+            ar.WriteInt(bottom);
+            return ar.IsGood();
+        }
+        uint32_t version = 0;
+        ar.ReadInt(version);
+        if (version != 1)
+            return false;
+        CRectangle read;
+        if (!(ar.ReadInt(read.left) && ar.ReadInt(read.right) && ar.ReadInt(read.top) && ar.ReadInt(read.bottom)))
+            return false;
+        *this = read; // stored as read, not normalised
+        return true;
+    } catch (...) {
+        return false;
+    }
 }

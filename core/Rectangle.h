@@ -3,6 +3,8 @@
 
 #include "core/PointValue.h"
 
+class CXPArchive;
+
 // The program's own integer rectangle. The constructor and SetRect normalise;
 // plain assignment and direct field writes store what they are given.
 class CRectangle
@@ -26,6 +28,10 @@ public:
     bool UnionRect(const CRectangle& a, const CRectangle& b);
     // All four edges count as inside.
     bool PtInRect(const CPointValue& point) const;
+
+    // Version 1, then left, right, top, bottom (not the fields' own order).
+    // Another version or a truncated record leaves the rectangle as it was.
+    bool Serialize(CXPArchive& ar);
 
     bool operator==(const CRectangle&) const = default;
 

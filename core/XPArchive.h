@@ -1,0 +1,102 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "platform/CString.h"
+
+class membuf;
+
+// The binary serialisation stream over a file or a memory block. Every
+// persistent object has one Serialize operation that writes or reads by the
+// archive's mode. Integers are little-endian; records carry no lengths.
+//
+// Reads never throw: a read that runs past the end or meets a failed stream
+// returns false, leaves its target unchanged and leaves the stream failed, so
+// every later read fails too and versions read as 0 keep the defaults.
+class CXPArchive
+{
+public:
+    static constexpr uint32_t kStore = 0;
+    static constexpr uint32_t kLoad = 1;
+    // No length read from a stream allocates more than this, nor more than the
+    // bytes that remain in the stream.
+    static constexpr uint32_t kMaxReadLength = 64u * 1024u * 1024u;
+
+    // File archive. Store truncates the file and writes the archive version 1;
+    // load reads the archive version. A file that cannot be opened gives an
+    // archive whose stream has failed.
+    CXPArchive(const CString& path, uint32_t mode);
+    CXPArchive(const std::string& utf8Path, uint32_t mode);
+    // Load archive over a caller-owned block, which it never frees.
+    CXPArchive(const void* data, std::size_t size);
+    // Store archive into a growing memory stream (see GetBytes).
+    CXPArchive();
+    virtual ~CXPArchive();
+
+    CXPArchive(const CXPArchive&) = delete;
+    CXPArchive& operator=(const CXPArchive&) = delete;
+
+    bool IsStoring() const { return m_mode == kStore; }
+    bool IsLoading() const { return m_mode == kLoad; }
+    uint32_t GetMode() const { return m_mode; }
+    // Read and kept, never compared.
+    uint32_t GetArchiveVersion() const { return m_archiveVersion; }
+    // False once the file could not be opened, a read ran short or was refused,
+    // or a write failed.
+    bool IsGood() const;
+
+    void WriteInt(int32_t value);
+    void WriteInt(uint32_t value);
+    void WriteByte(uint8_t value);
+    void Write(const void* data, std::size_t size);
+    bool ReadInt(int32_t& value);
+    bool ReadInt(uint32_t& value);
+    bool Read4(void* fourBytes);
+    bool ReadByte(uint8_t& value);
+    // Any byte but 0 reads as true.
+    bool ReadByte(bool& value);
+
+    // u32 length and the bytes, no version word.
+    void WriteString(const std::string& text);
+    bool ReadString(std::string& text);
+
+    // Read position of a load archive, write position of a store archive,
+    // -1 once the stream has failed, 0 without a stream.
+    int64_t GetPosition() const;
+
+    // Memory store archive only: a copy of `length` bytes written so far from
+    // `offset` (the archive version word is byte 0). Null for any other archive
+    // and for a range beyond what was written.
+    std::unique_ptr<uint8_t[]> GetBytes(uint32_t length, uint32_t offset) const;
+
+    // Load archive only: the whole stream from its very start, the archive
+    // version word included; null when it cannot be read.
+    std::unique_ptr<uint8_t[]> ReadAll(uint32_t& length);
+
+    // Closes a file stream now (a store archive's bytes reach the disk) and says
+    // whether every write succeeded. The destructor closes without telling.
+    bool Close();
+
+private:
+    void OpenFile(const std::string& utf8Path, uint32_t mode);
+    void ReadArchiveVersion();
+    void WriteArchiveVersion();
+    bool ReadExact(void* target, std::size_t size);
+    bool ReadLengthAndBytes(std::string& text);
+    friend bool SerializeString(std::string& text, CXPArchive& ar);
+
+    uint32_t m_mode = kStore;
+    uint32_t m_archiveVersion = 0;
+    std::unique_ptr<membuf> m_buffer; // declared first: the input stream reads from it
+    std::unique_ptr<std::istream> m_in;
+    std::unique_ptr<std::ostream> m_out;
+    std::stringstream* m_memory = nullptr; // the memory store archive's m_out
+    int64_t m_inputSize = -1; // -1 when the stream cannot tell its size
+};
+
+// The string record: version 1, u32 length, the bytes. Reading another
+// version leaves the string as it was. True when written or read whole.
+bool SerializeString(std::string& text, CXPArchive& ar);
