@@ -130,3 +130,85 @@ void AssignUtf8FromCString(std::string& target, const CString& text)
         utf8.resize(end);
     target = std::move(utf8);
 }
+
+namespace {
+
+constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The value of a Base64 character, or -1 for any other byte.
+int Base64Value(unsigned char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+
+} // namespace
+
+std::string Base64Encode(const std::string& bytes)
+{
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    const auto at = [&](std::size_t k) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[k])); };
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const uint32_t group = (at(i) << 16) | (at(i + 1) << 8) | at(i + 2);
+        for (int shift = 18; shift >= 0; shift -= 6)
+            out.push_back(kBase64Alphabet[(group >> shift) & 0x3F]);
+    }
+    const std::size_t rest = bytes.size() - i;
+    if (rest > 0) {
+        const uint32_t group = (at(i) << 16) | (rest == 2 ? at(i + 1) << 8 : 0);
+        out.push_back(kBase64Alphabet[(group >> 18) & 0x3F]);
+        out.push_back(kBase64Alphabet[(group >> 12) & 0x3F]);
+        out.push_back(rest == 2 ? kBase64Alphabet[(group >> 6) & 0x3F] : '=');
+        out.push_back('=');
+    }
+    return out;
+}
+
+std::string Base64Decode(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() / 4 * 3 + 2);
+    uint32_t group = 0;
+    int count = 0;
+    for (const char ch : text) {
+        const int v = Base64Value(static_cast<unsigned char>(ch));
+        if (v < 0)
+            break;
+        group = (group << 6) | static_cast<uint32_t>(v);
+        if (++count == 4) {
+            out.push_back(static_cast<char>(group >> 16));
+            out.push_back(static_cast<char>(group >> 8));
+            out.push_back(static_cast<char>(group));
+            group = 0;
+            count = 0;
+        }
+    }
+    if (count == 2) {
+        out.push_back(static_cast<char>(group >> 4));
+    } else if (count == 3) {
+        out.push_back(static_cast<char>(group >> 10));
+        out.push_back(static_cast<char>(group >> 2));
+    }
+    return out;
+}
+
+char GetCharAt(const std::string& text, int index)
+{
+    return static_cast<std::size_t>(static_cast<unsigned>(index)) < text.size() ? text[static_cast<std::size_t>(index)] : ' ';
+}
+
+std::string GetLastTwoChars(const std::string& text)
+{
+    return text.size() < 2 ? text : text.substr(text.size() - 2);
+}

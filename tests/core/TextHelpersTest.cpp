@@ -55,3 +55,68 @@ TEST(TextHelpers, AssignUtf8EndsAtTheFirstZero)
     AssignUtf8FromCString(target, L"");
     EXPECT_EQ(target, "");
 }
+
+TEST(Base64, EncodePadsTheLastGroup)
+{
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"M", "TQ=="},
+        {"Ma", "TWE="},
+        {"Man", "TWFu"},
+        {"Mann", "TWFubg=="},
+        {std::string("\x00\xFF\xFE\x7F", 4), "AP/+fw=="},
+        {"secret pass", "c2VjcmV0IHBhc3M="},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Base64Encode(c.in), c.out) << c.out;
+        EXPECT_EQ(Base64Decode(c.out), c.in) << c.out;
+    }
+}
+
+TEST(Base64, DecodeIsLenient)
+{
+    struct Case {
+        const char* name;
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"stops at a blank", "TWFu TWFu", "Man"},
+        {"stops at padding", "TQ==TWFu", "M"},
+        {"starts with padding", "=TWFu", ""},
+        {"padding optional (one byte)", "TQ", "M"},
+        {"padding optional (two bytes)", "TWE", "Ma"},
+        {"single character", "T", ""},
+        {"five characters", "TWFuT", "Man"},
+        {"stops at a non-ASCII byte", "TWFu\xC3\xA9TWFu", "Man"},
+        {"stops at a zero", std::string("TWFu\0TWFu", 9), "Man"},
+        {"garbage", "!@#$", ""},
+        {"url-safe alphabet is not ours", "TW-u", "M"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Base64Decode(c.in), c.out) << c.name;
+
+    // Every byte value as input, alone and after a group: never out of bounds.
+    for (int b = 0; b < 256; ++b) {
+        const std::string one(1, static_cast<char>(b));
+        const bool base64 = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+                            b == '+' || b == '/';
+        EXPECT_TRUE(Base64Decode(one).empty()) << b;
+        EXPECT_EQ(Base64Decode("TWE" + one + "TWFu").size(), base64 ? 6u : 2u) << b;
+    }
+}
+
+TEST(TextHelpers, GetCharAtAndLastTwoChars)
+{
+    const std::string s = "12.5k";
+    EXPECT_EQ(GetCharAt(s, 0), '1');
+    EXPECT_EQ(GetCharAt(s, 4), 'k');
+    EXPECT_EQ(GetCharAt(s, 5), ' ');
+    EXPECT_EQ(GetCharAt(s, -1), ' ');
+    EXPECT_EQ(GetCharAt("", 0), ' ');
+    EXPECT_EQ(GetLastTwoChars(s), "5k");
+    EXPECT_EQ(GetLastTwoChars("ms"), "ms");
+    EXPECT_EQ(GetLastTwoChars("s"), "s");
+}
