@@ -1,25 +1,16 @@
 #include "core/FrameParsing.h"
 
+#include "core/ByteOrder.h"
 #include "core/ProtocolCommands.h"
-
-namespace {
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-
-} // namespace
 
 bool ReadFrameHeader(const uint8_t* data, std::size_t size, CFrameView& frame)
 {
     if (!data || size < kFrameHeaderSize)
         return false;
-    frame.target = static_cast<int32_t>(ReadU32(data));
-    frame.index = static_cast<int32_t>(ReadU32(data + 4));
-    frame.command = static_cast<int32_t>(ReadU32(data + 8));
-    frame.length = ReadU32(data + 12);
+    frame.target = static_cast<int32_t>(GetU32LE(data));
+    frame.index = static_cast<int32_t>(GetU32LE(data + 4));
+    frame.command = static_cast<int32_t>(GetU32LE(data + 8));
+    frame.length = GetU32LE(data + 12);
     frame.payload = data + kFrameHeaderSize;
     return true;
 }
@@ -46,7 +37,7 @@ std::vector<CFrameView> CutDatagram(const uint8_t* data, std::size_t size, uint3
 
 EFrameKind ClassifyFrame(const CFrameView& frame)
 {
-    if (frame.length == 4 && frame.payload && ReadU32(frame.payload) == kAcknowledgementValue)
+    if (frame.length == 4 && frame.payload && GetU32LE(frame.payload) == kAcknowledgementValue)
         return EFrameKind::Acknowledgement;
     if (frame.target == -1 && frame.command == Command::Acknowledgement)
         return EFrameKind::Acknowledgement;

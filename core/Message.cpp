@@ -2,19 +2,8 @@
 
 #include <algorithm>
 
+#include "core/ByteOrder.h"
 #include "core/ProtocolCommands.h"
-
-namespace {
-
-void PutU32(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
-
-} // namespace
 
 CMessage::CMessage(int32_t target, int32_t index, int32_t command, uint32_t length, const void* payload)
 {
@@ -24,7 +13,7 @@ CMessage::CMessage(int32_t target, int32_t index, int32_t command, uint32_t leng
 CMessage::CMessage(int32_t target, int32_t index, int32_t command, uint32_t value, bool expectReply)
 {
     uint8_t payload[4];
-    PutU32(payload, value);
+    PutU32LE(payload, value);
     Set(target, index, command, 4, payload, expectReply);
 }
 
@@ -37,10 +26,10 @@ void CMessage::Set(int32_t target, int32_t index, int32_t command, uint32_t leng
                    bool expectReply)
 {
     m_frame.assign(kFrameHeaderSize + length, 0);
-    PutU32(m_frame.data(), static_cast<uint32_t>(target));
-    PutU32(m_frame.data() + 4, static_cast<uint32_t>(index));
-    PutU32(m_frame.data() + 8, static_cast<uint32_t>(command));
-    PutU32(m_frame.data() + 12, length);
+    PutU32LE(m_frame.data(), static_cast<uint32_t>(target));
+    PutU32LE(m_frame.data() + 4, static_cast<uint32_t>(index));
+    PutU32LE(m_frame.data() + 8, static_cast<uint32_t>(command));
+    PutU32LE(m_frame.data() + 12, length);
     if (payload && length > 0)
         std::copy_n(static_cast<const uint8_t*>(payload), length, m_frame.data() + kFrameHeaderSize);
     m_target = target;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/ByteOrder.h"
 #include "core/Membuf.h"
 #include "core/TextHelpers.h"
 
@@ -87,8 +88,8 @@ void CXPArchive::WriteInt(int32_t value)
 
 void CXPArchive::WriteInt(uint32_t value)
 {
-    const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    uint8_t bytes[4];
+    PutU32LE(bytes, value);
     Write(bytes, 4);
 }
 
@@ -116,8 +117,7 @@ bool CXPArchive::ReadInt(uint32_t& value)
     uint8_t bytes[4];
     if (!ReadExact(bytes, 4))
         return false;
-    value = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-            (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+    value = GetU32LE(bytes);
     return true;
 }
 
