@@ -100,16 +100,25 @@ void CXPArchive::WriteByte(uint8_t value)
 
 void CXPArchive::Write(const void* data, std::size_t size)
 {
-    if (m_out && size > 0)
-        m_out->write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    // Straight to the buffer: the stream's per-call sentry costs more than a
+    // 4-byte field. The stream's state still records a failure.
+    if (!m_out || size == 0 || m_out->fail())
+        return;
+    const auto n = static_cast<std::streamsize>(size);
+    if (!m_out->rdbuf() || m_out->rdbuf()->sputn(static_cast<const char*>(data), n) != n)
+        m_out->setstate(std::ios::badbit);
 }
 
 bool CXPArchive::ReadExact(void* target, std::size_t size)
 {
     if (!m_in || m_in->fail())
         return false;
-    m_in->read(static_cast<char*>(target), static_cast<std::streamsize>(size));
-    return static_cast<std::size_t>(m_in->gcount()) == size && !m_in->fail();
+    const auto n = static_cast<std::streamsize>(size);
+    if (!m_in->rdbuf() || m_in->rdbuf()->sgetn(static_cast<char*>(target), n) != n) {
+        m_in->setstate(std::ios::eofbit | std::ios::failbit);
+        return false;
+    }
+    return true;
 }
 
 bool CXPArchive::ReadInt(uint32_t& value)
