@@ -70,6 +70,6 @@ constexpr int32_t Acknowledgement = 2222;
 
 } // namespace Command
 
-// The acknowledgement's payload word, and the value of the frames built
-// around a value of 0 (keep-alive, discovery, requests).
+// A frame whose payload is exactly this word (bytes AE 08 00 00) is an
+// acknowledgement, whatever its command.
 constexpr uint32_t kAcknowledgementValue = 2222;
