@@ -1,5 +1,14 @@
 #include "core/ProcObj.h"
 
+#include <atomic>
+
+namespace {
+
+// Installed once on the user-interface thread and read from both threads.
+std::atomic<CParameterChangeListener*> g_changeListener{nullptr};
+
+} // namespace
+
 std::unique_ptr<CMessage> CProcObj::ApplyChange(const CParameterValue& value, bool makeMessage)
 {
     if (value.address.parameter == kBlockRequestParameter && makeMessage)
@@ -40,4 +49,20 @@ std::unique_ptr<CMessage> CProcObj::MakeChangeMessage(const CParameterAddress& a
                                                       const uint8_t* payload, uint32_t length)
 {
     return std::make_unique<CMessage>(address.channel, address.object, command, length, payload);
+}
+
+void CProcObj::SetChangeListener(CParameterChangeListener* listener)
+{
+    g_changeListener.store(listener);
+}
+
+CParameterChangeListener* CProcObj::GetChangeListener()
+{
+    return g_changeListener.load();
+}
+
+void CProcObj::NotifyParameterChanged(const CParameterValue& value)
+{
+    if (CParameterChangeListener* listener = g_changeListener.load())
+        listener->OnParameterChanged(value);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/Message.h"
+#include "core/ParameterChangeListener.h"
 #include "core/ParameterValue.h"
 
 // One DSP block instance of one channel of a device. It holds the block's
@@ -40,6 +41,11 @@ public:
 
     static constexpr uint8_t kLockAll = 0x80;
 
+    // Who hears of the parameters an object moves as a consequence of a
+    // change: the core installs itself once; null while nobody listens.
+    static void SetChangeListener(CParameterChangeListener* listener);
+    static CParameterChangeListener* GetChangeListener();
+
 protected:
     CProcObj() = default;
     CProcObj(const CProcObj&) = default;
@@ -50,4 +56,6 @@ protected:
     // A change message: target the channel, index the object; expects a reply.
     static std::unique_ptr<CMessage> MakeChangeMessage(const CParameterAddress& address, int32_t command,
                                                        const uint8_t* payload, uint32_t length);
+    // Tells the listener, if any, that this value changed.
+    static void NotifyParameterChanged(const CParameterValue& value);
 };
