@@ -1,0 +1,125 @@
+#include "platform/BitmapHandle.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <limits>
+#include <mutex>
+
+#include "platform/QtDrawing.h"
+
+// Q_INIT_RESOURCE must be named outside any namespace; the pictures live in
+// a static library, so nothing else would pull them into the program.
+static void InitImageResources()
+{
+    Q_INIT_RESOURCE(quorvale_images);
+}
+
+namespace {
+
+QImage Normalised(QImage image)
+{
+    if (image.isNull())
+        return {};
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage ReadResource(const QString& path)
+{
+    static std::once_flag once;
+    std::call_once(once, InitImageResources);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return {};
+    QImage image;
+    image.loadFromData(bytes);
+    return image;
+}
+
+} // namespace
+
+CBitmapHandle::CBitmapHandle() : m_impl(std::make_unique<Impl>()) {}
+CBitmapHandle::CBitmapHandle(const CBitmapHandle& other) : m_impl(std::make_unique<Impl>(*other.m_impl)) {}
+
+CBitmapHandle& CBitmapHandle::operator=(const CBitmapHandle& other)
+{
+    if (this != &other)
+        *m_impl = *other.m_impl;
+    return *this;
+}
+
+CBitmapHandle::CBitmapHandle(CBitmapHandle&& other) noexcept : m_impl(std::make_unique<Impl>())
+{
+    std::swap(m_impl->image, other.m_impl->image);
+}
+
+CBitmapHandle& CBitmapHandle::operator=(CBitmapHandle&& other) noexcept
+{
+    if (this != &other) {
+        m_impl->image = QImage();
+        std::swap(m_impl->image, other.m_impl->image);
+    }
+    return *this;
+}
+
+CBitmapHandle::~CBitmapHandle() = default;
+
+CBitmapHandle CBitmapHandle::FromFile(const std::string& pathUtf8)
+{
+    CBitmapHandle bitmap;
+    if (pathUtf8.empty())
+        return bitmap;
+    QImageReader reader(QString::fromUtf8(pathUtf8.data(), static_cast<qsizetype>(pathUtf8.size())));
+    reader.setAutoTransform(false);
+    bitmap.m_impl->image = Normalised(reader.read());
+    return bitmap;
+}
+
+CBitmapHandle CBitmapHandle::FromPngResource(int id)
+{
+    CBitmapHandle bitmap;
+    bitmap.m_impl->image = Normalised(ReadResource(QStringLiteral(":/png/%1").arg(id)));
+    return bitmap;
+}
+
+CBitmapHandle CBitmapHandle::FromBitmapResource(int id)
+{
+    CBitmapHandle bitmap;
+    bitmap.m_impl->image = Normalised(ReadResource(QStringLiteral(":/bitmap/%1").arg(id)));
+    return bitmap;
+}
+
+CBitmapHandle CBitmapHandle::FromEncoded(const uint8_t* data, size_t size)
+{
+    CBitmapHandle bitmap;
+    if (!data || size == 0 || size > static_cast<size_t>(std::numeric_limits<int>::max()))
+        return bitmap;
+    QImage image;
+    image.loadFromData(data, static_cast<int>(size));
+    bitmap.m_impl->image = Normalised(std::move(image));
+    return bitmap;
+}
+
+bool CBitmapHandle::IsNull() const
+{
+    return m_impl->image.isNull();
+}
+
+int CBitmapHandle::GetWidth() const
+{
+    return m_impl->image.width();
+}
+
+int CBitmapHandle::GetHeight() const
+{
+    return m_impl->image.height();
+}
+
+uint32_t CBitmapHandle::GetPixel(int x, int y) const
+{
+    if (!m_impl->image.valid(x, y))
+        return 0;
+    return qUnpremultiply(m_impl->image.pixel(x, y));
+}

@@ -1,0 +1,504 @@
+// Paints the program's pictures at build time and writes them, with the Qt
+// resource list that names each by its number, into the given folder. All of
+// the artwork is drawn here.
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextStream>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Painter = std::function<void(QPainter&, int w, int h)>;
+
+struct Picture {
+    const char* kind; // "png" or "bitmap": the two resource types
+    int id;
+    std::string file;
+    int width;
+    int height;
+    Painter paint;
+};
+
+const QColor kWhite(255, 255, 255);
+const QColor kGrey(150, 150, 150);
+const QColor kDark(24, 24, 24);
+const QColor kGreen(46, 184, 74);
+const QColor kPink(222, 70, 142);
+const QColor kBlue(90, 170, 240);
+const QColor kAmber(255, 170, 40);
+
+QFont LabelFont(double pixels, bool bold = true)
+{
+    QFont font(QStringLiteral("Oxygen-Sans"));
+    font.setPixelSize(static_cast<int>(std::lround(pixels)));
+    font.setBold(bold);
+    return font;
+}
+
+// ---- filter type icons: 80 x 80 rounded squares with the response shape ----
+
+using Response = std::function<double(double)>; // x 0..1 -> height 0..1, 0.5 is 0 dB
+
+double Bell(double x, double centre, double width)
+{
+    const double u = (x - centre) / width;
+    return std::exp(-u * u);
+}
+
+double Step(double x, double at, double width)
+{
+    return 1.0 / (1.0 + std::exp(-(x - at) / width));
+}
+
+Painter FilterIcon(const QColor& fill, const Response& response, const QString& letters)
+{
+    return [fill, response, letters](QPainter& p, int w, int h) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF face(2.0, 2.0, w - 4.0, h - 4.0);
+        if (fill.isValid())
+            p.setBrush(fill);
+        p.setPen(QPen(kWhite, 3.0));
+        p.drawRoundedRect(face, 14.0, 14.0);
+        const QColor ink = fill.isValid() ? kDark : kWhite;
+        if (!letters.isEmpty()) {
+            p.setPen(ink);
+            p.setFont(LabelFont(h * 0.38));
+            p.drawText(face, Qt::AlignCenter, letters);
+            return;
+        }
+        const QRectF plot = face.adjusted(12.0, 16.0, -12.0, -16.0);
+        QPainterPath curve;
+        for (int i = 0; i <= 64; ++i) {
+            const double x = i / 64.0;
+            const QPointF point(plot.left() + x * plot.width(), plot.bottom() - response(x) * plot.height());
+            if (i == 0)
+                curve.moveTo(point);
+            else
+                curve.lineTo(point);
+        }
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(ink, 4.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(curve);
+    };
+}
+
+struct FilterType {
+    int normal, green, pink, blue;
+    const char* name;
+    Response response;
+    const char* letters;
+};
+
+const FilterType kFilterTypes[] = {
+    {4000, 4001, 4031, 4046, "Parametric", [](double x) { return 0.3 + 0.6 * Bell(x, 0.5, 0.13); }, ""},
+    {4010, 4011, 4036, 4051, "LowShelf", [](double x) { return 0.3 + 0.5 * (1.0 - Step(x, 0.45, 0.06)); }, ""},
+    {4008, 4009, 4035, 4050, "HighShelf", [](double x) { return 0.3 + 0.5 * Step(x, 0.55, 0.06); }, ""},
+    {4006, 4007, 4034, 4049, "BandPass", [](double x) { return 0.05 + 0.85 * Bell(x, 0.5, 0.16); }, ""},
+    {4012, 4013, 4037, 4052, "Notch", [](double x) { return 0.85 - 0.8 * Bell(x, 0.5, 0.06); }, ""},
+    {4014, 4015, 4038, 4053, "Phase", nullptr, "Ph"},
+    {4094, 4095, 4096, 4097, "Allpass", nullptr, "AP"},
+    {4002, 4003, 4032, 4047, "LowPass", [](double x) { return 0.85 * (1.0 - Step(x, 0.62, 0.07)); }, ""},
+    {4004, 4005, 4033, 4048, "HighPass", [](double x) { return 0.85 * Step(x, 0.38, 0.07); }, ""},
+};
+
+// ---- toolbar glyphs: 30 x 30, light strokes on a transparent ground ----
+
+QPen Stroke(const QColor& colour, double width = 2.0)
+{
+    return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void PlusOrMinus(QPainter& p, QPointF centre, double r, bool plus, const QColor& colour)
+{
+    p.setPen(Stroke(colour, 2.5));
+    p.drawLine(centre - QPointF(r, 0), centre + QPointF(r, 0));
+    if (plus)
+        p.drawLine(centre - QPointF(0, r), centre + QPointF(0, r));
+}
+
+Painter Gear()
+{
+    return [](QPainter& p, int w, int h) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(w / 2.0, h / 2.0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kWhite);
+        for (int i = 0; i < 8; ++i) {
+            p.save();
+            p.rotate(i * 45.0);
+            p.drawRect(QRectF(-2.5, -12.0, 5.0, 6.0));
+            p.restore();
+        }
+        p.drawEllipse(QPointF(0, 0), 8.5, 8.5);
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.drawEllipse(QPointF(0, 0), 3.5, 3.5);
+    };
+}
+
+Painter Folder()
+{
+    return [](QPainter& p, int, int) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Stroke(kWhite));
+        p.setBrush(QColor(255, 255, 255, 60));
+        QPainterPath path;
+        path.moveTo(4, 8);
+        path.lineTo(12, 8);
+        path.lineTo(14, 11);
+        path.lineTo(26, 11);
+        path.lineTo(26, 24);
+        path.lineTo(4, 24);
+        path.closeSubpath();
+        p.drawPath(path);
+        p.drawLine(QPointF(4, 14), QPointF(26, 14));
+    };
+}
+
+Painter Disk()
+{
+    return [](QPainter& p, int, int) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Stroke(kWhite));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(5, 5, 20, 20), 2, 2);
+        p.drawRect(QRectF(10, 5, 10, 6));
+        p.setBrush(kWhite);
+        p.drawRect(QRectF(9, 16, 12, 6));
+    };
+}
+
+Painter DeviceUnit(bool plus)
+{
+    return [plus](QPainter& p, int, int) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Stroke(kWhite));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(3, 9, 18, 12), 2, 2);
+        p.setPen(Stroke(kWhite, 1.5));
+        p.drawLine(QPointF(6, 15), QPointF(13, 15));
+        PlusOrMinus(p, QPointF(23, 20), 4.5, plus, plus ? kGreen : QColor(230, 60, 60));
+    };
+}
+
+Painter Rack(bool plus)
+{
+    return [plus](QPainter& p, int, int) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Stroke(kWhite));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(4, 4, 15, 22));
+        p.setPen(Stroke(kWhite, 1.5));
+        for (int y = 9; y <= 21; y += 6)
+            p.drawLine(QPointF(7, y), QPointF(16, y));
+        PlusOrMinus(p, QPointF(23, 20), 4.5, plus, plus ? kGreen : QColor(230, 60, 60));
+    };
+}
+
+Painter TurnArrow(bool forward)
+{
+    return [forward](QPainter& p, int w, int) {
+        p.setRenderHint(QPainter::Antialiasing);
+        if (forward) { // redo mirrors undo
+            p.translate(w, 0);
+            p.scale(-1, 1);
+        }
+        p.setPen(Stroke(kWhite, 2.5));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath arc;
+        arc.moveTo(8, 13);
+        arc.cubicTo(12, 5, 26, 7, 24, 17);
+        arc.cubicTo(23, 22, 18, 24, 14, 24);
+        p.drawPath(arc);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kWhite);
+        const QPointF head[] = {{3, 11}, {11, 7}, {11, 17}};
+        p.drawPolygon(head, 3);
+    };
+}
+
+Painter MeterBars()
+{
+    return [](QPainter& p, int, int) {
+        p.setPen(Qt::NoPen);
+        const int heights[] = {10, 18, 14, 22};
+        for (int i = 0; i < 4; ++i) {
+            const int x = 5 + i * 5;
+            p.setBrush(kGreen);
+            p.drawRect(QRect(x, 26 - heights[i], 4, heights[i]));
+            if (heights[i] > 16) {
+                p.setBrush(kAmber);
+                p.drawRect(QRect(x, 26 - heights[i], 4, 4));
+            }
+        }
+    };
+}
+
+Painter ChainLinks(const QColor& colour)
+{
+    return [colour](QPainter& p, int, int) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Stroke(colour, 3.0));
+        p.setBrush(Qt::NoBrush);
+        p.translate(15, 15);
+        p.rotate(-45);
+        p.drawRoundedRect(QRectF(-12, -4, 13, 8), 4, 4);
+        p.drawRoundedRect(QRectF(-1, -4, 13, 8), 4, 4);
+    };
+}
+
+Painter Camera(const QColor& colour)
+{
+    return [colour](QPainter& p, int, int) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Stroke(colour));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(4, 9, 22, 15), 3, 3);
+        p.drawRect(QRectF(10, 6, 8, 3));
+        p.drawEllipse(QPointF(15, 16.5), 4.5, 4.5);
+    };
+}
+
+Painter RemoteFile()
+{
+    return [](QPainter& p, int, int) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Stroke(kWhite));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(7, 3, 16, 24), 2, 2);
+        p.setBrush(QColor(255, 255, 255, 90));
+        p.drawRect(QRectF(10, 6, 10, 8));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kWhite);
+        for (int i = 0; i < 3; ++i)
+            p.drawEllipse(QPointF(11 + i * 4, 20), 1.5, 1.5);
+    };
+}
+
+Painter Speaker()
+{
+    return [](QPainter& p, int, int) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kWhite);
+        const QPointF cone[] = {{4, 11}, {9, 11}, {16, 5}, {16, 25}, {9, 19}, {4, 19}};
+        p.drawPolygon(cone, 6);
+        p.setPen(Stroke(kWhite));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(12, 9, 8, 12), -60 * 16, 120 * 16);
+        p.drawArc(QRectF(12, 5, 14, 20), -60 * 16, 120 * 16);
+    };
+}
+
+// ---- 50 x 30 faces ----
+
+Painter OnlineFace(bool online)
+{
+    return [online](QPainter& p, int w, int h) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor colour = online ? kGreen : kGrey;
+        p.setPen(Stroke(colour, 2.0));
+        p.setBrush(Qt::NoBrush);
+        const QPointF centre(w / 2.0, 15.0);
+        for (int r = 4; r <= 12; r += 4)
+            p.drawArc(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r), 50 * 16, 80 * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawEllipse(centre, 2.0, 2.0);
+        p.setPen(colour);
+        p.setFont(LabelFont(10));
+        const QString word = online ? QStringLiteral("Online") : QStringLiteral("Offline");
+        p.drawText(QRectF(0, 17, w, h - 17), Qt::AlignCenter, word);
+    };
+}
+
+Painter GlobalMuteFace(bool on)
+{
+    return [on](QPainter& p, int w, int h) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(200, 200, 200), 1.0));
+        p.setBrush(on ? QColor(200, 20, 20) : QColor(45, 45, 45));
+        p.drawRoundedRect(QRectF(0.5, 0.5, w - 1.0, h - 1.0), 4, 4);
+        p.setPen(kWhite);
+        p.setFont(LabelFont(10));
+        p.drawText(QRectF(0, 2, w, h / 2.0 - 1), Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("Global"));
+        p.drawText(QRectF(0, h / 2.0 - 1, w, h / 2.0 - 1), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Mute"));
+    };
+}
+
+// ---- the faint picture behind the system monitor, 2000 x 479 ----
+
+Painter MonitorBackdrop()
+{
+    return [](QPainter& p, int w, int h) {
+        p.setRenderHint(QPainter::Antialiasing);
+        for (int layer = 0; layer < 5; ++layer) {
+            QPainterPath wave;
+            const double amplitude = h * (0.34 - layer * 0.05);
+            const double phase = layer * 0.9;
+            for (int x = 0; x <= w; x += 4) {
+                const double u = static_cast<double>(x) / w;
+                const double envelope = std::sin(u * 3.14159265358979);
+                const double y = h / 2.0 + amplitude * envelope * std::sin(u * 18.0 + phase);
+                if (x == 0)
+                    wave.moveTo(x, y);
+                else
+                    wave.lineTo(x, y);
+            }
+            p.setPen(QPen(QColor(255, 255, 255, 200 - layer * 30), 6.0 - layer));
+            p.drawPath(wave);
+        }
+    };
+}
+
+// ---- small padlock over locked values ----
+
+Painter Padlock()
+{
+    return [](QPainter& p, int w, int h) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(230, 190, 60), 2.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(3, 1, w - 6, 10), 0, 180 * 16);
+        p.drawLine(QPointF(3, 6), QPointF(3, 8));
+        p.drawLine(QPointF(w - 3, 6), QPointF(w - 3, 8));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(230, 190, 60));
+        p.drawRoundedRect(QRectF(1, 7, w - 2, h - 8), 2, 2);
+        p.setBrush(kDark);
+        p.drawRect(QRectF(w / 2.0 - 1, 10, 2, 3));
+    };
+}
+
+// ---- the scroll-bar skin: 9 x 3 cells of 13 px, rows normal / hover /
+// pressed, columns up, down, thumb, track (vertical), left, right, thumb,
+// track (horizontal), corner ----
+
+Painter ScrollSkin()
+{
+    return [](QPainter& p, int, int) {
+        constexpr int c = 13;
+        p.setRenderHint(QPainter::Antialiasing);
+        for (int row = 0; row < 3; ++row) {
+            const int shade = 60 + row * 30;
+            const QColor face(shade, shade, shade);
+            const QColor arrow(200 + row * 20, 200 + row * 20, 200 + row * 20);
+            for (int col = 0; col < 9; ++col) {
+                const QRectF cell(col * c, row * c, c, c);
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(30, 30, 30));
+                p.drawRect(cell);
+                if (col == 3 || col == 7 || col == 8)
+                    continue; // tracks and corner stay plain
+                if (col == 2 || col == 6) {
+                    p.setBrush(face);
+                    p.drawRoundedRect(cell.adjusted(2, 2, -2, -2), 3, 3);
+                    continue;
+                }
+                p.setBrush(face);
+                p.drawRoundedRect(cell.adjusted(1, 1, -1, -1), 2, 2);
+                // An arrow pointing up, turned for the other three cells.
+                const double turn[] = {0, 180, 0, 0, 270, 90};
+                p.save();
+                p.translate(cell.center());
+                p.rotate(turn[col]);
+                const QPointF tri[] = {{0, -3}, {-3, 1.5}, {3, 1.5}};
+                p.setBrush(arrow);
+                p.drawPolygon(tri, 3);
+                p.restore();
+            }
+        }
+    };
+}
+
+// The one table of the program's pictures: resource number, file, size.
+std::vector<Picture> Pictures()
+{
+    std::vector<Picture> pictures;
+    for (const FilterType& t : kFilterTypes) {
+        const QString letters = QString::fromLatin1(t.letters);
+        struct Set {
+            int id;
+            const char* suffix;
+            QColor fill;
+        };
+        const Set sets[] = {{t.normal, "", QColor()}, {t.green, "Green", kGreen}, {t.pink, "Pink", kPink},
+                            {t.blue, "Blue", kBlue}};
+        for (const Set& s : sets) {
+            pictures.push_back({"png", s.id, std::string("Filter") + t.name + s.suffix + ".png", 80, 80,
+                                FilterIcon(s.fill, t.response, letters)});
+        }
+    }
+    const std::vector<Picture> rest = {
+        {"png", 4056, "ToolbarOnline.png", 50, 30, OnlineFace(true)},
+        {"png", 4057, "ToolbarOffline.png", 50, 30, OnlineFace(false)},
+        {"png", 4063, "ToolbarOpen.png", 30, 30, Folder()},
+        {"png", 4064, "ToolbarSave.png", 30, 30, Disk()},
+        {"png", 4065, "ToolbarAddDevice.png", 30, 30, DeviceUnit(true)},
+        {"png", 4066, "ToolbarDeleteDevice.png", 30, 30, DeviceUnit(false)},
+        {"png", 4067, "ToolbarUndo.png", 30, 30, TurnArrow(false)},
+        {"png", 4068, "ToolbarRedo.png", 30, 30, TurnArrow(true)},
+        {"png", 4069, "ToolbarGlobalMuteOn.png", 50, 30, GlobalMuteFace(true)},
+        {"png", 4070, "ToolbarGlobalMuteOff.png", 50, 30, GlobalMuteFace(false)},
+        {"png", 4079, "ToolbarSystemMonitor.png", 30, 30, MeterBars()},
+        {"png", 4080, "ToolbarLinkManager.png", 30, 30, ChainLinks(kWhite)},
+        {"png", 4084, "ToolbarAddRack.png", 30, 30, Rack(true)},
+        {"png", 4085, "ToolbarDeleteRack.png", 30, 30, Rack(false)},
+        {"png", 4086, "ToolbarSnapshots.png", 30, 30, Camera(kWhite)},
+        {"png", 4087, "ToolbarLinkManagerOn.png", 30, 30, ChainLinks(kAmber)},
+        {"png", 4092, "ToolbarSnapshotsOn.png", 30, 30, Camera(kAmber)},
+        {"png", 4098, "ToolbarPreferences.png", 30, 30, Gear()},
+        {"png", 4106, "SystemMonitorBackdrop.png", 2000, 479, MonitorBackdrop()},
+        {"png", 4108, "ToolbarSpeaker.png", 30, 30, Speaker()},
+        {"png", 4121, "Padlock.png", 12, 16, Padlock()},
+        {"png", 4124, "ToolbarRemoteFile.png", 30, 30, RemoteFile()},
+        {"bitmap", 4055, "ScrollBarSkin.png", 117, 39, ScrollSkin()},
+    };
+    pictures.insert(pictures.end(), rest.begin(), rest.end());
+    return pictures;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s output-folder\n", argv[0]);
+        return 2;
+    }
+    QGuiApplication app(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+
+    QString list;
+    QTextStream qrc(&list);
+    qrc << "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
+    for (const Picture& picture : Pictures()) {
+        QImage image(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            picture.paint(painter, picture.width, picture.height);
+        }
+        const QString file = QString::fromStdString(picture.file);
+        if (!image.save(folder + QLatin1Char('/') + file, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", picture.file.c_str());
+            return 1;
+        }
+        qrc << "  <file alias=\"" << picture.kind << '/' << picture.id << "\">" << file << "</file>\n";
+    }
+    qrc << "</qresource>\n</RCC>\n";
+    qrc.flush();
+
+    QFile out(folder + QStringLiteral("/images.qrc"));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(list.toUtf8()) < 0) {
+        std::fprintf(stderr, "cannot write images.qrc\n");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,77 @@
+#include "GuiTest.h"
+#include "platform/BitmapHandle.h"
+
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+
+// Every picture the program names, with the size its panels expect.
+TEST(BitmapHandle, ProgramPicturesLoadAtTheirSizes)
+{
+    struct Case {
+        int id, width, height;
+    };
+    std::vector<Case> cases = {{4056, 50, 30}, {4057, 50, 30}, {4069, 50, 30}, {4070, 50, 30},
+                               {4106, 2000, 479}, {4108, 30, 30}, {4121, 12, 16}};
+    for (int id : {4063, 4064, 4065, 4066, 4067, 4068, 4079, 4080, 4084, 4085, 4086, 4087, 4092, 4098, 4124})
+        cases.push_back({id, 30, 30});
+    for (int id = 4000; id <= 4015; ++id)
+        cases.push_back({id, 80, 80});
+    for (int id : {4031, 4032, 4033, 4034, 4035, 4036, 4037, 4038, 4046, 4047, 4048, 4049, 4050, 4051, 4052, 4053,
+                   4094, 4095, 4096, 4097})
+        cases.push_back({id, 80, 80});
+    for (const Case& c : cases) {
+        const CBitmapHandle bitmap = CBitmapHandle::FromPngResource(c.id);
+        EXPECT_EQ(bitmap.GetWidth(), c.width) << c.id;
+        EXPECT_EQ(bitmap.GetHeight(), c.height) << c.id;
+    }
+    const CBitmapHandle skin = CBitmapHandle::FromBitmapResource(4055);
+    EXPECT_EQ(skin.GetWidth(), 117);
+    EXPECT_EQ(skin.GetHeight(), 39);
+    // The two kinds of resource are apart, as are their ids.
+    EXPECT_TRUE(CBitmapHandle::FromPngResource(4055).IsNull());
+    EXPECT_TRUE(CBitmapHandle::FromBitmapResource(4106).IsNull());
+}
+
+TEST(BitmapHandle, WhatCannotBeReadGivesANullBitmap)
+{
+    const std::string garbage = TempFilePath("garbage.png");
+    {
+        std::ofstream out(garbage, std::ios::binary);
+        out << "\x89PNG\r\n\x1a\n not really a picture";
+    }
+    const std::string empty = TempFilePath("empty.png");
+    std::ofstream(empty).close();
+    const uint8_t noise[] = {1, 2, 3, 4, 5};
+    const CBitmapHandle cases[] = {
+        CBitmapHandle::FromPngResource(4040), CBitmapHandle::FromPngResource(-1),
+        CBitmapHandle::FromFile(TempFilePath("missing.png")), CBitmapHandle::FromFile(""),
+        CBitmapHandle::FromFile(garbage), CBitmapHandle::FromFile(empty),
+        CBitmapHandle::FromEncoded(noise, sizeof noise), CBitmapHandle::FromEncoded(nullptr, 10),
+    };
+    std::remove(garbage.c_str());
+    std::remove(empty.c_str());
+    for (const CBitmapHandle& bitmap : cases) {
+        EXPECT_TRUE(bitmap.IsNull());
+        EXPECT_EQ(bitmap.GetWidth(), 0);
+        EXPECT_EQ(bitmap.GetHeight(), 0);
+        EXPECT_EQ(bitmap.GetPixel(0, 0), 0u);
+    }
+}
+
+TEST(BitmapHandle, FileIsDecodedAndNotHeld)
+{
+    const std::string path = TempFilePath("picture.png");
+    ASSERT_TRUE(WriteSolidPng(path, 7, 3, 0x80102030u));
+    CBitmapHandle bitmap = CBitmapHandle::FromFile(path);
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    EXPECT_EQ(bitmap.GetWidth(), 7);
+    EXPECT_EQ(bitmap.GetHeight(), 3);
+    const uint32_t pixel = bitmap.GetPixel(6, 2);
+    EXPECT_EQ(Alpha(pixel), 0x80);
+    EXPECT_NEAR(Red(pixel), 0x10, 1);
+    EXPECT_NEAR(Blue(pixel), 0x30, 1);
+    const CBitmapHandle copy = bitmap;
+    bitmap = CBitmapHandle();
+    EXPECT_EQ(copy.GetWidth(), 7);
+}

@@ -1,0 +1,347 @@
+#include "GuiTest.h"
+#include "platform/Graphics.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kBlue = 0xFF0000FFu;
+
+void ExpectNear(uint32_t actual, uint32_t expected, int tolerance, const char* where)
+{
+    EXPECT_NEAR(Alpha(actual), Alpha(expected), tolerance) << where;
+    EXPECT_NEAR(Red(actual), Red(expected), tolerance) << where;
+    EXPECT_NEAR(Green(actual), Green(expected), tolerance) << where;
+    EXPECT_NEAR(Blue(actual), Blue(expected), tolerance) << where;
+}
+
+} // namespace
+
+TEST(Graphics, NullSurfacesDrawNothingAndReadTransparent)
+{
+    for (auto [w, h] : {std::pair{0, 0}, {-5, 10}, {10, -1}, {1 << 20, 1 << 20}}) {
+        CSurface surface(w, h);
+        EXPECT_TRUE(surface.IsNull());
+        EXPECT_EQ(surface.GetPixel(0, 0), 0u);
+        CGraphics g(surface);
+        EXPECT_FALSE(g.IsValid());
+        g.FillRectangle(CBrush(kRed), {0, 0, 10, 10});
+        g.DrawLine(CPen(kRed, 1), 0, 0, 5, 5);
+        g.SetClip(CRectF(0, 0, 1, 1));
+        g.DrawString("x", CFontHandle(), {0, 0, 10, 10}, {}, CBrush(kRed));
+    }
+    CSurface surface(4, 4);
+    EXPECT_EQ(surface.GetPixel(4, 0), 0u);
+    EXPECT_EQ(surface.GetPixel(-1, 2), 0u);
+}
+
+// Pixel centres lie on whole coordinates: hard fills cover [x, x + w) and a
+// 1-pixel smoothed line on a whole coordinate covers exactly its row.
+TEST(Graphics, WholeCoordinatesAddressPixelCentres)
+{
+    CSurface surface(20, 20);
+    CGraphics g(surface);
+    g.FillRectangle(CBrush(kRed), {2, 2, 4, 3});
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool inside = x >= 2 && x < 6 && y >= 2 && y < 5;
+            EXPECT_EQ(surface.GetPixel(x, y), inside ? kRed : 0u) << x << "," << y;
+        }
+
+    g.SetSmoothingMode(SmoothingMode::HighQuality);
+    g.DrawLine(CPen(kBlue, 1), 10, 12, 18, 12);
+    EXPECT_EQ(surface.GetPixel(14, 12), kBlue);
+    EXPECT_EQ(surface.GetPixel(14, 11), 0u);
+    EXPECT_EQ(surface.GetPixel(14, 13), 0u);
+}
+
+TEST(Graphics, LinearGradientShowsEachInterpolationColourAtItsPosition)
+{
+    CSurface surface(120, 10);
+    CGraphics g(surface);
+    CBrush brush = CBrush::LinearGradient(CPointF(0, 0), CPointF(100, 0), kBlack, kWhite);
+    const uint32_t colours[] = {kRed, kGreen, kBlue};
+    const float positions[] = {0.0f, 0.5f, 1.0f};
+    ASSERT_TRUE(brush.SetInterpolationColours(colours, positions));
+    g.FillRectangle(brush, {0, 0, 100, 10});
+    ExpectNear(surface.GetPixel(0, 5), kRed, 3, "start");
+    ExpectNear(surface.GetPixel(50, 5), kGreen, 3, "middle");
+    ExpectNear(surface.GetPixel(99, 5), kBlue, 8, "end");
+    ExpectNear(surface.GetPixel(25, 5), 0xFF808000u, 4, "between red and green");
+}
+
+// Positions outside 0..1 (a threshold near the end of a level gradient) are
+// refused: the brush keeps its own two end colours.
+TEST(Graphics, GradientRefusesPositionsOutsideTheUnitRange)
+{
+    const uint32_t colours[] = {kRed, kRed, 0xFFFFFF00u, kGreen, kGreen};
+    const float bad[][5] = {
+        {0.0f, -0.05f, 0.05f, 0.15f, 1.0f},
+        {0.0f, 0.85f, 0.95f, 1.05f, 1.0f},
+        {0.1f, 0.2f, 0.3f, 0.4f, 1.0f},
+        {0.0f, 0.6f, 0.4f, 0.8f, 1.0f},
+        {0.0f, 0.2f, 0.3f, 0.4f, 0.9f},
+    };
+    for (const auto& positions : bad) {
+        CBrush brush = CBrush::LinearGradient(CPointF(0, 0), CPointF(0, 100), kBlack, kWhite);
+        EXPECT_FALSE(brush.SetInterpolationColours(colours, positions));
+        CSurface surface(10, 100);
+        CGraphics g(surface);
+        g.FillRectangle(brush, {0, 0, 10, 100});
+        ExpectNear(surface.GetPixel(5, 0), kBlack, 3, "top");
+        ExpectNear(surface.GetPixel(5, 99), kWhite, 4, "bottom");
+    }
+    CBrush brush = CBrush::LinearGradient(CPointF(0, 0), CPointF(0, 100), kBlack, kWhite);
+    const float good[] = {0.0f, 0.3f, 0.4f, 0.5f, 1.0f};
+    EXPECT_TRUE(brush.SetInterpolationColours(colours, good));
+    EXPECT_FALSE(brush.SetInterpolationColours(std::span(colours, 2), good)); // counts differ
+}
+
+TEST(Graphics, TriangularBlendPutsTheEndColourAtTheFocus)
+{
+    CSurface surface(10, 101);
+    CGraphics g(surface);
+    CBrush brush =
+        CBrush::LinearGradient(CRectF(0, 0, 10, 100), 0xFF282828u, 0xFF505050u, LinearGradientMode::Vertical);
+    brush.SetBlendTriangularShape(0.5f);
+    g.FillRectangle(brush, {0, 0, 10, 100});
+    ExpectNear(surface.GetPixel(5, 0), 0xFF282828u, 2, "top");
+    ExpectNear(surface.GetPixel(5, 50), 0xFF505050u, 2, "middle");
+    ExpectNear(surface.GetPixel(5, 99), 0xFF282828u, 2, "bottom");
+}
+
+TEST(Graphics, InsetPenStaysInsideTheShape)
+{
+    CSurface surface(40, 40);
+    CGraphics g(surface);
+    g.FillRectangle(CBrush(kBlack), {0, 0, 40, 40});
+    CPen pen(kWhite, 3);
+    pen.alignment = PenAlignment::Inset;
+    g.DrawRectangle(pen, {10, 10, 20, 20});
+    // The rectangle spans 10..30; its pixels 10..29 take the fill rule of
+    // the stroke band [10, 13].
+    EXPECT_EQ(surface.GetPixel(9, 20), kBlack);
+    EXPECT_EQ(surface.GetPixel(11, 20), kWhite);
+    EXPECT_EQ(surface.GetPixel(20, 20), kBlack);
+    EXPECT_EQ(surface.GetPixel(28, 20), kWhite);
+    EXPECT_EQ(surface.GetPixel(31, 20), kBlack);
+    EXPECT_EQ(surface.GetPixel(20, 9), kBlack);
+    EXPECT_EQ(surface.GetPixel(20, 31), kBlack);
+
+    // A centred pen of the same width reaches outside.
+    CSurface centred(40, 40);
+    CGraphics c(centred);
+    c.DrawRectangle(CPen(kWhite, 3), {10, 10, 20, 20});
+    EXPECT_EQ(centred.GetPixel(9, 20), kWhite);
+
+    // Inset applies to closed figures only; a path with an open one is
+    // stroked on its centre line.
+    CGraphicsPath open;
+    open.AddLine(5, 35, 35, 35);
+    open.AddRectangle({5, 2, 30, 5});
+    c.DrawPath(pen, open);
+    EXPECT_EQ(centred.GetPixel(20, 36), kWhite);
+    EXPECT_EQ(centred.GetPixel(20, 1), kWhite);
+}
+
+TEST(Graphics, ClipsCombineAndRestore)
+{
+    CSurface surface(40, 40);
+    CGraphics g(surface);
+    g.SetDeviceClip(0, 0, 20, 40);
+    g.SetClip(CRectF(10, 0, 30, 40)); // graphics clip 10..40, device 0..20
+    g.FillRectangle(CBrush(kRed), {0, 0, 40, 40});
+    EXPECT_EQ(surface.GetPixel(9, 5), 0u);
+    EXPECT_EQ(surface.GetPixel(10, 5), kRed);
+    EXPECT_EQ(surface.GetPixel(19, 5), kRed);
+    EXPECT_EQ(surface.GetPixel(20, 5), 0u);
+
+    const CClipRegion saved = g.GetClip();
+    g.TranslateTransform(5, 5); // the saved clip stays in pixels
+    g.IntersectClip(CRectF(0, 20, 100, 100)); // now 10..20 x 25..40
+    g.FillRectangle(CBrush(kGreen), {-5, -5, 40, 40});
+    EXPECT_EQ(surface.GetPixel(15, 24), kRed);
+    EXPECT_EQ(surface.GetPixel(15, 25), kGreen);
+    g.SetClip(saved);
+    g.ResetTransform();
+    g.FillRectangle(CBrush(kBlue), {0, 0, 40, 10});
+    EXPECT_EQ(surface.GetPixel(12, 3), kBlue);
+    EXPECT_EQ(surface.GetPixel(5, 3), 0u);
+
+    g.ResetClip();
+    g.ResetDeviceClip();
+    g.FillRectangle(CBrush(kWhite), {0, 38, 40, 2});
+    EXPECT_EQ(surface.GetPixel(0, 39), kWhite);
+    EXPECT_EQ(surface.GetPixel(39, 39), kWhite);
+
+    g.SetClip(CRectF(0, 0, 5, 5));
+    g.IntersectClip(CRectF(30, 30, 5, 5)); // nothing in common: nothing drawn
+    g.FillRectangle(CBrush(kBlack), {0, 0, 40, 40});
+    EXPECT_EQ(surface.GetPixel(12, 3), kBlue);
+    EXPECT_EQ(surface.GetPixel(2, 2), 0u);
+    EXPECT_EQ(surface.GetPixel(32, 32), 0u);
+}
+
+TEST(Graphics, PathClipCutsAnEllipse)
+{
+    CSurface surface(40, 40);
+    CGraphics g(surface);
+    CGraphicsPath circle;
+    circle.AddEllipse({0, 0, 39, 39});
+    g.SetClip(circle);
+    g.FillRectangle(CBrush(kRed), {0, 0, 40, 40});
+    EXPECT_EQ(surface.GetPixel(20, 20), kRed);
+    EXPECT_EQ(surface.GetPixel(1, 1), 0u);
+    EXPECT_EQ(surface.GetPixel(38, 38), 0u);
+}
+
+TEST(Graphics, RotationTurnsAboutTheTranslatedOrigin)
+{
+    CSurface surface(60, 60);
+    CGraphics g(surface);
+    g.TranslateTransform(30, 10);
+    g.RotateTransform(90); // x runs down, y runs left
+    g.FillRectangle(CBrush(kRed), {0, 0, 30, 6});
+    EXPECT_EQ(surface.GetPixel(27, 25), kRed);
+    EXPECT_EQ(surface.GetPixel(40, 12), 0u);
+    EXPECT_EQ(surface.GetPixel(27, 45), 0u);
+    g.ResetTransform();
+    g.FillRectangle(CBrush(kBlue), {50, 50, 5, 5});
+    EXPECT_EQ(surface.GetPixel(52, 52), kBlue);
+}
+
+TEST(Graphics, ImageDrawsStretchedWithAnAlphaFactor)
+{
+    CSurface source(4, 4);
+    {
+        CGraphics s(source);
+        s.FillRectangle(CBrush(kRed), {0, 0, 4, 4});
+    }
+    const std::string path = TempFilePath("red.png");
+    ASSERT_TRUE(WriteSolidPng(path, 4, 4, kRed));
+    const CBitmapHandle red = CBitmapHandle::FromFile(path);
+    std::remove(path.c_str());
+    ASSERT_FALSE(red.IsNull());
+
+    CSurface surface(40, 20);
+    CGraphics g(surface);
+    g.FillRectangle(CBrush(kWhite), {0, 0, 20, 20});
+    g.DrawImage(red, {0, 0, 20, 20}, 0.3f);
+    g.DrawImage(red, {20, 0, 20, 20}, 0.3f);
+    // 30 % red over white, and over nothing.
+    ExpectNear(surface.GetPixel(10, 10), 0xFFFFB3B3u, 2, "over white");
+    EXPECT_NEAR(Alpha(surface.GetPixel(30, 10)), 77, 2);
+    EXPECT_NEAR(Red(surface.GetPixel(30, 10)), 255, 2);
+
+    g.DrawImage(red, {0, 0, 40, 20}, 0.0f);
+    g.DrawImage(CBitmapHandle(), {0, 0, 40, 20});
+    ExpectNear(surface.GetPixel(10, 10), 0xFFFFB3B3u, 2, "unchanged");
+}
+
+TEST(Graphics, SurfaceCopyIgnoresTheGraphicsClipButNotTheDeviceClip)
+{
+    CSurface grid(10, 10);
+    {
+        CGraphics s(grid);
+        s.FillRectangle(CBrush(0x80FF0000u), {0, 0, 10, 10});
+    }
+    CSurface surface(30, 30);
+    CGraphics g(surface);
+    g.FillRectangle(CBrush(kWhite), {0, 0, 30, 30});
+    g.SetClip(CRectF(0, 0, 1, 1));
+    g.SetDeviceClip(0, 0, 15, 30);
+    g.CopySurface(grid, 0, 0, 10, 10, 10, 10);
+    EXPECT_EQ(surface.GetPixel(12, 12), 0x80FF0000u); // copied, not blended
+    EXPECT_EQ(surface.GetPixel(16, 12), kWhite);      // outside the device clip
+    EXPECT_EQ(surface.GetPixel(5, 5), kWhite);
+    g.CopySurface(grid, 5, 5, 100, 100, 0, 20); // cut to the source
+    EXPECT_EQ(surface.GetPixel(2, 22), 0x80FF0000u);
+    EXPECT_EQ(surface.GetPixel(2, 26), kWhite);
+}
+
+// Arc angles are true angles on an ellipse: 45 degrees ends on the diagonal
+// ray from the centre, not at the parameter angle.
+TEST(GraphicsPath, ArcsUseTrueAnglesOnEllipses)
+{
+    CGraphicsPath path;
+    path.AddArc(0, 0, 100, 40, 0, 45);
+    const CRectF bounds = path.GetBounds();
+    const double expected = 20.0 + 1.0 / std::sqrt(1.0 / 2500.0 + 1.0 / 400.0);
+    EXPECT_NEAR(bounds.GetBottom(), expected, 0.05);
+    EXPECT_NEAR(bounds.GetRight(), 100.0, 0.01);
+
+    CGraphicsPath corners; // zero-sized arcs are their points
+    corners.AddArc(10, 10, 0, 0, 180, 90);
+    corners.AddArc(30, 10, 0, 0, 270, 90);
+    corners.AddArc(30, 20, 0, 0, 0, 90);
+    corners.CloseFigure();
+    EXPECT_EQ(corners.GetBounds(), CRectF(10, 10, 20, 10));
+
+    CGraphicsPath bad;
+    bad.AddArc(0, 0, -4, 10, 0, 90);
+    EXPECT_TRUE(bad.IsEmpty());
+}
+
+TEST(Graphics, TextNeedsARunningApplication)
+{
+    const CFontHandle font = CFontHandle::Create("Oxygen", 12.0f, FontStyleRegular);
+    EXPECT_FALSE(font.IsValid());
+    EXPECT_FALSE(CFontHandle::FromLogFont(CLogFont{}).IsValid());
+    CSurface surface(50, 20);
+    CGraphics g(surface);
+    g.DrawString("Text", font, {0, 0, 50, 20}, {}, CBrush(kRed));
+    EXPECT_TRUE(FindInk(surface, 0u).IsEmpty());
+    EXPECT_EQ(g.MeasureString("Text", font, {0, 0, 50, 20}, {}), CRectF());
+}
+
+class GraphicsText : public GuiTest
+{
+};
+
+TEST_F(GraphicsText, OxygenIsTheInstalledSansFace)
+{
+    EXPECT_TRUE(CFontHandle::IsFaceInstalled("Oxygen"));
+    EXPECT_FALSE(CFontHandle::IsFaceInstalled("No Such Face 123"));
+    EXPECT_EQ(CFontHandle::Create("Oxygen", 13.0f, FontStyleRegular).GetFamily(), "Oxygen-Sans");
+    EXPECT_FALSE(CFontHandle::Create("No Such Face 123", 13.0f, FontStyleRegular).IsValid());
+    EXPECT_FALSE(CFontHandle::Create("Oxygen", 0.0f, FontStyleRegular).IsValid());
+
+    CLogFont missing;
+    missing.height = -13;
+    std::wcscpy(missing.faceName, L"No Such Face 123");
+    const CFontHandle fallback = CFontHandle::FromLogFont(missing);
+    EXPECT_TRUE(fallback.IsValid());
+    EXPECT_EQ(fallback.GetFamily(), CFontHandle::CreateGenericSansSerif(13.0f, FontStyleRegular).GetFamily());
+    EXPECT_FLOAT_EQ(fallback.GetEmPixels(), 13.0f);
+}
+
+TEST_F(GraphicsText, StringIsClippedToItsLayoutUnlessAskedNotTo)
+{
+    const CFontHandle font = CFontHandle::Create("Oxygen", 20.0f, FontStyleRegular);
+    ASSERT_TRUE(font.IsValid());
+    CStringFormat format;
+    format.noWrap = true;
+    for (bool noClip : {false, true}) {
+        CSurface surface(200, 40);
+        CGraphics g(surface);
+        format.noClip = noClip;
+        g.DrawString("A long line of text", font, {10, 5, 40, 30}, format, CBrush(kWhite));
+        const InkBox ink = FindInk(surface, 0u);
+        ASSERT_FALSE(ink.IsEmpty());
+        EXPECT_GE(ink.left, 10);
+        if (noClip)
+            EXPECT_GT(ink.right, 60);
+        else
+            EXPECT_LT(ink.right, 50);
+    }
+    CSurface surface(10, 10);
+    CGraphics g(surface);
+    const CRectF box = g.MeasureString("Wide text", font, {0, 0, 300, 40}, format);
+    EXPECT_GT(box.width, 40.0f);
+    EXPECT_LT(box.height, 40.0f);
+}
