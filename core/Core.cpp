@@ -1,0 +1,275 @@
+#include "core/Core.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "core/MainWindowMessages.h"
+#include "core/SidebarInterface.h"
+
+namespace {
+
+std::atomic<CCore*> g_core{nullptr};
+
+template <class T>
+T* At(const std::vector<std::unique_ptr<T>>& list, int position)
+{
+    if (position < 0 || static_cast<size_t>(position) >= list.size())
+        return nullptr;
+    return list[static_cast<size_t>(position)].get();
+}
+
+} // namespace
+
+CCore::CCore(const CFamilyRegistry& registry)
+{
+    // Every family builds its own clipboard contents (settings copies).
+    for (int i = 0; i < kFamilyClipboardCount; ++i)
+        m_clipboards[i].contents = registry.CreateClipboardContents(static_cast<EFamilyClipboard>(i));
+
+    m_io = std::make_unique<CIoThread>();
+
+    for (int i = 0; i < kSystemPanelCount; ++i)
+        m_systemPanels[i] = registry.CreateSystemPanel(static_cast<ESystemPanel>(i), *this);
+    m_currentPanel = SystemPanel(ESystemPanel::SystemMonitor);
+    g_core = this;
+
+    // The log, the wrong-PIN table (loaded from the data folder) and the
+    // firmware folder scan take their place here and after the new system.
+    NewSystem(false);
+}
+
+CCore::~CCore()
+{
+    if (IsOnline()) {
+        SetOnline(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    NewSystem(false);
+    m_racks.clear();
+
+    m_currentPanel = nullptr;
+    for (auto& panel : m_systemPanels)
+        panel.reset();
+
+    m_io->Stop();
+    m_io.reset();
+
+    for (int i = kFamilyClipboardCount - 1; i >= 0; --i)
+        m_clipboards[i].contents.reset();
+
+    // Static calls after this point must not reach a core that is gone.
+    CCore* self = this;
+    g_core.compare_exchange_strong(self, nullptr);
+}
+
+CCore* CCore::GetGlobalCore()
+{
+    return g_core.load();
+}
+
+// --- The main window --------------------------------------------------------
+
+void CCore::SetMainWindow(CMainWindowInterface* window)
+{
+    std::lock_guard<std::mutex> lock(m_mainWindowMutex);
+    m_mainWindow = window;
+}
+
+bool CCore::PostMainMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    std::lock_guard<std::mutex> lock(m_mainWindowMutex);
+    return m_mainWindow && m_mainWindow->PostMessage(message, wParam, lParam);
+}
+
+intptr_t CCore::SendMainMessage(uint32_t message, uintptr_t wParam)
+{
+    if (IsIoThread())
+        return 0;
+    CMainWindowInterface* window = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mainWindowMutex);
+        window = m_mainWindow;
+    }
+    return window ? window->SendMessage(message, wParam, 0) : 0;
+}
+
+bool CCore::ShowMessageBox(const std::string& text, bool okCancel)
+{
+    CCore* core = GetGlobalCore();
+    if (!core || core->IsIoThread())
+        return false;
+    CMainWindowInterface* window = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(core->m_mainWindowMutex);
+        window = core->m_mainWindow;
+    }
+    return window && window->ShowMessageBox(text, okCancel);
+}
+
+// --- The system model -------------------------------------------------------
+
+void CCore::AppendDevice(std::unique_ptr<CDevice> device)
+{
+    if (device)
+        m_devices.push_back(std::move(device));
+}
+
+CDevice* CCore::FindDeviceById(int32_t id) const
+{
+    for (const auto& device : m_devices)
+        if (device->GetId() == id)
+            return device.get();
+    return nullptr;
+}
+
+CDevice* CCore::FindDeviceByMac(const CMacAddress& mac) const
+{
+    for (const auto& device : m_devices)
+        if (device->GetMac() == mac)
+            return device.get();
+    return nullptr;
+}
+
+void CCore::GetRemoteFileTargets(std::vector<CDevice*>& targets) const
+{
+    for (const auto& device : m_devices) {
+        const int type = device->GetDeviceType();
+        if ((type == DeviceType::Mirta || type == DeviceType::Quenta) && !device->GetMac().IsZero())
+            targets.push_back(device.get());
+    }
+}
+
+void CCore::AppendLinkGroup(std::unique_ptr<CLinkGroup> group)
+{
+    if (group)
+        m_linkGroups.push_back(std::move(group));
+}
+
+CLinkGroup* CCore::GetLinkGroup(int position) const
+{
+    return At(m_linkGroups, position);
+}
+
+void CCore::AppendSnapshot(std::unique_ptr<CSnapshot> snapshot)
+{
+    if (snapshot)
+        m_snapshots.push_back(std::move(snapshot));
+}
+
+CSnapshot* CCore::GetSnapshot(int position) const
+{
+    return At(m_snapshots, position);
+}
+
+void CCore::SetOnline(bool online)
+{
+    m_online = online;
+}
+
+bool CCore::CanUndo() const
+{
+    if (m_undoEntries.empty())
+        return false;
+    // Undoing an addition would remove a device, which is refused online.
+    return !(IsOnline() && m_undoEntries.back()->GetType() == CUndoRedoObject::kDeviceAdded);
+}
+
+bool CCore::CanRedo() const
+{
+    return !m_redoEntries.empty();
+}
+
+void CCore::NewSystem(bool postMessages)
+{
+    m_undoEntries.clear();
+    m_redoEntries.clear();
+    // The windows of the open control panels close with the main window's
+    // part of this; the list starts again empty.
+    m_openPanels.clear();
+    for (CFamilyClipboard& clipboard : m_clipboards) {
+        if (clipboard.contents)
+            clipboard.contents->ReleaseCopiedObjects();
+        clipboard.kind = CFamilyClipboard::kEmpty;
+    }
+    m_remoteFile.Clear();
+    m_devices.clear();
+    m_linkGroups.clear();
+    m_snapshots.clear();
+    m_racks.clear();
+
+    auto rack = std::make_unique<CRack>(this);
+    rack->SetName("Main Rack");
+    m_racks.push_back(std::move(rack));
+
+    m_path.clear();
+    m_modified = false;
+    m_selectedLinkGroup = 0;
+    m_selectedSnapshot = 0;
+    m_selectedRemoteUser = 0;
+    m_selectedRemotePage = 0;
+    m_selectedPageItem = 0;
+    m_remoteFileTarget = 0;
+
+    if (postMessages) {
+        PostMainMessage(UWM_REFRESH_TOOLBAR, 0, 0);
+        PostMainMessage(UWM_REFRESH_SIDEBAR, 0, 0);
+        PostMainMessage(UWM_DEVICE_TILE_CHANGED, 0, 0);
+        PostMainMessage(UWM_REFRESH_MAIN_PANEL, 0, 0);
+    }
+}
+
+// --- Panels -----------------------------------------------------------------
+
+CControlPanelInterface* CCore::SystemPanel(ESystemPanel panel) const
+{
+    return m_systemPanels[static_cast<size_t>(panel)].get();
+}
+
+CControlPanelInterface* CCore::GetSystemPanel(ESystemPanel panel) const
+{
+    const int i = static_cast<int>(panel);
+    return i >= 0 && i < kSystemPanelCount ? SystemPanel(panel) : nullptr;
+}
+
+CSidebarInterface* CCore::GetSidebar() const
+{
+    return dynamic_cast<CSidebarInterface*>(SystemPanel(ESystemPanel::Sidebar));
+}
+
+void CCore::ShowPanel(CControlPanelInterface* panel)
+{
+    if (!panel)
+        return;
+    const auto wParam = reinterpret_cast<uintptr_t>(panel);
+    if (std::find(m_openPanels.begin(), m_openPanels.end(), panel) != m_openPanels.end()) {
+        SendMainMessage(UWM_BRING_CONTROL_DIALOG_TO_TOP, wParam);
+        return;
+    }
+    SendMainMessage(UWM_OPEN_CONTROL_DIALOG, wParam);
+    AddOpenPanel(panel);
+}
+
+void CCore::AddOpenPanel(CControlPanelInterface* panel)
+{
+    if (panel && std::find(m_openPanels.begin(), m_openPanels.end(), panel) == m_openPanels.end())
+        m_openPanels.push_back(panel);
+}
+
+void CCore::RemoveOpenPanel(CControlPanelInterface* panel)
+{
+    std::erase(m_openPanels, panel);
+}
+
+// --- Clipboards -------------------------------------------------------------
+
+CFamilyClipboard& CCore::GetClipboard(EFamilyClipboard family)
+{
+    return m_clipboards[static_cast<size_t>(family)];
+}
+
+void CCore::ClearClipboards()
+{
+    for (CFamilyClipboard& clipboard : m_clipboards)
+        clipboard.kind = CFamilyClipboard::kEmpty;
+}

@@ -1,0 +1,245 @@
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/AppPreferences.h"
+#include "core/ControlPanelInterface.h"
+#include "core/Device.h"
+#include "core/FamilyClipboard.h"
+#include "core/FamilyRegistry.h"
+#include "core/IoThread.h"
+#include "core/LinkGroup.h"
+#include "core/MainWindowInterface.h"
+#include "core/Rack.h"
+#include "core/RemoteFile.h"
+#include "core/Snapshot.h"
+#include "core/UndoRedoObject.h"
+#include "platform/CString.h"
+
+class CSidebarInterface;
+
+// The one application core: the system model (devices, racks, link groups,
+// snapshots, undo and redo, the remote control file, the preferences), the
+// system panels, the families' clipboards and the network's I/O thread. It
+// routes every parameter address to its owner. Everything here runs on the
+// user-interface thread unless its comment says otherwise; nothing on the I/O
+// thread touches the model or the user interface.
+class CCore
+{
+public:
+    // The system panels and the clipboards' contents come from the registry.
+    explicit CCore(const CFamilyRegistry& registry = GetFamilyRegistry());
+    virtual ~CCore();
+    CCore(const CCore&) = delete;
+    CCore& operator=(const CCore&) = delete;
+
+    // The core that controls, panels, devices and dialogs reach; set once the
+    // system panels exist, cleared when that core goes. Any thread.
+    static CCore* GetGlobalCore();
+
+    // --- The main window -------------------------------------------------
+    // The main window attaches itself once its window exists and detaches
+    // (null) before it goes.
+    void SetMainWindow(CMainWindowInterface* window);
+    // Any thread. False, and nothing posted, while no main window is attached.
+    bool PostMainMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    // Any thread: posts a heap record in lParam. The handler frees it; when
+    // nothing could be posted it is freed here.
+    template <class T>
+    bool PostMainRecord(uint32_t message, uintptr_t wParam, std::unique_ptr<T> record)
+    {
+        if (!PostMainMessage(message, wParam, reinterpret_cast<intptr_t>(record.get())))
+            return false;
+        record.release();
+        return true;
+    }
+    // The same with the record in wParam (the value batches).
+    template <class T>
+    bool PostMainRecordAsWParam(uint32_t message, std::unique_ptr<T> record)
+    {
+        if (!PostMainMessage(message, reinterpret_cast<uintptr_t>(record.get()), 0))
+            return false;
+        record.release();
+        return true;
+    }
+    // User-interface thread only, lParam 0; the handler's result, or 0 when
+    // no main window is attached. Refused (0) on the I/O thread, which must
+    // never wait for the user interface.
+    intptr_t SendMainMessage(uint32_t message, uintptr_t wParam);
+    // Every user message of the core and the families: a warning box with OK,
+    // or OK and Cancel; true when OK was pressed. Without a main window, or on
+    // the I/O thread, nothing is shown and the answer is false.
+    static bool ShowMessageBox(const std::string& text, bool okCancel);
+
+    // --- The system model ------------------------------------------------
+    const std::vector<std::unique_ptr<CDevice>>& GetDevices() const { return m_devices; }
+    // Appends a device to the system's list only: no rack, no undo entry, no
+    // connection, no message.
+    void AppendDevice(std::unique_ptr<CDevice> device);
+    // The first device with that id or MAC, or null.
+    CDevice* FindDeviceById(int32_t id) const;
+    CDevice* FindDeviceByMac(const CMacAddress& mac) const;
+    // Appends every device of type 5 or 6 whose MAC is not zero: the devices
+    // that can take the remote control file.
+    void GetRemoteFileTargets(std::vector<CDevice*>& targets) const;
+
+    const std::vector<std::unique_ptr<CRack>>& GetRacks() const { return m_racks; }
+    const std::vector<std::unique_ptr<CLinkGroup>>& GetLinkGroups() const { return m_linkGroups; }
+    void AppendLinkGroup(std::unique_ptr<CLinkGroup> group);
+    // Null past the end.
+    CLinkGroup* GetLinkGroup(int position) const;
+    const std::vector<std::unique_ptr<CSnapshot>>& GetSnapshots() const { return m_snapshots; }
+    void AppendSnapshot(std::unique_ptr<CSnapshot> snapshot);
+    // Null past the end.
+    CSnapshot* GetSnapshot(int position) const;
+    CRemoteFile& GetRemoteFile() { return m_remoteFile; }
+
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+    uint8_t GetGlobalMute() const { return m_globalMute; }
+    void SetGlobalMute(uint8_t mute) { m_globalMute = mute; }
+    const CString& GetPath() const { return m_path; }
+
+    // Any thread reads these two.
+    bool IsOnline() const { return m_online.load(); }
+    int GetSyncDirection() const { return m_syncDirection.load(); }
+    // Records the state; going online and offline over the network joins here.
+    void SetOnline(bool online);
+
+    // The selections the core's commands work on.
+    int32_t GetSelectedLinkGroup() const { return m_selectedLinkGroup; }
+    void SetSelectedLinkGroup(int32_t index) { m_selectedLinkGroup = index; }
+    int32_t GetSelectedSnapshot() const { return m_selectedSnapshot; }
+    void SetSelectedSnapshot(int32_t index) { m_selectedSnapshot = index; }
+    int32_t GetSelectedRemoteUser() const { return m_selectedRemoteUser; }
+    void SetSelectedRemoteUser(int32_t index) { m_selectedRemoteUser = index; }
+    int32_t GetSelectedRemotePage() const { return m_selectedRemotePage; }
+    void SetSelectedRemotePage(int32_t index) { m_selectedRemotePage = index; }
+    int32_t GetSelectedPageItem() const { return m_selectedPageItem; }
+    void SetSelectedPageItem(int32_t index) { m_selectedPageItem = index; }
+    // The id of the device that receives the remote control file.
+    int32_t GetRemoteFileTarget() const { return m_remoteFileTarget; }
+    void SetRemoteFileTarget(int32_t id) { m_remoteFileTarget = id; }
+
+    // Set by the main window while it applies a batch of values: the panels
+    // then keep the rectangles to redraw themselves.
+    bool IsDeferringRedraws() const { return m_deferRedraws; }
+    void SetDeferringRedraws(bool defer) { m_deferRedraws = defer; }
+    // Set while the batch came from a device.
+    bool IsApplyingDeviceBatch() const { return m_applyingDeviceBatch; }
+    void SetApplyingDeviceBatch(bool applying) { m_applyingDeviceBatch = applying; }
+    bool IsStartupComplete() const { return m_startupComplete; }
+    void SetStartupComplete(bool complete) { m_startupComplete = complete; }
+
+    bool CanUndo() const;
+    bool CanRedo() const;
+
+    CAppPreferences& GetPreferences() { return m_preferences; }
+    void SetWindowPlacement(const CWindowPlacementInfo& placement) { m_preferences.placement = placement; }
+
+    // An empty system with one rack "Main Rack"; posts the refreshes when asked.
+    void NewSystem(bool postMessages);
+
+    // --- Panels ----------------------------------------------------------
+    // Null when no factory was registered for it.
+    CControlPanelInterface* GetSystemPanel(ESystemPanel panel) const;
+    // The sidebar's selection, when the sidebar offers one.
+    CSidebarInterface* GetSidebar() const;
+    // The system panel shown in the right pane; the system monitor at start.
+    CControlPanelInterface* GetCurrentPanel() const { return m_currentPanel; }
+    void SetCurrentPanel(CControlPanelInterface* panel) { m_currentPanel = panel; }
+    // Opens a control panel's window, or brings it forward when it is open.
+    void ShowPanel(CControlPanelInterface* panel);
+    void AddOpenPanel(CControlPanelInterface* panel);
+    void RemoveOpenPanel(CControlPanelInterface* panel);
+    const std::vector<CControlPanelInterface*>& GetOpenPanels() const { return m_openPanels; }
+
+    // --- Clipboards ------------------------------------------------------
+    CFamilyClipboard& GetClipboard(EFamilyClipboard family);
+    CFamilyClipboard& GetKoraClipboard() { return GetClipboard(EFamilyClipboard::Kora); }
+    CFamilyClipboard& GetSelvaClipboard() { return GetClipboard(EFamilyClipboard::Selva); }
+    // Every clipboard becomes empty; the copies stay until overwritten.
+    void ClearClipboards();
+
+    // --- Parameter routing -----------------------------------------------
+    // The road of every change. Device id -2 runs the core's command; any
+    // other address reaches its device only when the value differs from the
+    // device's current one, then the linked devices (propagate), the
+    // modified flag and the panels. rects and panel are only handed on to
+    // the link groups.
+    void SetParameterValue(const CParameterValue& value, std::vector<CRectangle>& rects,
+                           CControlPanelInterface* panel, bool send, bool messageFlag, bool propagate);
+    CParameterValue GetParameterValue(const CParameterAddress& address);
+    // Whether a control for the address is usable.
+    static bool IsParameterEnabled(const CParameterAddress& address);
+    // A value that a device reported: into the model without sending it back,
+    // then the meter controls are redrawn.
+    void ApplyValueFromDevice(const CParameterValue& value);
+    // The open control panels' rectangles for the address are posted to the
+    // main window one by one; the current system panel's are redrawn at once.
+    void NotifyParameterChanged(const CParameterValue& value);
+    // Queues command 136 with a copy of the data to every wall remote panel,
+    // each under its device mutex.
+    static void SendToRemotePanels(uint32_t length, const void* data);
+
+    // --- The per-user data folder ----------------------------------------
+    // $XDG_DATA_HOME (by default ~/.local/share) with two levels "Quorvale"
+    // below it, both made when missing; empty when it cannot be found or made.
+    static CString GetAppDataFolder();
+    // Tests point the folder's base (in place of $XDG_DATA_HOME) elsewhere;
+    // empty restores the default.
+    static void SetAppDataFolderBase(const CString& base);
+    // The data folder + "/AppPrefs.dat"; empty without a data folder.
+    static CString GetAppPrefsPath();
+
+    // --- The I/O thread --------------------------------------------------
+    boost::asio::io_context& GetIoContext() { return m_io->GetContext(); }
+    bool IsIoThread() const { return m_io && m_io->IsCurrentThread(); }
+
+private:
+    CControlPanelInterface* SystemPanel(ESystemPanel panel) const;
+    CParameterValue GetCoreValue(const CParameterAddress& address) const;
+    bool IsCoreParameterEnabled(const CParameterAddress& address) const;
+    bool IsLinkFlagEnabled(int32_t index) const;
+    bool IsValueUnchanged(CDevice& device, const CParameterValue& value) const;
+    void PropagateToLinkGroups(const CParameterValue& value, std::vector<CRectangle>& rects,
+                               CControlPanelInterface* panel, bool send, bool messageFlag);
+    using PanelQuery = void (CControlPanelInterface::*)(const CParameterValue&, std::vector<CRectangle>&);
+    void RepaintPanels(const CParameterValue& value, PanelQuery query);
+
+    bool m_modified = false;
+    uint8_t m_globalMute = 0;
+    std::atomic<int> m_syncDirection{0};
+    std::vector<std::unique_ptr<CDevice>> m_devices;
+    std::vector<std::unique_ptr<CRack>> m_racks;
+    CAppPreferences m_preferences;
+    CRemoteFile m_remoteFile;
+    std::vector<CControlPanelInterface*> m_openPanels; // not owned
+    std::vector<std::unique_ptr<CLinkGroup>> m_linkGroups;
+    std::vector<std::unique_ptr<CSnapshot>> m_snapshots;
+    std::vector<std::unique_ptr<CUndoRedoObject>> m_undoEntries; // top at the back
+    std::vector<std::unique_ptr<CUndoRedoObject>> m_redoEntries;
+    CString m_path;
+    std::array<CFamilyClipboard, kFamilyClipboardCount> m_clipboards;
+    std::unique_ptr<CIoThread> m_io;
+    std::array<std::unique_ptr<CControlPanelInterface>, kSystemPanelCount> m_systemPanels;
+    CControlPanelInterface* m_currentPanel = nullptr;
+    std::atomic<bool> m_online{false};
+    bool m_deferRedraws = false;
+    bool m_applyingDeviceBatch = false;
+    bool m_startupComplete = false;
+    int32_t m_selectedLinkGroup = 0;
+    int32_t m_selectedSnapshot = 0;
+    int32_t m_selectedRemoteUser = 0;
+    int32_t m_selectedRemotePage = 0;
+    int32_t m_selectedPageItem = 0;
+    int32_t m_remoteFileTarget = 0;
+    // Written on the user-interface thread, read by posts from any thread.
+    std::mutex m_mainWindowMutex;
+    CMainWindowInterface* m_mainWindow = nullptr;
+};

@@ -1,0 +1,11 @@
+#pragma once
+#include "core/ParameterValue.h"
+
+class CCore;
+
+// Runs the core command named by the value's parameter (device id -2; index
+// and sub are its arguments, the value or the text its input). Answers true
+// when the command changed the system, which then counts as modified: racks,
+// link groups, snapshots, remote users and pages, names. Numbers without a
+// command do nothing.
+bool RunCoreCommand(CCore& core, const CParameterValue& value);

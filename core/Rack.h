@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class CCore;
+class CDevice;
+
+// One rack of the system: a title bar over its devices' tiles. The core owns
+// the devices; a rack only lists them in display order.
+class CRack
+{
+public:
+    explicit CRack(CCore* core) : m_core(core) {}
+
+    const std::string& GetName() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name; }
+
+    const std::vector<CDevice*>& GetDevices() const { return m_devices; }
+    void AddDevice(CDevice* device) { m_devices.push_back(device); }
+    // Removes the first occurrence; true when the device was in the rack.
+    bool RemoveDevice(CDevice* device);
+
+    bool IsCollapsed() const { return m_collapsed; }
+    void SetCollapsed(bool collapsed) { m_collapsed = collapsed; }
+
+private:
+    CCore* m_core;
+    std::vector<CDevice*> m_devices;
+    std::string m_name = "Rack";
+    bool m_collapsed = false;
+    bool m_secondFlag = false; // kept in the file; no behaviour
+};

@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "core/RemoteControlItemData.h"
+#include "core/RemoteFileBasePage.h"
+
+// The one kind of page there is: a list of buttons.
+class CRemoteFileBasicPage : public CRemoteFileBasePage
+{
+public:
+    static constexpr int32_t kPageType = 1;
+
+    int32_t GetPageType() const override { return kPageType; }
+    void Refresh() override;
+    std::string GetItemName(int index) const override;
+    void SetItemName(int index, const std::string& name) override;
+    int GetItemCount() const override { return static_cast<int>(m_items.size()); }
+
+    // Null past the end.
+    CRemoteControlItemData* GetItem(int index) const;
+    void AppendItem(std::unique_ptr<CRemoteControlItemData> item) { m_items.push_back(std::move(item)); }
+
+private:
+    std::vector<std::unique_ptr<CRemoteControlItemData>> m_items;
+};

@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+
+#include "core/MacAddress.h"
+
+// A wall-panel button's preset to recall: which device and which slot. A zero
+// MAC means the device was never online and is found by its id.
+class CRemotePresetEntry
+{
+public:
+    bool operator==(const CRemotePresetEntry&) const = default;
+
+    CMacAddress mac;
+    int32_t presetSlot = 0;
+    int32_t deviceId = 0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// The user-interface side of application messages: a receiver that lives on
+// the thread that creates it (the user-interface thread, which runs the Qt
+// event loop) and hands every message to one handler there.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class CMessageReceiver
+{
+public:
+    using Handler = std::function<intptr_t(uint32_t message, uintptr_t wParam, intptr_t lParam)>;
+
+    // Create it on the user-interface thread, after the application object.
+    explicit CMessageReceiver(Handler handler);
+    // Messages still queued are dropped unhandled.
+    ~CMessageReceiver();
+    CMessageReceiver(const CMessageReceiver&) = delete;
+    CMessageReceiver& operator=(const CMessageReceiver&) = delete;
+
+    // Any thread: queues the message for the event loop and returns at once.
+    // False once the receiver is going away.
+    bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    // On the receiver's thread the handler runs at once; from another thread
+    // the caller waits until the event loop has run it.
+    intptr_t SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+private:
+    struct SImpl;
+    std::unique_ptr<SImpl> m_impl;
+};

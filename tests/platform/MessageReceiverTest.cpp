@@ -1,0 +1,103 @@
+#include "platform/MessageReceiver.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SHandled {
+    uint32_t message;
+    uintptr_t wParam;
+    intptr_t lParam;
+    std::thread::id thread;
+};
+
+// Runs the event loop until done() or five seconds have passed.
+template <class Done>
+bool ProcessEventsUntil(Done done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+class MessageReceiver : public ::testing::Test
+{
+protected:
+    int m_argc = 1;
+    char m_name[16] = "platform_tests";
+    char* m_argv[2] = {m_name, nullptr};
+    QCoreApplication m_app{m_argc, m_argv};
+    std::vector<SHandled> m_handled; // user-interface thread only
+    CMessageReceiver::Handler m_handler = [this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
+        m_handled.push_back({message, wParam, lParam, std::this_thread::get_id()});
+        return static_cast<intptr_t>(message) * 2;
+    };
+};
+
+} // namespace
+
+TEST_F(MessageReceiver, SendOnItsOwnThreadRunsTheHandlerAtOnce)
+{
+    CMessageReceiver receiver(m_handler);
+    EXPECT_EQ(receiver.SendMessage(0x40C, 7, -3), 0x40C * 2);
+    ASSERT_EQ(m_handled.size(), 1u);
+    EXPECT_EQ(m_handled[0].wParam, 7u);
+    EXPECT_EQ(m_handled[0].lParam, -3);
+}
+
+TEST_F(MessageReceiver, PostsFromAnotherThreadArriveInOrderOnTheUserInterfaceThread)
+{
+    CMessageReceiver receiver(m_handler);
+    std::atomic<int> accepted{0};
+    std::thread poster([&] {
+        for (uint32_t n = 0; n < 3; ++n)
+            accepted += receiver.PostMessage(0x415, n, static_cast<intptr_t>(n) + 100) ? 1 : 0;
+    });
+    poster.join();
+    EXPECT_EQ(accepted, 3);
+    EXPECT_TRUE(m_handled.empty()); // nothing runs before the event loop does
+
+    ASSERT_TRUE(ProcessEventsUntil([&] { return m_handled.size() == 3; }));
+    for (uint32_t n = 0; n < 3; ++n) {
+        EXPECT_EQ(m_handled[n].message, 0x415u);
+        EXPECT_EQ(m_handled[n].wParam, n);
+        EXPECT_EQ(m_handled[n].lParam, static_cast<intptr_t>(n) + 100);
+        EXPECT_EQ(m_handled[n].thread, std::this_thread::get_id());
+    }
+}
+
+TEST_F(MessageReceiver, SendFromAnotherThreadWaitsForTheHandler)
+{
+    CMessageReceiver receiver(m_handler);
+    std::atomic<bool> done{false};
+    intptr_t result = 0;
+    std::thread sender([&] {
+        result = receiver.SendMessage(0x402, 1, 0);
+        done = true;
+    });
+    const bool finished = ProcessEventsUntil([&] { return done.load(); });
+    sender.join();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(result, 0x402 * 2);
+    ASSERT_EQ(m_handled.size(), 1u);
+    EXPECT_EQ(m_handled[0].thread, std::this_thread::get_id());
+}
+
+TEST_F(MessageReceiver, MessagesStillQueuedWhenItGoesAreDropped)
+{
+    {
+        CMessageReceiver receiver(m_handler);
+        EXPECT_TRUE(receiver.PostMessage(0x40E, 0, 0));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_handled.empty());
+}

@@ -1,0 +1,73 @@
+#include "tests/support/FakeMainWindow.h"
+
+#include "core/MainWindowMessages.h"
+
+bool CFakeMainWindow::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    if (!acceptPosts)
+        return false;
+    SMessage posted{message, wParam, lParam, std::nullopt};
+    switch (message) {
+    case UWM_INVALIDATE_PANEL_RECT: {
+        const auto* rect = reinterpret_cast<const CRectangle*>(lParam);
+        if (rect)
+            posted.rect = *rect;
+        delete rect;
+        break;
+    }
+    case UWM_APPLY_VALUE:
+        delete reinterpret_cast<CParameterValue*>(wParam);
+        break;
+    case UWM_APPLY_VALUES:
+    case UWM_APPLY_DEVICE_VALUES:
+        delete reinterpret_cast<CParameterValueBatch*>(wParam);
+        break;
+    default:
+        break;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_posted.push_back(posted);
+    return true;
+}
+
+intptr_t CFakeMainWindow::SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    sent.push_back({message, wParam, lParam, std::nullopt});
+    return sendResult;
+}
+
+bool CFakeMainWindow::ShowMessageBox(const std::string& utf8Text, bool okCancel)
+{
+    boxes.push_back({utf8Text, okCancel});
+    if (answers.empty())
+        return defaultAnswer;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+void CFakeMainWindow::RedrawRects(const std::vector<CRectangle>& rects)
+{
+    redraws.push_back(rects);
+}
+
+std::vector<CFakeMainWindow::SMessage> CFakeMainWindow::Posted() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_posted;
+}
+
+std::vector<uint32_t> CFakeMainWindow::PostedNumbers() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<uint32_t> numbers;
+    for (const SMessage& m : m_posted)
+        numbers.push_back(m.message);
+    return numbers;
+}
+
+void CFakeMainWindow::ClearPosted()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_posted.clear();
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The main window as a test sees it: what was posted, sent, asked and
+// redrawn. Posted heap records are copied where a test reads them and freed,
+// as the real handlers do.
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/MainWindowInterface.h"
+
+class CFakeMainWindow : public CMainWindowInterface
+{
+public:
+    struct SMessage {
+        uint32_t message;
+        uintptr_t wParam;
+        intptr_t lParam;
+        std::optional<CRectangle> rect; // the record of UWM_INVALIDATE_PANEL_RECT
+    };
+    struct SBox {
+        std::string text;
+        bool okCancel;
+    };
+
+    bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    intptr_t SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    bool ShowMessageBox(const std::string& utf8Text, bool okCancel) override;
+    void RedrawRects(const std::vector<CRectangle>& rects) override;
+
+    // Copies, safe while another thread posts.
+    std::vector<SMessage> Posted() const;
+    // The numbers of the posted messages, in order.
+    std::vector<uint32_t> PostedNumbers() const;
+    void ClearPosted();
+
+    bool acceptPosts = true;
+    intptr_t sendResult = 1;
+    std::deque<bool> answers; // message box answers, then defaultAnswer
+    bool defaultAnswer = true;
+
+    std::vector<SMessage> sent;
+    std::vector<SBox> boxes;
+    std::vector<std::vector<CRectangle>> redraws;
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<SMessage> m_posted;
+};

@@ -1,0 +1,76 @@
+#include "tests/support/TestDevice.h"
+
+#include "core/Core.h"
+#include "core/SnapshotBlob.h"
+
+CTestDevice::CTestDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name,
+                         const CMacAddress& mac)
+    : CDSPDevice(core, modelCode, deviceId, name, mac)
+{
+}
+
+void CTestDevice::Store(const CParameterValue& value)
+{
+    m_values[KeyOf(value.address)] = value;
+}
+
+std::vector<const CMessage*> CTestDevice::Queue()
+{
+    CScopedLock lock(*this);
+    std::vector<const CMessage*> queue;
+    for (const auto& message : m_queue)
+        queue.push_back(message.get());
+    return queue;
+}
+
+std::unique_ptr<CSnapshotBlob> CTestDevice::CreateSnapshotBlob()
+{
+    if (!snapshotBytes)
+        return nullptr;
+    return std::make_unique<CSnapshotBlob>(GetId(), *snapshotBytes);
+}
+
+void CTestDevice::ApplySnapshotBlob(const CSnapshotBlob& blob)
+{
+    appliedBlobs.push_back(blob.data);
+}
+
+void CTestDevice::OnDeviceMessage(int32_t command, uint32_t, const uint8_t*)
+{
+    deviceMessages.push_back(command);
+}
+
+void CTestDevice::SetParameterValue(const CParameterValue& value, bool send, bool messageFlag)
+{
+    setCalls.push_back({value, send, messageFlag});
+    Store(value);
+    if (!send || !m_core || !m_core->IsOnline())
+        return;
+    // One value frame per change, addressed like a processing object's.
+    const int32_t number = value.kind == ValueKind::Level ? value.level : value.value;
+    auto message = std::make_unique<CMessage>(value.address.channel, value.address.object, value.address.parameter,
+                                              static_cast<uint32_t>(number), true);
+    message->SetKeepQueued(messageFlag);
+    CScopedLock lock(*this);
+    QueueMessage(std::move(message));
+}
+
+CParameterValue CTestDevice::GetParameterValue(const CParameterAddress& address)
+{
+    const auto it = m_values.find(KeyOf(address));
+    return it == m_values.end() ? CParameterValue() : it->second;
+}
+
+bool CTestDevice::IsParameterEnabled(const CParameterAddress& address)
+{
+    return disabled.count(KeyOf(address)) == 0;
+}
+
+void CTestDevice::SyncToDevice(int direction)
+{
+    if (direction != 0)
+        return;
+    m_loading = true;
+    m_receivedReplies = 0;
+    m_expectedReplies = repliesToAwait;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// A device family for tests: it keeps its values in a map, queues a message
+// for every change it is asked to send while online, and records what the
+// core asked of it.
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/DSPDevice.h"
+#include "tests/support/AddressKey.h"
+
+class CTestDevice : public CDSPDevice
+{
+public:
+    struct SSetCall {
+        CParameterValue value;
+        bool send;
+        bool messageFlag;
+    };
+
+    CTestDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name = "Device",
+                const CMacAddress& mac = CMacAddress());
+
+    // Stores a value as the device's current one, recording nothing.
+    void Store(const CParameterValue& value);
+    // The queue as the transport would send it.
+    std::vector<const CMessage*> Queue();
+
+    // What the family answers.
+    int deviceType = DeviceType::Selva;
+    int numInputs = 4;
+    int numChannels = 12;
+    int linkBehaviour = LinkBehaviour::Linked;
+    uint32_t lockWord = 0; // locked while its PIN bits are set
+    uint32_t accessBits = 0;
+    uint32_t repliesToAwait = 0; // what SyncToDevice (0) sets up
+    std::set<AddressKey> disabled;
+    std::optional<std::vector<uint8_t>> snapshotBytes; // none: no blob
+    std::unique_ptr<CControlPanelInterface> panel;
+
+    // What the core asked.
+    std::vector<SSetCall> setCalls;
+    std::vector<int32_t> deviceMessages;
+    std::vector<std::vector<uint8_t>> appliedBlobs;
+
+    std::unique_ptr<CSnapshotBlob> CreateSnapshotBlob() override;
+    void ApplySnapshotBlob(const CSnapshotBlob& blob) override;
+    void OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload) override;
+    int GetNumChannels() override { return numChannels; }
+    int GetChannelCapacity() override { return numChannels; }
+    int GetNumInputs() override { return numInputs; }
+    int GetNumOutputs() override { return numChannels - numInputs; }
+    CControlPanelInterface* GetControlPanel() override { return panel.get(); }
+    int DrawTile(CGraphics*, const CRectangle&) override { return 0; }
+    int DrawTileChannelNames(CGraphics*, bool, const CPointValue&) override { return 0; }
+    CRectangle DrawTileMeters(CGraphics*, const CRectangle&) override { return {}; }
+    void SetParameterValue(const CParameterValue& value, bool send, bool messageFlag) override;
+    CParameterValue GetParameterValue(const CParameterAddress& address) override;
+    bool IsParameterEnabled(const CParameterAddress& address) override;
+    bool IsLocked() override { return (lockWord & LockWord::kPinMask) != 0; }
+    int GetDeviceType() override { return deviceType; }
+    int GetLinkBehaviour(const CParameterValue&) override { return linkBehaviour; }
+    void SyncToDevice(int direction) override;
+
+protected:
+    uint32_t GetLockWord() const override { return lockWord; }
+    uint32_t GetAccessBits() const override { return accessBits; }
+
+private:
+    std::map<AddressKey, CParameterValue> m_values;
+};
