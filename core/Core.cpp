@@ -140,6 +140,12 @@ void CCore::GetRemoteFileTargets(std::vector<CDevice*>& targets) const
     }
 }
 
+void CCore::AppendRack(std::unique_ptr<CRack> rack)
+{
+    if (rack)
+        m_racks.push_back(std::move(rack));
+}
+
 void CCore::AppendLinkGroup(std::unique_ptr<CLinkGroup> group)
 {
     if (group)

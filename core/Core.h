@@ -89,6 +89,8 @@ public:
     void GetRemoteFileTargets(std::vector<CDevice*>& targets) const;
 
     const std::vector<std::unique_ptr<CRack>>& GetRacks() const { return m_racks; }
+    // The first rack takes the devices added to the system.
+    void AppendRack(std::unique_ptr<CRack> rack);
     const std::vector<std::unique_ptr<CLinkGroup>>& GetLinkGroups() const { return m_linkGroups; }
     void AppendLinkGroup(std::unique_ptr<CLinkGroup> group);
     // Null past the end.

@@ -10,6 +10,7 @@
 #include <boost/system/error_code.hpp>
 #include <boost/thread/recursive_mutex.hpp>
 
+#include "core/FirmwareFile.h"
 #include "core/Message.h"
 #include "core/MacAddress.h"
 #include "core/ObjectProperties.h"
@@ -235,6 +236,8 @@ protected:
     std::atomic<bool> m_connected{false};
     int32_t m_modelCode;
     int32_t m_deviceId;
+    // The image being uploaded, handed out in chunks.
+    CFirmwareFile m_firmwareFile;
     // While set the idle tick neither sends keep-alives nor tests for silence.
     bool m_keepAliveSuspended = false;
     // A sync from the device awaits its replies.

@@ -105,8 +105,9 @@ TEST(DSPDevice, EachAccessTestNeedsTheLockTheRestrictedFlagAndItsBit)
             device.lockWord = s.lockWord;
             device.accessBits = s.bitOnly ? bit : ~bit;
             EXPECT_EQ(device.IsAccessRestricted(bit), s.expected) << t.bit << ": " << s.what;
-            if (t.test)
+            if (t.test) {
                 EXPECT_EQ((device.*t.test)(), s.expected) << t.bit << ": " << s.what;
+            }
         }
     }
 }

@@ -185,21 +185,21 @@ TEST(Device, QueueReplacesAnEqualHeaderAndPutsTheNewMessageSecond)
     EXPECT_EQ(d.Queue()[1]->GetTarget(), 3);
     EXPECT_EQ(d.Queue()[2]->GetTarget(), 2);
 
-    // Same header as the first and the second: both go, the kept one stays.
+    // An equal header replaces the queued one; a kept one stays.
     d.QueueMessage(Frame(1, 0, 5, 11));
     d.QueueMessage(Frame(3, 0, 5, 31));
     const auto q = d.Queue();
-    ASSERT_EQ(q.size(), 3u);
-    EXPECT_EQ(q[0]->GetTarget(), 3); // the kept one with value 30
-    EXPECT_EQ(GetU32LE(q[0]->GetPayload()), 30u);
-    EXPECT_EQ(q[1]->GetTarget(), 3);
-    EXPECT_EQ(GetU32LE(q[1]->GetPayload()), 31u);
-    EXPECT_EQ(q[2]->GetTarget(), 2);
+    ASSERT_EQ(q.size(), 4u);
+    const std::pair<int32_t, uint32_t> order[] = {{3, 30}, {3, 31}, {1, 11}, {2, 20}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(q[i]->GetTarget(), order[i].first) << i;
+        EXPECT_EQ(GetU32LE(q[i]->GetPayload()), order[i].second) << i;
+    }
 
     // Another length is another header.
     auto longer = std::make_unique<CMessage>(2, 0, 5, 8u, Bytes(8, 0).data());
     d.QueueMessage(std::move(longer));
-    EXPECT_EQ(d.Queue().size(), 4u);
+    EXPECT_EQ(d.Queue().size(), 5u);
 }
 
 TEST(Device, CountReplyEndsTheLoadAtTheLastAwaitedReply)

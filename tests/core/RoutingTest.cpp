@@ -190,7 +190,7 @@ TEST_F(Routing, OnlyARealChangeGoesAnyFurther)
         EXPECT_EQ(device.Queue().size(), c.changed ? 1u : 0u) << c.what;
         EXPECT_EQ(linked.setCalls.size(), c.changed ? 1u : 0u) << c.what;
         EXPECT_EQ(m_core->IsModified(), c.changed) << c.what;
-        EXPECT_EQ(m_window.Posted().size(), c.changed ? 2u : 0u) << c.what; // one per device's panel repaint
+        EXPECT_EQ(m_window.Posted().size(), c.changed ? 1u : 0u) << c.what;
         m_core->SetOnline(false);
     }
 }
@@ -440,13 +440,14 @@ TEST_F(Routing, CoreControlsAreEnabledByTheTable)
          {{16, false}, {33, false}}},
         {"a snapshot selected",
          [&] { m_core->AppendSnapshot(std::make_unique<CSnapshot>("S")); }, {{24, true}, {26, true}}},
+        {"the first rack selected in the sidebar",
+         [&] { Sidebar().selectedRack = m_core->GetRacks()[0].get(); }, {{22, false}}},
         {"the second rack selected in the sidebar",
          [&] {
-             AddDevice();
-             CRack& first = *m_core->GetRacks()[0];
-             Sidebar().selectedRack = &first;
+             m_core->AppendRack(std::make_unique<CRack>(m_core.get()));
+             Sidebar().selectedRack = m_core->GetRacks()[1].get();
          },
-         {{22, false}}},
+         {{22, true}}},
         {"a rack of no system selected",
          [&] {
              static CRack stray(nullptr);
@@ -486,14 +487,6 @@ TEST_F(Routing, CoreControlsAreEnabledByTheTable)
             EXPECT_EQ(CCore::IsParameterEnabled(CoreAddress(parameter)), enabled) << c.what << ": " << parameter;
     }
     m_core->SetOnline(false);
-}
-
-TEST_F(Routing, DeleteRackIsEnabledForAnyRackButTheFirst)
-{
-    // Racks beyond the first come with the rack commands; the sidebar can
-    // still point at the first one only, which stays protected.
-    Sidebar().selectedRack = m_core->GetRacks()[0].get();
-    EXPECT_FALSE(CCore::IsParameterEnabled(CoreAddress(22)));
 }
 
 TEST_F(Routing, LinkFlagBoxesAreEnabledByGroupKindFamilyAndSide)

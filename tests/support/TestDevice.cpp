@@ -42,7 +42,8 @@ void CTestDevice::OnDeviceMessage(int32_t command, uint32_t, const uint8_t*)
 
 void CTestDevice::SetParameterValue(const CParameterValue& value, bool send, bool messageFlag)
 {
-    setCalls.push_back({value, send, messageFlag});
+    if (recording)
+        setCalls.push_back({value, send, messageFlag});
     Store(value);
     if (!send || !m_core || !m_core->IsOnline())
         return;

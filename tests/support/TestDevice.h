@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ControlPanelInterface.h"
 #include "core/DSPDevice.h"
 #include "tests/support/AddressKey.h"
 
@@ -41,7 +42,8 @@ public:
     std::optional<std::vector<uint8_t>> snapshotBytes; // none: no blob
     std::unique_ptr<CControlPanelInterface> panel;
 
-    // What the core asked.
+    // What the core asked (set calls only while recording).
+    bool recording = true;
     std::vector<SSetCall> setCalls;
     std::vector<int32_t> deviceMessages;
     std::vector<std::vector<uint8_t>> appliedBlobs;
