@@ -1,100 +1,107 @@
 #include "platform/MessageReceiver.h"
 
+#include <deque>
+#include <future>
 #include <mutex>
+#include <thread>
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QMetaObject>
-#include <QObject>
-#include <QThread>
+#include <QSocketNotifier>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
-namespace {
+// Messages travel in a queue of our own under a plain mutex, and an eventfd
+// only wakes the event loop: no object is handed from one thread to another
+// through Qt, so every hand-over is one the thread checkers can see.
+struct CMessageReceiver::SImpl {
+    struct SMessage {
+        uint32_t message;
+        uintptr_t wParam;
+        intptr_t lParam;
+        std::shared_ptr<std::promise<intptr_t>> reply; // set for a send from another thread
+    };
 
-const QEvent::Type kMessageEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
+    Handler handler;
+    std::thread::id owner = std::this_thread::get_id();
+    int wakeFd = -1;
+    QSocketNotifier* notifier = nullptr;
 
-class CMessageEvent : public QEvent
-{
-public:
-    CMessageEvent(uint32_t message, uintptr_t wParam, intptr_t lParam)
-        : QEvent(kMessageEventType), m_message(message), m_wParam(wParam), m_lParam(lParam)
+    std::mutex mutex; // over the queue, the open flag and writes to wakeFd
+    std::deque<SMessage> queue;
+    bool open = false;
+
+    bool Queue(SMessage message)
     {
-    }
-
-    uint32_t m_message;
-    uintptr_t m_wParam;
-    intptr_t m_lParam;
-};
-
-class CReceiverObject : public QObject
-{
-public:
-    explicit CReceiverObject(CMessageReceiver::Handler handler) : m_handler(std::move(handler)) {}
-
-    bool event(QEvent* e) override
-    {
-        if (e->type() != kMessageEventType)
-            return QObject::event(e);
-        const auto* m = static_cast<CMessageEvent*>(e);
-        Handle(m->m_message, m->m_wParam, m->m_lParam);
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!open)
+            return false;
+        queue.push_back(std::move(message));
+        const uint64_t one = 1;
+        // The counter only overflows after 2^64 - 1 wakes without a read.
+        [[maybe_unused]] const ssize_t written = write(wakeFd, &one, sizeof one);
         return true;
     }
 
-    intptr_t Handle(uint32_t message, uintptr_t wParam, intptr_t lParam)
+    // On the owner's thread: one message at a time, so that one posted while
+    // the handler runs keeps its place and the handler may post again.
+    void Drain()
     {
-        return m_handler ? m_handler(message, wParam, lParam) : 0;
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t read = ::read(wakeFd, &count, sizeof count);
+        for (;;) {
+            SMessage next;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (queue.empty())
+                    return;
+                next = std::move(queue.front());
+                queue.pop_front();
+            }
+            const intptr_t result = handler ? handler(next.message, next.wParam, next.lParam) : 0;
+            if (next.reply)
+                next.reply->set_value(result);
+        }
     }
-
-private:
-    CMessageReceiver::Handler m_handler;
-};
-
-} // namespace
-
-struct CMessageReceiver::SImpl {
-    // Held while posting, so the object never goes away under a poster.
-    std::mutex mutex;
-    CReceiverObject* object = nullptr;
 };
 
 CMessageReceiver::CMessageReceiver(Handler handler) : m_impl(std::make_unique<SImpl>())
 {
-    m_impl->object = new CReceiverObject(std::move(handler));
+    m_impl->handler = std::move(handler);
+    m_impl->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_impl->wakeFd < 0)
+        return; // posts are refused; sends on this thread still work
+    m_impl->notifier = new QSocketNotifier(m_impl->wakeFd, QSocketNotifier::Read);
+    QObject::connect(m_impl->notifier, &QSocketNotifier::activated, [impl = m_impl.get()] { impl->Drain(); });
+    m_impl->open = true;
 }
 
 CMessageReceiver::~CMessageReceiver()
 {
-    CReceiverObject* object = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_impl->mutex);
-        object = m_impl->object;
-        m_impl->object = nullptr;
+        m_impl->open = false;
+        m_impl->queue.clear(); // a waiting sender is told by its broken promise
     }
-    delete object; // Qt drops the events still queued for it
+    delete m_impl->notifier;
+    if (m_impl->wakeFd >= 0)
+        close(m_impl->wakeFd);
 }
 
 bool CMessageReceiver::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    std::lock_guard<std::mutex> lock(m_impl->mutex);
-    if (!m_impl->object)
-        return false;
-    QCoreApplication::postEvent(m_impl->object, new CMessageEvent(message, wParam, lParam));
-    return true;
+    return m_impl->Queue({message, wParam, lParam, nullptr});
 }
 
 intptr_t CMessageReceiver::SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    CReceiverObject* object = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_impl->mutex);
-        object = m_impl->object;
-    }
-    if (!object)
+    if (std::this_thread::get_id() == m_impl->owner)
+        return m_impl->handler ? m_impl->handler(message, wParam, lParam) : 0;
+    auto reply = std::make_shared<std::promise<intptr_t>>();
+    std::future<intptr_t> result = reply->get_future();
+    if (!m_impl->Queue({message, wParam, lParam, std::move(reply)}))
         return 0;
-    if (QThread::currentThread() == object->thread())
-        return object->Handle(message, wParam, lParam);
-    intptr_t result = 0;
-    QMetaObject::invokeMethod(
-        object, [object, message, wParam, lParam] { return object->Handle(message, wParam, lParam); },
-        Qt::BlockingQueuedConnection, &result);
-    return result;
+    try {
+        return result.get();
+    } catch (const std::future_error&) {
+        return 0; // the receiver went away first
+    }
 }

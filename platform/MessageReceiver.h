@@ -13,13 +13,15 @@ public:
 
     // Create it on the user-interface thread, after the application object.
     explicit CMessageReceiver(Handler handler);
-    // Messages still queued are dropped unhandled.
+    // Messages still queued are dropped unhandled; a sender waiting on
+    // another thread gets 0.
     ~CMessageReceiver();
     CMessageReceiver(const CMessageReceiver&) = delete;
     CMessageReceiver& operator=(const CMessageReceiver&) = delete;
 
-    // Any thread: queues the message for the event loop and returns at once.
-    // False once the receiver is going away.
+    // Any thread: queues the message for the event loop and returns at once;
+    // the handler must not destroy the receiver.
+    // False when it could not be queued.
     bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
     // On the receiver's thread the handler runs at once; from another thread
     // the caller waits until the event loop has run it.
