@@ -72,25 +72,27 @@ CCore* CCore::GetGlobalCore()
 
 void CCore::SetMainWindow(CMainWindowInterface* window)
 {
-    std::lock_guard<std::mutex> lock(m_mainWindowMutex);
+    boost::lock_guard<boost::mutex> lock(m_mainWindowMutex);
     m_mainWindow = window;
 }
 
 bool CCore::PostMainMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    std::lock_guard<std::mutex> lock(m_mainWindowMutex);
+    boost::lock_guard<boost::mutex> lock(m_mainWindowMutex);
     return m_mainWindow && m_mainWindow->PostMessage(message, wParam, lParam);
+}
+
+CMainWindowInterface* CCore::MainWindow() const
+{
+    boost::lock_guard<boost::mutex> lock(m_mainWindowMutex);
+    return m_mainWindow;
 }
 
 intptr_t CCore::SendMainMessage(uint32_t message, uintptr_t wParam)
 {
     if (IsIoThread())
         return 0;
-    CMainWindowInterface* window = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_mainWindowMutex);
-        window = m_mainWindow;
-    }
+    CMainWindowInterface* window = MainWindow();
     return window ? window->SendMessage(message, wParam, 0) : 0;
 }
 
@@ -99,11 +101,7 @@ bool CCore::ShowMessageBox(const std::string& text, bool okCancel)
     CCore* core = GetGlobalCore();
     if (!core || core->IsIoThread())
         return false;
-    CMainWindowInterface* window = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(core->m_mainWindowMutex);
-        window = core->m_mainWindow;
-    }
+    CMainWindowInterface* window = core->MainWindow();
     return window && window->ShowMessageBox(text, okCancel);
 }
 

@@ -3,9 +3,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
+
+#include <boost/thread/lock_guard.hpp>
+#include <boost/thread/mutex.hpp>
 
 #include "core/AppPreferences.h"
 #include "core/ControlPanelInterface.h"
@@ -205,6 +207,9 @@ public:
 
 private:
     CControlPanelInterface* SystemPanel(ESystemPanel panel) const;
+    // For calls made on the user-interface thread, which also attaches and
+    // detaches the window; posts hold the mutex for their whole call instead.
+    CMainWindowInterface* MainWindow() const;
     CParameterValue GetCoreValue(const CParameterAddress& address) const;
     bool IsCoreParameterEnabled(const CParameterAddress& address) const;
     bool IsLinkFlagEnabled(int32_t index) const;
@@ -242,6 +247,6 @@ private:
     int32_t m_selectedPageItem = 0;
     int32_t m_remoteFileTarget = 0;
     // Written on the user-interface thread, read by posts from any thread.
-    std::mutex m_mainWindowMutex;
+    mutable boost::mutex m_mainWindowMutex;
     CMainWindowInterface* m_mainWindow = nullptr;
 };

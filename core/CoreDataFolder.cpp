@@ -2,14 +2,16 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <system_error>
+
+#include <boost/thread/lock_guard.hpp>
+#include <boost/thread/mutex.hpp>
 
 #include "core/TextHelpers.h"
 
 namespace {
 
-std::mutex g_baseMutex;
+boost::mutex g_baseMutex;
 std::string g_baseOverride; // UTF-8; empty: the XDG default
 
 // $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share;
@@ -17,7 +19,7 @@ std::string g_baseOverride; // UTF-8; empty: the XDG default
 std::filesystem::path DataHome()
 {
     {
-        std::lock_guard<std::mutex> lock(g_baseMutex);
+        boost::lock_guard<boost::mutex> lock(g_baseMutex);
         if (!g_baseOverride.empty())
             return std::filesystem::path(g_baseOverride);
     }
@@ -53,7 +55,7 @@ CString CCore::GetAppDataFolder()
 
 void CCore::SetAppDataFolderBase(const CString& base)
 {
-    std::lock_guard<std::mutex> lock(g_baseMutex);
+    boost::lock_guard<boost::mutex> lock(g_baseMutex);
     g_baseOverride = StringFromCString(base);
 }
 

@@ -128,12 +128,7 @@ void CCore::RepaintPanels(const CParameterValue& value, PanelQuery query)
     (m_currentPanel->*query)(value, rects);
     if (rects.empty())
         return;
-    CMainWindowInterface* window = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_mainWindowMutex);
-        window = m_mainWindow;
-    }
-    if (window)
+    if (CMainWindowInterface* window = MainWindow())
         window->RedrawRects(rects);
 }
 
