@@ -1,7 +1,7 @@
 #include "GuiTest.h"
 
 #include <QDir>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QUuid>
 #include <algorithm>
@@ -10,7 +10,7 @@ namespace {
 int g_argc = 1;
 char g_name[] = "tests";
 char* g_argv[] = {g_name, nullptr};
-QGuiApplication* g_app = nullptr;
+QApplication* g_app = nullptr;
 } // namespace
 
 void GuiTest::SetUpTestSuite()
@@ -18,7 +18,7 @@ void GuiTest::SetUpTestSuite()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!QCoreApplication::instance())
-        g_app = new QGuiApplication(g_argc, g_argv);
+        g_app = new QApplication(g_argc, g_argv);
 }
 
 void GuiTest::TearDownTestSuite()

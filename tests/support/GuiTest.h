@@ -6,8 +6,8 @@
 
 #include "platform/Surface.h"
 
-// A suite whose tests need fonts: a GUI application on the offscreen
-// platform runs for the length of the suite.
+// A suite whose tests need fonts or windows: a widget application on the
+// offscreen platform runs for the length of the suite.
 class GuiTest : public ::testing::Test
 {
 protected:
