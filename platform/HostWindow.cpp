@@ -9,7 +9,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QThread>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
@@ -38,24 +37,6 @@ int LastPosition(const CScrollInfo& info)
     return std::max(last, info.minimum);
 }
 
-QEvent::Type MessageEventType()
-{
-    static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-}
-
-class WindowMessageEvent : public QEvent
-{
-public:
-    WindowMessageEvent(uint32_t message, uintptr_t wParam, intptr_t lParam)
-        : QEvent(MessageEventType()), m_message(message), m_wParam(wParam), m_lParam(lParam)
-    {
-    }
-    uint32_t m_message;
-    uintptr_t m_wParam;
-    intptr_t m_lParam;
-};
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -81,18 +62,8 @@ HostClientWidget::HostClientWidget(CHostWindow::Impl& impl, QWidget* parent) : Q
     setFocusPolicy(Qt::NoFocus);
 }
 
-intptr_t HostClientWidget::Deliver(uint32_t message, uintptr_t wParam, intptr_t lParam)
-{
-    return m_impl.client ? m_impl.client->OnWindowMessage(message, wParam, lParam) : 0;
-}
-
 bool HostClientWidget::event(QEvent* event)
 {
-    if (event->type() == MessageEventType()) {
-        const auto* m = static_cast<WindowMessageEvent*>(event);
-        Deliver(m->m_message, m->m_wParam, m->m_lParam);
-        return true;
-    }
     switch (event->type()) {
     case QEvent::KeyPress: {
         // Tab is a key like any other here, not a move to the next widget.
@@ -395,6 +366,9 @@ CHostWindow::CHostWindow(CHostWindowClient* client) : m_impl(std::make_unique<Im
             impl.client->OnMouseEvent(MouseHover, {impl.lastMousePoint.x(), impl.lastMousePoint.y()},
                                       CurrentKeyFlags(), 0);
     });
+    impl.messages = std::make_unique<CMessageReceiver>([&impl](uint32_t message, uintptr_t wParam, intptr_t lParam) {
+        return impl.client ? impl.client->OnWindowMessage(message, wParam, lParam) : intptr_t{0};
+    });
     impl.frame->resize(100, 100);
     impl.Layout();
     impl.client = client;
@@ -404,6 +378,7 @@ CHostWindow::~CHostWindow()
 {
     Impl& impl = *m_impl;
     impl.client = nullptr;
+    impl.messages.reset();
     impl.hoverTimer.stop();
     if (!impl.frame)
         return;
@@ -541,16 +516,10 @@ void CHostWindow::RequestHoverReport(int hoverMilliseconds)
 
 intptr_t CHostWindow::SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    platform::HostClientWidget* target = m_impl->clientArea;
-    if (QThread::currentThread() == target->thread())
-        return target->Deliver(message, wParam, lParam);
-    intptr_t result = 0;
-    QMetaObject::invokeMethod(
-        target, [&] { result = target->Deliver(message, wParam, lParam); }, Qt::BlockingQueuedConnection);
-    return result;
+    return m_impl->messages->SendMessage(message, wParam, lParam);
 }
 
-void CHostWindow::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
+bool CHostWindow::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    QCoreApplication::postEvent(m_impl->clientArea, new WindowMessageEvent(message, wParam, lParam));
+    return m_impl->messages->PostMessage(message, wParam, lParam);
 }

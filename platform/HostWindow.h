@@ -61,10 +61,11 @@ public:
     // another thread it waits until the window's thread has handled it, so
     // that thread must never be waiting for the caller.
     intptr_t SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
-    // Queues a message for the client, after the events already waiting; any
-    // thread. A message still queued when the window goes is dropped
-    // unhandled, and nothing frees what its lParam points at.
-    void PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    // Queues a message for the client, after those already waiting; any
+    // thread. A record that wParam or lParam points at belongs to the client
+    // once this answers true, and stays the caller's on false. A message
+    // still queued when the window goes is dropped unhandled.
+    bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
 
     struct Impl;
     Impl& GetImpl() { return *m_impl; }

@@ -137,8 +137,8 @@ void CInPlaceEdit::Impl::End(bool commit)
         if (!*token || widget != box)
             return;
     }
-    if (sendsEndMessage && host) {
-        host->Deliver(UWM_END_INPLACE_EDIT, commit ? 1 : 0, 0);
+    if (sendsEndMessage && hostArea) {
+        host->SendMessage(UWM_END_INPLACE_EDIT, commit ? 1 : 0, 0);
         if (!*token || widget != box)
             return;
     }
@@ -155,8 +155,8 @@ void CInPlaceEdit::Impl::Dispose()
     box->Detach();
     box->setObjectName(QString());
     // Keys typed next go to the panel, as before the box opened.
-    if (box->hasFocus() && host)
-        host->setFocus(Qt::OtherFocusReason);
+    if (box->hasFocus() && hostArea)
+        hostArea->setFocus(Qt::OtherFocusReason);
     box->hide();
     // Later: this may run inside the box's own key or focus handler.
     box->deleteLater();
@@ -188,7 +188,8 @@ bool CInPlaceEdit::Open(CHostWindow& host, const CInPlaceEditOptions& options)
     box->setFont(EditFont(options.fontFace, options.pointSize));
     box->setText(QString::fromStdWString(options.text));
     impl.widget = box;
-    impl.host = parent;
+    impl.host = &host;
+    impl.hostArea = parent;
     impl.controlId = options.controlId;
     box->show();
     box->selectAll();

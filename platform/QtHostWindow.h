@@ -12,6 +12,7 @@
 
 #include "platform/HostWindow.h"
 #include "platform/InPlaceEdit.h"
+#include "platform/MessageReceiver.h"
 #include "platform/PaintTarget.h"
 
 class QHelpEvent;
@@ -29,6 +30,7 @@ struct CPaintTarget::Impl {
 
 struct CHostWindow::Impl {
     CHostWindowClient* client = nullptr;
+    std::unique_ptr<CMessageReceiver> messages;
     QPointer<platform::HostFrameWidget> frame;
     platform::HostClientWidget* clientArea = nullptr;
     QScrollBar* bars[2] = {nullptr, nullptr}; // by ScrollBarKind
@@ -52,7 +54,8 @@ struct CHostWindow::Impl {
 
 struct CInPlaceEdit::Impl {
     QPointer<platform::InPlaceLineEdit> widget;
-    QPointer<platform::HostClientWidget> host;
+    CHostWindow* host = nullptr; // valid while the widget is
+    QPointer<platform::HostClientWidget> hostArea;
     int controlId = 0;
     bool ending = false;
     bool sendsEndMessage = true;
@@ -91,7 +94,6 @@ class HostClientWidget : public QWidget
 public:
     HostClientWidget(CHostWindow::Impl& impl, QWidget* parent);
 
-    intptr_t Deliver(uint32_t message, uintptr_t wParam, intptr_t lParam);
     void ForwardWheel(QPoint point, int delta, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 
 protected:

@@ -389,14 +389,14 @@ TEST_F(HostWindowTest, ToolTipShowsTheClientsTextForTheRestPoint)
 
 TEST_F(HostWindowTest, PostedMessagesArriveInOrderFromAnyThread)
 {
-    host.PostMessage(0x40E, 1, 10);
+    EXPECT_TRUE(host.PostMessage(0x40E, 1, 10));
     std::thread sender([&] {
-        host.PostMessage(0x40E, 2, 20);
-        host.PostMessage(0x41B, 3, 30);
+        EXPECT_TRUE(host.PostMessage(0x40E, 2, 20));
+        EXPECT_TRUE(host.PostMessage(0x41B, 3, 30));
     });
     sender.join();
     EXPECT_TRUE(client.messages.empty()) << "posting does not deliver at once";
-    ProcessEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return client.messages.size() >= 3; }, 2000));
     EXPECT_EQ(client.messages, (std::vector<MessageCall>{{0x40E, 1, 10}, {0x40E, 2, 20}, {0x41B, 3, 30}}));
     for (std::thread::id id : client.messageThreads)
         EXPECT_EQ(id, std::this_thread::get_id());
