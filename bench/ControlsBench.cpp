@@ -79,7 +79,7 @@ public:
     CRectangle OnParameterChanged(const CParameterValue&) override { return GetRect(); }
 };
 
-// Every tenth control is a fader two rows tall; the rest are boxes.
+// Every tenth control is a fader, the rest are boxes.
 class CBenchPanel : public CBaseControlPanel
 {
 public:
@@ -92,7 +92,8 @@ public:
             const int y = (i / kColumns) * h;
             const CRectangle r(x + 2, y + 2, x + w - 2, y + h - 2);
             if (i % 10 == 0) {
-                auto fader = std::make_unique<CFaderShapeControl>(this, CRectangle(r.left + 12, r.top, r.right - 12, r.bottom));
+                auto fader = std::make_unique<CFaderShapeControl>(
+                    this, CRectangle(r.left + 12, r.top, r.right - 12, r.bottom));
                 if (!m_fader)
                     m_fader = fader.get();
                 m_owned.push_back(std::move(fader));
@@ -134,16 +135,15 @@ void BM_PanelFaderRedraw(benchmark::State& state)
 }
 BENCHMARK(BM_PanelFaderRedraw)->Unit(benchmark::kMicrosecond);
 
-// The floor: one fill of the whole surface.
+// The floor: one fill of the panel's whole surface.
 void BM_SurfaceBareFill(benchmark::State& state)
 {
-    CSurface surface(kWidth, kHeight);
-    CGraphics graphics(surface);
-    graphics.SetSmoothingMode(SmoothingMode::HighQuality);
+    CBenchPanel panel;
+    CGraphics& graphics = *panel.GetGraphics();
     const CBrush brush(0xFF141464u);
     for (auto _ : state) {
         graphics.FillRectangle(brush, CRectF(0, 0, kWidth, kHeight));
-        benchmark::DoNotOptimize(surface.GetPixel(10, 10));
+        benchmark::DoNotOptimize(panel.GetSurface()->GetPixel(10, 10));
     }
 }
 BENCHMARK(BM_SurfaceBareFill)->Unit(benchmark::kMicrosecond);
