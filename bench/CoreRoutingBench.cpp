@@ -84,6 +84,9 @@ static void BM_FaderGestureThroughTheCore(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * (kSteps + 1));
     core.SetOnline(false);
     core.SetMainWindow(nullptr);
+    // The panels go before the core: their windows close first.
+    for (const auto& panel : panels)
+        core.RemoveOpenPanel(panel.get());
 }
 BENCHMARK(BM_FaderGestureThroughTheCore);
 

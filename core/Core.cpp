@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/LinkingPanelInterface.h"
 #include "core/MainWindowMessages.h"
 #include "core/SidebarInterface.h"
 
@@ -21,16 +22,16 @@ T* At(const std::vector<std::unique_ptr<T>>& list, int position)
 
 } // namespace
 
-CCore::CCore(const CFamilyRegistry& registry)
+CCore::CCore(const CFamilyRegistry& registry) : m_registry(registry)
 {
     // Every family builds its own clipboard contents (settings copies).
     for (int i = 0; i < kFamilyClipboardCount; ++i)
-        m_clipboards[i].contents = registry.CreateClipboardContents(static_cast<EFamilyClipboard>(i));
+        m_clipboards[i].contents = m_registry.CreateClipboardContents(static_cast<EFamilyClipboard>(i));
 
     m_io = std::make_unique<CIoThread>();
 
     for (int i = 0; i < kSystemPanelCount; ++i)
-        m_systemPanels[i] = registry.CreateSystemPanel(static_cast<ESystemPanel>(i), *this);
+        m_systemPanels[i] = m_registry.CreateSystemPanel(static_cast<ESystemPanel>(i), *this);
     m_currentPanel = SystemPanel(ESystemPanel::SystemMonitor);
     g_core = this;
 
@@ -45,6 +46,7 @@ CCore::~CCore()
         SetOnline(false);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
+    ClearFoundDevices();
     NewSystem(false);
     m_racks.clear();
 
@@ -109,8 +111,10 @@ bool CCore::ShowMessageBox(const std::string& text, bool okCancel)
 
 void CCore::AppendDevice(std::unique_ptr<CDevice> device)
 {
-    if (device)
-        m_devices.push_back(std::move(device));
+    if (!device)
+        return;
+    CDeviceListLock lock(*this);
+    m_devices.push_back(std::move(device));
 }
 
 CDevice* CCore::FindDeviceById(int32_t id) const
@@ -171,25 +175,56 @@ void CCore::SetOnline(bool online)
     m_online = online;
 }
 
-bool CCore::CanUndo() const
+void CCore::RemoveDeviceFromLinkGroups(int32_t deviceId)
 {
-    if (m_undoEntries.empty())
-        return false;
-    // Undoing an addition would remove a device, which is refused online.
-    return !(IsOnline() && m_undoEntries.back()->GetType() == CUndoRedoObject::kDeviceAdded);
+    // Every member of the device goes: a channel group may hold several of
+    // its channels, and none may outlive the device.
+    for (const auto& group : m_linkGroups) {
+        for (int i = group->GetMemberCount() - 1; i >= 0; --i) {
+            if (group->GetMember(i).deviceId == deviceId)
+                group->RemoveMember(i);
+        }
+    }
 }
 
-bool CCore::CanRedo() const
+bool CCore::IsDeviceLinked(const CDevice* device)
 {
-    return !m_redoEntries.empty();
+    const CCore* core = GetGlobalCore();
+    if (!core || !device)
+        return false;
+    for (const auto& group : core->m_linkGroups) {
+        for (int i = 0; i < group->GetMemberCount(); ++i) {
+            if (group->GetMember(i).deviceId == device->GetId())
+                return true;
+        }
+    }
+    return false;
+}
+
+bool CCore::IsChannelLinked(const CDevice* device, int32_t channel)
+{
+    const CCore* core = GetGlobalCore();
+    if (!core || !device)
+        return false;
+    for (const auto& group : core->m_linkGroups) {
+        const int32_t type = group->GetType();
+        if (type != CLinkGroup::kDeviceGroup && type != CLinkGroup::kChannelGroup)
+            continue;
+        for (int i = 0; i < group->GetMemberCount(); ++i) {
+            const CParameterAddress member = group->GetMember(i);
+            if (member.deviceId == device->GetId() &&
+                (type == CLinkGroup::kDeviceGroup || member.channel == channel))
+                return true;
+        }
+    }
+    return false;
 }
 
 void CCore::NewSystem(bool postMessages)
 {
-    m_undoEntries.clear();
-    m_redoEntries.clear();
-    // The windows of the open control panels close with the main window's
-    // part of this; the list starts again empty.
+    ClearUndoRedo();
+    for (CControlPanelInterface* panel : m_openPanels)
+        panel->CloseWindow();
     m_openPanels.clear();
     for (CFamilyClipboard& clipboard : m_clipboards) {
         if (clipboard.contents)
@@ -197,7 +232,17 @@ void CCore::NewSystem(bool postMessages)
         clipboard.kind = CFamilyClipboard::kEmpty;
     }
     m_remoteFile.Clear();
-    m_devices.clear();
+
+    std::vector<std::unique_ptr<CDevice>> devices;
+    {
+        CDeviceListLock lock(*this);
+        devices.swap(m_devices);
+    }
+    // Outside the lock: a disconnection may wait for the I/O thread.
+    for (auto& device : devices) {
+        device->DisconnectIfNeeded();
+        device.reset();
+    }
     m_linkGroups.clear();
     m_snapshots.clear();
     m_racks.clear();
@@ -208,6 +253,7 @@ void CCore::NewSystem(bool postMessages)
 
     m_path.clear();
     m_modified = false;
+    RefreshLinkingPanelIfCurrent();
     m_selectedLinkGroup = 0;
     m_selectedSnapshot = 0;
     m_selectedRemoteUser = 0;
@@ -239,6 +285,20 @@ CControlPanelInterface* CCore::GetSystemPanel(ESystemPanel panel) const
 CSidebarInterface* CCore::GetSidebar() const
 {
     return dynamic_cast<CSidebarInterface*>(SystemPanel(ESystemPanel::Sidebar));
+}
+
+CLinkingPanelInterface* CCore::GetLinkingPanel() const
+{
+    return dynamic_cast<CLinkingPanelInterface*>(SystemPanel(ESystemPanel::Linking));
+}
+
+void CCore::RefreshLinkingPanelIfCurrent()
+{
+    CControlPanelInterface* linking = SystemPanel(ESystemPanel::Linking);
+    if (!linking || linking != m_currentPanel)
+        return;
+    if (CLinkingPanelInterface* lists = GetLinkingPanel())
+        lists->RefreshLists();
 }
 
 void CCore::ShowPanel(CControlPanelInterface* panel)

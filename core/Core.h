@@ -8,12 +8,14 @@
 
 #include <boost/thread/lock_guard.hpp>
 #include <boost/thread/mutex.hpp>
+#include <boost/thread/recursive_mutex.hpp>
 
 #include "core/AppPreferences.h"
 #include "core/ControlPanelInterface.h"
 #include "core/Device.h"
 #include "core/FamilyClipboard.h"
 #include "core/FamilyRegistry.h"
+#include "core/FileProperties.h"
 #include "core/IoThread.h"
 #include "core/LinkGroup.h"
 #include "core/MainWindowInterface.h"
@@ -23,6 +25,7 @@
 #include "core/UndoRedoObject.h"
 #include "platform/CString.h"
 
+class CLinkingPanelInterface;
 class CSidebarInterface;
 
 // The one application core: the system model (devices, racks, link groups,
@@ -79,6 +82,20 @@ public:
     static bool ShowMessageBox(const std::string& text, bool okCancel);
 
     // --- The system model ------------------------------------------------
+    // The device list belongs to the user-interface thread, which reads it
+    // freely and changes it only under the device-list lock. Discovery reads
+    // it on the I/O thread under that lock (the calls marked "any thread").
+    // Lock order: the device list, then a device's mutex. Nothing waits for
+    // the user interface or disconnects a device while holding it.
+    class CDeviceListLock
+    {
+    public:
+        explicit CDeviceListLock(const CCore& core) : m_lock(core.m_devicesMutex) {}
+
+    private:
+        boost::lock_guard<boost::recursive_mutex> m_lock;
+    };
+
     const std::vector<std::unique_ptr<CDevice>>& GetDevices() const { return m_devices; }
     // Appends a device to the system's list only: no rack, no undo entry, no
     // connection, no message.
@@ -89,6 +106,62 @@ public:
     // Appends every device of type 5 or 6 whose MAC is not zero: the devices
     // that can take the remote control file.
     void GetRemoteFileTargets(std::vector<CDevice*>& targets) const;
+
+    // --- Devices: the factory and the list (CoreDevices.cpp) --------------
+    // A new device named "Device %d" (the device count + 1), not yet in the
+    // system, with a zero MAC and the IP text; id 0 takes the next id. Null
+    // for a model code outside the factory table or of a family that has not
+    // registered, and when a device of the system has the same model code
+    // and the same non-empty IP text.
+    std::unique_ptr<CDevice> CreateDevice(int32_t modelCode, int32_t deviceId, const std::string& ipText);
+    // Any thread. Binds a device's information reply (model code at payload
+    // byte 0, MAC at bytes 60 to 65): a device of the system with that model
+    // code and non-zero MAC takes the address (and, when it is not connected,
+    // the USB handle, and connects while online), and the answer is null.
+    // Otherwise a new device made from the reply, not yet in the system. A
+    // reply too short to hold both fields, or of a model code that makes no
+    // device, gives null.
+    std::unique_ptr<CDevice> CreateDeviceFromReply(const CMessage& reply, const std::string& ipText,
+                                                   CDevice::UsbHandle usbHandle);
+    // Into the system and its first rack; the sidebar selects it; connected
+    // when online (direction 1 sends the system's settings, 0 fetches the
+    // device's). Returns the device.
+    CDevice* AddDevice(std::unique_ptr<CDevice> device, int direction, bool recordUndo);
+    // Out of the system: disconnected first, its window closed, out of every
+    // rack and link group. With recordUndo the undo entry keeps it and the
+    // answer is null; otherwise the caller gets it. Null without such device.
+    std::unique_ptr<CDevice> RemoveDevice(int32_t deviceId, bool recordUndo);
+    // Any thread: true when a device of the system has the same model code
+    // and the same non-zero MAC.
+    bool IsKnownDevice(const CDevice& device) const;
+    // Any thread: appends every device of that model code whose MAC is zero.
+    // On the I/O thread the pointers stay safe only while the caller holds a
+    // CDeviceListLock around this call and their use.
+    void GetPlaceholders(int32_t modelCode, std::vector<CDevice*>& placeholders) const;
+    // The wall panels' entries that refer to the device id and have no MAC
+    // take this one; nothing with fewer than two devices.
+    static void ReplaceMacInRemoteItems(int32_t deviceId, const CMacAddress& mac);
+    // The open control panels of the wall panels refresh and redraw; nothing
+    // with fewer than two devices.
+    void RefreshRemotePanels();
+
+    // The devices found online that wait for the user's decision, under
+    // their own mutex. Any thread: a device with the same MAC as one that
+    // already waits is dropped.
+    void AddFoundDevice(std::unique_ptr<CDevice> device);
+    bool HasFoundDevices() const;
+    // The first waiting device, still owned by the list; null when none.
+    CDevice* GetFirstFoundDevice() const;
+    // Hands a waiting device over to the caller; null when it does not wait.
+    std::unique_ptr<CDevice> TakeFoundDevice(CDevice* device);
+    // Every waiting device is disconnected when needed and deleted.
+    void ClearFoundDevices();
+
+    // The file properties hold the next device id. Replacing them (a file
+    // being loaded) takes the device-list lock, as taking an id does.
+    const CFileProperties& GetFileProperties() const { return m_fileProperties; }
+    void SetFileProperties(const CFileProperties& properties);
+    int32_t TakeNextId();
 
     const std::vector<std::unique_ptr<CRack>>& GetRacks() const { return m_racks; }
     // The first rack takes the devices added to the system.
@@ -102,6 +175,43 @@ public:
     // Null past the end.
     CSnapshot* GetSnapshot(int position) const;
     CRemoteFile& GetRemoteFile() { return m_remoteFile; }
+
+    // --- Link groups -----------------------------------------------------
+    // Every member with that device id leaves every group.
+    void RemoveDeviceFromLinkGroups(int32_t deviceId);
+    // Whether any member of any group has the device's id.
+    static bool IsDeviceLinked(const CDevice* device);
+    // Whether the device is in a device group, or a channel group holds that
+    // channel of it.
+    static bool IsChannelLinked(const CDevice* device, int32_t channel);
+
+    // --- Snapshots (CoreSnapshots.cpp) -------------------------------------
+    // "Snapshot %d" (the count + 1) of every device that makes a blob,
+    // appended; the selection stays.
+    void NewSnapshot();
+    // The selected snapshot takes fresh blobs; its name and identifier stay.
+    void UpdateSnapshot();
+    // Every blob of the selected snapshot whose device is in the system is
+    // applied to it.
+    void RecallSnapshot();
+    // After the user confirmed a recall: true when the caller recalls now.
+    // Online, a recall that needs no question happens here (false).
+    bool ConfirmSnapshotRecall();
+    // The snapshot manager's three actions, each true when it did anything.
+    // New: the first snapshot at once, then the main window asks whether to
+    // overwrite the selected one or make another.
+    bool OfferNewSnapshot();
+    // Deletes the selected snapshot once the user confirms. A selection on
+    // the last snapshot moves one back, never below 0 (none, with no
+    // snapshots left).
+    bool DeleteSelectedSnapshot();
+    // Recalls the selected snapshot once the user confirms.
+    bool RecallSelectedSnapshot();
+    // A copy of the name; empty past the end.
+    static std::string GetSnapshotName(int position);
+    // A new empty file with a unique name under the temporary folder, made
+    // with mkstemp so that nobody can guess it; empty when none can be made.
+    static CString GetTempFilePath();
 
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
@@ -140,8 +250,22 @@ public:
     bool IsStartupComplete() const { return m_startupComplete; }
     void SetStartupComplete(bool complete) { m_startupComplete = complete; }
 
+    // --- Undo and redo (CoreUndoRedo.cpp) ---------------------------------
+    // One entry per gesture. While an entry is being applied nothing is
+    // recorded (the entry is dropped); otherwise the redo stack empties.
+    void PushUndo(std::unique_ptr<CUndoRedoObject> entry);
+    // Apply the top entry and move its inverse onto the other stack. Undo
+    // leaves an addition alone while online (it would remove a device).
+    void Undo();
+    void Redo();
     bool CanUndo() const;
     bool CanRedo() const;
+    // Both stacks empty; the devices their removal entries keep are deleted.
+    void ClearUndoRedo();
+    // Applies one entry and returns its inverse.
+    std::unique_ptr<CUndoRedoObject> ApplyUndoEntry(CUndoRedoObject& entry);
+    const std::vector<std::unique_ptr<CUndoRedoObject>>& GetUndoEntries() const { return m_undoEntries; }
+    const std::vector<std::unique_ptr<CUndoRedoObject>>& GetRedoEntries() const { return m_redoEntries; }
 
     CAppPreferences& GetPreferences() { return m_preferences; }
     void SetWindowPlacement(const CWindowPlacementInfo& placement) { m_preferences.placement = placement; }
@@ -154,6 +278,8 @@ public:
     CControlPanelInterface* GetSystemPanel(ESystemPanel panel) const;
     // The sidebar's selection, when the sidebar offers one.
     CSidebarInterface* GetSidebar() const;
+    // The linking manager's lists, when it offers them.
+    CLinkingPanelInterface* GetLinkingPanel() const;
     // The system panel shown in the right pane; the system monitor at start.
     CControlPanelInterface* GetCurrentPanel() const { return m_currentPanel; }
     void SetCurrentPanel(CControlPanelInterface* panel) { m_currentPanel = panel; }
@@ -207,6 +333,11 @@ public:
 
 private:
     CControlPanelInterface* SystemPanel(ESystemPanel panel) const;
+    // The linking manager rebuilds its lists when it is the current panel.
+    void RefreshLinkingPanelIfCurrent();
+    std::unique_ptr<CDevice> TakeOutOfSystem(CDevice* device, bool recordUndo);
+    std::unique_ptr<CUndoRedoObject> ApplyTopEntry(std::vector<std::unique_ptr<CUndoRedoObject>>& from);
+    void FillSnapshot(std::vector<std::unique_ptr<CSnapshotBlob>>& blobs);
     // For calls made on the user-interface thread, which also attaches and
     // detaches the window; posts hold the mutex for their whole call instead.
     CMainWindowInterface* MainWindow() const;
@@ -219,11 +350,19 @@ private:
     using PanelQuery = void (CControlPanelInterface::*)(const CParameterValue&, std::vector<CRectangle>&);
     void RepaintPanels(const CParameterValue& value, PanelQuery query);
 
+    // The families' constructors and panels, copied from the registry.
+    CFamilyRegistry m_registry;
     bool m_modified = false;
     uint8_t m_globalMute = 0;
     std::atomic<int> m_syncDirection{0};
+    // Guards the device list and the file properties' next id; see
+    // CDeviceListLock.
+    mutable boost::recursive_mutex m_devicesMutex;
     std::vector<std::unique_ptr<CDevice>> m_devices;
     std::vector<std::unique_ptr<CRack>> m_racks;
+    mutable boost::mutex m_foundDevicesMutex;
+    std::vector<std::unique_ptr<CDevice>> m_foundDevices;
+    CFileProperties m_fileProperties;
     CAppPreferences m_preferences;
     CRemoteFile m_remoteFile;
     std::vector<CControlPanelInterface*> m_openPanels; // not owned
@@ -231,6 +370,8 @@ private:
     std::vector<std::unique_ptr<CSnapshot>> m_snapshots;
     std::vector<std::unique_ptr<CUndoRedoObject>> m_undoEntries; // top at the back
     std::vector<std::unique_ptr<CUndoRedoObject>> m_redoEntries;
+    bool m_undoApplying = false;
+    bool m_redoApplying = false;
     CString m_path;
     std::array<CFamilyClipboard, kFamilyClipboardCount> m_clipboards;
     std::unique_ptr<CIoThread> m_io;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <boost/thread/lock_guard.hpp>
+
 #include "core/Core.h"
 #include "core/MainWindowMessages.h"
 #include "core/SnapshotBlob.h"
@@ -96,6 +98,7 @@ void CDevice::Disconnect()
         m_connected = false;
         m_loading = false;
         m_usbHandle = 0;
+        m_ioContext = nullptr;
         m_pendingMessage.reset();
         m_queue.clear();
     }
@@ -194,6 +197,7 @@ bool CDevice::AreRemoteItemsValid()
 }
 
 void CDevice::SetRemoteItemDeviceModel(int32_t, const CMacAddress&, int32_t) {}
+void CDevice::AssignDeviceMac(int32_t, const CMacAddress&) {}
 void CDevice::UploadRemoteFile() {}
 
 bool CDevice::HasRemoteFileInfo()
@@ -219,6 +223,45 @@ void CDevice::QueueMessage(std::unique_ptr<CMessage> message)
         m_queue.push_back(std::move(message));
     else
         m_queue.insert(m_queue.begin() + 1, std::move(message));
+}
+
+CMacAddress CDevice::GetMac() const
+{
+    boost::lock_guard<boost::mutex> lock(m_identityMutex);
+    return m_mac;
+}
+
+void CDevice::SetMac(const CMacAddress& mac)
+{
+    boost::lock_guard<boost::mutex> lock(m_identityMutex);
+    m_mac = mac;
+}
+
+std::string CDevice::GetIpAddress() const
+{
+    boost::lock_guard<boost::mutex> lock(m_identityMutex);
+    return m_ipAddress;
+}
+
+void CDevice::SetIpAddress(const std::string& address)
+{
+    CScopedLock device(*this);
+    boost::lock_guard<boost::mutex> lock(m_identityMutex);
+    m_ipAddress = address;
+}
+
+bool CDevice::HasTransport() const
+{
+    if (IsConnected() || m_usbHandle.load() != 0)
+        return true;
+    boost::lock_guard<boost::recursive_mutex> lock(m_mutex);
+    return m_ioContext != nullptr;
+}
+
+void CDevice::DisconnectIfNeeded()
+{
+    if (HasTransport())
+        Disconnect();
 }
 
 void CDevice::DrawStatusLed(CGraphics& graphics, int state, const CRectangle& rect)

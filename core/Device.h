@@ -8,6 +8,7 @@
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/system/error_code.hpp>
+#include <boost/thread/mutex.hpp>
 #include <boost/thread/recursive_mutex.hpp>
 
 #include "core/FirmwareFile.h"
@@ -168,6 +169,9 @@ public:
     virtual void GetMuteItems(std::vector<CRemoteItemEntry>& items);
     virtual bool AreRemoteItemsValid();
     virtual void SetRemoteItemDeviceModel(int32_t deviceId, const CMacAddress& mac, int32_t modelCode);
+    // The wall panels write the MAC into their entries that refer to that
+    // device id and have none yet.
+    virtual void AssignDeviceMac(int32_t deviceId, const CMacAddress& mac);
     virtual void UploadRemoteFile();
     virtual bool HasRemoteFileInfo();
     virtual void StorePreset(int slot);
@@ -197,14 +201,25 @@ public:
     int32_t GetId() const { return m_deviceId; }
     const std::string& GetName() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
-    const CMacAddress& GetMac() const { return m_mac; }
-    void SetMac(const CMacAddress& mac) { m_mac = mac; }
-    const std::string& GetIpAddress() const { return m_ipAddress; }
-    void SetIpAddress(const std::string& address) { m_ipAddress = address; }
-    UsbHandle GetUsbHandle() const { return m_usbHandle; }
+    // Discovery reads the MAC and the address on the I/O thread and updates
+    // the address there, so these are safe on any thread. SetIpAddress also
+    // takes the device mutex, so the transport may read the address under
+    // that mutex alone. Lock order: the core's device list, the device
+    // mutex, then the identity lock.
+    CMacAddress GetMac() const;
+    void SetMac(const CMacAddress& mac);
+    std::string GetIpAddress() const;
+    void SetIpAddress(const std::string& address);
+    UsbHandle GetUsbHandle() const { return m_usbHandle.load(); }
     void SetUsbHandle(UsbHandle handle) { m_usbHandle = handle; }
     bool IsConnected() const { return m_connected.load(); }
     bool IsLoading() const { return m_loading.load(); }
+    // Whether the device is connected or holds anything of a transport (the
+    // I/O context it was connected on, the USB bridge): a device that leaves
+    // the system, or is deleted, is disconnected first when this is true.
+    bool HasTransport() const;
+    // Disconnect, when HasTransport.
+    void DisconnectIfNeeded();
 
     void Lock() { m_mutex.lock(); }
     void Unlock() { m_mutex.unlock(); }
@@ -247,13 +262,14 @@ protected:
     // Progress of a long upload (a preset library): steps awaited and done.
     uint32_t m_transferTotal = 0;
     uint32_t m_transferCount = 0;
+    // Set by a connection, cleared by Disconnect.
     boost::asio::io_context* m_ioContext = nullptr;
     std::vector<uint8_t> m_receiveBuffer = std::vector<uint8_t>(kReceiveBufferSize);
     std::vector<uint8_t> m_reassemblyBuffer = std::vector<uint8_t>(kReceiveBufferSize);
     uint32_t m_reassemblyFill = 0;
     // Guards the queue, the pending message, the socket, the timers and the
     // two progress windows below; see the class comment for the rule.
-    boost::recursive_mutex m_mutex;
+    mutable boost::recursive_mutex m_mutex;
     // Silence is measured in UTC so that a change of the local clock's
     // offset never looks like silence or like life.
     boost::posix_time::ptime m_lastReceiveTime;
@@ -262,7 +278,9 @@ protected:
     uint32_t m_waitTicks = 0;
     std::unique_ptr<CMessage> m_pendingMessage;
     std::deque<std::unique_ptr<CMessage>> m_queue;
-    UsbHandle m_usbHandle = 0;
+    std::atomic<UsbHandle> m_usbHandle{0};
+    // Guards the MAC and the address text; taken last, around nothing else.
+    mutable boost::mutex m_identityMutex;
     // The firmware dialog that takes upload progress, and the progress window
     // of a long family operation; set and used by the families.
     CMessageWindowInterface* m_firmwareWindow = nullptr;

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "core/Device.h"
+#include "core/ModelCodes.h"
+
 namespace {
 
 template <class Enum>
@@ -25,6 +28,12 @@ void CFamilyRegistry::RegisterClipboard(EFamilyClipboard family, ClipboardFactor
         m_clipboards[static_cast<int>(family)] = std::move(factory);
 }
 
+void CFamilyRegistry::RegisterDeviceFamily(int deviceType, DeviceFactory factory)
+{
+    if (deviceType >= 1 && deviceType <= kDeviceFamilyCount)
+        m_devices[static_cast<size_t>(deviceType - 1)] = std::move(factory);
+}
+
 std::unique_ptr<CControlPanelInterface> CFamilyRegistry::CreateSystemPanel(ESystemPanel panel, CCore& core) const
 {
     if (!InRange(panel, kSystemPanelCount) || !m_panels[static_cast<int>(panel)])
@@ -37,6 +46,19 @@ std::unique_ptr<CClipboardContents> CFamilyRegistry::CreateClipboardContents(EFa
     if (!InRange(family, kFamilyClipboardCount) || !m_clipboards[static_cast<int>(family)])
         return nullptr;
     return m_clipboards[static_cast<int>(family)]();
+}
+
+bool CFamilyRegistry::CanCreateDevice(int32_t modelCode) const
+{
+    const int type = DeviceTypeOfModel(modelCode);
+    return type >= 1 && type <= kDeviceFamilyCount && m_devices[static_cast<size_t>(type - 1)];
+}
+
+std::unique_ptr<CDevice> CFamilyRegistry::CreateDevice(CCore& core, const SDeviceIdentity& identity) const
+{
+    if (!CanCreateDevice(identity.modelCode))
+        return nullptr;
+    return m_devices[static_cast<size_t>(DeviceTypeOfModel(identity.modelCode) - 1)](core, identity);
 }
 
 CFamilyRegistry& GetFamilyRegistry()

@@ -1,6 +1,7 @@
 #include "core/LinkGroup.h"
 
 #include "core/Core.h"
+#include "core/XPArchive.h"
 
 namespace {
 
@@ -31,6 +32,42 @@ CParameterAddress CLinkGroup::GetMember(int position) const
     if (position < 0 || static_cast<size_t>(position) >= m_members.size())
         return {};
     return m_members[static_cast<size_t>(position)];
+}
+
+bool CLinkGroup::Serialize(CXPArchive& ar)
+{
+    try {
+        if (ar.IsStoring()) {
+            ar.WriteInt(1u);
+            ar.WriteInt(m_type);
+            ar.WriteInt(static_cast<uint32_t>(m_members.size()));
+            for (CParameterAddress member : m_members)
+                member.Serialize(ar);
+            SerializeString(m_name, ar);
+            ar.WriteInt(m_flags);
+            return ar.IsGood();
+        }
+        uint32_t version = 0;
+        ar.ReadInt(version);
+        if (version != 1)
+            return false;
+        ar.ReadInt(m_type);
+        uint32_t count = 0;
+        ar.ReadInt(count);
+        // A damaged count ends with the stream; each record takes bytes.
+        for (uint32_t i = 0; i < count && ar.IsGood(); ++i) {
+            CParameterAddress member;
+            member.Serialize(ar);
+            if (!ar.IsGood())
+                break;
+            m_members.push_back(member);
+        }
+        SerializeString(m_name, ar);
+        ar.ReadInt(m_flags);
+        return ar.IsGood();
+    } catch (...) {
+        return false;
+    }
 }
 
 bool CLinkGroup::IsExcluded(int32_t object, bool input) const

@@ -8,6 +8,7 @@
 
 class CControlPanelInterface;
 class CCore;
+class CXPArchive;
 
 // Devices, or channels of devices, that change together.
 class CLinkGroup
@@ -36,6 +37,11 @@ public:
     void SetName(const std::string& name) { m_name = name; }
     uint32_t GetFlags() const { return m_flags; }
     void SetFlags(uint32_t flags) { m_flags = flags; }
+
+    // Version 1, the type, the member count and address records, the name
+    // record and the flags. Read back, members are appended; another version
+    // reads nothing more. True when written or read whole.
+    bool Serialize(CXPArchive& ar);
 
     // Writes the change to every other member through the core with
     // propagation off, so each member tests, sends and repaints it itself and

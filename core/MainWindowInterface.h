@@ -10,10 +10,17 @@
 class CMainWindowInterface : public CMessageWindowInterface
 {
 public:
+    // What the new-snapshot question was answered with.
+    enum class ENewSnapshotAnswer { Cancel, CreateNew, Overwrite };
+
     // A modal warning box with OK, or OK and Cancel; true when OK was pressed.
     virtual bool ShowMessageBox(const std::string& utf8Text, bool okCancel) = 0;
 
     // The right pane redraws these rectangles of the current system panel at
     // once, in its client coordinates.
     virtual void RedrawRects(const std::vector<CRectangle>& rects) = 0;
+
+    // The modal "New Snapshot" dialog with the question; a window without
+    // it answers Cancel.
+    virtual ENewSnapshotAnswer AskNewSnapshot(const std::string&) { return ENewSnapshotAnswer::Cancel; }
 };

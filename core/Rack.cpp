@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/Core.h"
+#include "core/XPArchive.h"
+
 bool CRack::RemoveDevice(CDevice* device)
 {
     const auto it = std::find(m_devices.begin(), m_devices.end(), device);
@@ -9,4 +12,40 @@ bool CRack::RemoveDevice(CDevice* device)
         return false;
     m_devices.erase(it);
     return true;
+}
+
+bool CRack::Serialize(CXPArchive& ar)
+{
+    try {
+        if (ar.IsStoring()) {
+            ar.WriteInt(1u);
+            SerializeString(m_name, ar);
+            ar.WriteByte(m_collapsed ? 1 : 0);
+            ar.WriteByte(m_secondFlag ? 1 : 0);
+            ar.WriteInt(static_cast<uint32_t>(m_devices.size()));
+            for (const CDevice* device : m_devices)
+                ar.WriteInt(device->GetId());
+            return ar.IsGood();
+        }
+        uint32_t version = 0;
+        ar.ReadInt(version);
+        if (version != 1)
+            return false;
+        SerializeString(m_name, ar);
+        ar.ReadByte(m_collapsed);
+        ar.ReadByte(m_secondFlag);
+        uint32_t count = 0;
+        ar.ReadInt(count);
+        // A damaged count ends with the stream.
+        for (uint32_t i = 0; i < count && ar.IsGood(); ++i) {
+            int32_t id = 0;
+            if (!ar.ReadInt(id))
+                break;
+            if (CDevice* device = m_core ? m_core->FindDeviceById(id) : nullptr)
+                m_devices.push_back(device);
+        }
+        return ar.IsGood();
+    } catch (...) {
+        return false;
+    }
 }

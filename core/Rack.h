@@ -4,6 +4,7 @@
 
 class CCore;
 class CDevice;
+class CXPArchive;
 
 // One rack of the system: a title bar over its devices' tiles. The core owns
 // the devices; a rack only lists them in display order.
@@ -22,6 +23,14 @@ public:
 
     bool IsCollapsed() const { return m_collapsed; }
     void SetCollapsed(bool collapsed) { m_collapsed = collapsed; }
+    bool GetSecondFlag() const { return m_secondFlag; }
+    void SetSecondFlag(bool flag) { m_secondFlag = flag; }
+
+    // Version 1, the name record, the two flags, the device count and ids.
+    // Read back, each id names the first of the core's devices with it; ids
+    // that no device has are skipped. Another version reads nothing more.
+    // True when written or read whole.
+    bool Serialize(CXPArchive& ar);
 
 private:
     CCore* m_core;

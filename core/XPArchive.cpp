@@ -177,10 +177,9 @@ bool CXPArchive::ReadString(std::string& text)
     return ReadLengthAndBytes(text);
 }
 
-bool CXPArchive::ReadLengthAndBytes(std::string& text)
+bool CXPArchive::CanRead(uint32_t length)
 {
-    uint32_t length = 0;
-    if (!ReadInt(length))
+    if (!m_in || m_in->fail())
         return false;
     // A damaged length must not allocate: refuse what the stream cannot hold.
     bool tooLong = length > kMaxReadLength;
@@ -192,10 +191,29 @@ bool CXPArchive::ReadLengthAndBytes(std::string& text)
         m_in->setstate(std::ios::failbit);
         return false;
     }
+    return true;
+}
+
+bool CXPArchive::ReadLengthAndBytes(std::string& text)
+{
+    uint32_t length = 0;
+    if (!ReadInt(length) || !CanRead(length))
+        return false;
     std::string bytes(length, '\0');
     if (length > 0 && !ReadExact(bytes.data(), length))
         return false;
     text = std::move(bytes);
+    return true;
+}
+
+bool CXPArchive::ReadBytes(std::vector<uint8_t>& bytes, uint32_t length)
+{
+    if (!CanRead(length))
+        return false;
+    std::vector<uint8_t> read(length);
+    if (length > 0 && !ReadExact(read.data(), length))
+        return false;
+    bytes = std::move(read);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/CString.h"
 
@@ -62,6 +63,9 @@ public:
     // u32 length and the bytes, no version word.
     void WriteString(const std::string& text);
     bool ReadString(std::string& text);
+    // Exactly `length` bytes into `bytes`, refused (false, the stream failed,
+    // `bytes` unchanged) when the stream cannot hold them.
+    bool ReadBytes(std::vector<uint8_t>& bytes, uint32_t length);
 
     // Read position of a load archive, write position of a store archive,
     // -1 once the stream has failed, 0 without a stream.
@@ -86,6 +90,8 @@ private:
     void WriteArchiveVersion();
     bool ReadExact(void* target, std::size_t size);
     bool ReadLengthAndBytes(std::string& text);
+    // Whether `length` more bytes may be read; fails the stream otherwise.
+    bool CanRead(uint32_t length);
     friend bool SerializeString(std::string& text, CXPArchive& ar);
 
     uint32_t m_mode = kStore;

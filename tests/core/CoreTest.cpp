@@ -177,10 +177,10 @@ TEST(Core, DevicesAreFoundByIdAndByMac)
 TEST(Core, ShowPanelOpensAWindowOnceAndThenBringsItForward)
 {
     const CFamilyRegistry empty;
+    CFakeControlPanel a, b; // outlive the core, as panels of open windows do
     CCore core(empty);
     CFakeMainWindow window;
     core.SetMainWindow(&window);
-    CFakeControlPanel a, b;
 
     core.ShowPanel(nullptr);
     core.ShowPanel(&a);

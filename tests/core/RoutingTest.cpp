@@ -61,6 +61,9 @@ protected:
     {
         m_core->SetOnline(false);
         m_core->SetMainWindow(nullptr);
+        // The tests' panels are gone already: their windows count as closed.
+        while (!m_core->GetOpenPanels().empty())
+            m_core->RemoveOpenPanel(m_core->GetOpenPanels().front());
     }
 
     CTestDevice& AddDevice(int32_t modelCode = 301, const CMacAddress& mac = CMacAddress())
@@ -192,6 +195,7 @@ TEST_F(Routing, OnlyARealChangeGoesAnyFurther)
         EXPECT_EQ(m_core->IsModified(), c.changed) << c.what;
         EXPECT_EQ(m_window.Posted().size(), c.changed ? 1u : 0u) << c.what;
         m_core->SetOnline(false);
+        m_core->RemoveOpenPanel(&panel);
     }
 }
 

@@ -17,8 +17,15 @@ public:
     void OnParameterChanged(const CParameterValue& value, std::vector<CRectangle>& rects) override;
     void OnMeterParameterChanged(const CParameterValue& value, std::vector<CRectangle>& rects) override;
 
+    void CloseWindow() override { ++closeWindowCalls; }
+    void UpdateView() override { ++updateViewCalls; }
+    void UpdateLockButton() override { ++updateLockButtonCalls; }
+
     std::vector<CParameterValue> changed;
     std::vector<CParameterValue> meterChanged;
+    int closeWindowCalls = 0;
+    int updateViewCalls = 0;
+    int updateLockButtonCalls = 0;
 
 private:
     std::multimap<AddressKey, CRectangle> m_controls;

@@ -46,6 +46,12 @@ bool CFakeMainWindow::ShowMessageBox(const std::string& utf8Text, bool okCancel)
     return answer;
 }
 
+CMainWindowInterface::ENewSnapshotAnswer CFakeMainWindow::AskNewSnapshot(const std::string& question)
+{
+    newSnapshotQuestions.push_back(question);
+    return newSnapshotAnswer;
+}
+
 void CFakeMainWindow::RedrawRects(const std::vector<CRectangle>& rects)
 {
     redraws.push_back(rects);

@@ -28,6 +28,7 @@ public:
     intptr_t SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
     bool ShowMessageBox(const std::string& utf8Text, bool okCancel) override;
     void RedrawRects(const std::vector<CRectangle>& rects) override;
+    ENewSnapshotAnswer AskNewSnapshot(const std::string& question) override;
 
     // Copies, safe while another thread posts.
     std::vector<SMessage> Posted() const;
@@ -39,6 +40,9 @@ public:
     intptr_t sendResult = 1;
     std::deque<bool> answers; // message box answers, then defaultAnswer
     bool defaultAnswer = true;
+
+    ENewSnapshotAnswer newSnapshotAnswer = ENewSnapshotAnswer::Cancel;
+    std::vector<std::string> newSnapshotQuestions;
 
     std::vector<SMessage> sent;
     std::vector<SBox> boxes;

@@ -9,6 +9,62 @@ CTestDevice::CTestDevice(CCore* core, int32_t modelCode, int32_t deviceId, const
 {
 }
 
+CTestDevice::~CTestDevice()
+{
+    Record("delete");
+}
+
+void CTestDevice::Register(CFamilyRegistry& registry, int type, std::function<void(CTestDevice&)> made)
+{
+    registry.RegisterDeviceFamily(type, [type, made](CCore& core, const SDeviceIdentity& identity) {
+        auto device =
+            std::make_unique<CTestDevice>(&core, identity.modelCode, identity.deviceId, identity.name, identity.mac);
+        device->deviceType = type;
+        device->SetUsbHandle(identity.usbHandle);
+        if (made)
+            made(*device);
+        return std::unique_ptr<CDevice>(std::move(device));
+    });
+}
+
+void CTestDevice::Record(const std::string& what)
+{
+    if (events)
+        events->push_back(what + " " + std::to_string(GetId()));
+}
+
+void CTestDevice::SetConnected(boost::asio::io_context* context)
+{
+    CScopedLock lock(*this);
+    m_ioContext = context;
+    m_connected = context != nullptr;
+}
+
+std::vector<int> CTestDevice::ConnectDirections()
+{
+    CScopedLock lock(*this);
+    return connectDirections;
+}
+
+void CTestDevice::Connect(boost::asio::io_context& ioContext, int direction)
+{
+    CScopedLock lock(*this);
+    connectDirections.push_back(direction);
+    Record("connect");
+    m_ioContext = &ioContext;
+    m_connected = true;
+}
+
+void CTestDevice::Disconnect()
+{
+    {
+        CScopedLock lock(*this);
+        ++disconnectCalls;
+        Record("disconnect");
+    }
+    CDSPDevice::Disconnect();
+}
+
 void CTestDevice::Store(const CParameterValue& value)
 {
     m_values[KeyOf(value.address)] = value;

@@ -2,6 +2,7 @@
 // A device family for tests: it keeps its values in a map, queues a message
 // for every change it is asked to send while online, and records what the
 // core asked of it.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "core/ControlPanelInterface.h"
 #include "core/DSPDevice.h"
+#include "core/FamilyRegistry.h"
 #include "tests/support/AddressKey.h"
 
 class CTestDevice : public CDSPDevice
@@ -24,6 +26,11 @@ public:
 
     CTestDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name = "Device",
                 const CMacAddress& mac = CMacAddress());
+    ~CTestDevice() override;
+
+    // Registers the test family for the model codes of one device type; each
+    // device it builds answers that type and is handed to `made` first.
+    static void Register(CFamilyRegistry& registry, int type, std::function<void(CTestDevice&)> made = {});
 
     // Stores a value as the device's current one, recording nothing.
     void Store(const CParameterValue& value);
@@ -47,6 +54,17 @@ public:
     std::vector<SSetCall> setCalls;
     std::vector<int32_t> deviceMessages;
     std::vector<std::vector<uint8_t>> appliedBlobs;
+    std::vector<std::pair<int32_t, CMacAddress>> assignedMacs;
+    // Connections asked for, with their direction; guarded by the device mutex.
+    std::vector<int> connectDirections;
+    int disconnectCalls = 0;
+    // When set: "connect <id>", "disconnect <id>" and "delete <id>", in the
+    // order they happen, shared by the devices of a test.
+    std::vector<std::string>* events = nullptr;
+
+    // Connected as the transport would leave it, on the given context.
+    void SetConnected(boost::asio::io_context* context);
+    std::vector<int> ConnectDirections();
 
     std::unique_ptr<CSnapshotBlob> CreateSnapshotBlob() override;
     void ApplySnapshotBlob(const CSnapshotBlob& blob) override;
@@ -66,11 +84,17 @@ public:
     int GetDeviceType() override { return deviceType; }
     int GetLinkBehaviour(const CParameterValue&) override { return linkBehaviour; }
     void SyncToDevice(int direction) override;
+    // Connects at once, as a device on the USB bridge does.
+    void Connect(boost::asio::io_context& ioContext, int direction) override;
+    void Disconnect() override;
+    void AssignDeviceMac(int32_t deviceId, const CMacAddress& mac) override { assignedMacs.emplace_back(deviceId, mac); }
 
 protected:
     uint32_t GetLockWord() const override { return lockWord; }
     uint32_t GetAccessBits() const override { return accessBits; }
 
 private:
+    void Record(const std::string& what);
+
     std::map<AddressKey, CParameterValue> m_values;
 };

@@ -1,0 +1,24 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+// The header record of a system file. Only the next device id has behaviour;
+// the other fields are kept so that a file reads back as it was written.
+class CFileProperties
+{
+public:
+    virtual ~CFileProperties() = default;
+
+    // The id for the next new device; the counter moves on.
+    int32_t TakeNextId() { return m_nextDeviceId++; }
+    int32_t GetNextId() const { return m_nextDeviceId; }
+
+    uint8_t flagA = 0;
+    uint8_t flagB = 1;
+    int32_t valueC = 0;
+    std::array<uint8_t, 4> rawD{0xFF, 0xFF, 0xFF, 0xFF};
+    int32_t valueE = 0;
+
+protected:
+    int32_t m_nextDeviceId = 1;
+};

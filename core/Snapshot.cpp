@@ -1,0 +1,58 @@
+#include "core/Snapshot.h"
+
+#include "core/RandomId.h"
+#include "core/XPArchive.h"
+
+CSnapshot::CSnapshot() : m_identifier(NewRandomId()) {}
+
+CSnapshot::CSnapshot(std::string name) : m_name(std::move(name)), m_identifier(NewRandomId()) {}
+
+void CSnapshot::CopyBlobs(const std::vector<std::unique_ptr<CSnapshotBlob>>& other)
+{
+    std::vector<std::unique_ptr<CSnapshotBlob>> copies;
+    copies.reserve(other.size());
+    for (const auto& blob : other) {
+        if (blob)
+            copies.push_back(std::make_unique<CSnapshotBlob>(*blob));
+    }
+    m_blobs = std::move(copies);
+}
+
+bool CSnapshot::Serialize(CXPArchive& ar)
+{
+    try {
+        if (ar.IsStoring()) {
+            ar.WriteInt(1u);
+            SerializeUuid(m_identifier, ar);
+            ar.WriteInt(static_cast<uint32_t>(m_blobs.size()));
+            for (const auto& blob : m_blobs) {
+                ar.WriteInt(blob->deviceId);
+                blob->Serialize(ar);
+            }
+            SerializeString(m_name, ar);
+            return ar.IsGood();
+        }
+        uint32_t version = 0;
+        ar.ReadInt(version);
+        if (version != 1)
+            return false;
+        SerializeUuid(m_identifier, ar);
+        uint32_t count = 0;
+        ar.ReadInt(count);
+        // A damaged count ends with the stream; each blob takes bytes.
+        for (uint32_t i = 0; i < count && ar.IsGood(); ++i) {
+            int32_t id = 0;
+            if (!ar.ReadInt(id))
+                break;
+            auto blob = std::make_unique<CSnapshotBlob>(id);
+            blob->Serialize(ar);
+            if (!ar.IsGood())
+                break;
+            m_blobs.push_back(std::move(blob));
+        }
+        SerializeString(m_name, ar);
+        return ar.IsGood();
+    } catch (...) {
+        return false;
+    }
+}
