@@ -1,5 +1,46 @@
 #include "core/RemoteFileBasicPage.h"
 
+#include "core/RemoteItemRecords.h"
+
+namespace {
+
+// Its type word: the least an item takes.
+constexpr uint32_t kMinimalItemSize = 4;
+
+} // namespace
+
+bool CRemoteFileBasicPage::Serialize(CXPArchive& ar)
+{
+    if (!CRemoteFileBasePage::Serialize(ar))
+        return false;
+    if (ar.IsStoring()) {
+        ar.WriteInt(1u);
+        ar.WriteInt(static_cast<uint32_t>(m_items.size()));
+        for (const auto& item : m_items) {
+            ar.WriteInt(item->GetType());
+            item->Serialize(ar);
+        }
+        return ar.IsGood();
+    }
+    uint32_t version = 0, count = 0;
+    if (!ar.ReadInt(version) || version != 1 || !ar.ReadInt(count) || !CountFits(ar, count, kMinimalItemSize))
+        return false;
+    std::vector<std::unique_ptr<CRemoteControlItemData>> items;
+    for (uint32_t i = 0; i < count; ++i) {
+        int32_t type = 0;
+        if (!ar.ReadInt(type))
+            return false;
+        auto item = CRemoteControlItemData::Create(type);
+        if (!item)
+            continue;
+        if (!item->Serialize(ar))
+            return false;
+        items.push_back(std::move(item));
+    }
+    m_items = std::move(items);
+    return true;
+}
+
 void CRemoteFileBasicPage::Refresh()
 {
     for (const auto& item : m_items)

@@ -11,6 +11,10 @@ class CRemoteFileBasicPage : public CRemoteFileBasePage
 public:
     static constexpr int32_t kPageType = 1;
 
+    // After the base: version 1, the item count, and each item's type and
+    // record. An item of an unknown type is passed over: nothing of it is
+    // read beyond its type.
+    bool Serialize(CXPArchive& ar) override;
     int32_t GetPageType() const override { return kPageType; }
     void Refresh() override;
     std::string GetItemName(int index) const override;

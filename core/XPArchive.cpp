@@ -226,6 +226,14 @@ int64_t CXPArchive::GetPosition() const
     return 0;
 }
 
+int64_t CXPArchive::GetRemaining() const
+{
+    if (!m_in || m_in->fail() || m_inputSize < 0)
+        return -1;
+    const std::streamoff here = m_in->tellg();
+    return here < 0 ? -1 : m_inputSize - static_cast<int64_t>(here);
+}
+
 std::unique_ptr<uint8_t[]> CXPArchive::GetBytes(uint32_t length, uint32_t offset) const
 {
     if (!m_memory || m_mode != kStore)

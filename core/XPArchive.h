@@ -70,6 +70,9 @@ public:
     // Read position of a load archive, write position of a store archive,
     // -1 once the stream has failed, 0 without a stream.
     int64_t GetPosition() const;
+    // Load archive: the bytes left to read; -1 once the stream has failed or
+    // when it cannot tell its size.
+    int64_t GetRemaining() const;
 
     // Memory store archive only: a copy of `length` bytes written so far from
     // `offset` (the archive version word is byte 0). Null for any other archive

@@ -1,0 +1,27 @@
+#include "core/RemotePresetRecallItemData.h"
+
+#include "core/RemoteItemRecords.h"
+
+bool CRemotePresetRecallItemData::IsValid() const
+{
+    return AllEntriesHaveMacs(m_entries);
+}
+
+void CRemotePresetRecallItemData::AssignDeviceMac(int32_t deviceId, const CMacAddress& mac)
+{
+    AssignMacToEntries(m_entries, deviceId, mac);
+}
+
+bool CRemotePresetRecallItemData::Serialize(CXPArchive& ar)
+{
+    if (!CRemoteControlItemData::Serialize(ar))
+        return false;
+    if (ar.IsStoring()) {
+        ar.WriteInt(1u);
+        return SerializeRecordList(m_entries, ar);
+    }
+    uint32_t version = 0;
+    if (!ar.ReadInt(version) || version != 1)
+        return false;
+    return SerializeRecordList(m_entries, ar);
+}
