@@ -6,6 +6,7 @@
 
 #include "core/LinkingPanelInterface.h"
 #include "core/MainWindowMessages.h"
+#include "core/RemoteFileConfigPanelInterface.h"
 #include "core/SidebarInterface.h"
 
 namespace {
@@ -299,6 +300,11 @@ void CCore::RefreshLinkingPanelIfCurrent()
         return;
     if (CLinkingPanelInterface* lists = GetLinkingPanel())
         lists->RefreshLists();
+}
+
+CRemoteFileConfigPanelInterface* CCore::GetRemoteFileConfigPanel() const
+{
+    return dynamic_cast<CRemoteFileConfigPanelInterface*>(SystemPanel(ESystemPanel::RemoteFileConfig));
 }
 
 void CCore::ShowPanel(CControlPanelInterface* panel)

@@ -26,6 +26,7 @@
 #include "platform/CString.h"
 
 class CLinkingPanelInterface;
+class CRemoteFileConfigPanelInterface;
 class CSidebarInterface;
 
 // The one application core: the system model (devices, racks, link groups,
@@ -76,6 +77,8 @@ public:
     // no main window is attached. Refused (0) on the I/O thread, which must
     // never wait for the user interface.
     intptr_t SendMainMessage(uint32_t message, uintptr_t wParam);
+    // User-interface thread only: the attached window, or null.
+    CMainWindowInterface* GetMainWindow() const { return MainWindow(); }
     // Every user message of the core and the families: a warning box with OK,
     // or OK and Cancel; true when OK was pressed. Without a main window, or on
     // the I/O thread, nothing is shown and the answer is false.
@@ -175,6 +178,9 @@ public:
     // Null past the end.
     CSnapshot* GetSnapshot(int position) const;
     CRemoteFile& GetRemoteFile() { return m_remoteFile; }
+    // A button of this kind (35056 to 35060 less 35000) joins the selected
+    // remote page. Only preset recalls are made, at most 20 to a page.
+    void AddPageControl(int kind);
 
     // --- Link groups -----------------------------------------------------
     // Every member with that device id leaves every group.
@@ -280,6 +286,8 @@ public:
     CSidebarInterface* GetSidebar() const;
     // The linking manager's lists, when it offers them.
     CLinkingPanelInterface* GetLinkingPanel() const;
+    // The remote file configuration panel's lists, when it offers them.
+    CRemoteFileConfigPanelInterface* GetRemoteFileConfigPanel() const;
     // The system panel shown in the right pane; the system monitor at start.
     CControlPanelInterface* GetCurrentPanel() const { return m_currentPanel; }
     void SetCurrentPanel(CControlPanelInterface* panel) { m_currentPanel = panel; }

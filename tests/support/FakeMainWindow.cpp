@@ -57,6 +57,22 @@ void CFakeMainWindow::RedrawRects(const std::vector<CRectangle>& rects)
     redraws.push_back(rects);
 }
 
+bool CFakeMainWindow::RunStoreGlobalPresetDialog(int& presetIndex)
+{
+    opened.push_back("Store Global Preset");
+    if (!storePresetAnswer)
+        return false;
+    presetIndex = *storePresetAnswer;
+    return true;
+}
+
+uint32_t CFakeMainWindow::TrackPopupMenu(const std::vector<SMenuItem>& items)
+{
+    opened.push_back("popup menu");
+    menus.push_back(items);
+    return menuAnswer;
+}
+
 std::vector<CFakeMainWindow::SMessage> CFakeMainWindow::Posted() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -29,6 +29,13 @@ public:
     bool ShowMessageBox(const std::string& utf8Text, bool okCancel) override;
     void RedrawRects(const std::vector<CRectangle>& rects) override;
     ENewSnapshotAnswer AskNewSnapshot(const std::string& question) override;
+    void SaveSystem() override { opened.push_back("Save"); }
+    void OpenSystem() override { opened.push_back("Open"); }
+    void ShowAddDeviceMenu() override { opened.push_back("Add Device menu"); }
+    void ShowApplicationSettings() override { opened.push_back("Application Settings"); }
+    void ShowInRightPane(CControlPanelInterface* panel) override { rightPane.push_back(panel); }
+    bool RunStoreGlobalPresetDialog(int& presetIndex) override;
+    uint32_t TrackPopupMenu(const std::vector<SMenuItem>& items) override;
 
     // Copies, safe while another thread posts.
     std::vector<SMessage> Posted() const;
@@ -47,6 +54,14 @@ public:
     std::vector<SMessage> sent;
     std::vector<SBox> boxes;
     std::vector<std::vector<CRectangle>> redraws;
+
+    // The windows, dialogs and menus the core opened, by caption, in order.
+    std::vector<std::string> opened;
+    std::vector<CControlPanelInterface*> rightPane;
+    std::vector<std::vector<SMenuItem>> menus;
+    // How the dialogs and menus are answered: none cancels.
+    std::optional<int> storePresetAnswer;
+    uint32_t menuAnswer = 0;
 
 private:
     mutable std::mutex m_mutex;

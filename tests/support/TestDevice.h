@@ -65,6 +65,8 @@ public:
     // Connected as the transport would leave it, on the given context.
     void SetConnected(boost::asio::io_context* context);
     std::vector<int> ConnectDirections();
+    int remoteFileUploads = 0;
+    std::vector<int> storedPresets;
 
     std::unique_ptr<CSnapshotBlob> CreateSnapshotBlob() override;
     void ApplySnapshotBlob(const CSnapshotBlob& blob) override;
@@ -88,6 +90,8 @@ public:
     void Connect(boost::asio::io_context& ioContext, int direction) override;
     void Disconnect() override;
     void AssignDeviceMac(int32_t deviceId, const CMacAddress& mac) override { assignedMacs.emplace_back(deviceId, mac); }
+    void UploadRemoteFile() override { ++remoteFileUploads; }
+    void StorePreset(int slot) override { storedPresets.push_back(slot); }
 
 protected:
     uint32_t GetLockWord() const override { return lockWord; }
