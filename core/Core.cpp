@@ -149,10 +149,22 @@ void CCore::AppendRack(std::unique_ptr<CRack> rack)
         m_racks.push_back(std::move(rack));
 }
 
+void CCore::DeleteRack(int position)
+{
+    if (position >= 0 && static_cast<size_t>(position) < m_racks.size())
+        m_racks.erase(m_racks.begin() + position);
+}
+
 void CCore::AppendLinkGroup(std::unique_ptr<CLinkGroup> group)
 {
     if (group)
         m_linkGroups.push_back(std::move(group));
+}
+
+void CCore::DeleteLinkGroup(int position)
+{
+    if (position >= 0 && static_cast<size_t>(position) < m_linkGroups.size())
+        m_linkGroups.erase(m_linkGroups.begin() + position);
 }
 
 CLinkGroup* CCore::GetLinkGroup(int position) const

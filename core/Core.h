@@ -169,8 +169,12 @@ public:
     const std::vector<std::unique_ptr<CRack>>& GetRacks() const { return m_racks; }
     // The first rack takes the devices added to the system.
     void AppendRack(std::unique_ptr<CRack> rack);
+    // Nothing past the end. The devices stay in the system.
+    void DeleteRack(int position);
     const std::vector<std::unique_ptr<CLinkGroup>>& GetLinkGroups() const { return m_linkGroups; }
     void AppendLinkGroup(std::unique_ptr<CLinkGroup> group);
+    // Nothing past the end.
+    void DeleteLinkGroup(int position);
     // Null past the end.
     CLinkGroup* GetLinkGroup(int position) const;
     const std::vector<std::unique_ptr<CSnapshot>>& GetSnapshots() const { return m_snapshots; }

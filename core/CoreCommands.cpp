@@ -5,11 +5,13 @@
 #include <boost/format.hpp>
 
 #include "core/Core.h"
+#include "core/LinkingPanelInterface.h"
 #include "core/MainWindowMessages.h"
 #include "core/ProtocolCommands.h"
 #include "core/RemoteFileBasicPage.h"
 #include "core/RemoteFileConfigPanelInterface.h"
 #include "core/RemotePresetRecallItemData.h"
+#include "core/SidebarInterface.h"
 
 namespace {
 
@@ -126,6 +128,147 @@ bool ShowSystemPanel(CCore& core, const CParameterValue&)
 bool RepaintRightPane(CCore& core, const CParameterValue&)
 {
     PostRightPane(core);
+    return true;
+}
+
+// --- Link groups ---------------------------------------------------------
+
+void RefreshLinkLists(CCore& core)
+{
+    if (CLinkingPanelInterface* panel = core.GetLinkingPanel())
+        panel->RefreshLists();
+}
+
+struct SNewLinkGroup {
+    int32_t type;
+    uint32_t flags;
+    const char* name;
+    // Device and channel groups fill the linking manager's lists.
+    bool showsLists;
+};
+
+template <int32_t type>
+bool AddLinkGroup(CCore& core, const CParameterValue&)
+{
+    static constexpr SNewLinkGroup kKinds[] = {
+        {CLinkGroup::kDeviceGroup, CLinkGroup::kLinkAll, "Device Link %d", true},
+        {CLinkGroup::kChannelGroup, CLinkGroup::kLinkAll, "Channel Link %d", true},
+        {CLinkGroup::kObjectGroup, 0, "Object Link %d", false},
+        {CLinkGroup::kParameterGroup, 0, "Parameter Link %d", false},
+    };
+    const SNewLinkGroup& kind = kKinds[type];
+    auto group = std::make_unique<CLinkGroup>(kind.type);
+    group->SetFlags(kind.flags);
+    group->SetName(boost::str(boost::format(kind.name) % (core.GetLinkGroups().size() + 1)));
+    core.AppendLinkGroup(std::move(group));
+    PostRightPane(core);
+    if (core.GetLinkGroups().size() == 1) {
+        if (kind.showsLists)
+            RefreshLinkLists(core);
+        core.PostMainMessage(UWM_REFRESH_TOOLBAR, 0, 0);
+    }
+    return true;
+}
+
+bool SelectLinkGroup(CCore& core, const CParameterValue& value)
+{
+    const bool exists = value.value >= 0 && static_cast<size_t>(value.value) < core.GetLinkGroups().size();
+    if (exists) {
+        core.SetSelectedLinkGroup(value.value);
+        RefreshLinkLists(core);
+    }
+    PostRightPane(core);
+    return exists;
+}
+
+bool DeleteSelectedLinkGroup(CCore& core, const CParameterValue&)
+{
+    if (!core.GetLinkGroup(core.GetSelectedLinkGroup()))
+        return false;
+    core.DeleteLinkGroup(core.GetSelectedLinkGroup());
+    RefreshLinkLists(core);
+    PostRightPane(core);
+    if (core.GetLinkGroups().empty())
+        core.PostMainMessage(UWM_REFRESH_TOOLBAR, 0, 0);
+    return true;
+}
+
+bool SetLinkFlags(CCore& core, const CParameterValue& value)
+{
+    CLinkGroup* group = core.GetLinkGroup(core.GetSelectedLinkGroup());
+    if (!group)
+        return false;
+    const uint32_t flags = group->GetFlags();
+    const auto bits = static_cast<uint32_t>(value.address.index);
+    if (bits == CLinkGroup::kLinkAll)
+        group->SetFlags((flags & ~CLinkGroup::kLinkAllExcept) | CLinkGroup::kLinkAll);
+    else if (bits == CLinkGroup::kLinkAllExcept)
+        group->SetFlags((flags & ~CLinkGroup::kLinkAll) | CLinkGroup::kLinkAllExcept);
+    else
+        group->SetFlags(value.value == 1 ? flags | bits : flags & ~bits);
+    PostRightPane(core);
+    return true;
+}
+
+// The panel adds the member itself (and may ask first, or refuse); the
+// system changed when the group grew.
+template <void (CLinkingPanelInterface::*add)()>
+bool AddToLink(CCore& core, const CParameterValue&)
+{
+    const CLinkGroup* group = core.GetLinkGroup(core.GetSelectedLinkGroup());
+    const int before = group ? group->GetMemberCount() : 0;
+    if (CLinkingPanelInterface* panel = core.GetLinkingPanel())
+        (panel->*add)();
+    PostRightPane(core);
+    group = core.GetLinkGroup(core.GetSelectedLinkGroup());
+    return group && group->GetMemberCount() != before;
+}
+
+template <int (CLinkingPanelInterface::*selectedRow)()>
+bool RemoveFromLink(CCore& core, const CParameterValue&)
+{
+    CLinkingPanelInterface* panel = core.GetLinkingPanel();
+    CLinkGroup* group = core.GetLinkGroup(core.GetSelectedLinkGroup());
+    if (!panel || !group)
+        return false;
+    const int row = (panel->*selectedRow)();
+    if (row < 0 || row >= group->GetMemberCount())
+        return false;
+    group->RemoveMember(row);
+    panel->RefreshLists();
+    PostRightPane(core);
+    return true;
+}
+
+// --- Racks ---------------------------------------------------------------
+
+bool AddRack(CCore& core, const CParameterValue&)
+{
+    auto rack = std::make_unique<CRack>(&core);
+    rack->SetName(boost::str(boost::format("Rack %d") % (core.GetRacks().size() + 1)));
+    core.AppendRack(std::move(rack));
+    core.PostMainMessage(UWM_REFRESH_SIDEBAR, 0, 0);
+    return true;
+}
+
+bool DeleteSelectedRack(CCore& core, const CParameterValue&)
+{
+    CSidebarInterface* sidebar = core.GetSidebar();
+    const CRack* selected = sidebar ? sidebar->GetSelectedDeviceRack() : nullptr;
+    const auto& racks = core.GetRacks();
+    size_t position = 0;
+    while (position < racks.size() && racks[position].get() != selected)
+        ++position;
+    // The first rack stays: it takes the devices added to the system.
+    if (!selected || position == 0 || position == racks.size())
+        return false;
+    CRack& before = *racks[position - 1];
+    for (CDevice* device : selected->GetDevices())
+        before.AddDevice(device);
+    core.DeleteRack(static_cast<int>(position));
+    core.PostMainMessage(UWM_REFRESH_SIDEBAR, 0, 0);
+    core.PostMainMessage(UWM_REFRESH_TOOLBAR, 0, 0);
+    core.PostMainMessage(UWM_DEVICE_TILE_CHANGED, 0, 0);
     return true;
 }
 
@@ -384,10 +527,23 @@ constexpr SCoreCommand kCommands[] = {
     {6, false, SwitchGlobalMute},
     {9, false, ShowSystemPanel<ESystemPanel::SystemMonitor>},
     {10, false, ShowSystemPanel<ESystemPanel::Linking>},
+    {11, true, AddLinkGroup<CLinkGroup::kDeviceGroup>},
+    {12, true, AddLinkGroup<CLinkGroup::kChannelGroup>},
+    {13, true, AddLinkGroup<CLinkGroup::kObjectGroup>},
+    {14, true, AddLinkGroup<CLinkGroup::kParameterGroup>},
+    {15, false, SelectLinkGroup},
+    {16, true, DeleteSelectedLinkGroup},
+    {17, true, SetLinkFlags},
+    {19, true, AddToLink<&CLinkingPanelInterface::AddDeviceToLink>},
+    {20, true, RemoveFromLink<&CLinkingPanelInterface::GetSelectedLinkedDeviceRow>},
+    {21, true, AddRack},
+    {22, true, DeleteSelectedRack},
     {25, true, RenameSnapshot},
     {28, false, SelectSnapshot},
     {29, false, ShowSystemPanel<ESystemPanel::Snapshots>},
     {30, false, ShowApplicationSettings},
+    {33, true, AddToLink<&CLinkingPanelInterface::AddChannelToLink>},
+    {34, true, RemoveFromLink<&CLinkingPanelInterface::GetSelectedLinkedChannelRow>},
     {35, true, StoreGlobalPreset},
     {36, false, ShowSystemPanel<ESystemPanel::RemoteFileConfig>},
     {37, false, UploadRemoteFile},

@@ -6,6 +6,7 @@
 #include "core/RemotePresetRecallItemData.h"
 #include "tests/core/ByteHelpers.h"
 #include "tests/support/FakeControlPanel.h"
+#include "tests/support/FakeLinkingPanel.h"
 #include "tests/support/FakeMainWindow.h"
 #include "tests/support/FakeRemoteFileConfigPanel.h"
 #include "tests/support/FakeSidebar.h"
@@ -32,8 +33,9 @@ class CCommandBench
 public:
     CCommandBench()
     {
-        for (ESystemPanel panel : {ESystemPanel::SystemMonitor, ESystemPanel::Linking, ESystemPanel::Snapshots})
+        for (ESystemPanel panel : {ESystemPanel::SystemMonitor, ESystemPanel::Snapshots})
             registry.RegisterSystemPanel(panel, [](CCore&) { return std::make_unique<CFakeControlPanel>(); });
+        registry.RegisterSystemPanel(ESystemPanel::Linking, [](CCore&) { return std::make_unique<CFakeLinkingPanel>(); });
         registry.RegisterSystemPanel(ESystemPanel::RemoteFileConfig,
                                      [](CCore&) { return std::make_unique<CFakeRemoteFileConfigPanel>(); });
         registry.RegisterSystemPanel(ESystemPanel::Sidebar, [](CCore&) { return std::make_unique<CFakeSidebar>(); });
@@ -87,6 +89,32 @@ public:
     CRemotePresetRecallItemData& Recall(int page, int item)
     {
         return *static_cast<CRemotePresetRecallItemData*>(Page(page).GetItem(item));
+    }
+    CFakeLinkingPanel& Linking()
+    {
+        return *static_cast<CFakeLinkingPanel*>(core->GetSystemPanel(ESystemPanel::Linking));
+    }
+    CFakeSidebar& Sidebar() { return *static_cast<CFakeSidebar*>(core->GetSystemPanel(ESystemPanel::Sidebar)); }
+    CLinkGroup& AddGroup(int32_t type, uint32_t flags = 0, int members = 0)
+    {
+        auto group = std::make_unique<CLinkGroup>(type);
+        group->SetFlags(flags);
+        for (int i = 1; i <= members; ++i)
+            group->AddMember(CParameterAddress(i, i, 0, 0, 0, 0));
+        CLinkGroup& ref = *group;
+        core->AppendLinkGroup(std::move(group));
+        return ref;
+    }
+    CLinkGroup& Group(int position) { return *core->GetLinkGroup(position); }
+    CRack& AddRack(const std::string& name, int devices)
+    {
+        auto rack = std::make_unique<CRack>(core.get());
+        rack->SetName(name);
+        for (int i = 0; i < devices; ++i)
+            rack->AddDevice(&AddDevice());
+        CRack& ref = *rack;
+        core->AppendRack(std::move(rack));
+        return ref;
     }
     CFakeRemoteFileConfigPanel& Panel()
     {
@@ -144,6 +172,166 @@ const CRemotePresetEntry kPresetA{Mac(1), 3, 1};
 const CRemotePresetEntry kPresetB{Mac(2), 7, 2};
 
 } // namespace
+
+TEST(CoreCommands, LinkGroupsAreMadeSelectedFlaggedFilledAndDeleted)
+{
+    const auto newGroup = [](int32_t type, uint32_t flags, const char* name, int refreshes) {
+        return [=](CCommandBench& b) {
+            ASSERT_EQ(b.core->GetLinkGroups().size(), 1u);
+            EXPECT_EQ(b.Group(0).GetType(), type);
+            EXPECT_EQ(b.Group(0).GetFlags(), flags);
+            EXPECT_EQ(b.Group(0).GetName(), name);
+            EXPECT_EQ(b.Group(0).GetMemberCount(), 0);
+            EXPECT_EQ(b.Linking().refreshes, refreshes);
+        };
+    };
+    const auto flagsBecome = [](uint32_t flags) {
+        return [flags](CCommandBench& b) { EXPECT_EQ(b.Group(0).GetFlags(), flags); };
+    };
+    const auto addsAMember = [](CCommandBench& b) {
+        b.AddGroup(CLinkGroup::kDeviceGroup, 1, 1);
+        b.Linking().onAdd = [&b] { b.Group(0).AddMember(CParameterAddress(7, 0, 0, 0, 0, 0)); };
+    };
+
+    RunCases({
+        {"11 makes the first device link", nullptr, Write(11), {kRightPane, kToolbar}, {}, true,
+         newGroup(CLinkGroup::kDeviceGroup, 1, "Device Link 1", 1)},
+        {"11 numbers the next one by the group count", [](CCommandBench& b) { b.AddGroup(CLinkGroup::kChannelGroup); },
+         Write(11), {kRightPane}, {}, true,
+         [](CCommandBench& b) {
+             EXPECT_EQ(b.Group(1).GetName(), "Device Link 2");
+             EXPECT_EQ(b.Linking().refreshes, 0);
+         }},
+        {"12 makes a channel link", nullptr, Write(12), {kRightPane, kToolbar}, {}, true,
+         newGroup(CLinkGroup::kChannelGroup, 1, "Channel Link 1", 1)},
+        {"13 makes an object link", nullptr, Write(13), {kRightPane, kToolbar}, {}, true,
+         newGroup(CLinkGroup::kObjectGroup, 0, "Object Link 1", 0)},
+        {"14 makes a parameter link", nullptr, Write(14), {kRightPane, kToolbar}, {}, true,
+         newGroup(CLinkGroup::kParameterGroup, 0, "Parameter Link 1", 0)},
+        {"15 selects a group",
+         [](CCommandBench& b) {
+             b.AddGroup(0);
+             b.AddGroup(1);
+         },
+         Write(15, 1), {kRightPane}, {}, false,
+         [](CCommandBench& b) {
+             EXPECT_EQ(b.core->GetSelectedLinkGroup(), 1);
+             EXPECT_EQ(b.Linking().refreshes, 1);
+         }},
+        {"15 past the groups keeps the selection", [](CCommandBench& b) { b.AddGroup(0); }, Write(15, 1),
+         {kRightPane}, {}, false,
+         [](CCommandBench& b) {
+             EXPECT_EQ(b.core->GetSelectedLinkGroup(), 0);
+             EXPECT_EQ(b.Linking().refreshes, 0);
+         }},
+        {"16 deletes the selected group and keeps the selection",
+         [](CCommandBench& b) {
+             b.AddGroup(0).SetName("A");
+             b.AddGroup(1).SetName("B");
+             b.AddGroup(1).SetName("C");
+             b.core->SetSelectedLinkGroup(1);
+         },
+         Write(16), {kRightPane}, {}, true,
+         [](CCommandBench& b) {
+             ASSERT_EQ(b.core->GetLinkGroups().size(), 2u);
+             EXPECT_EQ(b.Group(1).GetName(), "C");
+             EXPECT_EQ(b.core->GetSelectedLinkGroup(), 1);
+             EXPECT_EQ(b.Linking().refreshes, 1);
+         }},
+        {"16 on the last group repaints the toolbar", [](CCommandBench& b) { b.AddGroup(0); }, Write(16),
+         {kRightPane, kToolbar}, {}, true, [](CCommandBench& b) { EXPECT_TRUE(b.core->GetLinkGroups().empty()); }},
+        {"16 without a group does nothing", nullptr, Write(16), {}, {}, false, nullptr},
+        {"17 index 1 chooses Link All", [](CCommandBench& b) { b.AddGroup(0, 0x106); }, Write(17, 0, 1),
+         {kRightPane}, {}, true, flagsBecome(0x105)},
+        {"17 index 2 chooses Link All Except", [](CCommandBench& b) { b.AddGroup(0, 0x105); }, Write(17, 0, 2),
+         {kRightPane}, {}, true, flagsBecome(0x106)},
+        {"17 value 1 sets a kind's bit", [](CCommandBench& b) { b.AddGroup(0, 0x2); }, Write(17, 1, 0x400),
+         {kRightPane}, {}, true, flagsBecome(0x402)},
+        {"17 another value clears it", [](CCommandBench& b) { b.AddGroup(0, 0x402); }, Write(17, 0, 0x400),
+         {kRightPane}, {}, true, flagsBecome(0x2)},
+        {"17 without a group does nothing", nullptr, Write(17, 1, 0x4), {}, {}, false, nullptr},
+        {"19 has the manager add the device", addsAMember, Write(19), {kRightPane}, {}, true,
+         [](CCommandBench& b) {
+             EXPECT_EQ(b.Linking().deviceAdds, 1);
+             EXPECT_EQ(b.Group(0).GetMemberCount(), 2);
+         }},
+        {"19 refused by the manager changes nothing", [](CCommandBench& b) { b.AddGroup(0, 1, 1); }, Write(19),
+         {kRightPane}, {}, false, [](CCommandBench& b) { EXPECT_EQ(b.Linking().deviceAdds, 1); }},
+        {"33 has the manager add the channel", addsAMember, Write(33), {kRightPane}, {}, true,
+         [](CCommandBench& b) { EXPECT_EQ(b.Linking().channelAdds, 1); }},
+        {"20 removes the member at the list's selection",
+         [](CCommandBench& b) {
+             b.AddGroup(0, 1, 3);
+             b.Linking().linkedDeviceRow = 1;
+         },
+         Write(20), {kRightPane}, {}, true,
+         [](CCommandBench& b) {
+             ASSERT_EQ(b.Group(0).GetMemberCount(), 2);
+             EXPECT_EQ(b.Group(0).GetMember(1).deviceId, 3);
+             EXPECT_EQ(b.Linking().refreshes, 1);
+         }},
+        {"20 without a selected row does nothing", [](CCommandBench& b) { b.AddGroup(0, 1, 3); }, Write(20), {}, {},
+         false, [](CCommandBench& b) { EXPECT_EQ(b.Group(0).GetMemberCount(), 3); }},
+        {"34 removes the channel at the list's selection",
+         [](CCommandBench& b) {
+             b.AddGroup(1, 1, 2);
+             b.Linking().linkedChannelRow = 0;
+             b.Linking().linkedDeviceRow = 1;
+         },
+         Write(34), {kRightPane}, {}, true,
+         [](CCommandBench& b) {
+             ASSERT_EQ(b.Group(0).GetMemberCount(), 1);
+             EXPECT_EQ(b.Group(0).GetMember(0).deviceId, 2);
+         }},
+        {"34 past the members does nothing",
+         [](CCommandBench& b) {
+             b.AddGroup(1, 1, 2);
+             b.Linking().linkedChannelRow = 2;
+         },
+         Write(34), {}, {}, false, nullptr},
+    });
+}
+
+TEST(CoreCommands, RacksAreAddedAndDeletedIntoTheRackBefore)
+{
+    const auto threeRacks = [](CCommandBench& b) {
+        b.core->GetRacks()[0]->AddDevice(&b.AddDevice());
+        b.AddRack("Rack 2", 2);
+        b.AddRack("Rack 3", 1);
+    };
+    RunCases({
+        {"21 adds a rack numbered by the count", [](CCommandBench& b) { b.AddRack("Stage", 0); }, Write(21),
+         {kSidebar}, {}, true,
+         [](CCommandBench& b) {
+             ASSERT_EQ(b.core->GetRacks().size(), 3u);
+             EXPECT_EQ(b.core->GetRacks()[2]->GetName(), "Rack 3");
+             EXPECT_TRUE(b.core->GetRacks()[2]->GetDevices().empty());
+         }},
+        {"22 moves the selected rack's devices to the rack before it",
+         [&threeRacks](CCommandBench& b) {
+             threeRacks(b);
+             b.Sidebar().selectedRack = b.core->GetRacks()[1].get();
+         },
+         Write(22), {kSidebar, kToolbar, UWM_DEVICE_TILE_CHANGED}, {}, true,
+         [](CCommandBench& b) {
+             ASSERT_EQ(b.core->GetRacks().size(), 2u);
+             EXPECT_EQ(b.core->GetRacks()[1]->GetName(), "Rack 3");
+             std::vector<int32_t> ids;
+             for (CDevice* device : b.core->GetRacks()[0]->GetDevices())
+                 ids.push_back(device->GetId());
+             EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3}));
+             EXPECT_EQ(b.core->GetDevices().size(), 4u);
+         }},
+        {"22 never deletes the first rack",
+         [&threeRacks](CCommandBench& b) {
+             threeRacks(b);
+             b.Sidebar().selectedRack = b.core->GetRacks()[0].get();
+         },
+         Write(22), {}, {}, false, [](CCommandBench& b) { EXPECT_EQ(b.core->GetRacks().size(), 3u); }},
+        {"22 without a selected rack does nothing", threeRacks, Write(22), {}, {}, false,
+         [](CCommandBench& b) { EXPECT_EQ(b.core->GetRacks().size(), 3u); }},
+    });
+}
 
 TEST(CoreCommands, RemoteUsersAreAddedRenamedCodedAndDeletedWithTheirPageMasks)
 {
