@@ -87,6 +87,39 @@ bool ShowApplicationSettings(CCore& core, const CParameterValue&)
     return true;
 }
 
+bool RemoveSelectedDevice(CCore& core, const CParameterValue&)
+{
+    CSidebarInterface* sidebar = core.GetSidebar();
+    const int index = sidebar ? sidebar->GetSelectedDeviceIndex() : -1;
+    const auto& devices = core.GetDevices();
+    if (core.IsOnline() || index < 0 || static_cast<size_t>(index) >= devices.size())
+        return false;
+    core.RemoveDevice(devices[static_cast<size_t>(index)]->GetId(), true);
+    if (core.GetCurrentPanel() && core.GetCurrentPanel() == core.GetSystemPanel(ESystemPanel::Linking)) {
+        if (CLinkingPanelInterface* linking = core.GetLinkingPanel())
+            linking->RefreshLists();
+    }
+    core.PostMainMessage(UWM_REFRESH_SIDEBAR, 0, 0);
+    core.PostMainMessage(UWM_DEVICE_TILE_CHANGED, 0, 0);
+    return true;
+}
+
+bool Undo(CCore& core, const CParameterValue&)
+{
+    if (!core.CanUndo())
+        return false;
+    core.Undo();
+    return true;
+}
+
+bool Redo(CCore& core, const CParameterValue&)
+{
+    if (!core.CanRedo())
+        return false;
+    core.Redo();
+    return true;
+}
+
 bool SwitchGlobalMute(CCore& core, const CParameterValue&)
 {
     const uint8_t mute = core.GetGlobalMute() ? 0 : 1;
@@ -273,6 +306,21 @@ bool DeleteSelectedRack(CCore& core, const CParameterValue&)
 }
 
 // --- Snapshots -----------------------------------------------------------
+
+bool OfferSnapshot(CCore& core, const CParameterValue&)
+{
+    return core.OfferNewSnapshot();
+}
+
+bool DeleteSnapshot(CCore& core, const CParameterValue&)
+{
+    return core.DeleteSelectedSnapshot();
+}
+
+bool AskRecallSnapshot(CCore& core, const CParameterValue&)
+{
+    return core.RecallSelectedSnapshot();
+}
 
 bool RenameSnapshot(CCore& core, const CParameterValue& value)
 {
@@ -524,7 +572,10 @@ constexpr SCoreCommand kCommands[] = {
     {2, false, Save},
     {3, false, Open},
     {4, false, ShowAddDeviceMenu},
+    {5, true, RemoveSelectedDevice},
     {6, false, SwitchGlobalMute},
+    {7, true, Undo},
+    {8, true, Redo},
     {9, false, ShowSystemPanel<ESystemPanel::SystemMonitor>},
     {10, false, ShowSystemPanel<ESystemPanel::Linking>},
     {11, true, AddLinkGroup<CLinkGroup::kDeviceGroup>},
@@ -538,7 +589,10 @@ constexpr SCoreCommand kCommands[] = {
     {20, true, RemoveFromLink<&CLinkingPanelInterface::GetSelectedLinkedDeviceRow>},
     {21, true, AddRack},
     {22, true, DeleteSelectedRack},
+    {23, true, OfferSnapshot},
+    {24, true, DeleteSnapshot},
     {25, true, RenameSnapshot},
+    {26, true, AskRecallSnapshot},
     {28, false, SelectSnapshot},
     {29, false, ShowSystemPanel<ESystemPanel::Snapshots>},
     {30, false, ShowApplicationSettings},

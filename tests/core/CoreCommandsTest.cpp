@@ -173,6 +173,139 @@ const CRemotePresetEntry kPresetB{Mac(2), 7, 2};
 
 } // namespace
 
+TEST(CoreCommands, SnapshotsAreMadeOverwrittenDeletedAndRecalledAfterTheirQuestions)
+{
+    const auto withSnapshots = [](int count, int selected) {
+        return [=](CCommandBench& b) {
+            b.AddDevice().snapshotBytes = std::vector<uint8_t>{0x01};
+            for (int i = 0; i < count; ++i)
+                b.core->AppendSnapshot(std::make_unique<CSnapshot>("S" + std::to_string(i + 1)));
+            b.core->SetSelectedSnapshot(selected);
+            static_cast<CTestDevice&>(*b.core->GetDevices()[0]).snapshotBytes = std::vector<uint8_t>{0x02};
+        };
+    };
+    const auto names = [](std::vector<std::string> expected) {
+        return [expected](CCommandBench& b) {
+            std::vector<std::string> actual;
+            for (const auto& snapshot : b.core->GetSnapshots())
+                actual.push_back(snapshot->GetName());
+            EXPECT_EQ(actual, expected);
+        };
+    };
+    const char* const kDelete = "This will delete the currently selected snapshot permanently. Continue?";
+    const char* const kRecall = "This will overwrite current settings in all devices. Continue snapshot recall?";
+
+    RunCases({
+        {"23 makes the first snapshot at once", withSnapshots(0, 0), Write(23), {kRightPane, kToolbar}, {}, true,
+         names({"Snapshot 1"})},
+        {"23 asks, then makes a new one",
+         [&withSnapshots](CCommandBench& b) {
+             withSnapshots(1, 0)(b);
+             b.window.newSnapshotAnswer = CMainWindowInterface::ENewSnapshotAnswer::CreateNew;
+         },
+         Write(23), {kRightPane}, {"New Snapshot"}, true,
+         [&names](CCommandBench& b) {
+             names({"S1", "Snapshot 2"})(b);
+             EXPECT_EQ(b.window.newSnapshotQuestions,
+                       std::vector<std::string>{"Do you want to overwrite 'S1' or create a new snapshot?"});
+         }},
+        {"23 asks, then overwrites the selected one",
+         [&withSnapshots](CCommandBench& b) {
+             withSnapshots(1, 0)(b);
+             b.window.newSnapshotAnswer = CMainWindowInterface::ENewSnapshotAnswer::Overwrite;
+         },
+         Write(23), {kRightPane, kToolbar}, {"New Snapshot"}, true,
+         [](CCommandBench& b) {
+             ASSERT_EQ(b.core->GetSnapshot(0)->GetBlobs().size(), 1u);
+             EXPECT_EQ(b.core->GetSnapshot(0)->GetBlobs()[0]->data, std::vector<uint8_t>{0x02});
+         }},
+        {"23 cancelled does nothing", withSnapshots(1, 0), Write(23), {}, {"New Snapshot"}, false, names({"S1"})},
+        {"24 on the last of three selects the new last",
+         withSnapshots(3, 2), Write(24), {kRightPane}, {}, true,
+         [&names, kDelete](CCommandBench& b) {
+             names({"S1", "S2"})(b);
+             EXPECT_EQ(b.core->GetSelectedSnapshot(), 1);
+             ASSERT_EQ(b.window.boxes.size(), 1u);
+             EXPECT_EQ(b.window.boxes[0].text, kDelete);
+             EXPECT_TRUE(b.window.boxes[0].okCancel);
+         }},
+        {"24 on the only one repaints the toolbar", withSnapshots(1, 0), Write(24), {kToolbar, kRightPane}, {}, true,
+         names({})},
+        {"24 cancelled deletes nothing",
+         [&withSnapshots](CCommandBench& b) {
+             withSnapshots(2, 0)(b);
+             b.window.defaultAnswer = false;
+         },
+         Write(24), {}, {}, false, names({"S1", "S2"})},
+        {"24 without a snapshot asks nothing", withSnapshots(2, 2), Write(24), {}, {}, false,
+         [](CCommandBench& b) { EXPECT_TRUE(b.window.boxes.empty()); }},
+        {"26 recalls after the question",
+         [&withSnapshots](CCommandBench& b) {
+             withSnapshots(1, 0)(b);
+             b.core->UpdateSnapshot(); // a blob for the device
+             b.window.ClearPosted();
+         },
+         Write(26), {kRightPane}, {}, true,
+         [kRecall](CCommandBench& b) {
+             ASSERT_EQ(b.window.boxes.size(), 1u);
+             EXPECT_EQ(b.window.boxes[0].text, kRecall);
+             EXPECT_EQ(static_cast<CTestDevice&>(*b.core->GetDevices()[0]).appliedBlobs.size(), 1u);
+         }},
+        {"26 cancelled recalls nothing",
+         [&withSnapshots](CCommandBench& b) {
+             withSnapshots(1, 0)(b);
+             b.core->UpdateSnapshot();
+             b.window.ClearPosted();
+             b.window.defaultAnswer = false;
+         },
+         Write(26), {}, {}, false,
+         [](CCommandBench& b) {
+             EXPECT_TRUE(static_cast<CTestDevice&>(*b.core->GetDevices()[0]).appliedBlobs.empty());
+         }},
+    });
+}
+
+TEST(CoreCommands, TheSelectedDeviceIsRemovedOfflineAndComesBackByUndo)
+{
+    CCommandBench bench;
+    for (int i = 0; i < 3; ++i)
+        bench.core->GetRacks()[0]->AddDevice(&bench.AddDevice());
+    bench.core->SetCurrentPanel(bench.core->GetSystemPanel(ESystemPanel::Linking));
+    bench.Sidebar().selectedIndex = 1;
+
+    bench.core->SetOnline(true);
+    bench.Run(Write(5)); // refused online
+    EXPECT_EQ(bench.core->GetDevices().size(), 3u);
+    bench.core->SetOnline(false);
+    bench.Run(Write(7)); // nothing to undo: nothing happens
+    bench.Run(Write(8));
+    EXPECT_TRUE(bench.window.PostedNumbers().empty());
+    EXPECT_FALSE(bench.core->IsModified());
+
+    bench.Run(Write(5));
+    ASSERT_EQ(bench.core->GetDevices().size(), 2u);
+    EXPECT_EQ(bench.core->FindDeviceById(2), nullptr);
+    EXPECT_EQ(bench.core->GetRacks()[0]->GetDevices().size(), 2u);
+    EXPECT_EQ(bench.Linking().refreshes, 1);
+    EXPECT_TRUE(bench.core->IsModified());
+    const std::vector<uint32_t> posted = bench.window.PostedNumbers();
+    ASSERT_GE(posted.size(), 2u);
+    EXPECT_EQ(std::vector<uint32_t>(posted.end() - 2, posted.end()),
+              (std::vector<uint32_t>{kSidebar, UWM_DEVICE_TILE_CHANGED}));
+
+    bench.core->SetModified(false);
+    bench.Run(Write(7));
+    EXPECT_NE(bench.core->FindDeviceById(2), nullptr);
+    EXPECT_TRUE(bench.core->CanRedo());
+    EXPECT_TRUE(bench.core->IsModified());
+    bench.Run(Write(8));
+    EXPECT_EQ(bench.core->FindDeviceById(2), nullptr);
+
+    bench.Sidebar().selectedIndex = -1; // nothing selected
+    bench.Run(Write(5));
+    EXPECT_EQ(bench.core->GetDevices().size(), 2u);
+}
+
 TEST(CoreCommands, LinkGroupsAreMadeSelectedFlaggedFilledAndDeleted)
 {
     const auto newGroup = [](int32_t type, uint32_t flags, const char* name, int refreshes) {

@@ -48,6 +48,7 @@ bool CFakeMainWindow::ShowMessageBox(const std::string& utf8Text, bool okCancel)
 
 CMainWindowInterface::ENewSnapshotAnswer CFakeMainWindow::AskNewSnapshot(const std::string& question)
 {
+    opened.push_back("New Snapshot");
     newSnapshotQuestions.push_back(question);
     return newSnapshotAnswer;
 }
