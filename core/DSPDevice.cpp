@@ -38,6 +38,27 @@ void CDSPDevice::SendGlobalToggle(uint32_t value)
     QueueMessage(std::make_unique<CMessage>(0, Command::GlobalMute, value & 0xFFu));
 }
 
+void CDSPDevice::QueueProcessorMessage(std::unique_ptr<CMessage> message)
+{
+    if (!message)
+        return;
+    RemoveReplaceable(*message);
+    const bool settingsBlock =
+        message->GetTarget() == -1 && message->GetCommand() == Command::PresetSettingsBlock;
+    if (m_loading && !settingsBlock && !m_queue.empty())
+        m_queue.insert(m_queue.begin() + 1, std::move(message));
+    else
+        m_queue.push_back(std::move(message));
+}
+
+void CDSPDevice::QueueWallPanelMessage(std::unique_ptr<CMessage> message)
+{
+    if (!message)
+        return;
+    RemoveReplaceable(*message);
+    m_queue.push_back(std::move(message));
+}
+
 bool CDSPDevice::IsVellBrandModel(int32_t m)
 {
     return InGroup(m, {{201, 201}, {208, 209}, {219, 219}, {223, 223}, {226, 226}, {301, 302}, {311, 312},

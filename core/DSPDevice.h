@@ -121,6 +121,18 @@ public:
 protected:
     CDSPDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name, const CMacAddress& mac);
 
+    // The two queue rules the families choose from for their QueueMessage;
+    // the caller holds the device mutex. Both first delete every queued
+    // message with the new one's header whose keepQueued flag is clear.
+    // The processor families' rule: the new message goes to the end, except
+    // that while a sync from the device is loading it goes behind the first
+    // queued message (or first, into an empty queue), so that a change made
+    // meanwhile is not held up behind every request; a device-level command
+    // 120 (a preset's settings block) always goes to the end.
+    void QueueProcessorMessage(std::unique_ptr<CMessage> message);
+    // The wall panels' rule: the new message goes to the end.
+    void QueueWallPanelMessage(std::unique_ptr<CMessage> message);
+
     // The families that lock answer their lock word and access word here.
     virtual uint32_t GetLockWord() const;
     virtual uint32_t GetAccessBits() const;

@@ -17,7 +17,13 @@ CDevice::CDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::st
 {
 }
 
-CDevice::~CDevice() = default;
+CDevice::~CDevice()
+{
+    // Normally disconnected already; whatever is left closes quietly, and
+    // handlers still queued find the gate moved on.
+    boost::lock_guard<boost::recursive_mutex> lock(m_gate->mutex);
+    EndConnection();
+}
 
 void CDevice::ObjectNotify(int) {}
 
@@ -87,24 +93,6 @@ CParameterValue CDevice::GetParameterValue(const CParameterAddress&)
 bool CDevice::IsParameterEnabled(const CParameterAddress&) { return false; }
 bool CDevice::IsParameterHidden(const CParameterAddress&) { return false; }
 bool CDevice::IsParameterLocked(const CParameterAddress&) { return false; }
-
-// The connection itself comes with the transport.
-void CDevice::Connect(boost::asio::io_context&, int) {}
-
-void CDevice::Disconnect()
-{
-    {
-        CScopedLock lock(*this);
-        m_connected = false;
-        m_loading = false;
-        m_usbHandle = 0;
-        m_ioContext = nullptr;
-        m_pendingMessage.reset();
-        m_queue.clear();
-    }
-    if (m_core)
-        m_core->PostMainMessage(UWM_DEVICE_DISCONNECTED, reinterpret_cast<uintptr_t>(this), 0);
-}
 
 void CDevice::CountReply()
 {
@@ -212,13 +200,18 @@ void CDevice::SwitchSampleRate() {}
 void CDevice::ResetToDefaults() {}
 void CDevice::SetBusy() {}
 
+void CDevice::RemoveReplaceable(const CMessage& message)
+{
+    std::erase_if(m_queue, [&](const std::unique_ptr<CMessage>& queued) {
+        return !queued->IsKeepQueued() && queued->HasSameHeader(message);
+    });
+}
+
 void CDevice::QueueMessage(std::unique_ptr<CMessage> message)
 {
     if (!message)
         return;
-    std::erase_if(m_queue, [&](const std::unique_ptr<CMessage>& queued) {
-        return !queued->IsKeepQueued() && queued->HasSameHeader(*message);
-    });
+    RemoveReplaceable(*message);
     if (m_queue.empty())
         m_queue.push_back(std::move(message));
     else
@@ -254,7 +247,7 @@ bool CDevice::HasTransport() const
 {
     if (IsConnected() || m_usbHandle.load() != 0)
         return true;
-    boost::lock_guard<boost::recursive_mutex> lock(m_mutex);
+    boost::lock_guard<boost::recursive_mutex> lock(m_gate->mutex);
     return m_ioContext != nullptr;
 }
 
@@ -278,16 +271,3 @@ bool CDevice::OnParameterMessage(const CMessage&)
 
 void CDevice::SyncToDevice(int) {}
 void CDevice::SetPresetModified(bool) {}
-
-// The transport's steps come with the transport; until then a device never
-// connects, so none of them runs.
-void CDevice::StartConnect() {}
-void CDevice::ProcessQueue() {}
-void CDevice::StartTick(uint32_t) {}
-void CDevice::OnTick(const boost::system::error_code&) {}
-void CDevice::OnConnect(const boost::system::error_code&) {}
-void CDevice::OnConnectTimeout(const boost::system::error_code&) {}
-void CDevice::OnSent(const boost::system::error_code&) {}
-void CDevice::OnReceive(const boost::system::error_code&, std::size_t) {}
-void CDevice::AsyncSend(const CMessage&) {}
-void CDevice::CloseConnection() {}

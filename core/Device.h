@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/asio/ip/udp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/system/error_code.hpp>
 #include <boost/thread/mutex.hpp>
@@ -21,10 +23,6 @@
 #include "core/RemotePresetEntry.h"
 #include "platform/CString.h"
 #include "platform/UsbBridgeTypes.h"
-
-namespace boost::asio {
-class io_context;
-}
 
 class CControlPanelInterface;
 class CCore;
@@ -76,6 +74,17 @@ constexpr int kWarnBit = 0x8;
 // inside it (a family's message handler sending the global toggle, say) may
 // take it again. Nothing waits on the user-interface thread (a sent window
 // message, a message box) while holding it.
+//
+// The transport: a UDP socket connected to the device's address, port 7077,
+// or the USB bridge when the device has a bridge handle. Connect, Disconnect
+// and queueing start on the user-interface thread; everything else runs on
+// the core's I/O thread. Every handler holds the device mutex and first
+// checks the connection it was started for: Disconnect, CloseConnection and
+// the destructor end that connection under the mutex, so once Disconnect has
+// returned no handler touches the device again, and one that runs after the
+// device is gone touches only the shared gate. Disconnect before destroying
+// a connected device: the destructor closes what is left, but by then a
+// family's own members are gone.
 class CDevice : public CObjectProperties
 {
 public:
@@ -96,7 +105,8 @@ public:
 
     void ObjectNotify(int code) override;
     bool ObjectQuery() override;
-    // The device must be disconnected first: the destructor closes nothing.
+    // Disconnect first (see the class comment); the destructor only closes
+    // what is left, without a message.
     virtual ~CDevice();
 
     // The device's own part of the system file: version 1, the name as a
@@ -137,8 +147,13 @@ public:
     virtual bool IsParameterHidden(const CParameterAddress& address);
     virtual bool IsParameterLocked(const CParameterAddress& address);
 
-    // direction 0: fetch the device's settings; 1: send the system's.
+    // direction 0: fetch the device's settings; 1: send the system's. Over
+    // USB the device is connected at once; over UDP once the socket
+    // connects, retried every 3 s. Nothing while connected.
     virtual void Connect(boost::asio::io_context& ioContext, int direction);
+    // User-interface thread, without the mutex held: ends the connection
+    // (queue, pending message, socket, timer) and posts the disconnection.
+    // Once it returns no transport handler touches the device again.
     virtual void Disconnect();
     // Mutex held: one awaited reply arrived; the last one ends the load.
     virtual void CountReply();
@@ -221,15 +236,20 @@ public:
     // Disconnect, when HasTransport.
     void DisconnectIfNeeded();
 
-    void Lock() { m_mutex.lock(); }
-    void Unlock() { m_mutex.unlock(); }
+    void Lock() { m_gate->mutex.lock(); }
+    void Unlock() { m_gate->mutex.unlock(); }
 
 protected:
     CDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name, const CMacAddress& mac);
     CDevice(const CDevice&) = delete;
     CDevice& operator=(const CDevice&) = delete;
 
-    // The transport's own steps, run on the I/O thread under the mutex.
+    // Mutex held. Deletes every queued message with the new one's header
+    // whose keepQueued flag is clear: the first step of every queue rule.
+    void RemoveReplaceable(const CMessage& message);
+
+    // The transport's own steps, run under the mutex on the I/O thread (or
+    // within Connect).
     void StartConnect();
     void ProcessQueue();
     void StartTick(uint32_t milliseconds);
@@ -239,6 +259,9 @@ protected:
     void OnSent(const boost::system::error_code& error);
     void OnReceive(const boost::system::error_code& error, std::size_t bytes);
     void AsyncSend(const CMessage& message);
+    // Resends or keep-alives exhausted, or an exception in the queue: ends
+    // the connection and posts the disconnection; loading and the bridge
+    // handle stay. Discovery finds the device again.
     void CloseConnection();
 
     static constexpr std::size_t kReceiveBufferSize = 4096;
@@ -262,14 +285,24 @@ protected:
     // Progress of a long upload (a preset library): steps awaited and done.
     uint32_t m_transferTotal = 0;
     uint32_t m_transferCount = 0;
+    std::unique_ptr<boost::asio::ip::udp::socket> m_socket; // kept across connect retries
+    // The queue tick, also the 3 s connect retry and the bridge's settle wait.
+    std::unique_ptr<boost::asio::steady_timer> m_tickTimer;
     // Set by a connection, cleared by Disconnect.
     boost::asio::io_context* m_ioContext = nullptr;
     std::vector<uint8_t> m_receiveBuffer = std::vector<uint8_t>(kReceiveBufferSize);
     std::vector<uint8_t> m_reassemblyBuffer = std::vector<uint8_t>(kReceiveBufferSize);
     uint32_t m_reassemblyFill = 0;
-    // Guards the queue, the pending message, the socket, the timers and the
-    // two progress windows below; see the class comment for the rule.
-    mutable boost::recursive_mutex m_mutex;
+    // The device mutex and the number of the current connection, shared with
+    // every transport handler so that a handler can tell, without touching
+    // the device, that its connection ended or the device is gone.
+    struct SHandlerGate {
+        // Guards the queue, the pending message, the socket, the timer and
+        // the two progress windows; see the class comment.
+        boost::recursive_mutex mutex;
+        uint64_t connection = 0;
+    };
+    std::shared_ptr<SHandlerGate> m_gate = std::make_shared<SHandlerGate>();
     // Silence is measured in UTC so that a change of the local clock's
     // offset never looks like silence or like life.
     boost::posix_time::ptime m_lastReceiveTime;
@@ -285,4 +318,29 @@ protected:
     // of a long family operation; set and used by the families.
     CMessageWindowInterface* m_firmwareWindow = nullptr;
     CMessageWindowInterface* m_progressWindow = nullptr;
+
+private:
+    // Wraps a handler: it runs under the mutex, only while the connection it
+    // was made for lasts, and an exception from it closes the connection.
+    template <class Handler>
+    auto Guarded(Handler handler);
+    // The connection ends: pending handlers find the gate moved on.
+    void EndConnection();
+    void ArmConnectRetry();
+    void CancelTick();
+    void StartReceive();
+    void ProcessUdpQueue();
+    void ProcessUsbQueue();
+    bool WriteToBridge(const CMessage& message);
+    void ReadFromBridge();
+    // One received frame: the pending match, the family, the sign of life.
+    void HandleFrame(const CFrameView& frame);
+    void PostToMain(uint32_t message);
+
+    // Completions of a superseded wait, connect, receive or send are stale:
+    // each start takes a new number and its handler compares it.
+    uint64_t m_tickSerial = 0;
+    uint64_t m_connectSerial = 0;
+    uint64_t m_receiveSerial = 0;
+    uint64_t m_sendSerial = 0;
 };

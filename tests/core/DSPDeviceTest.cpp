@@ -122,3 +122,79 @@ TEST(DSPDevice, EqViewIsDisabledOnlyWhenBothEqViewsAre)
         EXPECT_EQ(device.IsEqViewDisabled(), bits == (AccessBit::InputEqView | AccessBit::OutputEqView)) << bits;
     }
 }
+
+namespace {
+
+// A family that picks one of the two shared queue rules.
+class CQueueRuleDevice : public CTestDevice
+{
+public:
+    explicit CQueueRuleDevice(bool wallPanel) : CTestDevice(nullptr, wallPanel ? 401 : 301, 1), m_wallPanel(wallPanel)
+    {
+    }
+    void QueueMessage(std::unique_ptr<CMessage> message) override
+    {
+        if (m_wallPanel)
+            QueueWallPanelMessage(std::move(message));
+        else
+            QueueProcessorMessage(std::move(message));
+    }
+    void SetLoading(bool loading) { m_loading = loading; }
+    // Queues {target, index, command, u32 value}.
+    void Put(int32_t target, int32_t index, int32_t command, uint32_t value, bool keep = false)
+    {
+        auto message = std::make_unique<CMessage>(target, index, command, value, true);
+        message->SetKeepQueued(keep);
+        CScopedLock lock(*this);
+        QueueMessage(std::move(message));
+    }
+    // The queue as {command, value} pairs, in sending order.
+    std::vector<std::pair<int32_t, uint32_t>> Order()
+    {
+        std::vector<std::pair<int32_t, uint32_t>> order;
+        for (const CMessage* m : Queue())
+            order.emplace_back(m->GetCommand(), m->GetPayload()[0] | (m->GetPayload()[1] << 8));
+        return order;
+    }
+
+private:
+    bool m_wallPanel;
+};
+
+using Order = std::vector<std::pair<int32_t, uint32_t>>;
+
+} // namespace
+
+TEST(DSPDevice, ProcessorQueueAppendsButPutsChangesSecondWhileLoading)
+{
+    CQueueRuleDevice d(false);
+    d.Put(1, 0, 5, 10);
+    d.Put(2, 0, 5, 20);
+    d.Put(1, 0, 5, 11); // replaces the first, goes to the end
+    d.Put(3, 0, 5, 30, true);
+    d.Put(3, 0, 5, 31); // a kept one stays
+    EXPECT_EQ(d.Order(), (Order{{5, 20}, {5, 11}, {5, 30}, {5, 31}}));
+
+    CQueueRuleDevice loading(false);
+    loading.SetLoading(true);
+    loading.Put(2, 0, 5, 1); // an empty queue takes it first
+    loading.Put(-1, 0, 124, 2);
+    loading.Put(-1, 1, 124, 3); // behind the first
+    loading.Put(-1, 7, 120, 4); // a settings block always goes to the end
+    loading.Put(4, 0, 120, 5);  // a channel frame of command 120 does not
+    loading.Put(2, 0, 5, 6);    // replaces the first, then goes second
+    EXPECT_EQ(loading.Order(), (Order{{120, 5}, {5, 6}, {124, 3}, {124, 2}, {120, 4}}));
+}
+
+TEST(DSPDevice, WallPanelQueueReplacesThenAppends)
+{
+    CQueueRuleDevice d(true);
+    d.SetLoading(true); // no matter
+    d.Put(1, 0, 5, 10);
+    d.Put(2, 0, 5, 20);
+    d.Put(1, 0, 5, 11);
+    d.Put(3, 0, 5, 30, true);
+    d.Put(3, 0, 5, 31);
+    d.Put(-1, 0, 120, 40);
+    EXPECT_EQ(d.Order(), (Order{{5, 20}, {5, 11}, {5, 30}, {5, 31}, {120, 40}}));
+}

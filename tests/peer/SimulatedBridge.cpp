@@ -80,6 +80,12 @@ std::vector<CSimulatedBridge::STransfer> CSimulatedBridge::Transfers() const
     return {m_transfers.begin(), m_transfers.end()};
 }
 
+void CSimulatedBridge::ClearTransfers()
+{
+    std::lock_guard guard(m_lock);
+    m_transfers.clear();
+}
+
 void CSimulatedBridge::LinkClosed()
 {
     std::lock_guard guard(m_lock);
@@ -114,7 +120,7 @@ CP213xStatus CSimulatedBridge::Write(const uint8_t* data, uint32_t length, bool 
     FrameHandler handler;
     {
         std::lock_guard guard(m_lock);
-        LogTransfer({true, length, releaseBus, timeoutMs});
+        LogTransfer({true, length, releaseBus, timeoutMs, std::chrono::steady_clock::now()});
         if (!m_attached)
             return CP213X_USB_ERROR;
         handler = m_handler;
@@ -129,7 +135,7 @@ CP213xStatus CSimulatedBridge::Read(uint8_t* buffer, uint32_t length, bool relea
                                     uint32_t timeoutMs, uint32_t& bytesRead)
 {
     std::lock_guard guard(m_lock);
-    LogTransfer({false, length, releaseBus, timeoutMs});
+    LogTransfer({false, length, releaseBus, timeoutMs, std::chrono::steady_clock::now()});
     if (!m_attached)
         return CP213X_USB_ERROR;
     const size_t queued = std::min<size_t>(length, m_replies.size());

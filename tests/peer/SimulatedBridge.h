@@ -2,6 +2,7 @@
 #include "platform/UsbBridgeBackend.h"
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -38,13 +39,19 @@ public:
         std::optional<SSpiDelay> delay;
     };
 
-    // One write or read, with the arguments the host passed.
+    // One write or read, with the arguments the host passed and when it
+    // began (not compared).
     struct STransfer {
         bool write = false;
         uint32_t length = 0;
         bool releaseBus = false;
         uint32_t timeoutMs = 0;
-        bool operator==(const STransfer&) const = default;
+        std::chrono::steady_clock::time_point at{};
+        bool operator==(const STransfer& other) const
+        {
+            return write == other.write && length == other.length && releaseBus == other.releaseBus &&
+                   timeoutMs == other.timeoutMs;
+        }
     };
 
     CP213xStatus CountBridges(uint32_t& count) override;
@@ -63,6 +70,7 @@ public:
     unsigned OpenCount() const;
     SChannel Channel(uint8_t channel) const;
     std::vector<STransfer> Transfers() const;
+    void ClearTransfers();
 
 private:
     friend class CSimulatedBridgeLink;

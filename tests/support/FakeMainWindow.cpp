@@ -6,7 +6,7 @@ bool CFakeMainWindow::PostMessage(uint32_t message, uintptr_t wParam, intptr_t l
 {
     if (!acceptPosts)
         return false;
-    SMessage posted{message, wParam, lParam, std::nullopt};
+    SMessage posted{message, wParam, lParam, std::nullopt, std::chrono::steady_clock::now()};
     switch (message) {
     case UWM_INVALIDATE_PANEL_RECT: {
         const auto* rect = reinterpret_cast<const CRectangle*>(lParam);

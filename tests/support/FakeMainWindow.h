@@ -2,6 +2,7 @@
 // The main window as a test sees it: what was posted, sent, asked and
 // redrawn. Posted heap records are copied where a test reads them and freed,
 // as the real handlers do.
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,7 @@ public:
         uintptr_t wParam;
         intptr_t lParam;
         std::optional<CRectangle> rect; // the record of UWM_INVALIDATE_PANEL_RECT
+        std::chrono::steady_clock::time_point at{}; // when it was posted
     };
     struct SBox {
         std::string text;
