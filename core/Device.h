@@ -331,7 +331,7 @@ private:
     void StartReceive();
     void ProcessUdpQueue();
     void ProcessUsbQueue();
-    bool WriteToBridge(const CMessage& message);
+    void WriteToBridge(const CMessage& message);
     void ReadFromBridge();
     // One received frame: the pending match, the family, the sign of life.
     void HandleFrame(const CFrameView& frame);

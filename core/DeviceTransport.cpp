@@ -437,12 +437,12 @@ void CDevice::ProcessUsbQueue()
     ReadFromBridge();
 }
 
-bool CDevice::WriteToBridge(const CMessage& message)
+void CDevice::WriteToBridge(const CMessage& message)
 {
     // A write that fails shows as a missing answer, which the resends handle.
     uint32_t written = 0;
-    return CP213x_TransferWrite(m_usbHandle, message.GetFrame(), message.GetTotalLength(), true,
-                                Transport::kUsbWriteTimeoutMs, &written) == CP213X_SUCCESS;
+    CP213x_TransferWrite(m_usbHandle, message.GetFrame(), message.GetTotalLength(), true,
+                         Transport::kUsbWriteTimeoutMs, &written);
 }
 
 void CDevice::ReadFromBridge()
