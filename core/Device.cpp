@@ -5,6 +5,7 @@
 #include <boost/thread/lock_guard.hpp>
 
 #include "core/Core.h"
+#include "core/DeviceLink.h"
 #include "core/MainWindowMessages.h"
 #include "core/SnapshotBlob.h"
 #include "core/StatusLed.h"
@@ -15,6 +16,7 @@ CDevice::CDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::st
       m_lastReceiveTime(boost::posix_time::microsec_clock::universal_time()),
       m_lastIdleTickTime(m_lastReceiveTime)
 {
+    m_link = std::make_unique<SLink>();
 }
 
 CDevice::~CDevice()

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <boost/asio/ip/udp.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/system/error_code.hpp>
 #include <boost/thread/mutex.hpp>
@@ -23,6 +21,10 @@
 #include "core/RemotePresetEntry.h"
 #include "platform/CString.h"
 #include "platform/UsbBridgeTypes.h"
+
+namespace boost::asio {
+class io_context;
+}
 
 class CControlPanelInterface;
 class CCore;
@@ -151,9 +153,9 @@ public:
     // USB the device is connected at once; over UDP once the socket
     // connects, retried every 3 s. Nothing while connected.
     virtual void Connect(boost::asio::io_context& ioContext, int direction);
-    // User-interface thread, without the mutex held: ends the connection
-    // (queue, pending message, socket, timer) and posts the disconnection.
-    // Once it returns no transport handler touches the device again.
+    // User-interface thread: ends the connection (queue, pending message,
+    // socket, timer) and posts the disconnection. Once it returns no
+    // transport handler touches the device again.
     virtual void Disconnect();
     // Mutex held: one awaited reply arrived; the last one ends the load.
     virtual void CountReply();
@@ -197,8 +199,8 @@ public:
     virtual void SetBusy();
     // Mutex held. Replaces every queued message with the same header whose
     // keepQueued flag is clear, then puts the new one behind the first queued
-    // message (or first, into an empty queue). The families choose their own
-    // place for it.
+    // message (or first, into an empty queue). The families pick one of the
+    // two rules of CDSPDevice instead.
     virtual void QueueMessage(std::unique_ptr<CMessage> message);
     // command: the offset from the first channel-menu command.
     virtual void OnChannelMenuCommand(int command, int channel);
@@ -248,8 +250,8 @@ protected:
     // whose keepQueued flag is clear: the first step of every queue rule.
     void RemoveReplaceable(const CMessage& message);
 
-    // The transport's own steps, run under the mutex on the I/O thread (or
-    // within Connect).
+    // The transport's own steps, run under the mutex on the I/O thread (the
+    // first connect step within Connect).
     void StartConnect();
     void ProcessQueue();
     void StartTick(uint32_t milliseconds);
@@ -285,9 +287,10 @@ protected:
     // Progress of a long upload (a preset library): steps awaited and done.
     uint32_t m_transferTotal = 0;
     uint32_t m_transferCount = 0;
-    std::unique_ptr<boost::asio::ip::udp::socket> m_socket; // kept across connect retries
-    // The queue tick, also the 3 s connect retry and the bridge's settle wait.
-    std::unique_ptr<boost::asio::steady_timer> m_tickTimer;
+    // The socket and the tick timer (core/DeviceLink.h), apart so that
+    // only the transport's sources include their library.
+    struct SLink;
+    std::unique_ptr<SLink> m_link;
     // Set by a connection, cleared by Disconnect.
     boost::asio::io_context* m_ioContext = nullptr;
     std::vector<uint8_t> m_receiveBuffer = std::vector<uint8_t>(kReceiveBufferSize);

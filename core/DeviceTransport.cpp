@@ -12,6 +12,7 @@
 #include "core/ByteOrder.h"
 #include "core/Core.h"
 #include "core/Device.h"
+#include "core/DeviceLink.h"
 #include "core/MainWindowMessages.h"
 #include "core/ProtocolCommands.h"
 #include "platform/UsbBridge.h"
@@ -84,16 +85,16 @@ void CDevice::Connect(asio::io_context& ioContext, int direction)
     m_waitTicks = 0;
     if (m_usbHandle != 0) {
         m_ioContext = &ioContext;
-        if (!m_tickTimer)
-            m_tickTimer = std::make_unique<asio::steady_timer>(ioContext);
+        if (!m_link->tickTimer)
+            m_link->tickTimer = std::make_unique<asio::steady_timer>(ioContext);
         SyncToDevice(direction);
         StartConnect();
     } else if (!m_ipAddress.empty()) {
         m_ioContext = &ioContext;
-        if (!m_socket)
-            m_socket = std::make_unique<udp::socket>(ioContext);
-        if (!m_tickTimer)
-            m_tickTimer = std::make_unique<asio::steady_timer>(ioContext);
+        if (!m_link->socket)
+            m_link->socket = std::make_unique<udp::socket>(ioContext);
+        if (!m_link->tickTimer)
+            m_link->tickTimer = std::make_unique<asio::steady_timer>(ioContext);
         StartConnect();
         SyncToDevice(direction);
     }
@@ -102,21 +103,21 @@ void CDevice::Connect(asio::io_context& ioContext, int direction)
 void CDevice::StartConnect()
 {
     if (m_usbHandle != 0) {
-        const uint64_t connection = m_gate->connection;
         m_connected = true;
-        ProcessQueue();
-        if (m_gate->connection == connection)
-            PostToMain(UWM_DEVICE_CONNECTED);
+        // The first cycle at once, but on the I/O thread like every other:
+        // the bridge's transfers and the family's handlers stay there.
+        StartTick(0);
+        PostToMain(UWM_DEVICE_CONNECTED);
         return;
     }
-    if (!m_socket || m_ipAddress.empty())
+    if (!m_link->socket || m_ipAddress.empty())
         return;
     const uint64_t serial = ++m_connectSerial;
     try {
         const udp::endpoint endpoint(asio::ip::make_address_v4(m_ipAddress), Transport::kDevicePort);
-        if (!m_socket->is_open())
-            m_socket->open(udp::v4());
-        m_socket->async_connect(endpoint, Guarded([this, serial](const error_code& error) {
+        if (!m_link->socket->is_open())
+            m_link->socket->open(udp::v4());
+        m_link->socket->async_connect(endpoint, Guarded([this, serial](const error_code& error) {
                                     if (serial == m_connectSerial)
                                         OnConnect(error);
                                 }));
@@ -129,11 +130,11 @@ void CDevice::StartConnect()
 
 void CDevice::ArmConnectRetry()
 {
-    if (!m_tickTimer)
+    if (!m_link->tickTimer)
         return;
     const uint64_t serial = ++m_tickSerial;
-    m_tickTimer->expires_after(Transport::kConnectRetry); // cancels the tick
-    m_tickTimer->async_wait(Guarded([this, serial](const error_code& error) {
+    m_link->tickTimer->expires_after(Transport::kConnectRetry); // cancels the tick
+    m_link->tickTimer->async_wait(Guarded([this, serial](const error_code& error) {
         if (serial == m_tickSerial)
             OnConnectTimeout(error);
     }));
@@ -143,20 +144,20 @@ void CDevice::OnConnectTimeout(const error_code& error)
 {
     if (IsAborted(error))
         return;
-    if (m_socket) {
+    if (m_link->socket) {
         error_code ignored;
-        m_socket->cancel(ignored);
-        m_socket->close(ignored);
+        m_link->socket->cancel(ignored);
+        m_link->socket->close(ignored);
     }
     StartConnect();
 }
 
 void CDevice::OnConnect(const error_code& error)
 {
-    if (error || !m_socket)
+    if (error || !m_link->socket)
         return; // the 3 s retry tries again
     error_code ignored;
-    m_socket->cancel(ignored); // a receive of an earlier connect
+    m_link->socket->cancel(ignored); // a receive of an earlier connect
     CancelTick();
     if (!m_connected)
         PostToMain(UWM_DEVICE_CONNECTED);
@@ -187,16 +188,16 @@ void CDevice::EndConnection()
 {
     ++m_gate->connection;
     error_code ignored;
-    if (m_socket) {
-        m_socket->shutdown(udp::socket::shutdown_both, ignored);
-        m_socket->cancel(ignored);
-        m_socket->close(ignored);
-        m_socket.reset();
+    if (m_link->socket) {
+        m_link->socket->shutdown(udp::socket::shutdown_both, ignored);
+        m_link->socket->cancel(ignored);
+        m_link->socket->close(ignored);
+        m_link->socket.reset();
     }
     m_connected = false;
-    if (m_tickTimer) {
-        m_tickTimer->cancel();
-        m_tickTimer.reset();
+    if (m_link->tickTimer) {
+        m_link->tickTimer->cancel();
+        m_link->tickTimer.reset();
     }
     m_pendingMessage.reset();
     m_queue.clear();
@@ -207,11 +208,11 @@ void CDevice::EndConnection()
 
 void CDevice::StartTick(uint32_t milliseconds)
 {
-    if (!m_tickTimer)
+    if (!m_link->tickTimer)
         return;
     const uint64_t serial = ++m_tickSerial;
-    m_tickTimer->expires_after(std::chrono::milliseconds(milliseconds));
-    m_tickTimer->async_wait(Guarded([this, serial](const error_code& error) {
+    m_link->tickTimer->expires_after(std::chrono::milliseconds(milliseconds));
+    m_link->tickTimer->async_wait(Guarded([this, serial](const error_code& error) {
         if (serial == m_tickSerial)
             OnTick(error);
     }));
@@ -220,14 +221,14 @@ void CDevice::StartTick(uint32_t milliseconds)
 void CDevice::CancelTick()
 {
     ++m_tickSerial;
-    if (m_tickTimer)
-        m_tickTimer->cancel();
+    if (m_link->tickTimer)
+        m_link->tickTimer->cancel();
 }
 
 void CDevice::OnTick(const error_code& error)
 {
     if (!error) {
-        if ((m_socket && m_socket->is_open()) || m_usbHandle != 0)
+        if ((m_link->socket && m_link->socket->is_open()) || m_usbHandle != 0)
             ProcessQueue();
         else
             StartConnect();
@@ -254,7 +255,7 @@ void CDevice::ProcessQueue()
 
 void CDevice::ProcessUdpQueue()
 {
-    if (!m_socket) {
+    if (!m_link->socket) {
         CloseConnection();
         return;
     }
@@ -294,7 +295,7 @@ void CDevice::ProcessUdpQueue()
             ++m_retryCount;
             // Straight on the socket: never queued, so nothing waits for it.
             const CMessage keepAlive = CMessage::KeepAlive();
-            m_socket->send(asio::buffer(keepAlive.GetFrame(), keepAlive.GetTotalLength()));
+            m_link->socket->send(asio::buffer(keepAlive.GetFrame(), keepAlive.GetTotalLength()));
         }
     }
     StartTick(Transport::kIdleTickMs);
@@ -302,14 +303,14 @@ void CDevice::ProcessUdpQueue()
 
 void CDevice::AsyncSend(const CMessage& message)
 {
-    if (!m_socket)
+    if (!m_link->socket)
         return;
     // The bytes travel with the send, so a reply that deletes the pending
     // message while a resend is still under way frees nothing in use.
     auto bytes = std::make_shared<std::vector<uint8_t>>(message.GetFrame(),
                                                         message.GetFrame() + message.GetTotalLength());
     const uint64_t serial = ++m_sendSerial;
-    m_socket->async_send(asio::buffer(*bytes), Guarded([this, serial, bytes](const error_code& error, std::size_t) {
+    m_link->socket->async_send(asio::buffer(*bytes), Guarded([this, serial, bytes](const error_code& error, std::size_t) {
                              if (serial == m_sendSerial)
                                  OnSent(error);
                          }));
@@ -338,10 +339,10 @@ void CDevice::OnSent(const error_code& error)
 
 void CDevice::StartReceive()
 {
-    if (!m_socket)
+    if (!m_link->socket)
         return;
     const uint64_t serial = ++m_receiveSerial;
-    m_socket->async_receive(asio::buffer(m_receiveBuffer),
+    m_link->socket->async_receive(asio::buffer(m_receiveBuffer),
                             Guarded([this, serial](const error_code& error, std::size_t bytes) {
                                 if (serial == m_receiveSerial)
                                     OnReceive(error, bytes);
@@ -361,7 +362,7 @@ void CDevice::OnReceive(const error_code& error, std::size_t bytes)
         if (m_gate->connection != connection)
             return; // the family ended the connection
     }
-    if (m_socket)
+    if (m_link->socket)
         StartReceive();
 }
 
@@ -428,11 +429,11 @@ void CDevice::ProcessUsbQueue()
         }
     }
 
-    if (m_tickTimer) {
+    if (m_link->tickTimer) {
         ++m_tickSerial;
-        m_tickTimer->expires_after(std::chrono::milliseconds(UsbSettleMilliseconds(timeout)));
+        m_link->tickTimer->expires_after(std::chrono::milliseconds(UsbSettleMilliseconds(timeout)));
         error_code ignored;
-        m_tickTimer->wait(ignored);
+        m_link->tickTimer->wait(ignored);
     }
     ReadFromBridge();
 }
