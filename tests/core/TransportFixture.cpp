@@ -36,7 +36,7 @@ bool CTransportTestDevice::IsIdle()
 void CTransportTestDevice::Record(std::vector<SFrame>& list, SFrame frame)
 {
     if (!IsConnected())
-        ++callsWhileDisconnected;
+        ++*callsWhileDisconnected;
     if (list.size() == kRecordLimit)
         list.erase(list.begin());
     frame.at = std::chrono::steady_clock::now();

@@ -45,8 +45,9 @@ public:
     std::vector<CMessage> syncMessages; // queued by SyncToDevice, either way
 
     // Family handlers that ran while the device was not connected; after
-    // Disconnect or CloseConnection none may run.
-    std::atomic<int> callsWhileDisconnected{0};
+    // Disconnect or CloseConnection none may run. Shared, so that a test can
+    // read it once the device is gone.
+    std::shared_ptr<std::atomic<int>> callsWhileDisconnected = std::make_shared<std::atomic<int>>(0);
 
     int GetChannelCapacity() override { return capacity; }
     void OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload) override;

@@ -280,10 +280,11 @@ TEST_F(TransportTest, SendsThatFailStillEndInADisconnect)
     EXPECT_FALSE(device.IsConnected());
 }
 
-// Devices disconnected, parked or destroyed while meters stream in, changes
-// are queued and ticks run: no family handler runs afterwards, and nothing
-// touches a destroyed device (for the sanitizer builds).
-TEST_F(TransportTest, NoHandlerTouchesADeviceOnceDisconnectedOrDestroyed)
+// Devices taken out of the system while meters stream in, changes are queued
+// and ticks run: deleted at once, or parked in the undo history and deleted
+// with it. No family handler runs once a device is out, and nothing touches
+// a deleted one (for the sanitizer builds).
+TEST_F(TransportTest, DevicesRemovedWhileBusyAreNeverTouchedAgain)
 {
     constexpr unsigned kPeers = 3;
     constexpr int kCycles = 12;
@@ -294,34 +295,37 @@ TEST_F(TransportTest, NoHandlerTouchesADeviceOnceDisconnectedOrDestroyed)
         peers.push_back(StartPeer(config, i));
         ASSERT_TRUE(peers.back());
     }
+    m_core.SetOnline(true); // devices added now connect
 
-    int violations = 0;
+    auto violations = std::make_shared<std::atomic<int>>(0);
     for (int cycle = 0; cycle < kCycles; ++cycle) {
-        std::vector<std::unique_ptr<CTransportTestDevice>> devices;
+        std::vector<CTransportTestDevice*> devices;
         for (unsigned i = 0; i < kPeers; ++i) {
-            auto device = std::make_unique<CTransportTestDevice>(&m_core, cycle * 10 + static_cast<int>(i));
+            auto device = std::make_unique<CTransportTestDevice>(&m_core, 100 + cycle * 10 + static_cast<int>(i));
             device->SetIpAddress(AddressOf(*peers[i]));
             device->syncMessages = {CMessage(0, Command::SyncRequest, 0)};
-            device->Connect(m_core.GetIoContext(), 1);
-            devices.push_back(std::move(device));
+            device->callsWhileDisconnected = violations;
+            devices.push_back(device.get());
+            ASSERT_TRUE(m_core.AddDevice(std::move(device), 1, false));
         }
         const auto until = Clock::now() + std::chrono::milliseconds(20 + 7 * cycle);
         uint32_t value = 0;
         while (Clock::now() < until) {
-            for (auto& device : devices)
+            for (CTransportTestDevice* device : devices)
                 device->Queue(std::make_unique<CMessage>(1, 3, 2, ++value, true));
             std::this_thread::sleep_for(1ms);
         }
-        // The first is destroyed at once; the others stay a while, as an
-        // undo entry holds a removed device, and go at the end of the cycle.
-        for (auto& device : devices)
-            device->Disconnect();
-        devices[0].reset();
-        std::this_thread::sleep_for(10ms);
+        m_core.RemoveDevice(devices[0]->GetId(), false).reset(); // deleted at once
         for (std::size_t i = 1; i < devices.size(); ++i) {
-            violations += devices[i]->callsWhileDisconnected.load();
+            m_core.RemoveDevice(devices[i]->GetId(), true); // parked in the undo history
             EXPECT_FALSE(devices[i]->IsConnected());
         }
+        if (cycle % 4 == 3)
+            m_core.NewSystem(false); // the parked devices are deleted with the history
+        std::this_thread::sleep_for(5ms);
     }
-    EXPECT_EQ(violations, 0);
+    m_core.NewSystem(false);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(violations->load(), 0);
+    m_core.SetOnline(false);
 }
