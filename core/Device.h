@@ -86,7 +86,9 @@ constexpr int kWarnBit = 0x8;
 // returned no handler touches the device again, and one that runs after the
 // device is gone touches only the shared gate. Disconnect before destroying
 // a connected device: the destructor closes what is left, but by then a
-// family's own members are gone.
+// family's own members are gone. As the device mutex comes after the core's
+// device list in the lock order, a family's handler does not take that list
+// (it posts to the user-interface thread instead).
 class CDevice : public CObjectProperties
 {
 public:

@@ -243,13 +243,16 @@ void CDevice::OnTick(const error_code& error)
 
 void CDevice::ProcessQueue()
 {
+    const uint64_t connection = m_gate->connection;
     try {
         if (m_usbHandle != 0)
             ProcessUsbQueue();
         else
             ProcessUdpQueue();
     } catch (...) {
-        CloseConnection();
+        // A keep-alive that could not be sent, say.
+        if (m_gate->connection == connection)
+            CloseConnection();
     }
 }
 
