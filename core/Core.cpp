@@ -36,9 +36,9 @@ CCore::CCore(const CFamilyRegistry& registry) : m_registry(registry)
     m_currentPanel = SystemPanel(ESystemPanel::SystemMonitor);
     g_core = this;
 
-    // The log, the wrong-PIN table (loaded from the data folder) and the
-    // firmware folder scan take their place here and after the new system.
+    OpenDataFolderFiles();
     NewSystem(false);
+    ScanFirmwareFolder();
 }
 
 CCore::~CCore()

@@ -16,9 +16,12 @@
 #include "core/FamilyClipboard.h"
 #include "core/FamilyRegistry.h"
 #include "core/FileProperties.h"
+#include "core/FirmwareRecords.h"
 #include "core/IoThread.h"
 #include "core/LinkGroup.h"
+#include "core/LogFile.h"
 #include "core/MainWindowInterface.h"
+#include "core/PinLockoutTable.h"
 #include "core/Rack.h"
 #include "core/RemoteFile.h"
 #include "core/Snapshot.h"
@@ -28,6 +31,7 @@
 class CLinkingPanelInterface;
 class CRemoteFileConfigPanelInterface;
 class CSidebarInterface;
+class CXPArchive;
 
 // The one application core: the system model (devices, racks, link groups,
 // snapshots, undo and redo, the remote control file, the preferences), the
@@ -281,7 +285,29 @@ public:
     void SetWindowPlacement(const CWindowPlacementInfo& placement) { m_preferences.placement = placement; }
 
     // An empty system with one rack "Main Rack"; posts the refreshes when asked.
+    // The file properties stay, so new devices' ids carry on.
     void NewSystem(bool postMessages);
+
+    // --- The system file (CoreSystemFile.cpp) -------------------------------
+    // Writing: version 4 with every part; the modified flag is cleared when
+    // the archive took it all. Reading (versions 0 to 4): the file is read
+    // whole into a system of its own and checked first; only a file read
+    // without fault replaces the current system (as a new system would
+    // empty it) and clears the modified flag. A file of a later version or
+    // one that is cut short or damaged tells the user and leaves the current
+    // system exactly as it was. True on success.
+    bool Serialize(CXPArchive& ar);
+    // False at once, changing nothing, for an empty path or a missing file.
+    // Otherwise as Serialize; on success the path becomes the system's and,
+    // once start-up is complete, goes to the recent-file list. The refreshes
+    // are posted either way.
+    bool OpenSystemFile(const CString& path);
+    // Writes through a temporary file beside the path, so the previous file
+    // survives any failure. On success the path becomes the system's, goes to
+    // the recent-file list and the modified flag is cleared. A failure is
+    // shown to the user and leaves the flag, the path and the file as they
+    // were. False for an empty path and on failure.
+    bool SaveSystemFile(const CString& path);
 
     // --- Panels ----------------------------------------------------------
     // Null when no factory was registered for it.
@@ -338,12 +364,56 @@ public:
     static void SetAppDataFolderBase(const CString& base);
     // The data folder + "/AppPrefs.dat"; empty without a data folder.
     static CString GetAppPrefsPath();
+    // The data folder + "/Logfile.txt"; empty without a data folder, and the
+    // log then stays in memory.
+    static CString GetLogFilePath();
+    // The data folder + "/ErrorLog.bin"; empty without a data folder, and the
+    // wrong-PIN table then stays in memory.
+    static CString GetPinLockoutPath();
+
+    // --- The log ---------------------------------------------------------
+    // Any thread. Never given a PIN, a lock word or a password.
+    void WriteLog(const std::string& message);
+    const CLogFile& GetLog() const { return m_log; }
+
+    // --- Wrong PINs, per device (by its MAC) -----------------------------
+    // Through the core's table, which is saved after every change; nothing
+    // without a core or a device.
+    static void RecordWrongPin(const CDevice* device);
+    // True while PIN entry is refused for the device.
+    static bool IsPinLockedOut(const CDevice* device);
+    // After a correct PIN: the device's count starts afresh.
+    static void ResetPinAttempts(const CDevice* device);
+    const CPinLockoutTable& GetPinLockoutTable() const { return m_pinLockout; }
+
+    // --- Firmware files (CoreFirmware.cpp) ---------------------------------
+    // The folder "Firmware" beside the executable, unless a test pointed it
+    // elsewhere (empty restores it). Scanned when a core is made.
+    static CString GetFirmwareFolder();
+    static void SetFirmwareFolder(const CString& folder);
+    // The newest file of each product line in the firmware folder.
+    void ScanFirmwareFolder();
+    // 0 when the file cannot be read or is no firmware file.
+    static uint32_t ReadFirmwareVersion(const CString& path);
+    const CFirmwareRecords& GetFirmwareRecords() const { return m_firmware; }
+    uint32_t GetNewestSelvaFirmwareVersion() const { return m_firmware.GetVersion(CFirmwareRecords::Selva); }
+    uint32_t GetNewestTessaFirmwareVersion() const { return m_firmware.GetVersion(CFirmwareRecords::Tessa); }
 
     // --- The I/O thread --------------------------------------------------
     boost::asio::io_context& GetIoContext() { return m_io->GetContext(); }
     bool IsIoThread() const { return m_io && m_io->IsCurrentThread(); }
 
 private:
+    // A system as a file holds it, read before it replaces the core's.
+    struct SSystemImage;
+    enum class EReadResult { Read, TooNew, Damaged };
+    bool WriteSystem(CXPArchive& ar);
+    EReadResult ReadSystem(CXPArchive& ar, SSystemImage& image, uint32_t& version);
+    void TakeSystem(SSystemImage& image);
+    // The log's and the wrong-PIN table's paths in the data folder; the
+    // table is loaded when its file exists.
+    void OpenDataFolderFiles();
+
     CControlPanelInterface* SystemPanel(ESystemPanel panel) const;
     // The linking manager rebuilds its lists when it is the current panel.
     void RefreshLinkingPanelIfCurrent();
@@ -377,6 +447,7 @@ private:
     CFileProperties m_fileProperties;
     CAppPreferences m_preferences;
     CRemoteFile m_remoteFile;
+    CLogFile m_log;
     std::vector<CControlPanelInterface*> m_openPanels; // not owned
     std::vector<std::unique_ptr<CLinkGroup>> m_linkGroups;
     std::vector<std::unique_ptr<CSnapshot>> m_snapshots;
@@ -385,6 +456,8 @@ private:
     bool m_undoApplying = false;
     bool m_redoApplying = false;
     CString m_path;
+    CPinLockoutTable m_pinLockout;
+    CFirmwareRecords m_firmware;
     std::array<CFamilyClipboard, kFamilyClipboardCount> m_clipboards;
     std::unique_ptr<CIoThread> m_io;
     std::array<std::unique_ptr<CControlPanelInterface>, kSystemPanelCount> m_systemPanels;

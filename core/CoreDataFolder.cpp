@@ -1,3 +1,5 @@
+// The per-user data folder and the files the core keeps in it: the log and
+// the wrong-PIN table (the preferences are the shell's).
 #include "core/Core.h"
 
 #include <cstdlib>
@@ -59,8 +61,60 @@ void CCore::SetAppDataFolderBase(const CString& base)
     g_baseOverride = StringFromCString(base);
 }
 
+namespace {
+
+// Without a data folder there is no path: a file name alone would land in
+// the working folder, and "/" + the name in the root.
+CString InDataFolder(const wchar_t* fileName)
+{
+    const CString folder = CCore::GetAppDataFolder();
+    return folder.empty() ? CString() : folder + L"/" + fileName;
+}
+
+} // namespace
+
 CString CCore::GetAppPrefsPath()
 {
-    const CString folder = GetAppDataFolder();
-    return folder.empty() ? CString() : folder + L"/AppPrefs.dat";
+    return InDataFolder(L"AppPrefs.dat");
+}
+
+CString CCore::GetLogFilePath()
+{
+    return InDataFolder(L"Logfile.txt");
+}
+
+CString CCore::GetPinLockoutPath()
+{
+    return InDataFolder(L"ErrorLog.bin");
+}
+
+void CCore::OpenDataFolderFiles()
+{
+    m_log.SetLimit(CLogFile::kCoreLimitKb);
+    m_log.SetPath(GetLogFilePath());
+    m_pinLockout.SetPath(GetPinLockoutPath());
+    m_pinLockout.Load();
+}
+
+void CCore::WriteLog(const std::string& message)
+{
+    m_log.Log(message);
+}
+
+void CCore::RecordWrongPin(const CDevice* device)
+{
+    if (CCore* core = GetGlobalCore(); core && device)
+        core->m_pinLockout.RecordWrongPin(device->GetMac());
+}
+
+bool CCore::IsPinLockedOut(const CDevice* device)
+{
+    const CCore* core = GetGlobalCore();
+    return core && device && core->m_pinLockout.IsLockedOut(device->GetMac());
+}
+
+void CCore::ResetPinAttempts(const CDevice* device)
+{
+    if (CCore* core = GetGlobalCore(); core && device)
+        core->m_pinLockout.ResetPinAttempts(device->GetMac());
 }

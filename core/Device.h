@@ -116,7 +116,8 @@ public:
     // The device's own part of the system file: version 1, the name as a
     // plain string, the model code; the families write theirs behind it. A
     // record of another version (or a short one) leaves both as they were.
-    // True when written or read whole.
+    // True when written or read whole: a system file whose device record
+    // answers false is not loaded.
     virtual bool Serialize(CXPArchive& ar);
     virtual std::unique_ptr<CSnapshotBlob> CreateSnapshotBlob();
     virtual void ApplySnapshotBlob(const CSnapshotBlob& blob);

@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 
+class CXPArchive;
+
 // The header record of a system file. Only the next device id has behaviour;
 // the other fields are kept so that a file reads back as it was written.
 class CFileProperties
@@ -12,6 +14,11 @@ public:
     // The id for the next new device; the counter moves on.
     int32_t TakeNextId() { return m_nextDeviceId++; }
     int32_t GetNextId() const { return m_nextDeviceId; }
+
+    // Version 1, the two flag bytes, C, the four raw bytes D, E and the next
+    // device id. Reading takes the fields only from a whole record of version
+    // 1 and then answers true; otherwise every field stays as it was.
+    bool Serialize(CXPArchive& ar);
 
     uint8_t flagA = 0;
     uint8_t flagB = 1;

@@ -7,6 +7,7 @@
 
 #include "core/MessageWindowInterface.h"
 #include "core/Rectangle.h"
+#include "platform/CString.h"
 
 class CControlPanelInterface;
 
@@ -45,4 +46,7 @@ public:
     virtual bool RunStoreGlobalPresetDialog(int& /*presetIndex*/) { return false; }
     // A popup menu at the cursor; the chosen item's id, 0 for none.
     virtual uint32_t TrackPopupMenu(const std::vector<SMenuItem>& /*items*/) { return 0; }
+    // A system file was opened or saved: it goes to the top of the window's
+    // recent-file list.
+    virtual void AddRecentFile(const CString&) {}
 };

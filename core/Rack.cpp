@@ -16,6 +16,11 @@ bool CRack::RemoveDevice(CDevice* device)
 
 bool CRack::Serialize(CXPArchive& ar)
 {
+    return Serialize(ar, [this](int32_t id) { return m_core ? m_core->FindDeviceById(id) : nullptr; });
+}
+
+bool CRack::Serialize(CXPArchive& ar, const DeviceLookup& find)
+{
     try {
         if (ar.IsStoring()) {
             ar.WriteInt(1u);
@@ -41,7 +46,7 @@ bool CRack::Serialize(CXPArchive& ar)
             int32_t id = 0;
             if (!ar.ReadInt(id))
                 break;
-            if (CDevice* device = m_core ? m_core->FindDeviceById(id) : nullptr)
+            if (CDevice* device = find ? find(id) : nullptr)
                 m_devices.push_back(device);
         }
         return ar.IsGood();

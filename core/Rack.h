@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,10 @@ public:
     // that no device has are skipped. Another version reads nothing more.
     // True when written or read whole.
     bool Serialize(CXPArchive& ar);
+    // The same, with the stored ids resolved by `find` instead of the core's
+    // devices: a system file is read into devices that are not yet the core's.
+    using DeviceLookup = std::function<CDevice*(int32_t id)>;
+    bool Serialize(CXPArchive& ar, const DeviceLookup& find);
 
 private:
     CCore* m_core;

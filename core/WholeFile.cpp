@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -73,6 +74,21 @@ ssize_t ReadUpTo(int fd, void* target, std::size_t size)
     return static_cast<ssize_t>(done);
 }
 
+// The process's umask, read without changing it (umask() itself would set
+// it for a moment under other threads' feet); 022 when it cannot be read.
+mode_t CurrentUmask()
+{
+    // The file tells a size of 0, so it is read to its end rather than by size.
+    CFd fd(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+    char buffer[8192];
+    const ssize_t got = fd.Get() < 0 ? -1 : ReadUpTo(fd.Get(), buffer, sizeof buffer - 1);
+    if (got <= 0)
+        return 022;
+    buffer[got] = '\0';
+    const char* at = std::strstr(buffer, "\nUmask:");
+    return at ? static_cast<mode_t>(std::strtoul(at + 8, nullptr, 8) & 0777) : 022;
+}
+
 bool WriteAll(int fd, const void* data, std::size_t size)
 {
     std::size_t done = 0;
@@ -139,21 +155,41 @@ bool ReadFileTail(const CString& path, std::size_t count, std::string& text)
     return true;
 }
 
-bool ReplaceFileContents(const CString& path, const void* data, std::size_t size)
+bool ReplaceFileContents(const CString& path, const void* data, std::size_t size, int* errorNumber)
 {
-    const std::string target = StringFromCString(path);
-    if (target.empty())
+    const auto fail = [errorNumber](int error) {
+        if (errorNumber)
+            *errorNumber = error;
         return false;
+    };
+    std::string target = StringFromCString(path);
+    if (target.empty())
+        return fail(ENOENT);
+    // Through a link to the file it names: renaming over the link itself
+    // would turn it into a plain file and leave its target stale.
+    if (char* resolved = ::realpath(target.c_str(), nullptr)) {
+        target = resolved;
+        std::free(resolved);
+    }
+    mode_t mode = 0666 & ~CurrentUmask();
+    if (struct stat info{}; ::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        mode = info.st_mode & 07777;
+
     // mkostemp creates the file exclusively, so nothing planted under the
     // temporary name is followed or overwritten.
     std::string temp = target + ".tmpXXXXXX";
     CFd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.Get() < 0)
-        return false;
-    bool ok = WriteAll(fd.Get(), data, size) && ::fsync(fd.Get()) == 0;
-    ok = fd.Close() && ok;
-    if (ok && ::rename(temp.c_str(), target.c_str()) == 0)
+        return fail(errno);
+    int error = 0;
+    if (!WriteAll(fd.Get(), data, size) || ::fchmod(fd.Get(), mode) != 0 || ::fsync(fd.Get()) != 0)
+        error = errno;
+    if (!fd.Close() && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temp.c_str(), target.c_str()) == 0)
         return true;
+    if (error == 0)
+        error = errno;
     ::unlink(temp.c_str());
-    return false;
+    return fail(error);
 }

@@ -21,5 +21,8 @@ bool ReadFileTail(const CString& path, std::size_t count, std::string& text);
 // Writes the bytes to a new file beside `path`, flushes it to the disk and
 // renames it over `path`, so a crash or a full disk leaves either the old
 // file or the new one, never a truncated one. False (and `path` untouched)
-// when any step fails.
-bool ReplaceFileContents(const CString& path, const void* data, std::size_t size);
+// when any step fails; `errorNumber`, when given, then takes the errno of the
+// step that failed. A file that is replaced keeps its permission bits, a new
+// one gets those the umask allows; a symbolic link stays and the file it
+// names is replaced.
+bool ReplaceFileContents(const CString& path, const void* data, std::size_t size, int* errorNumber = nullptr);

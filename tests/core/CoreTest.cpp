@@ -379,3 +379,137 @@ TEST(CoreDataFolder, FollowsXdgDataHomeAndFallsBackToTheHomeFolder)
     else
         unsetenv("HOME");
 }
+
+namespace {
+
+// Points the data folder and the firmware folder of the cores a test makes
+// at a folder of its own.
+class CoreFiles : public ::testing::Test
+{
+protected:
+    CoreFiles()
+    {
+        CCore::SetAppDataFolderBase(Utf8ToCString(temp.Path().string()));
+        std::filesystem::create_directory(temp.Path() / "Firmware");
+        CCore::SetFirmwareFolder(Utf8ToCString((temp.Path() / "Firmware").string()));
+    }
+    ~CoreFiles() override
+    {
+        CCore::SetAppDataFolderBase(L"");
+        CCore::SetFirmwareFolder(L"");
+    }
+    std::filesystem::path DataFolder() const { return temp.Path() / "Quorvale" / "Quorvale"; }
+
+    CTempDir temp;
+    const CFamilyRegistry empty;
+};
+
+} // namespace
+
+TEST_F(CoreFiles, TheCoreLogsToLogfileTxtInTheDataFolderWithItsCap)
+{
+    CCore core(empty);
+    EXPECT_EQ(StringFromCString(CCore::GetLogFilePath()), (DataFolder() / "Logfile.txt").string());
+    EXPECT_EQ(core.GetLog().GetLimit(), 50u);
+    core.WriteLog("Tervin Started");
+    core.WriteLog("Tervin Closed");
+
+    std::string text;
+    for (uint8_t b : ReadFileBytes(DataFolder() / "Logfile.txt"))
+        text += static_cast<char>(b);
+    EXPECT_EQ(text, core.GetLog().GetText());
+    const std::size_t first = text.find(" - Tervin Started\r\n");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(first, 20u); // after "2024-Mar-05 14:07:09"
+    EXPECT_TRUE(text.ends_with(" - Tervin Closed\r\n"));
+}
+
+TEST_F(CoreFiles, WrongPinsAreCountedThroughTheCoreAndOutliveItButNeverReachTheLog)
+{
+    const CMacAddress mac = Mac(7);
+    {
+        CCore core(empty);
+        CTestDevice device(&core, 301, 1, "Locked", mac);
+        device.lockWord = 0x2A5B7; // PIN 0xA5B7, options and restricted access
+        CTestDevice placeholder(&core, 301, 2, "Placeholder");
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FALSE(CCore::IsPinLockedOut(&device));
+            CCore::RecordWrongPin(&device);
+            CCore::RecordWrongPin(&placeholder);
+        }
+        EXPECT_TRUE(CCore::IsPinLockedOut(&device));
+        EXPECT_FALSE(CCore::IsPinLockedOut(&placeholder));
+        EXPECT_FALSE(CCore::IsPinLockedOut(nullptr));
+        CCore::RecordWrongPin(nullptr);
+        EXPECT_EQ(StringFromCString(core.GetPinLockoutTable().GetPath()), (DataFolder() / "ErrorLog.bin").string());
+        // Nothing of it went to the log, neither in memory nor on disk.
+        EXPECT_TRUE(core.GetLog().GetText().empty());
+        EXPECT_FALSE(std::filesystem::exists(DataFolder() / "Logfile.txt"));
+    }
+    {
+        CCore core(empty); // loads the table at construction
+        CTestDevice device(&core, 301, 1, "Locked", mac);
+        ASSERT_EQ(core.GetPinLockoutTable().GetEntries().size(), 1u);
+        EXPECT_EQ(core.GetPinLockoutTable().GetEntries()[0].count, 3u);
+        EXPECT_TRUE(CCore::IsPinLockedOut(&device));
+        CCore::ResetPinAttempts(&device);
+        EXPECT_FALSE(CCore::IsPinLockedOut(&device));
+    }
+    CCore core(empty);
+    EXPECT_TRUE(core.GetPinLockoutTable().GetEntries().empty());
+}
+
+TEST_F(CoreFiles, WithoutADataFolderTheLogAndTheTableStayInMemory)
+{
+    const std::filesystem::path file = temp.Path() / "not-a-folder";
+    std::ofstream(file) << "x";
+    CCore::SetAppDataFolderBase(Utf8ToCString(file.string()));
+    const std::vector<std::filesystem::path> strays = {"/Logfile.txt", "/ErrorLog.bin", "Logfile.txt",
+                                                        "ErrorLog.bin"};
+    std::vector<bool> existed;
+    for (const auto& stray : strays)
+        existed.push_back(std::filesystem::exists(stray));
+
+    CCore core(empty);
+    EXPECT_TRUE(CCore::GetLogFilePath().empty());
+    EXPECT_TRUE(CCore::GetPinLockoutPath().empty());
+    core.WriteLog("Tervin Started");
+    EXPECT_NE(core.GetLog().GetText().find(" - Tervin Started\r\n"), std::string::npos);
+    CTestDevice device(&core, 301, 1, "Locked", Mac(8));
+    for (int i = 0; i < 3; ++i)
+        CCore::RecordWrongPin(&device);
+    EXPECT_TRUE(CCore::IsPinLockedOut(&device));
+
+    for (std::size_t i = 0; i < strays.size(); ++i)
+        EXPECT_EQ(std::filesystem::exists(strays[i]), existed[i]) << strays[i];
+}
+
+TEST_F(CoreFiles, TheFirmwareFolderIsScannedWhenTheCoreIsMade)
+{
+    // Stored headers: the magic and the version with every byte's bits reversed.
+    const auto header = [](uint8_t storedVersion, uint8_t magic0 = 0x7B) {
+        return Concat({Hex({magic0, 0x8A, 0xFF, 0x00}), Bytes(16, 0), Hex({storedVersion, 0, 0, 0}), Bytes(6, 0)});
+    };
+    const std::filesystem::path folder = temp.Path() / "Firmware";
+    const std::pair<const char*, Bytes> files[] = {
+        {"Selva_5.bin", header(0xA0)},          // 5
+        {"Selva_7.bin", header(0xE0)},          // 7
+        {"Tessa.bin", header(0xC0)},            // 3
+        {"Quenta.bin", header(0xE0, 0xDE)},     // the magic not reversed: no firmware
+        {"Unknown_9.bin", header(0x90)},        // no product line
+    };
+    for (const auto& [name, bytes] : files)
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    CCore core(empty);
+    EXPECT_EQ(core.GetNewestSelvaFirmwareVersion(), 7u);
+    EXPECT_EQ(StringFromCString(core.GetFirmwareRecords().GetPath(CFirmwareRecords::Selva)),
+              (folder / "Selva_7.bin").string());
+    EXPECT_EQ(core.GetNewestTessaFirmwareVersion(), 3u);
+    EXPECT_EQ(core.GetFirmwareRecords().GetVersion(CFirmwareRecords::Quenta), 0u);
+    EXPECT_EQ(CCore::ReadFirmwareVersion(Utf8ToCString((folder / "Selva_5.bin").string())), 5u);
+
+    CCore::SetFirmwareFolder(L"");
+    EXPECT_EQ(CCore::GetFirmwareFolder(), CFirmwareRecords::GetDefaultFolder());
+}

@@ -38,6 +38,7 @@ public:
     void ShowInRightPane(CControlPanelInterface* panel) override { rightPane.push_back(panel); }
     bool RunStoreGlobalPresetDialog(int& presetIndex) override;
     uint32_t TrackPopupMenu(const std::vector<SMenuItem>& items) override;
+    void AddRecentFile(const CString& path) override { recentFiles.push_back(path); }
 
     // Copies, safe while another thread posts.
     std::vector<SMessage> Posted() const;
@@ -56,6 +57,7 @@ public:
     std::vector<SMessage> sent;
     std::vector<SBox> boxes;
     std::vector<std::vector<CRectangle>> redraws;
+    std::vector<CString> recentFiles;
 
     // The windows, dialogs and menus the core opened, by caption, in order.
     std::vector<std::string> opened;

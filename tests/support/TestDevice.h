@@ -55,6 +55,12 @@ public:
     std::vector<int32_t> deviceMessages;
     std::vector<std::vector<uint8_t>> appliedBlobs;
     std::vector<std::pair<int32_t, CMacAddress>> assignedMacs;
+    struct SRemoteItemModel {
+        int32_t deviceId;
+        CMacAddress mac;
+        int32_t modelCode;
+    };
+    std::vector<SRemoteItemModel> remoteItemModels;
     // Connections asked for, with their direction; guarded by the device mutex.
     std::vector<int> connectDirections;
     int disconnectCalls = 0;
@@ -92,6 +98,10 @@ public:
     void AssignDeviceMac(int32_t deviceId, const CMacAddress& mac) override { assignedMacs.emplace_back(deviceId, mac); }
     void UploadRemoteFile() override { ++remoteFileUploads; }
     void StorePreset(int slot) override { storedPresets.push_back(slot); }
+    void SetRemoteItemDeviceModel(int32_t deviceId, const CMacAddress& mac, int32_t modelCode) override
+    {
+        remoteItemModels.push_back({deviceId, mac, modelCode});
+    }
 
 protected:
     uint32_t GetLockWord() const override { return lockWord; }
