@@ -1,6 +1,7 @@
 #include "core/XPArchive.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -241,8 +242,11 @@ std::unique_ptr<uint8_t[]> CXPArchive::GetBytes(uint32_t length, uint32_t offset
     const std::string_view written = m_memory->view();
     if (static_cast<uint64_t>(offset) + length > written.size())
         return nullptr;
-    auto bytes = std::make_unique<uint8_t[]>(length);
-    std::copy_n(written.data() + offset, length, bytes.get());
+    // Every byte is overwritten at once: zeroing them first would cost as much
+    // again on a large stream.
+    auto bytes = std::make_unique_for_overwrite<uint8_t[]>(length);
+    if (length > 0)
+        std::memcpy(bytes.get(), written.data() + offset, length);
     return bytes;
 }
 
@@ -257,7 +261,7 @@ std::unique_ptr<uint8_t[]> CXPArchive::ReadAll(uint32_t& length)
     m_in->seekg(0, std::ios::beg);
     if (size < 0 || m_in->fail() || static_cast<uint64_t>(size) > UINT32_MAX)
         return nullptr;
-    auto bytes = std::make_unique<uint8_t[]>(static_cast<std::size_t>(size));
+    auto bytes = std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(size));
     if (size > 0 && !ReadExact(bytes.get(), static_cast<std::size_t>(size)))
         return nullptr;
     length = static_cast<uint32_t>(size);
