@@ -107,7 +107,8 @@ static void BM_SaveSystemFile(benchmark::State& state)
     const CString path = Utf8ToCString((folder / "system.qsy").string());
     for (auto _ : state)
         benchmark::DoNotOptimize(core.SaveSystemFile(path));
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(folder / "system.qsy")));
+    const auto size = static_cast<int64_t>(std::filesystem::file_size(folder / "system.qsy"));
+    state.SetBytesProcessed(state.iterations() * size);
 }
 BENCHMARK(BM_SaveSystemFile)->Unit(benchmark::kMillisecond);
 
@@ -123,7 +124,8 @@ static void BM_LoadSystemFile(benchmark::State& state)
         benchmark::DoNotOptimize(core.OpenSystemFile(path));
     if (core.GetDevices().size() != kDevices || core.GetSnapshots().size() != kSnapshots)
         state.SkipWithError("the system did not load");
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(folder / "system.qsy")));
+    const auto size = static_cast<int64_t>(std::filesystem::file_size(folder / "system.qsy"));
+    state.SetBytesProcessed(state.iterations() * size);
 }
 BENCHMARK(BM_LoadSystemFile)->Unit(benchmark::kMillisecond);
 
