@@ -4,7 +4,7 @@
 
 #include "core/ByteOrder.h"
 #include "core/DynamicsLevels.h"
-#include "core/XPArchive.h"
+#include "core/VersionedRecord.h"
 
 namespace {
 
@@ -145,32 +145,16 @@ bool CCompressorObj::IsValid() const
 
 bool CCompressorObj::Serialize(CXPArchive& ar)
 {
-    if (ar.IsStoring()) {
-        try {
-            ar.WriteInt(1u);
-            ar.WriteInt(threshold);
-            ar.WriteInt(ratio);
-            ar.WriteInt(attack);
-            ar.WriteInt(release);
-            ar.WriteInt(knee);
-            ar.WriteInt(lock);
-            return ar.IsGood();
-        } catch (...) {
-            return false;
-        }
-    }
-    bool whole = false;
-    try {
-        uint32_t version = 0;
-        ar.ReadInt(version);
-        CCompressorObj read;
-        if (version == 1 && ar.ReadInt(read.threshold) && ar.ReadInt(read.ratio) && ar.ReadInt(read.attack) &&
-            ar.ReadInt(read.release) && ar.ReadInt(read.knee) && ar.ReadInt(read.lock)) {
-            *this = read;
-            whole = true;
-        }
-    } catch (...) {
-    }
+    const bool whole = SerializeVersionedRecord(ar, *this, [](CRecordFields& io, CCompressorObj& r) {
+        io.Int(r.threshold);
+        io.Int(r.ratio);
+        io.Int(r.attack);
+        io.Int(r.release);
+        io.Int(r.knee);
+        io.Int(r.lock);
+    });
+    if (ar.IsStoring())
+        return whole;
     threshold = ClampThreshold(threshold, referenceLevel);
     ratio = ClampRatio(ratio);
     return whole;

@@ -4,7 +4,7 @@
 
 #include "core/ByteOrder.h"
 #include "core/DynamicsLevels.h"
-#include "core/XPArchive.h"
+#include "core/VersionedRecord.h"
 
 namespace {
 
@@ -231,42 +231,23 @@ bool CDEQObj::IsValid() const
 
 bool CDEQObj::Serialize(CXPArchive& ar)
 {
-    if (ar.IsStoring()) {
-        try {
-            ar.WriteInt(1u);
-            ar.WriteInt(maxEffect);
-            ar.WriteInt(frequency);
-            ar.WriteInt(q);
-            ar.WriteInt(type);
-            ar.WriteInt(threshold);
-            ar.WriteInt(ratio);
-            ar.WriteInt(attack);
-            ar.WriteInt(release);
-            ar.WriteInt(level9);
-            ar.WriteInt(modeWord);
-            ar.WriteByte(bypass);
-            ar.WriteByte(deviceByteA);
-            ar.WriteByte(deviceByteB);
-            return ar.IsGood();
-        } catch (...) {
-            return false;
-        }
-    }
-    bool whole = false;
-    try {
-        uint32_t version = 0;
-        ar.ReadInt(version);
-        CDEQObj read;
-        if (version == 1 && ar.ReadInt(read.maxEffect) && ar.ReadInt(read.frequency) && ar.ReadInt(read.q) &&
-            ar.ReadInt(read.type) && ar.ReadInt(read.threshold) && ar.ReadInt(read.ratio) &&
-            ar.ReadInt(read.attack) && ar.ReadInt(read.release) && ar.ReadInt(read.level9) &&
-            ar.ReadInt(read.modeWord) && ar.ReadByte(read.bypass) && ar.ReadByte(read.deviceByteA) &&
-            ar.ReadByte(read.deviceByteB)) {
-            *this = read;
-            whole = true;
-        }
-    } catch (...) {
-    }
+    const bool whole = SerializeVersionedRecord(ar, *this, [](CRecordFields& io, CDEQObj& r) {
+        io.Int(r.maxEffect);
+        io.Int(r.frequency);
+        io.Int(r.q);
+        io.Int(r.type);
+        io.Int(r.threshold);
+        io.Int(r.ratio);
+        io.Int(r.attack);
+        io.Int(r.release);
+        io.Int(r.level9);
+        io.Int(r.modeWord);
+        io.Byte(r.bypass);
+        io.Byte(r.deviceByteA);
+        io.Byte(r.deviceByteB);
+    });
+    if (ar.IsStoring())
+        return whole;
     threshold = ClampThreshold(threshold, referenceLevel);
     q = std::clamp(q, kMinQ, kMaxQ);
     ratio = std::max(ratio, kMinRatio);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/ByteOrder.h"
-#include "core/XPArchive.h"
+#include "core/VersionedRecord.h"
 
 namespace {
 
@@ -97,24 +97,9 @@ bool CDelayObj::IsValid() const
 
 bool CDelayObj::Serialize(CXPArchive& ar)
 {
-    try {
-        if (ar.IsStoring()) {
-            ar.WriteInt(1u);
-            ar.WriteInt(delay);
-            ar.WriteInt(secondDelay);
-            ar.WriteByte(lock);
-            return ar.IsGood();
-        }
-        uint32_t version = 0;
-        ar.ReadInt(version);
-        if (version != 1)
-            return false;
-        CDelayObj read;
-        if (!(ar.ReadInt(read.delay) && ar.ReadInt(read.secondDelay) && ar.ReadByte(read.lock)))
-            return false;
-        *this = read;
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return SerializeVersionedRecord(ar, *this, [](CRecordFields& io, CDelayObj& r) {
+        io.Int(r.delay);
+        io.Int(r.secondDelay);
+        io.Byte(r.lock);
+    });
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/ByteOrder.h"
-#include "core/XPArchive.h"
+#include "core/VersionedRecord.h"
 
 namespace {
 
@@ -293,32 +293,16 @@ bool CFilterObj::IsValid() const
 
 bool CFilterObj::Serialize(CXPArchive& ar)
 {
-    if (ar.IsStoring()) {
-        try {
-            ar.WriteInt(1u);
-            ar.WriteInt(gain);
-            ar.WriteInt(frequency);
-            ar.WriteInt(q);
-            ar.WriteInt(type);
-            ar.WriteByte(bypass);
-            ar.WriteByte(lock);
-            return ar.IsGood();
-        } catch (...) {
-            return false;
-        }
-    }
-    bool whole = false;
-    try {
-        uint32_t version = 0;
-        ar.ReadInt(version);
-        CFilterObj read;
-        if (version == 1 && ar.ReadInt(read.gain) && ar.ReadInt(read.frequency) && ar.ReadInt(read.q) &&
-            ar.ReadInt(read.type) && ar.ReadByte(read.bypass) && ar.ReadByte(read.lock)) {
-            *this = read;
-            whole = true;
-        }
-    } catch (...) {
-    }
+    const bool whole = SerializeVersionedRecord(ar, *this, [](CRecordFields& io, CFilterObj& r) {
+        io.Int(r.gain);
+        io.Int(r.frequency);
+        io.Int(r.q);
+        io.Int(r.type);
+        io.Byte(r.bypass);
+        io.Byte(r.lock);
+    });
+    if (ar.IsStoring())
+        return whole;
     // Files are held to the type's limits whatever was read; the gain is not.
     ClampQ();
     if (type == kHighShelf && frequency < kHighShelfLowest)

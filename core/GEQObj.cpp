@@ -1,7 +1,7 @@
 #include "core/GEQObj.h"
 
 #include "core/ByteOrder.h"
-#include "core/XPArchive.h"
+#include "core/VersionedRecord.h"
 
 namespace {
 
@@ -104,29 +104,10 @@ bool CGEQObj::IsValid() const
 
 bool CGEQObj::Serialize(CXPArchive& ar)
 {
-    try {
-        if (ar.IsStoring()) {
-            ar.WriteInt(1u);
-            for (int32_t gain : gains)
-                ar.WriteInt(gain);
-            ar.WriteByte(bypass);
-            ar.WriteByte(lock);
-            return ar.IsGood();
-        }
-        uint32_t version = 0;
-        ar.ReadInt(version);
-        if (version != 1)
-            return false;
-        CGEQObj read;
-        for (int32_t& gain : read.gains) {
-            if (!ar.ReadInt(gain))
-                return false;
-        }
-        if (!(ar.ReadByte(read.bypass) && ar.ReadByte(read.lock)))
-            return false;
-        *this = read;
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return SerializeVersionedRecord(ar, *this, [](CRecordFields& io, CGEQObj& r) {
+        for (int32_t& gain : r.gains)
+            io.Int(gain);
+        io.Byte(r.bypass);
+        io.Byte(r.lock);
+    });
 }

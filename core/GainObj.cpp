@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/ByteOrder.h"
-#include "core/XPArchive.h"
+#include "core/VersionedRecord.h"
 
 namespace {
 
@@ -149,27 +149,11 @@ bool CGainObj::IsValid() const
 
 bool CGainObj::Serialize(CXPArchive& ar)
 {
-    try {
-        if (ar.IsStoring()) {
-            ar.WriteInt(1u);
-            ar.WriteInt(gain);
-            ar.WriteInt(secondLevel);
-            ar.WriteInt(thirdLevel);
-            ar.WriteByte(flags);
-            ar.WriteByte(lock);
-            return ar.IsGood();
-        }
-        uint32_t version = 0;
-        ar.ReadInt(version);
-        if (version != 1)
-            return false;
-        CGainObj read;
-        if (!(ar.ReadInt(read.gain) && ar.ReadInt(read.secondLevel) && ar.ReadInt(read.thirdLevel) &&
-              ar.ReadByte(read.flags) && ar.ReadByte(read.lock)))
-            return false;
-        *this = read;
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return SerializeVersionedRecord(ar, *this, [](CRecordFields& io, CGainObj& r) {
+        io.Int(r.gain);
+        io.Int(r.secondLevel);
+        io.Int(r.thirdLevel);
+        io.Byte(r.flags);
+        io.Byte(r.lock);
+    });
 }

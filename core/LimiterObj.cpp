@@ -4,7 +4,7 @@
 
 #include "core/ByteOrder.h"
 #include "core/DynamicsLevels.h"
-#include "core/XPArchive.h"
+#include "core/VersionedRecord.h"
 
 namespace {
 
@@ -217,36 +217,17 @@ bool CLimiterObj::IsValid() const
 
 bool CLimiterObj::Serialize(CXPArchive& ar)
 {
-    if (ar.IsStoring()) {
-        try {
-            ar.WriteInt(1u);
-            ar.WriteInt(threshold);
-            ar.WriteInt(attack);
-            ar.WriteInt(multiplierA);
-            ar.WriteInt(knee);
-            ar.WriteInt(multiplierB);
-            ar.WriteInt(mode);
-            ar.WriteByte(static_cast<uint8_t>(lock));
-            return ar.IsGood();
-        } catch (...) {
-            return false;
-        }
-    }
-    bool whole = false;
-    try {
-        uint32_t version = 0;
-        ar.ReadInt(version);
-        CLimiterObj read;
-        uint8_t lockByte = 0;
-        if (version == 1 && ar.ReadInt(read.threshold) && ar.ReadInt(read.attack) && ar.ReadInt(read.multiplierA) &&
-            ar.ReadInt(read.knee) && ar.ReadInt(read.multiplierB) && ar.ReadInt(read.mode) &&
-            ar.ReadByte(lockByte)) {
-            read.lock = lockByte;
-            *this = read;
-            whole = true;
-        }
-    } catch (...) {
-    }
+    const bool whole = SerializeVersionedRecord(ar, *this, [](CRecordFields& io, CLimiterObj& r) {
+        io.Int(r.threshold);
+        io.Int(r.attack);
+        io.Int(r.multiplierA);
+        io.Int(r.knee);
+        io.Int(r.multiplierB);
+        io.Int(r.mode);
+        io.Byte(r.lock);
+    });
+    if (ar.IsStoring())
+        return whole;
     if (!IsKneeInRange(knee))
         knee = kDefaultKnee;
     if (!IsMultiplierInRange(multiplierA))
