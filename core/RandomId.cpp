@@ -2,7 +2,7 @@
 
 #include <boost/uuid/random_generator.hpp>
 
-#include "core/XPArchive.h"
+#include "core/VersionedRecord.h"
 
 boost::uuids::uuid NewRandomId()
 {
@@ -13,23 +13,6 @@ boost::uuids::uuid NewRandomId()
 
 bool SerializeUuid(boost::uuids::uuid& id, CXPArchive& ar)
 {
-    try {
-        if (ar.IsStoring()) {
-            ar.WriteInt(1u);
-            ar.Write(id.data, sizeof id.data);
-            return ar.IsGood();
-        }
-        uint32_t version = 0;
-        ar.ReadInt(version);
-        if (version != 1)
-            return false;
-        boost::uuids::uuid read{};
-        for (uint8_t& b : read.data)
-            if (!ar.ReadByte(b))
-                return false;
-        id = read;
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return SerializeVersionedRecord(ar, id,
+                                    [](CRecordFields& io, boost::uuids::uuid& r) { io.Bytes(r.data, sizeof r.data); });
 }

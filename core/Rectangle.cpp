@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/XPArchive.h"
+#include "core/VersionedRecord.h"
 
 void CRectangle::SetRect(int32_t l, int32_t t, int32_t r, int32_t b)
 {
@@ -64,25 +64,11 @@ bool CRectangle::PtInRect(const CPointValue& point) const
 
 bool CRectangle::Serialize(CXPArchive& ar)
 {
-    try {
-        if (ar.IsStoring()) {
-            ar.WriteInt(1u);
-            ar.WriteInt(left);
-            ar.WriteInt(right);
-            ar.WriteInt(top);
-            ar.WriteInt(bottom);
-            return ar.IsGood();
-        }
-        uint32_t version = 0;
-        ar.ReadInt(version);
-        if (version != 1)
-            return false;
-        CRectangle read;
-        if (!(ar.ReadInt(read.left) && ar.ReadInt(read.right) && ar.ReadInt(read.top) && ar.ReadInt(read.bottom)))
-            return false;
-        *this = read; // stored as read, not normalised
-        return true;
-    } catch (...) {
-        return false;
-    }
+    // Read as it was stored, not normalised.
+    return SerializeVersionedRecord(ar, *this, [](CRecordFields& io, CRectangle& r) {
+        io.Int(r.left);
+        io.Int(r.right);
+        io.Int(r.top);
+        io.Int(r.bottom);
+    });
 }

@@ -8,6 +8,7 @@
 #include "core/ByteOrder.h"
 #include "core/Membuf.h"
 #include "core/TextHelpers.h"
+#include "core/VersionedRecord.h"
 
 CXPArchive::CXPArchive(const CString& path, uint32_t mode)
 {
@@ -279,18 +280,5 @@ bool CXPArchive::Close()
 
 bool SerializeString(std::string& text, CXPArchive& ar)
 {
-    try {
-        if (ar.IsStoring()) {
-            ar.WriteInt(1u);
-            ar.WriteString(text);
-            return ar.IsGood();
-        }
-        uint32_t version = 0;
-        ar.ReadInt(version);
-        if (version != 1)
-            return false;
-        return ar.ReadLengthAndBytes(text);
-    } catch (...) {
-        return false;
-    }
+    return SerializeVersionedRecord(ar, text, [](CRecordFields& io, std::string& s) { io.String(s); });
 }

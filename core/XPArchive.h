@@ -95,7 +95,6 @@ private:
     bool ReadLengthAndBytes(std::string& text);
     // Whether `length` more bytes may be read; fails the stream otherwise.
     bool CanRead(uint32_t length);
-    friend bool SerializeString(std::string& text, CXPArchive& ar);
 
     uint32_t m_mode = kStore;
     uint32_t m_archiveVersion = 0;
