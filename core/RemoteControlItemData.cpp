@@ -5,19 +5,17 @@
 #include "core/RemotePresetRecallItemData.h"
 #include "core/RemoteRoutingChangeItemData.h"
 #include "core/RemoteSourceSelectItemData.h"
-#include "core/XPArchive.h"
+#include "core/VersionedRecord.h"
 
 bool CRemoteControlItemData::Serialize(CXPArchive& ar)
 {
+    if (!SerializeRecordVersion(ar))
+        return false;
     if (ar.IsStoring()) {
-        ar.WriteInt(1u);
         ar.WriteString(m_name);
         m_colour.Serialize(ar);
         return ar.IsGood();
     }
-    uint32_t version = 0;
-    if (!ar.ReadInt(version) || version != 1)
-        return false;
     std::string name;
     CColour colour = m_colour;
     if (!(ar.ReadString(name) && colour.Serialize(ar)))

@@ -1,7 +1,7 @@
 #include "core/RemoteFileInfo.h"
 
 #include "core/RandomId.h"
-#include "core/XPArchive.h"
+#include "core/VersionedRecord.h"
 
 CRemoteFileInfo::CRemoteFileInfo()
     : m_identifier(NewRandomId())
@@ -10,8 +10,9 @@ CRemoteFileInfo::CRemoteFileInfo()
 
 bool CRemoteFileInfo::Serialize(CXPArchive& ar)
 {
+    if (!SerializeRecordVersion(ar))
+        return false;
     if (ar.IsStoring()) {
-        ar.WriteInt(1u);
         ar.WriteString(m_fileName);
         SerializeUuid(m_identifier, ar);
         m_mac.Serialize(ar);
@@ -19,9 +20,7 @@ bool CRemoteFileInfo::Serialize(CXPArchive& ar)
         ar.WriteInt(m_imageSize);
         return ar.IsGood();
     }
-    uint32_t version = 0;
-    if (!ar.ReadInt(version) || version != 1)
-        return false;
+    // A copy, not a new header: that would draw an identifier for nothing.
     CRemoteFileInfo read(*this);
     if (!(ar.ReadString(read.m_fileName) && SerializeUuid(read.m_identifier, ar) && read.m_mac.Serialize(ar) &&
           ar.ReadInt(read.m_headerConstant) && ar.ReadInt(read.m_imageSize)))

@@ -1,6 +1,7 @@
 #include "core/RemoteGainChangeItemData.h"
 
 #include "core/RemoteItemRecords.h"
+#include "core/VersionedRecord.h"
 
 bool CRemoteGainChangeItemData::IsValid() const
 {
@@ -14,17 +15,13 @@ void CRemoteGainChangeItemData::AssignDeviceMac(int32_t deviceId, const CMacAddr
 
 bool CRemoteGainChangeItemData::Serialize(CXPArchive& ar)
 {
-    if (!CRemoteControlItemData::Serialize(ar))
+    if (!CRemoteControlItemData::Serialize(ar) || !SerializeRecordVersion(ar))
         return false;
     if (ar.IsStoring()) {
-        ar.WriteInt(1u);
         for (int32_t word : {maximum, minimum, step, option1, option2})
             ar.WriteInt(word);
         return SerializeRecordList(m_entries, ar);
     }
-    uint32_t version = 0;
-    if (!ar.ReadInt(version) || version != 1)
-        return false;
     int32_t words[5] = {};
     for (int32_t& word : words)
         if (!ar.ReadInt(word))

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "core/XPArchive.h"
+#include "core/VersionedRecord.h"
 
 namespace {
 
@@ -53,10 +53,9 @@ void CRemoteIPCommandItemData::SetCommand(const std::string& command)
 
 bool CRemoteIPCommandItemData::Serialize(CXPArchive& ar)
 {
-    if (!CRemoteControlItemData::Serialize(ar))
+    if (!CRemoteControlItemData::Serialize(ar) || !SerializeRecordVersion(ar))
         return false;
     if (ar.IsStoring()) {
-        ar.WriteInt(1u);
         ar.WriteInt(format);
         ar.Write(m_label.data(), m_label.size());
         ar.Write(m_command.data(), m_command.size());
@@ -66,9 +65,6 @@ bool CRemoteIPCommandItemData::Serialize(CXPArchive& ar)
         ar.WriteInt(protocol);
         return ar.IsGood();
     }
-    uint32_t version = 0;
-    if (!ar.ReadInt(version) || version != 1)
-        return false;
     int32_t readFormat = 0;
     std::array<uint8_t, kLabelSize> label{};
     std::array<uint8_t, kCommandCapacity> command{};

@@ -1,19 +1,16 @@
 #include "core/RemoteItemEntry.h"
 
-#include "core/XPArchive.h"
+#include "core/VersionedRecord.h"
 
 bool CRemoteItemEntry::Serialize(CXPArchive& ar)
 {
-    if (ar.IsStoring()) {
-        mac.Serialize(ar);
-        for (int32_t word : {modelCode, kind, channel, source, value, deviceId})
-            ar.WriteInt(word);
-        return ar.IsGood();
-    }
-    CRemoteItemEntry read;
-    if (!(read.mac.Serialize(ar) && ar.ReadInt(read.modelCode) && ar.ReadInt(read.kind) && ar.ReadInt(read.channel) &&
-          ar.ReadInt(read.source) && ar.ReadInt(read.value) && ar.ReadInt(read.deviceId)))
-        return false;
-    *this = read;
-    return true;
+    return SerializeRecordFields(ar, *this, [](CRecordFields& io, CRemoteItemEntry& r) {
+        io.Record(r.mac);
+        io.Int(r.modelCode);
+        io.Int(r.kind);
+        io.Int(r.channel);
+        io.Int(r.source);
+        io.Int(r.value);
+        io.Int(r.deviceId);
+    });
 }

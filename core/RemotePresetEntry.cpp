@@ -1,18 +1,12 @@
 #include "core/RemotePresetEntry.h"
 
-#include "core/XPArchive.h"
+#include "core/VersionedRecord.h"
 
 bool CRemotePresetEntry::Serialize(CXPArchive& ar)
 {
-    if (ar.IsStoring()) {
-        mac.Serialize(ar);
-        ar.WriteInt(presetSlot);
-        ar.WriteInt(deviceId);
-        return ar.IsGood();
-    }
-    CRemotePresetEntry read;
-    if (!(read.mac.Serialize(ar) && ar.ReadInt(read.presetSlot) && ar.ReadInt(read.deviceId)))
-        return false;
-    *this = read;
-    return true;
+    return SerializeRecordFields(ar, *this, [](CRecordFields& io, CRemotePresetEntry& r) {
+        io.Record(r.mac);
+        io.Int(r.presetSlot);
+        io.Int(r.deviceId);
+    });
 }

@@ -1,6 +1,7 @@
 #include "core/RemotePresetRecallItemData.h"
 
 #include "core/RemoteItemRecords.h"
+#include "core/VersionedRecord.h"
 
 bool CRemotePresetRecallItemData::IsValid() const
 {
@@ -14,14 +15,5 @@ void CRemotePresetRecallItemData::AssignDeviceMac(int32_t deviceId, const CMacAd
 
 bool CRemotePresetRecallItemData::Serialize(CXPArchive& ar)
 {
-    if (!CRemoteControlItemData::Serialize(ar))
-        return false;
-    if (ar.IsStoring()) {
-        ar.WriteInt(1u);
-        return SerializeRecordList(m_entries, ar);
-    }
-    uint32_t version = 0;
-    if (!ar.ReadInt(version) || version != 1)
-        return false;
-    return SerializeRecordList(m_entries, ar);
+    return CRemoteControlItemData::Serialize(ar) && SerializeRecordVersion(ar) && SerializeRecordList(m_entries, ar);
 }

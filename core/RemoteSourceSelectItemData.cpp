@@ -1,18 +1,14 @@
 #include "core/RemoteSourceSelectItemData.h"
 
 #include "core/RemoteItemRecords.h"
+#include "core/VersionedRecord.h"
 
 bool CRemoteSourceSelectItemData::SState::Serialize(CXPArchive& ar)
 {
-    if (ar.IsStoring()) {
-        ar.WriteString(name);
-        return SerializeRecordList(entries, ar);
-    }
-    SState read;
-    if (!(ar.ReadString(read.name) && SerializeRecordList(read.entries, ar)))
-        return false;
-    *this = std::move(read);
-    return true;
+    return SerializeRecordFields(ar, *this, [](CRecordFields& io, SState& r) {
+        io.String(r.name);
+        io.Record(r.entries, SerializeRecordList<CRemoteItemEntry>);
+    });
 }
 
 bool CRemoteSourceSelectItemData::IsValid() const
@@ -29,16 +25,12 @@ void CRemoteSourceSelectItemData::AssignDeviceMac(int32_t deviceId, const CMacAd
 
 bool CRemoteSourceSelectItemData::Serialize(CXPArchive& ar)
 {
-    if (!CRemoteControlItemData::Serialize(ar))
+    if (!CRemoteControlItemData::Serialize(ar) || !SerializeRecordVersion(ar))
         return false;
     if (ar.IsStoring()) {
-        ar.WriteInt(1u);
         SerializeRecordList(m_outputs, ar);
         return SerializeRecordList(m_states, ar);
     }
-    uint32_t version = 0;
-    if (!ar.ReadInt(version) || version != 1)
-        return false;
     std::vector<CRemoteItemEntry> outputs;
     std::vector<SState> states;
     if (!(SerializeRecordList(outputs, ar) && SerializeRecordList(states, ar)))

@@ -1,22 +1,14 @@
 #include "core/RemoteUser.h"
 
-#include "core/XPArchive.h"
+#include "core/VersionedRecord.h"
 
 bool CRemoteUser::Serialize(CXPArchive& ar)
 {
-    if (ar.IsStoring()) {
-        ar.WriteInt(1u);
-        ar.WriteString(m_name);
-        ar.WriteInt(m_userCode);
-        ar.WriteInt(m_reserved);
-        return ar.IsGood();
-    }
-    uint32_t version = 0;
-    if (!ar.ReadInt(version) || version != 1)
+    if (!SerializeRecordVersion(ar))
         return false;
-    CRemoteUser read;
-    if (!(ar.ReadString(read.m_name) && ar.ReadInt(read.m_userCode) && ar.ReadInt(read.m_reserved)))
-        return false;
-    *this = read;
-    return true;
+    return SerializeRecordFields(ar, *this, [](CRecordFields& io, CRemoteUser& r) {
+        io.String(r.m_name);
+        io.Int(r.m_userCode);
+        io.Int(r.m_reserved);
+    });
 }
