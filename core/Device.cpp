@@ -9,7 +9,7 @@
 #include "core/MainWindowMessages.h"
 #include "core/SnapshotBlob.h"
 #include "core/StatusLed.h"
-#include "core/XPArchive.h"
+#include "core/VersionedRecord.h"
 
 CDevice::CDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name, const CMacAddress& mac)
     : m_core(core), m_name(name), m_mac(mac), m_modelCode(modelCode), m_deviceId(deviceId),
@@ -37,15 +37,13 @@ bool CDevice::ObjectQuery()
 bool CDevice::Serialize(CXPArchive& ar)
 {
     try {
+        if (!SerializeRecordVersion(ar))
+            return false;
         if (ar.IsStoring()) {
-            ar.WriteInt(1u);
             ar.WriteString(m_name);
             ar.WriteInt(m_modelCode);
             return ar.IsGood();
         }
-        uint32_t version = 0;
-        if (!ar.ReadInt(version) || version != 1)
-            return false;
         std::string name;
         int32_t modelCode = 0;
         if (!ar.ReadString(name) || !ar.ReadInt(modelCode))

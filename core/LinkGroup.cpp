@@ -1,7 +1,7 @@
 #include "core/LinkGroup.h"
 
 #include "core/Core.h"
-#include "core/XPArchive.h"
+#include "core/VersionedRecord.h"
 
 namespace {
 
@@ -37,8 +37,9 @@ CParameterAddress CLinkGroup::GetMember(int position) const
 bool CLinkGroup::Serialize(CXPArchive& ar)
 {
     try {
+        if (!SerializeRecordVersion(ar))
+            return false;
         if (ar.IsStoring()) {
-            ar.WriteInt(1u);
             ar.WriteInt(m_type);
             ar.WriteInt(static_cast<uint32_t>(m_members.size()));
             for (CParameterAddress member : m_members)
@@ -47,10 +48,6 @@ bool CLinkGroup::Serialize(CXPArchive& ar)
             ar.WriteInt(m_flags);
             return ar.IsGood();
         }
-        uint32_t version = 0;
-        ar.ReadInt(version);
-        if (version != 1)
-            return false;
         ar.ReadInt(m_type);
         uint32_t count = 0;
         ar.ReadInt(count);

@@ -1,7 +1,7 @@
 #include "core/PinLockoutTable.h"
 
 #include "core/WholeFile.h"
-#include "core/XPArchive.h"
+#include "core/VersionedRecord.h"
 
 CPinLockoutTable::CPinLockoutTable(LocalClock clock)
     : m_epoch(boost::gregorian::date(2000, boost::gregorian::Jan, 10))
@@ -45,16 +45,16 @@ bool CPinLockoutTable::Save()
 bool CPinLockoutTable::Serialize(CXPArchive& ar)
 {
     try {
+        if (!SerializeRecordVersion(ar))
+            return false;
         if (ar.IsStoring()) {
-            ar.WriteInt(1u);
             ar.WriteInt(static_cast<uint32_t>(m_entries.size()));
             for (CPinLockoutEntry& entry : m_entries)
                 entry.Serialize(ar);
             return ar.IsGood();
         }
-        uint32_t version = 0;
         uint32_t count = 0;
-        if (!ar.ReadInt(version) || version != 1 || !ar.ReadInt(count))
+        if (!ar.ReadInt(count))
             return false;
         // Entries are taken one by one as the stream yields them, so a
         // damaged count never allocates more than the stream holds.

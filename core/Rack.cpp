@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/Core.h"
-#include "core/XPArchive.h"
+#include "core/VersionedRecord.h"
 
 bool CRack::RemoveDevice(CDevice* device)
 {
@@ -22,8 +22,9 @@ bool CRack::Serialize(CXPArchive& ar)
 bool CRack::Serialize(CXPArchive& ar, const DeviceLookup& find)
 {
     try {
+        if (!SerializeRecordVersion(ar))
+            return false;
         if (ar.IsStoring()) {
-            ar.WriteInt(1u);
             SerializeString(m_name, ar);
             ar.WriteByte(m_collapsed ? 1 : 0);
             ar.WriteByte(m_secondFlag ? 1 : 0);
@@ -32,10 +33,6 @@ bool CRack::Serialize(CXPArchive& ar, const DeviceLookup& find)
                 ar.WriteInt(device->GetId());
             return ar.IsGood();
         }
-        uint32_t version = 0;
-        ar.ReadInt(version);
-        if (version != 1)
-            return false;
         SerializeString(m_name, ar);
         ar.ReadByte(m_collapsed);
         ar.ReadByte(m_secondFlag);

@@ -4,7 +4,7 @@
 
 #include "core/RemoteFileBasicPage.h"
 #include "core/RemoteItemRecords.h"
-#include "core/XPArchive.h"
+#include "core/VersionedRecord.h"
 
 namespace {
 
@@ -52,8 +52,9 @@ void CRemoteFile::Clear()
 
 bool CRemoteFile::Serialize(CXPArchive& ar)
 {
+    if (!SerializeRecordVersion(ar))
+        return false;
     if (ar.IsStoring()) {
-        ar.WriteInt(1u);
         m_header.Serialize(ar);
         ar.WriteInt(static_cast<uint32_t>(m_users.size()));
         for (const auto& user : m_users)
@@ -67,9 +68,6 @@ bool CRemoteFile::Serialize(CXPArchive& ar)
     }
 
     // Read everything aside first: an image comes from a device.
-    uint32_t version = 0;
-    if (!ar.ReadInt(version) || version != 1)
-        return false;
     CRemoteFileInfo header;
     if (!header.Serialize(ar))
         return false;

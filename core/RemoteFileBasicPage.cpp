@@ -1,6 +1,7 @@
 #include "core/RemoteFileBasicPage.h"
 
 #include "core/RemoteItemRecords.h"
+#include "core/VersionedRecord.h"
 
 namespace {
 
@@ -11,10 +12,9 @@ constexpr uint32_t kMinimalItemSize = 4;
 
 bool CRemoteFileBasicPage::Serialize(CXPArchive& ar)
 {
-    if (!CRemoteFileBasePage::Serialize(ar))
+    if (!CRemoteFileBasePage::Serialize(ar) || !SerializeRecordVersion(ar))
         return false;
     if (ar.IsStoring()) {
-        ar.WriteInt(1u);
         ar.WriteInt(static_cast<uint32_t>(m_items.size()));
         for (const auto& item : m_items) {
             ar.WriteInt(item->GetType());
@@ -22,8 +22,8 @@ bool CRemoteFileBasicPage::Serialize(CXPArchive& ar)
         }
         return ar.IsGood();
     }
-    uint32_t version = 0, count = 0;
-    if (!ar.ReadInt(version) || version != 1 || !ar.ReadInt(count) || !CountFits(ar, count, kMinimalItemSize))
+    uint32_t count = 0;
+    if (!ar.ReadInt(count) || !CountFits(ar, count, kMinimalItemSize))
         return false;
     std::vector<std::unique_ptr<CRemoteControlItemData>> items;
     for (uint32_t i = 0; i < count; ++i) {

@@ -1,7 +1,7 @@
 #include "core/Snapshot.h"
 
 #include "core/RandomId.h"
-#include "core/XPArchive.h"
+#include "core/VersionedRecord.h"
 
 CSnapshot::CSnapshot() : m_identifier(NewRandomId()) {}
 
@@ -21,8 +21,9 @@ void CSnapshot::CopyBlobs(const std::vector<std::unique_ptr<CSnapshotBlob>>& oth
 bool CSnapshot::Serialize(CXPArchive& ar)
 {
     try {
+        if (!SerializeRecordVersion(ar))
+            return false;
         if (ar.IsStoring()) {
-            ar.WriteInt(1u);
             SerializeUuid(m_identifier, ar);
             ar.WriteInt(static_cast<uint32_t>(m_blobs.size()));
             for (const auto& blob : m_blobs) {
@@ -32,10 +33,6 @@ bool CSnapshot::Serialize(CXPArchive& ar)
             SerializeString(m_name, ar);
             return ar.IsGood();
         }
-        uint32_t version = 0;
-        ar.ReadInt(version);
-        if (version != 1)
-            return false;
         SerializeUuid(m_identifier, ar);
         uint32_t count = 0;
         ar.ReadInt(count);
