@@ -74,6 +74,20 @@ ssize_t ReadUpTo(int fd, void* target, std::size_t size)
     return static_cast<ssize_t>(done);
 }
 
+// Up to `length` bytes from where the file stands; a file that shrank since
+// its size was taken gives what it still holds.
+template <class Buffer>
+bool ReadInto(int fd, std::size_t length, Buffer& out)
+{
+    Buffer read(length, typename Buffer::value_type{});
+    const ssize_t got = ReadUpTo(fd, read.data(), read.size());
+    if (got < 0)
+        return false;
+    read.resize(static_cast<std::size_t>(got));
+    out = std::move(read);
+    return true;
+}
+
 // The process's umask, read without changing it (umask() itself would set
 // it for a moment under other threads' feet); 022 when it cannot be read.
 mode_t CurrentUmask()
@@ -112,14 +126,7 @@ bool ReadWholeFile(const CString& path, std::size_t maxSize, std::vector<uint8_t
     CFd fd(OpenRegularFile(path, size));
     if (fd.Get() < 0 || size < 0 || static_cast<uint64_t>(size) > maxSize)
         return false;
-    std::vector<uint8_t> read(static_cast<std::size_t>(size));
-    const ssize_t got = ReadUpTo(fd.Get(), read.data(), read.size());
-    if (got < 0)
-        return false;
-    // A file that shrank since the size was taken gives what it still holds.
-    read.resize(static_cast<std::size_t>(got));
-    bytes = std::move(read);
-    return true;
+    return ReadInto(fd.Get(), static_cast<std::size_t>(size), bytes);
 }
 
 bool ReadFileHead(const CString& path, std::size_t count, std::vector<uint8_t>& bytes)
@@ -128,13 +135,8 @@ bool ReadFileHead(const CString& path, std::size_t count, std::vector<uint8_t>& 
     CFd fd(OpenRegularFile(path, size));
     if (fd.Get() < 0 || size < 0)
         return false;
-    std::vector<uint8_t> read(std::min<uint64_t>(count, static_cast<uint64_t>(size)));
-    const ssize_t got = ReadUpTo(fd.Get(), read.data(), read.size());
-    if (got < 0)
-        return false;
-    read.resize(static_cast<std::size_t>(got));
-    bytes = std::move(read);
-    return true;
+    const uint64_t length = std::min<uint64_t>(count, static_cast<uint64_t>(size));
+    return ReadInto(fd.Get(), static_cast<std::size_t>(length), bytes);
 }
 
 bool ReadFileTail(const CString& path, std::size_t count, std::string& text)
@@ -146,13 +148,7 @@ bool ReadFileTail(const CString& path, std::size_t count, std::string& text)
     const uint64_t length = std::min<uint64_t>(count, static_cast<uint64_t>(size));
     if (::lseek(fd.Get(), static_cast<off_t>(static_cast<uint64_t>(size) - length), SEEK_SET) < 0)
         return false;
-    std::string read(static_cast<std::size_t>(length), '\0');
-    const ssize_t got = ReadUpTo(fd.Get(), read.data(), read.size());
-    if (got < 0)
-        return false;
-    read.resize(static_cast<std::size_t>(got));
-    text = std::move(read);
-    return true;
+    return ReadInto(fd.Get(), static_cast<std::size_t>(length), text);
 }
 
 bool ReplaceFileContents(const CString& path, const void* data, std::size_t size, int* errorNumber)
