@@ -3,6 +3,7 @@
 // waits in the device's queue, beside a loop of plain calls.
 #include "core/Core.h"
 #include "core/MainWindowMessages.h"
+#include "tests/support/OfflineNetwork.h"
 #include "tests/support/TestDevice.h"
 
 #include <benchmark/benchmark.h>
@@ -57,7 +58,10 @@ static void BM_FaderGestureThroughTheCore(benchmark::State& state)
     CFamilyRegistry registry;
     registry.RegisterSystemPanel(ESystemPanel::SystemMonitor,
                                  [](CCore&) { return std::make_unique<CStripPanel>(CParameterAddress()); });
+    // Online without a network: no socket on the machine's interfaces.
+    const COfflineNetwork offline;
     CCore core(registry);
+    core.GetPreferences().goOnlineMode = CAppPreferences::kGoOnlineGet;
     CDiscardingWindow window;
     core.SetMainWindow(&window);
     for (int id = 1; id <= kDevices; ++id) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/CoreNetwork.h"
 #include "core/LinkingPanelInterface.h"
 #include "core/MainWindowMessages.h"
 #include "core/RemoteFileConfigPanelInterface.h"
@@ -30,6 +31,7 @@ CCore::CCore(const CFamilyRegistry& registry) : m_registry(registry)
         m_clipboards[i].contents = m_registry.CreateClipboardContents(static_cast<EFamilyClipboard>(i));
 
     m_io = std::make_unique<CIoThread>();
+    m_network = std::make_shared<SNetwork>();
 
     for (int i = 0; i < kSystemPanelCount; ++i)
         m_systemPanels[i] = m_registry.CreateSystemPanel(static_cast<ESystemPanel>(i), *this);
@@ -55,6 +57,9 @@ CCore::~CCore()
     for (auto& panel : m_systemPanels)
         panel.reset();
 
+    // Whatever a caller started without going online goes before the I/O
+    // context its sockets and timer belong to.
+    StopNetwork();
     m_io->Stop();
     m_io.reset();
 
@@ -181,11 +186,6 @@ void CCore::AppendSnapshot(std::unique_ptr<CSnapshot> snapshot)
 CSnapshot* CCore::GetSnapshot(int position) const
 {
     return At(m_snapshots, position);
-}
-
-void CCore::SetOnline(bool online)
-{
-    m_online = online;
 }
 
 void CCore::RemoveDeviceFromLinkGroups(int32_t deviceId)

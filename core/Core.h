@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <boost/system/error_code.hpp>
 #include <boost/thread/lock_guard.hpp>
 #include <boost/thread/mutex.hpp>
 #include <boost/thread/recursive_mutex.hpp>
@@ -17,6 +18,7 @@
 #include "core/FamilyRegistry.h"
 #include "core/FileProperties.h"
 #include "core/FirmwareRecords.h"
+#include "core/FrameParsing.h"
 #include "core/IoThread.h"
 #include "core/LinkGroup.h"
 #include "core/LogFile.h"
@@ -28,6 +30,7 @@
 #include "core/UndoRedoObject.h"
 #include "platform/CString.h"
 
+struct CDiscoveryReply;
 class CLinkingPanelInterface;
 class CRemoteFileConfigPanelInterface;
 class CSidebarInterface;
@@ -92,8 +95,10 @@ public:
     // The device list belongs to the user-interface thread, which reads it
     // freely and changes it only under the device-list lock. Discovery reads
     // it on the I/O thread under that lock (the calls marked "any thread").
-    // Lock order: the device list, then a device's mutex. Nothing waits for
-    // the user interface or disconnects a device while holding it.
+    // Lock order: the network's lock (held by discovery's handlers and by
+    // starting and stopping the network), the device list, then a device's
+    // mutex. Nothing waits for the user interface or disconnects a device
+    // while holding it.
     class CDeviceListLock
     {
     public:
@@ -236,8 +241,46 @@ public:
     // Any thread reads these two.
     bool IsOnline() const { return m_online.load(); }
     int GetSyncDirection() const { return m_syncDirection.load(); }
-    // Records the state; going online and offline over the network joins here.
-    void SetOnline(bool online);
+
+    // --- Going online (CoreNetwork.cpp) -------------------------------------
+    // Going online: the sync direction comes from the preferences' go-online
+    // choice (a system without devices always gets; "ask" shows the Go Online
+    // dialog, whose remember box makes the answer the choice and saves the
+    // preferences), the network starts and every device connects. Going
+    // offline: every device disconnects, the network stops and the devices
+    // found online are deleted. Then the sidebar, toolbar and tile refreshes
+    // are posted. False, with nothing changed or posted, when the dialog was
+    // cancelled.
+    bool SetOnline(bool online);
+    // Any thread: the dotted IPv4 addresses of the usable adapters, in the
+    // system's order (see SetNetworkInterfaceReader).
+    static void GetLocalAdapters(std::vector<std::string>& adapters);
+    // A broadcast socket on port 7077 of each of the first two adapters, the
+    // discovery timer (5 s, then every second) and the first discovery at
+    // once. An adapter whose socket cannot be opened or bound gets none; the
+    // others and the timer go on. Sockets of an earlier start are closed.
+    void StartNetwork();
+    // The bridge closed, the timer and the sockets gone.
+    void StopNetwork();
+    // Any thread: the discovery request to 255.255.255.255:7076 from each
+    // broadcast socket, then the USB probe: the bridge is opened when it is
+    // closed, and asked while no connected device of the system uses it.
+    // The replies reach the main window as UWM_DISCOVERY_REPLY.
+    void SendDiscoveryMessage();
+    // User-interface thread, the handler of UWM_DISCOVERY_REPLY, while
+    // online: the reply updates the device of the system it comes from, or
+    // makes a new device, which joins the system (fetching its settings), or
+    // waits among the found devices when offline placeholders of its model
+    // could take it while the direction is send (and it is not locked), or is
+    // dropped when one of those placeholders has invalid remote items. A new
+    // device found on the bridge joins with the sync direction.
+    void BindDiscoveryReply(std::unique_ptr<CDiscoveryReply> reply);
+    // Any thread: the open bridge's handle, 0 while it is closed.
+    CP213xHandle GetUsbBridgeHandle() const;
+
+    // Writes the preferences to the file (a new file renamed over the old
+    // one); false when that fails.
+    bool SaveAppPreferences(const CString& path);
 
     // The selections the core's commands work on.
     int32_t GetSelectedLinkGroup() const { return m_selectedLinkGroup; }
@@ -413,6 +456,23 @@ private:
     // The log's and the wrong-PIN table's paths in the data folder; the
     // table is loaded when its file exists.
     void OpenDataFolderFiles();
+    // The broadcast sockets, the discovery timer and the bridge
+    // (CoreNetwork.h), shared with their handlers.
+    struct SNetwork;
+    template <class Handler>
+    auto NetworkHandler(uint64_t generation, Handler handler);
+    // The network's lock held.
+    void CloseNetwork(SNetwork& network, bool closeBridge);
+    void OpenBroadcastSocket(SNetwork& network, std::size_t slot, const std::string& adapter);
+    void StartDiscoveryTimer(uint32_t milliseconds);
+    void OnDiscoveryTimer(const boost::system::error_code& error);
+    void SendDiscovery(SNetwork& network);
+    void ProbeUsbBridge(SNetwork& network, const CMessage& request);
+    void StartReceive(std::size_t slot);
+    void OnReceiveSocket(std::size_t slot, const boost::system::error_code& error, std::size_t bytes);
+    void RelayToDevices(const CFrameView& frame);
+    // Any thread: whether a connected device of the system talks over it.
+    bool IsBridgeInUse(CP213xHandle bridge) const;
 
     CControlPanelInterface* SystemPanel(ESystemPanel panel) const;
     // The linking manager rebuilds its lists when it is the current panel.
@@ -475,4 +535,5 @@ private:
     // Written on the user-interface thread, read by posts from any thread.
     mutable boost::mutex m_mainWindowMutex;
     CMainWindowInterface* m_mainWindow = nullptr;
+    std::shared_ptr<SNetwork> m_network;
 };

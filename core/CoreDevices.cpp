@@ -7,17 +7,13 @@
 #include <boost/format.hpp>
 
 #include "core/ByteOrder.h"
+#include "core/DiscoveryFrames.h"
 #include "core/LinkingPanelInterface.h"
 #include "core/MainWindowMessages.h"
 #include "core/ModelCodes.h"
 #include "core/SidebarInterface.h"
 
 namespace {
-
-// Where a device's information reply carries its identity.
-constexpr uint32_t kReplyModelOffset = 0;
-constexpr uint32_t kReplyMacOffset = 60;
-constexpr uint32_t kReplyIdentityLength = kReplyMacOffset + 6;
 
 std::string DeviceName(size_t deviceCount)
 {

@@ -20,6 +20,11 @@ public:
         uint32_t id;
         std::string text;
     };
+    // What the Go Online dialog was answered with.
+    struct SGoOnlineAnswer {
+        bool getFromDevices = false; // else the system's settings are sent
+        bool remember = false;       // the choice becomes the preference
+    };
 
     // A modal warning box with OK, or OK and Cancel; true when OK was pressed.
     virtual bool ShowMessageBox(const std::string& utf8Text, bool okCancel) = 0;
@@ -44,6 +49,8 @@ public:
     // The modal "Store Global Preset" dialog (347): true on OK, with the
     // chosen number - 1 in presetIndex.
     virtual bool RunStoreGlobalPresetDialog(int& /*presetIndex*/) { return false; }
+    // The modal "Go Online" dialog (327): true on Go Online, with the answer.
+    virtual bool RunGoOnlineDialog(SGoOnlineAnswer& /*answer*/) { return false; }
     // A popup menu at the cursor; the chosen item's id, 0 for none.
     virtual uint32_t TrackPopupMenu(const std::vector<SMenuItem>& /*items*/) { return 0; }
     // A system file was opened or saved: it goes to the top of the window's

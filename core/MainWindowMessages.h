@@ -76,6 +76,9 @@ constexpr uint32_t UWM_PANEL_NAME_CHANGED = WM_USER + 35;
 constexpr uint32_t UWM_DEVICE_LOAD_COMPLETE = WM_USER + 36;
 // Posted when the system's devices change; no handler acts on it.
 constexpr uint32_t UWM_SYSTEM_DEVICES_CHANGED = WM_USER + 37;
+// Posted from discovery. lParam a heap CDiscoveryReply: the handler passes it
+// to CCore::BindDiscoveryReply, which binds it to the system and frees it.
+constexpr uint32_t UWM_DISCOVERY_REPLY = WM_USER + 38;
 // Inside the skinned scroll bar frame only.
 constexpr uint32_t UWM_SCROLLBAR_FRAME = WM_USER + 100;
 // From an in-place edit box to the window that hosts it; wParam 1 commits,

@@ -4,10 +4,18 @@
 #include "core/PointValue.h"
 #include "core/Rectangle.h"
 
+class CXPArchive;
+
 // Where the main window lies on the desktop, kept in the preferences.
 class CWindowPlacementInfo
 {
 public:
+    // Version 1: flags, show command, the maximised position, the minimised
+    // position and the normal rectangle, each position and the rectangle a
+    // record of its own. True when written or read whole; a read that fails
+    // leaves the fields as they were.
+    bool Serialize(CXPArchive& ar);
+
     uint32_t flags = 0;
     uint32_t showCommand = 3; // maximised
     CPointValue maximisedPosition{-1, -1};

@@ -41,6 +41,8 @@ public:
         registry.RegisterSystemPanel(ESystemPanel::Sidebar, [](CCore&) { return std::make_unique<CFakeSidebar>(); });
         core = std::make_unique<CCore>(registry);
         core->SetMainWindow(&window);
+        // Going online fetches the devices' settings without asking.
+        core->GetPreferences().goOnlineMode = CAppPreferences::kGoOnlineGet;
     }
     ~CCommandBench()
     {
@@ -277,6 +279,7 @@ TEST(CoreCommands, TheSelectedDeviceIsRemovedOfflineAndComesBackByUndo)
     bench.Run(Write(5)); // refused online
     EXPECT_EQ(bench.core->GetDevices().size(), 3u);
     bench.core->SetOnline(false);
+    bench.window.ClearPosted();
     bench.Run(Write(7)); // nothing to undo: nothing happens
     bench.Run(Write(8));
     EXPECT_TRUE(bench.window.PostedNumbers().empty());
@@ -745,9 +748,14 @@ TEST(CoreCommands, FileWindowsDialogsAndPanesOpenThroughTheMainWindow)
         b.AddDevice(); };
 
     RunCases({
-        {"1 goes online", nullptr, Write(1, 1), {}, {}, false,
+        {"1 goes online", nullptr, Write(1, 1), {kSidebar, kToolbar, UWM_DEVICE_TILE_CHANGED}, {}, false,
          [](CCommandBench& b) { EXPECT_TRUE(b.core->IsOnline()); }},
-        {"1 with 0 goes offline", [](CCommandBench& b) { b.core->SetOnline(true); }, Write(1, 0), {}, {}, false,
+        {"1 with 0 goes offline",
+         [](CCommandBench& b) {
+             b.core->SetOnline(true);
+             b.window.ClearPosted();
+         },
+         Write(1, 0), {kSidebar, kToolbar, UWM_DEVICE_TILE_CHANGED}, {}, false,
          [](CCommandBench& b) { EXPECT_FALSE(b.core->IsOnline()); }},
         {"2 saves", nullptr, Write(2), {}, {"Save"}, false, nullptr},
         {"3 opens", nullptr, Write(3), {}, {"Open"}, false, nullptr},

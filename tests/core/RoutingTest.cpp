@@ -56,6 +56,8 @@ protected:
         m_registry.RegisterSystemPanel(ESystemPanel::Sidebar, [](CCore&) { return std::make_unique<CFakeSidebar>(); });
         m_core = std::make_unique<CCore>(m_registry);
         m_core->SetMainWindow(&m_window);
+        // Going online fetches the devices' settings without asking.
+        m_core->GetPreferences().goOnlineMode = CAppPreferences::kGoOnlineGet;
     }
     ~Routing() override
     {
@@ -552,6 +554,7 @@ TEST_F(Routing, AValueFromADeviceIsAppliedWithoutSendingAndRedrawsItsMeters)
     CTestDevice& linked = AddDevice();
     AddGroup(CLinkGroup::kDeviceGroup, CLinkGroup::kLinkAll, {Gain(1, 0), Gain(2, 0)});
     m_core->SetOnline(true);
+    m_window.ClearPosted();
     const CParameterAddress meter(1, 2, ObjectNumber::Meter, 0, 0, 0);
     device.Store(CParameterValue(meter, -2000));
     CFakeControlPanel panel;

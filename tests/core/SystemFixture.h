@@ -47,6 +47,8 @@ protected:
         m_registry.RegisterSystemPanel(ESystemPanel::Sidebar, [](CCore&) { return std::make_unique<CFakeSidebar>(); });
         core = std::make_unique<CCore>(m_registry);
         core->SetMainWindow(&window);
+        // Going online fetches the devices' settings without asking.
+        core->GetPreferences().goOnlineMode = CAppPreferences::kGoOnlineGet;
     }
     ~SystemFixture() override
     {

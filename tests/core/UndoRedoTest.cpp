@@ -170,7 +170,8 @@ TEST_F(UndoRedo, AnUndoneRemovalComesBackIntoTheFirstRackAndConnectsWhenOnline)
     EXPECT_EQ(core->GetDevices().back().get(), &device);
     EXPECT_EQ(core->GetRacks()[0]->GetDevices().back(), &device);
     EXPECT_TRUE(rack.GetDevices().empty());
-    EXPECT_EQ(device.ConnectDirections(), std::vector<int>{core->GetSyncDirection()});
+    // Connected by going online, and again by the undo.
+    EXPECT_EQ(device.ConnectDirections(), (std::vector<int>{0, core->GetSyncDirection()}));
     ASSERT_EQ(core->GetRedoEntries().size(), 1u);
     EXPECT_EQ(core->GetRedoEntries()[0]->GetType(), CUndoRedoObject::kDeviceAdded);
 

@@ -1,6 +1,16 @@
 #include "tests/support/FakeMainWindow.h"
 
+#include <thread>
+
+#include "core/Core.h"
+#include "core/DiscoveryReply.h"
 #include "core/MainWindowMessages.h"
+
+CFakeMainWindow::~CFakeMainWindow()
+{
+    for (const SMessage& waiting : m_waiting)
+        delete reinterpret_cast<CDiscoveryReply*>(waiting.lParam);
+}
 
 bool CFakeMainWindow::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
@@ -27,6 +37,45 @@ bool CFakeMainWindow::PostMessage(uint32_t message, uintptr_t wParam, intptr_t l
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_posted.push_back(posted);
+    if (message == UWM_DISCOVERY_REPLY)
+        m_waiting.push_back(posted);
+    return true;
+}
+
+std::size_t CFakeMainWindow::Pump()
+{
+    std::deque<SMessage> waiting;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        waiting.swap(m_waiting);
+    }
+    for (const SMessage& message : waiting) {
+        std::unique_ptr<CDiscoveryReply> reply(reinterpret_cast<CDiscoveryReply*>(message.lParam));
+        if (m_core)
+            m_core->BindDiscoveryReply(std::move(reply));
+    }
+    return waiting.size();
+}
+
+bool CFakeMainWindow::PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        Pump();
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+bool CFakeMainWindow::RunGoOnlineDialog(SGoOnlineAnswer& answer)
+{
+    opened.push_back("Go Online");
+    if (!goOnlineAnswer)
+        return false;
+    answer = *goOnlineAnswer;
     return true;
 }
 

@@ -4,6 +4,7 @@
 // as the real handlers do.
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -11,9 +12,13 @@
 
 #include "core/MainWindowInterface.h"
 
+class CCore;
+
 class CFakeMainWindow : public CMainWindowInterface
 {
 public:
+    ~CFakeMainWindow() override;
+
     struct SMessage {
         uint32_t message;
         uintptr_t wParam;
@@ -39,6 +44,17 @@ public:
     bool RunStoreGlobalPresetDialog(int& presetIndex) override;
     uint32_t TrackPopupMenu(const std::vector<SMenuItem>& items) override;
     void AddRecentFile(const CString& path) override { recentFiles.push_back(path); }
+    bool RunGoOnlineDialog(SGoOnlineAnswer& answer) override;
+
+    // The messages a real main window hands back to the core on its own
+    // thread (the discovery replies) wait here until a test pumps them on the
+    // thread that plays the user interface. Without a core they are freed.
+    void SetCore(CCore* core) { m_core = core; }
+    // Runs every waiting message; answers how many ran.
+    std::size_t Pump();
+    // Pumps until the condition holds or the time is up (1 ms between
+    // rounds); true when it held.
+    bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
     // Copies, safe while another thread posts.
     std::vector<SMessage> Posted() const;
@@ -66,8 +82,11 @@ public:
     // How the dialogs and menus are answered: none cancels.
     std::optional<int> storePresetAnswer;
     uint32_t menuAnswer = 0;
+    std::optional<SGoOnlineAnswer> goOnlineAnswer;
 
 private:
     mutable std::mutex m_mutex;
     std::vector<SMessage> m_posted;
+    std::deque<SMessage> m_waiting; // for Pump; their records are still owned
+    CCore* m_core = nullptr;
 };
