@@ -1,6 +1,8 @@
 #include "tests/support/TestDevice.h"
 
+#include "core/ByteOrder.h"
 #include "core/Core.h"
+#include "core/ProtocolCommands.h"
 #include "core/SnapshotBlob.h"
 
 CTestDevice::CTestDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name,
@@ -91,9 +93,11 @@ void CTestDevice::ApplySnapshotBlob(const CSnapshotBlob& blob)
     appliedBlobs.push_back(blob.data);
 }
 
-void CTestDevice::OnDeviceMessage(int32_t command, uint32_t, const uint8_t*)
+void CTestDevice::OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload)
 {
     deviceMessages.push_back(command);
+    if (lockWordFromReply && command == Command::DeviceInfo && length >= 8)
+        lockWord = GetU32LE(payload + 4);
 }
 
 void CTestDevice::SetParameterValue(const CParameterValue& value, bool send, bool messageFlag)

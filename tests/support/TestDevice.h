@@ -45,6 +45,9 @@ public:
     uint32_t lockWord = 0; // locked while its PIN bits are set
     uint32_t accessBits = 0;
     uint32_t repliesToAwait = 0; // what SyncToDevice (0) sets up
+    bool remoteItemsValid = true;
+    // The information reply's payload bytes 4 to 7 become the lock word.
+    bool lockWordFromReply = false;
     std::set<AddressKey> disabled;
     std::optional<std::vector<uint8_t>> snapshotBytes; // none: no blob
     std::unique_ptr<CControlPanelInterface> panel;
@@ -96,6 +99,7 @@ public:
     void Connect(boost::asio::io_context& ioContext, int direction) override;
     void Disconnect() override;
     void AssignDeviceMac(int32_t deviceId, const CMacAddress& mac) override { assignedMacs.emplace_back(deviceId, mac); }
+    bool AreRemoteItemsValid() override { return remoteItemsValid; }
     void UploadRemoteFile() override { ++remoteFileUploads; }
     void StorePreset(int slot) override { storedPresets.push_back(slot); }
     void SetRemoteItemDeviceModel(int32_t deviceId, const CMacAddress& mac, int32_t modelCode) override
