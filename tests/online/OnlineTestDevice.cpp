@@ -1,0 +1,51 @@
+#include "tests/online/OnlineTestDevice.h"
+
+#include "core/ByteOrder.h"
+#include "core/ProtocolCommands.h"
+
+COnlineTestDevice::COnlineTestDevice(CCore* core, const SDeviceIdentity& identity, int type)
+    : CDSPDevice(core, identity.modelCode, identity.deviceId, identity.name, identity.mac), m_type(type)
+{
+    SetUsbHandle(identity.usbHandle);
+}
+
+void COnlineTestDevice::Register(CFamilyRegistry& registry)
+{
+    for (int type = 1; type <= kDeviceFamilyCount; ++type) {
+        registry.RegisterDeviceFamily(type, [type](CCore& core, const SDeviceIdentity& identity) {
+            return std::unique_ptr<CDevice>(std::make_unique<COnlineTestDevice>(&core, identity, type));
+        });
+    }
+}
+
+std::vector<int> COnlineTestDevice::SyncDirections()
+{
+    CScopedLock lock(*this);
+    return m_syncDirections;
+}
+
+std::vector<std::vector<uint8_t>> COnlineTestDevice::Relays()
+{
+    CScopedLock lock(*this);
+    return m_relays;
+}
+
+void COnlineTestDevice::OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload)
+{
+    if (command == Command::DeviceInfo && length >= 8)
+        m_lockWord = GetU32LE(payload + 4);
+    if (command == Command::WallPanelRelay && m_relays.size() < kRecordLimit)
+        m_relays.emplace_back(payload, payload + length);
+}
+
+void COnlineTestDevice::SyncToDevice(int direction)
+{
+    m_syncDirections.push_back(direction);
+    QueueMessage(std::make_unique<CMessage>(0, direction == 0 ? Command::SyncRequest : Command::SettingsBlock, 0u));
+}
+
+bool COnlineTestDevice::IsLocked()
+{
+    CScopedLock lock(*this);
+    return (m_lockWord & LockWord::kPinMask) != 0;
+}
