@@ -263,8 +263,10 @@ public:
     // The bridge closed, the timer and the sockets gone.
     void StopNetwork();
     // Any thread: the discovery request to 255.255.255.255:7076 from each
-    // broadcast socket, then the USB probe: the bridge is opened when it is
-    // closed, and asked while no connected device of the system uses it.
+    // broadcast socket whose adapter is still usable (a send that fails is
+    // logged, and the others go on), then the USB probe: the bridge is
+    // opened when it is closed, and asked while no connected device of the
+    // system uses it.
     // The replies reach the main window as UWM_DISCOVERY_REPLY.
     void SendDiscoveryMessage();
     // User-interface thread, the handler of UWM_DISCOVERY_REPLY, while

@@ -50,11 +50,6 @@ bool IsBridgeLost(CP213xStatus status)
     return status != CP213X_SUCCESS && status != CP213X_TIMEOUT;
 }
 
-void LogDiscoveryError(const std::string& text)
-{
-    std::fprintf(stderr, "%s\n", text.c_str());
-}
-
 } // namespace
 
 template <class Handler>
@@ -151,6 +146,7 @@ void CCore::OpenBroadcastSocket(SNetwork& network, std::size_t slot, const std::
     if (error)
         return;
     network.sockets[slot].socket = std::move(socket);
+    network.sockets[slot].adapter = adapter;
 }
 
 void CCore::StopNetwork()
@@ -178,6 +174,7 @@ void CCore::CloseNetwork(SNetwork& network, bool closeBridge)
         slot.socket->cancel(ignored);
         slot.socket->close(ignored);
         slot.socket.reset();
+        slot.adapter.clear();
     }
 }
 
@@ -223,20 +220,22 @@ void CCore::SendDiscoveryMessage()
 void CCore::SendDiscovery(SNetwork& network)
 {
     const CMessage request = CMessage::DiscoveryRequest();
+    // The adapters are counted again: a socket sends while its own adapter
+    // is still usable. Counting by position would silence the second
+    // adapter whenever the first one goes.
     std::vector<std::string> adapters;
     GetLocalAdapters(adapters);
-    const std::size_t count = std::min(adapters.size(), kMaxBroadcastAdapters);
     const udp::endpoint everyone(asio::ip::address_v4::broadcast(), kDiscoveryPort);
-    for (std::size_t slot = 0; slot < count; ++slot) {
-        udp::socket* socket = network.sockets[slot].socket.get();
-        if (!socket)
+    for (SNetwork::SBroadcastSocket& slot : network.sockets) {
+        udp::socket* socket = slot.socket.get();
+        if (!socket || std::find(adapters.begin(), adapters.end(), slot.adapter) == adapters.end())
             continue;
-        // A send that fails (an adapter whose link went) is logged; the
-        // other adapter and the bridge are still asked.
+        // A send that fails is logged; the other adapter and the bridge are
+        // still asked.
         error_code error;
         socket->send_to(asio::buffer(request.GetFrame(), request.GetTotalLength()), everyone, 0, error);
         if (error)
-            LogDiscoveryError("vSendDiscoveryMessage() error - " + error.message());
+            WriteLog("vSendDiscoveryMessage() error - " + error.message());
     }
     ProbeUsbBridge(network, request);
 }

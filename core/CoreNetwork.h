@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include <boost/asio/ip/udp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -16,6 +17,7 @@ struct CCore::SNetwork {
 
     struct SBroadcastSocket {
         std::unique_ptr<boost::asio::ip::udp::socket> socket; // null: no socket in this slot
+        std::string adapter; // the address it is bound to
         std::array<uint8_t, kReceiveSize> buffer{};
         boost::asio::ip::udp::endpoint sender;
     };

@@ -55,11 +55,11 @@ public:
                 d.lockWordFromReply = true;
             });
         m_registry.RegisterSystemPanel(ESystemPanel::Sidebar, [](CCore&) { return std::make_unique<CFakeSidebar>(); });
+        CCore::SetAppDataFolderBase(Utf8ToCString(dataFolder.Path().string()));
         core = std::make_unique<CCore>(m_registry);
         core->SetMainWindow(&window);
         window.SetCore(core.get());
         core->GetPreferences().goOnlineMode = CAppPreferences::kGoOnlineGet;
-        CCore::SetAppDataFolderBase(Utf8ToCString(dataFolder.Path().string()));
     }
     ~COnlineBench()
     {

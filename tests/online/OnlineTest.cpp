@@ -19,7 +19,9 @@
 #include "core/Core.h"
 #include "core/MainWindowMessages.h"
 #include "core/ProtocolCommands.h"
+#include "core/LocalAdapters.h"
 #include "core/TextHelpers.h"
+#include "core/WholeFile.h"
 #include "platform/UsbBridge.h"
 #include "tests/core/ByteHelpers.h"
 #include "tests/netns/NetnsLab.h"
@@ -69,10 +71,10 @@ protected:
         m_previousBridge = SetUsbBridgeBackend(m_bridge); // attached, with nothing behind it
         COnlineTestDevice::Register(m_registry);
         m_registry.RegisterSystemPanel(ESystemPanel::Sidebar, [](CCore&) { return std::make_unique<CFakeSidebar>(); });
+        CCore::SetAppDataFolderBase(Utf8ToCString(m_dataFolder.Path().string()));
         m_core = std::make_unique<CCore>(m_registry);
         m_core->SetMainWindow(&m_window);
         m_window.SetCore(m_core.get());
-        CCore::SetAppDataFolderBase(Utf8ToCString(m_dataFolder.Path().string()));
     }
 
     void TearDown() override
@@ -374,6 +376,39 @@ TEST_F(OnlineLab, AnAdapterWhoseSocketCannotBeBoundLeavesTheOtherAndTheRepeatsRu
     EXPECT_TRUE(PumpUntil([&] { return Connected(0x43); }, 8s));
     EXPECT_FALSE(unreached.WaitForFrame(Command::DeviceInfo, 0ms));
     EXPECT_EQ(InSystem(0x41), nullptr);
+}
+
+TEST_F(OnlineLab, WhenTheFirstAdapterGoesTheSecondGoesOnDiscovering)
+{
+    m_extraLabs.push_back(std::make_unique<CNetnsLab>());
+    StartDevice(*m_lab, kSelva, 0x51);
+    StartDevice(*m_extraLabs[0], kSelva, 0x52);
+    GoOnline(CAppPreferences::kGoOnlineGet);
+    ASSERT_TRUE(PumpUntil([&] { return Connected(0x51) && Connected(0x52); }, 3s));
+
+    CNetnsLab::Ip({"link", "set", m_lab->InterfaceName(), "down"});
+    StartDevice(*m_extraLabs[0], kSelva, 0x53);
+    EXPECT_TRUE(PumpUntil([&] { return Connected(0x53); }, 8s));
+}
+
+TEST_F(OnlineLab, ADiscoveryThatCannotBeSentOnOneAdapterIsLoggedAndTheOtherGoesOn)
+{
+    m_extraLabs.push_back(std::make_unique<CNetnsLab>());
+    StartDevice(*m_extraLabs[0], kSelva, 0x54);
+    GoOnline(CAppPreferences::kGoOnlineGet);
+    ASSERT_TRUE(PumpUntil([&] { return Connected(0x54); }, 3s));
+    // The first lab's address goes from under its socket, while the adapter
+    // list still names it: the sends there fail.
+    const std::vector<CNetworkInterface> adapters = platform::ReadNetworkInterfaces();
+    const NetworkInterfaceReader previous = SetNetworkInterfaceReader([adapters] { return adapters; });
+    CNetnsLab::Ip({"addr", "flush", "dev", m_lab->InterfaceName()});
+    StartDevice(*m_extraLabs[0], kSelva, 0x55);
+    const bool found = PumpUntil([&] { return Connected(0x55); }, 8s);
+    SetNetworkInterfaceReader(previous);
+    EXPECT_TRUE(found);
+    std::vector<uint8_t> log;
+    ReadWholeFile(CCore::GetLogFilePath(), 1 << 20, log);
+    EXPECT_NE(std::string(log.begin(), log.end()).find("vSendDiscoveryMessage() error - "), std::string::npos);
 }
 
 // Not a check of speed: the time from going online until 20 devices are
