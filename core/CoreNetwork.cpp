@@ -14,7 +14,6 @@
 #include "core/DiscoveryReply.h"
 #include "core/LocalAdapters.h"
 #include "core/MainWindowMessages.h"
-#include "core/ProtocolCommands.h"
 #include "core/XPArchive.h"
 #include "core/WholeFile.h"
 #include "platform/UsbBridge.h"

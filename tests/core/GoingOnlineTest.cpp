@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "core/Core.h"
-#include "core/CoreNetwork.h"
 #include "core/DiscoveryFrames.h"
 #include "core/DiscoveryReply.h"
 #include "core/MainWindowMessages.h"
