@@ -1,6 +1,7 @@
 #include "core/AppPreferences.h"
 
 #include "core/Core.h"
+#include "core/RecordFields.h"
 #include "core/XPArchive.h"
 
 namespace {
@@ -30,46 +31,44 @@ CAppPreferences& CAppPreferences::operator=(const CAppPreferences& other)
 bool CAppPreferences::Serialize(CXPArchive& ar)
 {
     try {
+        uint32_t version = kRecordVersion;
         if (ar.IsStoring()) {
-            ar.WriteInt(kRecordVersion);
-            ar.WriteInt(autosaveMinutes);
-            ar.WriteInt(loadLastFile);
-            ar.WriteInt(checkForUpdates);
-            placement.Serialize(ar);
-            ar.WriteByte(qAsBandwidth);
-            ar.WriteInt(goOnlineMode);
-            ar.WriteInt(delayUnits);
-            ar.WriteByte(textBoxesAsFaders);
-            ar.WriteByte(showFirControls);
-            ar.WriteByte(showGlobalMute);
-            return ar.IsGood();
+            ar.WriteInt(version);
+        } else {
+            version = 0;
+            ar.ReadInt(version);
+            if (version < 1 || version > kRecordVersion) {
+                CCore::ShowMessageBox("Cannot open file (probably created in a more recent version)", false);
+                return false;
+            }
         }
-        uint32_t version = 0;
-        ar.ReadInt(version);
-        if (version < 1 || version > kRecordVersion) {
-            CCore::ShowMessageBox("Cannot open file (probably created in a more recent version)", false);
-            return false;
-        }
-        // The fields this version lacks keep their defaults.
+        // Loading reads into a scratch record, whose fields that this
+        // version lacks keep their defaults.
         CAppPreferences read;
-        bool whole = ar.ReadInt(read.autosaveMinutes) && ar.ReadInt(read.loadLastFile) &&
-                     ar.ReadInt(read.checkForUpdates) && read.placement.Serialize(ar);
-        if (whole && version >= 2)
-            whole = ar.ReadByte(read.qAsBandwidth);
-        if (whole && version >= 3)
-            whole = ar.ReadInt(read.goOnlineMode);
-        if (whole && version >= 4)
-            whole = ar.ReadInt(read.delayUnits);
-        if (whole && version >= 5)
-            whole = ar.ReadByte(read.textBoxesAsFaders);
-        if (whole && version >= 6)
-            whole = ar.ReadByte(read.showFirControls);
-        if (whole && version >= 7)
-            whole = ar.ReadByte(read.showGlobalMute);
-        if (!whole)
+        CAppPreferences& record = ar.IsStoring() ? *this : read;
+        CRecordFields io(ar);
+        io.Int(record.autosaveMinutes);
+        io.Int(record.loadLastFile);
+        io.Int(record.checkForUpdates);
+        io.Record(record.placement);
+        if (version >= 2)
+            io.Byte(record.qAsBandwidth);
+        if (version >= 3)
+            io.Int(record.goOnlineMode);
+        if (version >= 4)
+            io.Int(record.delayUnits);
+        if (version >= 5)
+            io.Byte(record.textBoxesAsFaders);
+        if (version >= 6)
+            io.Byte(record.showFirControls);
+        if (version >= 7)
+            io.Byte(record.showGlobalMute);
+        if (ar.IsStoring())
+            return ar.IsGood();
+        if (!io.IsWhole())
             return false;
         *this = read;
-        placement = read.placement;
+        placement = read.placement; // assignment leaves it out
         return true;
     } catch (...) {
         return false;
