@@ -7,12 +7,29 @@
 #include "core/CoreNetwork.h"
 #include "core/LinkingPanelInterface.h"
 #include "core/MainWindowMessages.h"
+#include "core/ProcObj.h"
 #include "core/RemoteFileConfigPanelInterface.h"
 #include "core/SidebarInterface.h"
 
 namespace {
 
 std::atomic<CCore*> g_core{nullptr};
+
+// What a processing object moves as a consequence of a change reaches the
+// panels through the core, as every other change does. Panels belong to the
+// user-interface thread, so nothing is passed on from the I/O thread.
+class CCoreChangeListener : public CParameterChangeListener
+{
+public:
+    void OnParameterChanged(const CParameterValue& value) override
+    {
+        CCore* core = CCore::GetGlobalCore();
+        if (core && !core->IsIoThread())
+            core->NotifyParameterChanged(value);
+    }
+};
+
+CCoreChangeListener g_changeListener;
 
 template <class T>
 T* At(const std::vector<std::unique_ptr<T>>& list, int position)
@@ -37,6 +54,7 @@ CCore::CCore(const CFamilyRegistry& registry) : m_registry(registry)
         m_systemPanels[i] = m_registry.CreateSystemPanel(static_cast<ESystemPanel>(i), *this);
     m_currentPanel = SystemPanel(ESystemPanel::SystemMonitor);
     g_core = this;
+    CProcObj::SetChangeListener(&g_changeListener);
 
     OpenDataFolderFiles();
     NewSystem(false);
@@ -68,7 +86,8 @@ CCore::~CCore()
 
     // Static calls after this point must not reach a core that is gone.
     CCore* self = this;
-    g_core.compare_exchange_strong(self, nullptr);
+    if (g_core.compare_exchange_strong(self, nullptr) && CProcObj::GetChangeListener() == &g_changeListener)
+        CProcObj::SetChangeListener(nullptr);
 }
 
 CCore* CCore::GetGlobalCore()

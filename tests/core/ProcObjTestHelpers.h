@@ -33,14 +33,17 @@ inline Bytes Header(int32_t target, int32_t index, int32_t command, uint32_t len
 class CRecordingListener : public CParameterChangeListener
 {
 public:
-    CRecordingListener() { CProcObj::SetChangeListener(this); }
-    ~CRecordingListener() override { CProcObj::SetChangeListener(nullptr); }
+    CRecordingListener() : m_previous(CProcObj::GetChangeListener()) { CProcObj::SetChangeListener(this); }
+    ~CRecordingListener() override { CProcObj::SetChangeListener(m_previous); }
     CRecordingListener(const CRecordingListener&) = delete;
     CRecordingListener& operator=(const CRecordingListener&) = delete;
 
     void OnParameterChanged(const CParameterValue& value) override { values.push_back(value); }
 
     std::vector<CParameterValue> values;
+
+private:
+    CParameterChangeListener* m_previous;
 };
 
 // "E", "H" and "L" for editable, hidden and locked, "-" where not.

@@ -1,4 +1,5 @@
 #include "core/Core.h"
+#include "core/FilterObj.h"
 #include "core/MainWindowMessages.h"
 #include "core/ProtocolCommands.h"
 #include "core/RemoteFileBasicPage.h"
@@ -8,6 +9,7 @@
 #include "tests/support/FakeSidebar.h"
 #include "tests/support/TestDevice.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -576,6 +578,31 @@ TEST_F(Routing, AValueFromADeviceIsAppliedWithoutSendingAndRedrawsItsMeters)
     EXPECT_EQ(posted[0].rect, CRectangle(5, 5, 9, 60));
     ASSERT_EQ(m_window.redraws.size(), 1u);
     EXPECT_EQ(m_window.redraws[0], std::vector<CRectangle>{CRectangle(200, 10, 204, 40)});
+}
+
+TEST_F(Routing, ParametersAnObjectMovesAreRepaintedInEveryPanel)
+{
+    // A filter band switched to a shelf moves its Q: the control showing the
+    // Q repaints, in an open panel and in the current system panel.
+    const CParameterAddress type(1, 2, ObjectNumber::Filter, 4, 3, 0);
+    const CParameterAddress q(1, 2, ObjectNumber::Filter, 3, 3, 0);
+    CFakeControlPanel panel;
+    panel.Bind(q, CRectangle(5, 5, 25, 15));
+    m_core->AddOpenPanel(&panel);
+    SystemMonitor().Bind(q, CRectangle(50, 5, 70, 15));
+
+    CFilterObj band;
+    band.ApplyChange(CParameterValue(type, CFilterObj::kLowShelf, ValueKind::Enumeration), false);
+
+    EXPECT_EQ(band.q, 70u);
+    const CParameterValue movedQ(q, 70, ValueKind::Q);
+    EXPECT_NE(std::find(panel.changed.begin(), panel.changed.end(), movedQ), panel.changed.end());
+    const auto posted = m_window.Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].message, UWM_INVALIDATE_PANEL_RECT);
+    EXPECT_EQ(posted[0].rect, CRectangle(5, 5, 25, 15));
+    ASSERT_EQ(m_window.redraws.size(), 1u);
+    EXPECT_EQ(m_window.redraws[0], std::vector<CRectangle>{CRectangle(50, 5, 70, 15)});
 }
 
 TEST_F(Routing, RemotePanelsEachGetCommand136WithACopyOfTheData)
