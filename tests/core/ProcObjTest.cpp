@@ -3,21 +3,11 @@
 #include "core/GainObj.h"
 #include "core/MeterObj.h"
 #include "core/XPArchive.h"
-#include "tests/core/ByteHelpers.h"
+#include "tests/core/ProcObjTestHelpers.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-Bytes FrameOf(const CMessage& m)
-{
-    return Bytes(m.GetFrame(), m.GetFrame() + m.GetTotalLength());
-}
-
-CParameterAddress Addr(int32_t channel, int32_t object, int32_t parameter, int32_t index = 0, int32_t sub = 0)
-{
-    return CParameterAddress(1, channel, object, parameter, index, sub);
-}
 
 CGainObj SomeGain()
 {
@@ -47,15 +37,15 @@ const Bytes kRequestTail = Hex({0xFF, 0xFF, 0xFF, 0xFF, 4, 0, 0, 0, 0, 0, 0, 0})
 TEST(ProcObj, BaseDefaults)
 {
     CBareObj o;
-    const CParameterAddress a = Addr(2, 5, 1);
+    const CParameterAddress a = ObjAddr(2, 5, 1);
     EXPECT_TRUE(o.IsEditable(a));
     EXPECT_FALSE(o.IsHidden(a));
     EXPECT_FALSE(o.IsLocked(a));
     EXPECT_FALSE(o.IsValid());
     o.SetDefaultFrequency(100000);
     EXPECT_EQ(o.ApplyChange(CParameterValue(a, 5, ValueKind::Enumeration), true), nullptr);
-    EXPECT_EQ(o.ApplyChange(CParameterValue(Addr(2, 5, -1), 0, ValueKind::None), false), nullptr);
-    auto request = o.ApplyChange(CParameterValue(Addr(2, 5, -1), 0, ValueKind::None), true);
+    EXPECT_EQ(o.ApplyChange(CParameterValue(ObjAddr(2, 5, -1), 0, ValueKind::None), false), nullptr);
+    auto request = o.ApplyChange(CParameterValue(ObjAddr(2, 5, -1), 0, ValueKind::None), true);
     ASSERT_TRUE(request);
     EXPECT_EQ(FrameOf(*request), Concat({Hex({2, 0, 0, 0, 5, 0, 0, 0}), kRequestTail}));
     EXPECT_FALSE(request->ExpectsReply());
@@ -69,29 +59,29 @@ TEST(GainObj, ChangeMessagesByteForByte)
         Bytes frame;
     };
     const Case cases[] = {
-        {"gain", CParameterValue(Addr(5, 0, 0), -1250),
+        {"gain", CParameterValue(ObjAddr(5, 0, 0), -1250),
          Hex({5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 14, 0, 0, 0,                   // header
               0x1E, 0xFB, 0xFF, 0xFF, 0x02, 0x00, 0x64, 0, 0, 0, 0x38, 0xFF, 0xFF, 0xFF})},
-        {"mute on", CParameterValue(Addr(0, 0, 1), 1, ValueKind::OnOff),
+        {"mute on", CParameterValue(ObjAddr(0, 0, 1), 1, ValueKind::OnOff),
          Hex({0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 14, 0, 0, 0,
               0xA8, 0xFD, 0xFF, 0xFF, 0x03, 0x00, 0x64, 0, 0, 0, 0x38, 0xFF, 0xFF, 0xFF})},
-        {"value 2 clears the phase bit", CParameterValue(Addr(0, 0, 2), 2, ValueKind::OnOff),
+        {"value 2 clears the phase bit", CParameterValue(ObjAddr(0, 0, 2), 2, ValueKind::OnOff),
          Hex({0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 14, 0, 0, 0,
               0xA8, 0xFD, 0xFF, 0xFF, 0x00, 0x00, 0x64, 0, 0, 0, 0x38, 0xFF, 0xFF, 0xFF})},
-        {"switch", CParameterValue(Addr(0, 0, 3), 1, ValueKind::OnOff),
+        {"switch", CParameterValue(ObjAddr(0, 0, 3), 1, ValueKind::OnOff),
          Hex({0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 14, 0, 0, 0,
               0xA8, 0xFD, 0xFF, 0xFF, 0x06, 0x00, 0x64, 0, 0, 0, 0x38, 0xFF, 0xFF, 0xFF})},
-        {"lock byte", CParameterValue(Addr(0, 0, 6), 0x81, ValueKind::Enumeration),
+        {"lock byte", CParameterValue(ObjAddr(0, 0, 6), 0x81, ValueKind::Enumeration),
          Hex({0, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 14, 0, 0, 0,
               0xA8, 0xFD, 0xFF, 0xFF, 0x02, 0x81, 0x64, 0, 0, 0, 0x38, 0xFF, 0xFF, 0xFF})},
-        {"third level", CParameterValue(Addr(0, 0, 5), -2999),
+        {"third level", CParameterValue(ObjAddr(0, 0, 5), -2999),
          Hex({0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 14, 0, 0, 0,
               0xA8, 0xFD, 0xFF, 0xFF, 0x02, 0x00, 0x64, 0, 0, 0, 0x49, 0xF4, 0xFF, 0xFF})},
-        {"matrix cross-point", CParameterValue(Addr(6, 1, 0, 3, 5), 0),
+        {"matrix cross-point", CParameterValue(ObjAddr(6, 1, 0, 3, 5), 0),
          Hex({6, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 22, 0, 0, 0,
               3, 0, 0, 0, 5, 0, 0, 0,
               0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x64, 0, 0, 0, 0x38, 0xFF, 0xFF, 0xFF})},
-        {"sub alone makes the long form", CParameterValue(Addr(6, 1, 4, 0, 2), 50),
+        {"sub alone makes the long form", CParameterValue(ObjAddr(6, 1, 4, 0, 2), 50),
          Hex({6, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0, 22, 0, 0, 0,
               0, 0, 0, 0, 2, 0, 0, 0,
               0xA8, 0xFD, 0xFF, 0xFF, 0x02, 0x00, 0x32, 0, 0, 0, 0x38, 0xFF, 0xFF, 0xFF})},
@@ -109,28 +99,28 @@ TEST(GainObj, ChangeMessagesByteForByte)
 TEST(GainObj, AppliesValuesAndReadsThemBack)
 {
     CGainObj g;
-    EXPECT_EQ(g.ApplyChange(CParameterValue(Addr(0, 0, 0), -300), false), nullptr);
+    EXPECT_EQ(g.ApplyChange(CParameterValue(ObjAddr(0, 0, 0), -300), false), nullptr);
     EXPECT_EQ(g.gain, -300);
-    g.ApplyChange(CParameterValue(Addr(0, 0, 1), 1, ValueKind::OnOff), false);
-    g.ApplyChange(CParameterValue(Addr(0, 0, 4), 700), false);
-    g.ApplyChange(CParameterValue(Addr(0, 0, 5), -900), false);
+    g.ApplyChange(CParameterValue(ObjAddr(0, 0, 1), 1, ValueKind::OnOff), false);
+    g.ApplyChange(CParameterValue(ObjAddr(0, 0, 4), 700), false);
+    g.ApplyChange(CParameterValue(ObjAddr(0, 0, 5), -900), false);
     EXPECT_EQ(g.flags, CGainObj::kMute);
     EXPECT_EQ(g.secondLevel, 700);
     EXPECT_EQ(g.thirdLevel, -900);
 
     // The level field carries gains; a gain written in the value field is not a gain.
-    g.ApplyChange(CParameterValue(Addr(0, 0, 0), 1000, ValueKind::Level), false);
+    g.ApplyChange(CParameterValue(ObjAddr(0, 0, 0), 1000, ValueKind::Level), false);
     EXPECT_EQ(g.gain, 0);
 
-    const CParameterAddress a0 = Addr(3, 0, 0);
+    const CParameterAddress a0 = ObjAddr(3, 0, 0);
     EXPECT_EQ(g.GetValue(a0), CParameterValue(a0, 0));
-    EXPECT_EQ(g.GetValue(Addr(3, 0, 1)), CParameterValue(Addr(3, 0, 1), 1, ValueKind::OnOff));
-    EXPECT_EQ(g.GetValue(Addr(3, 0, 2)), CParameterValue(Addr(3, 0, 2), 0, ValueKind::OnOff));
-    EXPECT_EQ(g.GetValue(Addr(3, 0, 3)).kind, ValueKind::OnOff);
-    EXPECT_EQ(g.GetValue(Addr(3, 0, 4)), CParameterValue(Addr(3, 0, 4), 700));
-    EXPECT_EQ(g.GetValue(Addr(3, 0, 5)), CParameterValue(Addr(3, 0, 5), -900));
-    EXPECT_EQ(g.GetValue(Addr(3, 0, 6)), CParameterValue());
-    EXPECT_EQ(g.GetValue(Addr(3, 0, 9)), CParameterValue());
+    EXPECT_EQ(g.GetValue(ObjAddr(3, 0, 1)), CParameterValue(ObjAddr(3, 0, 1), 1, ValueKind::OnOff));
+    EXPECT_EQ(g.GetValue(ObjAddr(3, 0, 2)), CParameterValue(ObjAddr(3, 0, 2), 0, ValueKind::OnOff));
+    EXPECT_EQ(g.GetValue(ObjAddr(3, 0, 3)).kind, ValueKind::OnOff);
+    EXPECT_EQ(g.GetValue(ObjAddr(3, 0, 4)), CParameterValue(ObjAddr(3, 0, 4), 700));
+    EXPECT_EQ(g.GetValue(ObjAddr(3, 0, 5)), CParameterValue(ObjAddr(3, 0, 5), -900));
+    EXPECT_EQ(g.GetValue(ObjAddr(3, 0, 6)), CParameterValue());
+    EXPECT_EQ(g.GetValue(ObjAddr(3, 0, 9)), CParameterValue());
 }
 
 TEST(GainObj, OutOfRangeValuesAreClampedBeforeTheyReachTheDevice)
@@ -144,7 +134,7 @@ TEST(GainObj, OutOfRangeValuesAreClampedBeforeTheyReachTheDevice)
                           {4, 1600, 1500}, {4, -3001, -3000},   {5, 9999, 1500}, {5, -40000, -3000}};
     for (const Case& c : cases) {
         CGainObj g;
-        auto m = g.ApplyChange(CParameterValue(Addr(0, 0, c.parameter), c.level), true);
+        auto m = g.ApplyChange(CParameterValue(ObjAddr(0, 0, c.parameter), c.level), true);
         ASSERT_TRUE(m);
         const int32_t stored = c.parameter == 0 ? g.gain : c.parameter == 4 ? g.secondLevel : g.thirdLevel;
         EXPECT_EQ(stored, c.stored) << c.parameter << " " << c.level;
@@ -158,7 +148,7 @@ TEST(GainObj, OutOfRangeValuesAreClampedBeforeTheyReachTheDevice)
     const Bytes block = Hex({0xB8, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}); // gain 3000
     g.LoadFromBlock(block.data());
     EXPECT_FALSE(g.IsValid());
-    auto m = g.ApplyChange(CParameterValue(Addr(0, 0, 1), 1, ValueKind::OnOff), true);
+    auto m = g.ApplyChange(CParameterValue(ObjAddr(0, 0, 1), 1, ValueKind::OnOff), true);
     ASSERT_TRUE(m);
     EXPECT_EQ(static_cast<int32_t>(GetU32LE(m->GetPayload())), 1500);
 }
@@ -167,15 +157,15 @@ TEST(GainObj, RequestAndUnknownParametersChangeNothing)
 {
     for (bool makeMessage : {true, false}) {
         CGainObj g = SomeGain();
-        auto request = g.ApplyChange(CParameterValue(Addr(4, 0, -1), 7, ValueKind::Enumeration), makeMessage);
+        auto request = g.ApplyChange(CParameterValue(ObjAddr(4, 0, -1), 7, ValueKind::Enumeration), makeMessage);
         ASSERT_TRUE(request);
         EXPECT_EQ(FrameOf(*request), Concat({Hex({4, 0, 0, 0, 0, 0, 0, 0}), kRequestTail}));
         EXPECT_FALSE(request->ExpectsReply());
         EXPECT_EQ(g, SomeGain());
     }
     CGainObj g = SomeGain();
-    EXPECT_EQ(g.ApplyChange(CParameterValue(Addr(4, 0, 7), 1, ValueKind::OnOff), true), nullptr);
-    EXPECT_EQ(g.ApplyChange(CParameterValue(Addr(4, 0, 100), 1, ValueKind::OnOff), true), nullptr);
+    EXPECT_EQ(g.ApplyChange(CParameterValue(ObjAddr(4, 0, 7), 1, ValueKind::OnOff), true), nullptr);
+    EXPECT_EQ(g.ApplyChange(CParameterValue(ObjAddr(4, 0, 100), 1, ValueKind::OnOff), true), nullptr);
     EXPECT_EQ(g, SomeGain());
 }
 
@@ -249,7 +239,7 @@ TEST(GainObj, LockBitsHideAndLockGainMuteAndPhase)
         CGainObj g;
         g.lock = c.lock;
         for (int p = 0; p < 7; ++p) {
-            const CParameterAddress a = Addr(0, 0, p);
+            const CParameterAddress a = ObjAddr(0, 0, p);
             EXPECT_EQ(g.IsEditable(a), !c.locked[p]) << int(c.lock) << " " << p;
             EXPECT_EQ(g.IsHidden(a), c.locked[p]) << int(c.lock) << " " << p;
             EXPECT_EQ(g.IsLocked(a), c.locked[p]) << int(c.lock) << " " << p;
@@ -297,7 +287,7 @@ TEST(DelayObj, ChangeMessagesAndClamping)
         CDelayObj d;
         d.delay = 1000000;
         d.secondDelay = 10000;
-        auto m = d.ApplyChange(CParameterValue(Addr(7, 2, c.parameter), c.value, ValueKind::Delay), true);
+        auto m = d.ApplyChange(CParameterValue(ObjAddr(7, 2, c.parameter), c.value, ValueKind::Delay), true);
         ASSERT_TRUE(m) << c.name;
         EXPECT_EQ(FrameOf(*m), Concat({Hex({7, 0, 0, 0, 2, 0, 0, 0, static_cast<int>(c.parameter), 0, 0, 0, 9, 0, 0, 0}),
                                        c.payload}))
@@ -307,10 +297,10 @@ TEST(DelayObj, ChangeMessagesAndClamping)
     }
 
     CDelayObj d;
-    EXPECT_EQ(d.ApplyChange(CParameterValue(Addr(7, 2, 0), 500, ValueKind::Delay), false), nullptr);
+    EXPECT_EQ(d.ApplyChange(CParameterValue(ObjAddr(7, 2, 0), 500, ValueKind::Delay), false), nullptr);
     EXPECT_EQ(d.delay, 500u);
-    EXPECT_EQ(d.ApplyChange(CParameterValue(Addr(7, 2, 3), 1, ValueKind::Delay), true), nullptr);
-    auto request = d.ApplyChange(CParameterValue(Addr(7, 2, -1), 0, ValueKind::None), false);
+    EXPECT_EQ(d.ApplyChange(CParameterValue(ObjAddr(7, 2, 3), 1, ValueKind::Delay), true), nullptr);
+    auto request = d.ApplyChange(CParameterValue(ObjAddr(7, 2, -1), 0, ValueKind::None), false);
     ASSERT_TRUE(request);
     EXPECT_EQ(FrameOf(*request), Concat({Hex({7, 0, 0, 0, 2, 0, 0, 0}), kRequestTail}));
     EXPECT_EQ(d.delay, 500u);
@@ -329,20 +319,20 @@ TEST(DelayObj, ValuesBlockRecordAndLocks)
     EXPECT_EQ(d.SaveToBlock(out.data()), 12u);
     EXPECT_EQ(out, image);
 
-    EXPECT_EQ(d.GetValue(Addr(1, 2, 0)), CParameterValue(Addr(1, 2, 0), 1300000, ValueKind::Delay));
-    EXPECT_EQ(d.GetValue(Addr(1, 2, 1)), CParameterValue(Addr(1, 2, 1), 1300001, ValueKind::Delay));
-    EXPECT_EQ(d.GetValue(Addr(1, 2, 2)), CParameterValue());
+    EXPECT_EQ(d.GetValue(ObjAddr(1, 2, 0)), CParameterValue(ObjAddr(1, 2, 0), 1300000, ValueKind::Delay));
+    EXPECT_EQ(d.GetValue(ObjAddr(1, 2, 1)), CParameterValue(ObjAddr(1, 2, 1), 1300001, ValueKind::Delay));
+    EXPECT_EQ(d.GetValue(ObjAddr(1, 2, 2)), CParameterValue());
 
     // Parameter 0 follows 0x81; every other parameter is reported hidden and locked.
-    EXPECT_FALSE(d.IsEditable(Addr(1, 2, 0)));
-    EXPECT_TRUE(d.IsHidden(Addr(1, 2, 0)));
+    EXPECT_FALSE(d.IsEditable(ObjAddr(1, 2, 0)));
+    EXPECT_TRUE(d.IsHidden(ObjAddr(1, 2, 0)));
     d.lock = 0x02;
-    EXPECT_TRUE(d.IsEditable(Addr(1, 2, 0)));
-    EXPECT_FALSE(d.IsHidden(Addr(1, 2, 0)));
-    EXPECT_FALSE(d.IsLocked(Addr(1, 2, 0)));
-    EXPECT_TRUE(d.IsEditable(Addr(1, 2, 1)));
-    EXPECT_TRUE(d.IsHidden(Addr(1, 2, 1)));
-    EXPECT_TRUE(d.IsLocked(Addr(1, 2, 2)));
+    EXPECT_TRUE(d.IsEditable(ObjAddr(1, 2, 0)));
+    EXPECT_FALSE(d.IsHidden(ObjAddr(1, 2, 0)));
+    EXPECT_FALSE(d.IsLocked(ObjAddr(1, 2, 0)));
+    EXPECT_TRUE(d.IsEditable(ObjAddr(1, 2, 1)));
+    EXPECT_TRUE(d.IsHidden(ObjAddr(1, 2, 1)));
+    EXPECT_TRUE(d.IsLocked(ObjAddr(1, 2, 2)));
 
     d.secondDelay = 7;
     CXPArchive store;
@@ -361,14 +351,14 @@ TEST(DelayObj, ValuesBlockRecordAndLocks)
 TEST(MeterObj, StoresLevelAndBuildsOnlyTheRequest)
 {
     CMeterObj meter;
-    EXPECT_EQ(meter.ApplyChange(CParameterValue(Addr(0, 7, 0), -4200), true), nullptr);
+    EXPECT_EQ(meter.ApplyChange(CParameterValue(ObjAddr(0, 7, 0), -4200), true), nullptr);
     EXPECT_EQ(meter.level, -4200);
-    EXPECT_EQ(meter.GetValue(Addr(0, 7, 0)), CParameterValue(Addr(0, 7, 0), -4200));
-    EXPECT_EQ(meter.GetValue(Addr(0, 7, 1)), CParameterValue());
-    EXPECT_EQ(meter.ApplyChange(CParameterValue(Addr(0, 7, 1), -100), true), nullptr);
+    EXPECT_EQ(meter.GetValue(ObjAddr(0, 7, 0)), CParameterValue(ObjAddr(0, 7, 0), -4200));
+    EXPECT_EQ(meter.GetValue(ObjAddr(0, 7, 1)), CParameterValue());
+    EXPECT_EQ(meter.ApplyChange(CParameterValue(ObjAddr(0, 7, 1), -100), true), nullptr);
     EXPECT_EQ(meter.level, -4200);
 
-    auto request = meter.ApplyChange(CParameterValue(Addr(3, 7, -1), 0, ValueKind::None), false);
+    auto request = meter.ApplyChange(CParameterValue(ObjAddr(3, 7, -1), 0, ValueKind::None), false);
     ASSERT_TRUE(request);
     EXPECT_EQ(FrameOf(*request), Concat({Hex({3, 0, 0, 0, 7, 0, 0, 0}), kRequestTail}));
 
@@ -377,9 +367,9 @@ TEST(MeterObj, StoresLevelAndBuildsOnlyTheRequest)
     EXPECT_EQ(meter.SaveToBlock(block), 0u);
     EXPECT_EQ(block[0], 0xEE);
     EXPECT_TRUE(meter.IsValid());
-    EXPECT_TRUE(meter.IsEditable(Addr(0, 7, 0)));
-    EXPECT_FALSE(meter.IsHidden(Addr(0, 7, 0)));
-    EXPECT_FALSE(meter.IsLocked(Addr(0, 7, 0)));
+    EXPECT_TRUE(meter.IsEditable(ObjAddr(0, 7, 0)));
+    EXPECT_FALSE(meter.IsHidden(ObjAddr(0, 7, 0)));
+    EXPECT_FALSE(meter.IsLocked(ObjAddr(0, 7, 0)));
     meter.Reset();
     EXPECT_EQ(meter.level, 0);
 }
