@@ -1,6 +1,25 @@
 #include "core/FileProperties.h"
 
+#include "core/ParameterAddress.h"
 #include "core/VersionedRecord.h"
+
+namespace {
+
+int32_t Following(int32_t id)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(id) + 1u);
+}
+
+} // namespace
+
+int32_t CFileProperties::TakeNextId()
+{
+    int32_t id = m_nextDeviceId;
+    while (id == kNoDeviceId || id == kCoreDeviceId)
+        id = Following(id);
+    m_nextDeviceId = Following(id);
+    return id;
+}
 
 bool CFileProperties::Serialize(CXPArchive& ar)
 {

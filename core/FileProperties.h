@@ -11,8 +11,10 @@ class CFileProperties
 public:
     virtual ~CFileProperties() = default;
 
-    // The id for the next new device; the counter moves on.
-    int32_t TakeNextId() { return m_nextDeviceId++; }
+    // The id for the next new device; the counter moves on. The counter may
+    // come from a file, so it wraps round rather than overflows, and the ids
+    // that address nothing (0) or the core itself (-2) are passed over.
+    int32_t TakeNextId();
     int32_t GetNextId() const { return m_nextDeviceId; }
 
     // Version 1, the two flag bytes, C, the four raw bytes D, E and the next

@@ -367,6 +367,28 @@ TEST_F(SystemFile, NewSystemKeepsCountingIdsAndAnOpenedFileBringsItsOwn)
     EXPECT_EQ(Add().GetId(), 9);
 }
 
+TEST_F(SystemFile, IdsCountedOnFromAFilePassOverTheCoreAndNoDeviceAndWrapRound)
+{
+    const struct {
+        const char* what;
+        Bytes nextId;
+        std::vector<int32_t> ids;
+    } cases[] = {
+        {"just below the core's id", Hex({0xFD, 0xFF, 0xFF, 0xFF}), {-3, -1, 1}},
+        {"no device's id", Hex({0x00, 0x00, 0x00, 0x00}), {1, 2}},
+        {"the largest id", Hex({0xFF, 0xFF, 0xFF, 0x7F}), {INT32_MAX, INT32_MIN, INT32_MIN + 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes file = Concat({Header(1), Patched(kProperties, 18, c.nextId), kDevices});
+        ASSERT_TRUE(core->OpenSystemFile(WriteFile("ids.qsy", file)));
+        std::vector<int32_t> ids;
+        for (std::size_t i = 0; i < c.ids.size(); ++i)
+            ids.push_back(Add().GetId());
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
 TEST_F(SystemFile, AFailedSaveIsReportedAndKeepsTheFileTheFlagAndThePath)
 {
     MakeCurrentSystem();
