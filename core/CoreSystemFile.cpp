@@ -133,9 +133,16 @@ CCore::EReadResult CCore::ReadSystem(CXPArchive& ar, SSystemImage& image, uint32
             // file's system: the current one is not touched until the end.
             if (identity.deviceId == 0)
                 identity.deviceId = image.properties.TakeNextId();
+            // Every change finds its device by the id: the core's own id, or
+            // one that another device already has, would send this device's
+            // changes somewhere else.
+            if (identity.deviceId == kCoreDeviceId || image.FindDevice(identity.deviceId))
+                return EReadResult::Damaged;
             identity.name = (boost::format("Device %d") % (image.devices.size() + 1)).str();
             std::unique_ptr<CDevice> device = m_registry.CreateDevice(*this, identity);
-            if (!device || !device->Serialize(ar))
+            // The record names the model again; a device built as one model
+            // must not claim to be another.
+            if (!device || !device->Serialize(ar) || device->GetModelCode() != identity.modelCode)
                 return EReadResult::Damaged;
             image.devices.push_back(std::move(device));
         }

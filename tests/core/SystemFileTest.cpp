@@ -292,6 +292,13 @@ TEST_F(SystemFile, ACutOrDamagedFileIsRefusedAndTheCurrentSystemStays)
                             kSnapshots));
     files.emplace_back("a model code that makes no device",
                        with(kProperties, Patched(kDevices, 4, Hex({0xE7, 0x03})), kLinkGroups, kRacks, kSnapshots));
+    files.emplace_back("two devices of one id",
+                       with(kProperties, Patched(kDevices, 32, {1}), kLinkGroups, kRacks, kSnapshots));
+    files.emplace_back("a device of the core's own id",
+                       with(kProperties, Patched(kDevices, 8, Hex({0xFE, 0xFF, 0xFF, 0xFF})), kLinkGroups, kRacks,
+                            kSnapshots));
+    files.emplace_back("a device record naming another model",
+                       with(kProperties, Patched(kDevices, 24, {0x2E}), kLinkGroups, kRacks, kSnapshots));
     files.emplace_back("a device record of version 2",
                        with(kProperties, Patched(kDevices, 12, {2}), kLinkGroups, kRacks, kSnapshots));
     files.emplace_back("a name longer than the file",
