@@ -54,12 +54,16 @@ bool CLinkGroup::Serialize(CXPArchive& ar)
         // A damaged count ends with the stream; each record takes bytes.
         for (uint32_t i = 0; i < count && ar.IsGood(); ++i) {
             CParameterAddress member;
-            member.Serialize(ar);
+            const bool whole = member.Serialize(ar);
             if (!ar.IsGood())
                 break;
             m_members.push_back(member);
+            // A record of another version leaves what follows out of place.
+            if (!whole)
+                return false;
         }
-        SerializeString(m_name, ar);
+        if (!SerializeString(m_name, ar))
+            return false;
         ar.ReadInt(m_flags);
         return ar.IsGood();
     } catch (...) {

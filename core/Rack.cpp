@@ -33,7 +33,9 @@ bool CRack::Serialize(CXPArchive& ar, const DeviceLookup& find)
                 ar.WriteInt(device->GetId());
             return ar.IsGood();
         }
-        SerializeString(m_name, ar);
+        // A name of another version leaves what follows out of place.
+        if (!SerializeString(m_name, ar))
+            return false;
         ar.ReadByte(m_collapsed);
         ar.ReadByte(m_secondFlag);
         uint32_t count = 0;

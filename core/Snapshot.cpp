@@ -33,7 +33,10 @@ bool CSnapshot::Serialize(CXPArchive& ar)
             SerializeString(m_name, ar);
             return ar.IsGood();
         }
-        SerializeUuid(m_identifier, ar);
+        // A record inside of another version leaves what follows out of
+        // place: the snapshot is not read whole.
+        if (!SerializeUuid(m_identifier, ar))
+            return false;
         uint32_t count = 0;
         ar.ReadInt(count);
         // A damaged count ends with the stream; each blob takes bytes.
@@ -42,13 +45,14 @@ bool CSnapshot::Serialize(CXPArchive& ar)
             if (!ar.ReadInt(id))
                 break;
             auto blob = std::make_unique<CSnapshotBlob>(id);
-            blob->Serialize(ar);
+            const bool whole = blob->Serialize(ar);
             if (!ar.IsGood())
                 break;
             m_blobs.push_back(std::move(blob));
+            if (!whole)
+                return false;
         }
-        SerializeString(m_name, ar);
-        return ar.IsGood();
+        return SerializeString(m_name, ar);
     } catch (...) {
         return false;
     }

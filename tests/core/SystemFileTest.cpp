@@ -310,6 +310,29 @@ TEST_F(SystemFile, ACutOrDamagedFileIsRefusedAndTheCurrentSystemStays)
                        with(kProperties, kDevices, kLinkGroups, Patched(kRacks, 4, {2}), kSnapshots));
     files.emplace_back("a snapshot of version 2",
                        with(kProperties, kDevices, kLinkGroups, kRacks, Patched(kSnapshots, 4, {2})));
+    // Records inside records, of another version, in files that would
+    // otherwise be read to their end.
+    files.emplace_back("a link group member of version 2",
+                       with(kProperties, kDevices,
+                            Hex({0x01, 0, 0, 0, 0x01, 0, 0, 0, 0x00, 0, 0, 0, 0x01, 0, 0, 0, // one group, one member
+                                 0x02, 0, 0, 0,                                               // the member's version
+                                 0x01, 0, 0, 0, 0x00, 0, 0, 0, 0x01, 0, 0, 0}),               // empty name, flags 1
+                            kRacks, kSnapshots));
+    files.emplace_back("a rack name of version 2",
+                       with(kProperties, kDevices, kLinkGroups,
+                            Hex({0x01, 0, 0, 0, 0x01, 0, 0, 0, 0x02, 0, 0, 0, // one rack, its name's version
+                                 0x00, 0x00, 0x01, 0, 0, 0, 0x01, 0, 0, 0}),  // flags, device 1
+                            kSnapshots));
+    files.emplace_back("a snapshot identifier of version 2",
+                       with(kProperties, kDevices, kLinkGroups, kRacks,
+                            Hex({0x01, 0, 0, 0, 0x01, 0, 0, 0, 0x02, 0, 0, 0, // one snapshot, its identifier's version
+                                 0x00, 0, 0, 0, 0x01, 0, 0, 0, 0x00, 0, 0, 0}))); // no blobs, empty name
+    files.emplace_back("a snapshot blob of version 2",
+                       with(kProperties, kDevices, kLinkGroups, kRacks,
+                            Concat({Hex({0x01, 0, 0, 0, 0x01, 0, 0, 0, 0x01, 0, 0, 0}), Bytes(16, 0x5A),
+                                    Hex({0x01, 0, 0, 0, 0x01, 0, 0, 0,   // one blob, of device 1
+                                         0x02, 0, 0, 0,                  // the blob's version
+                                         0x01, 0, 0, 0, 0x00, 0, 0, 0})}))); // empty name
     files.emplace_back("a blob longer than the file",
                        with(kProperties, kDevices, kLinkGroups, kRacks,
                             Patched(kSnapshots, 45, Hex({0xFF, 0xFF, 0xFF, 0x7F}))));
