@@ -224,7 +224,8 @@ public:
     // the last snapshot moves one back, never below 0 (none, with no
     // snapshots left).
     bool DeleteSelectedSnapshot();
-    // Recalls the selected snapshot once the user confirms.
+    // Recalls the selected snapshot once the user confirms; false when the
+    // user stopped it at either question.
     bool RecallSelectedSnapshot();
     // A copy of the name; empty past the end.
     static std::string GetSnapshotName(int position);
@@ -482,6 +483,8 @@ private:
     std::unique_ptr<CDevice> TakeOutOfSystem(CDevice* device, bool recordUndo);
     std::unique_ptr<CUndoRedoObject> ApplyTopEntry(std::vector<std::unique_ptr<CUndoRedoObject>>& from);
     void FillSnapshot(std::vector<std::unique_ptr<CSnapshotBlob>>& blobs);
+    // Whether a blob names a device of the system that is not connected.
+    bool HasDisconnectedDevice(const CSnapshot& snapshot) const;
     // For calls made on the user-interface thread, which also attaches and
     // detaches the window; posts hold the mutex for their whole call instead.
     CMainWindowInterface* MainWindow() const;

@@ -54,6 +54,16 @@ void CCore::RecallSnapshot()
     }
 }
 
+bool CCore::HasDisconnectedDevice(const CSnapshot& snapshot) const
+{
+    for (const auto& blob : snapshot.GetBlobs()) {
+        const CDevice* device = FindDeviceById(blob->deviceId);
+        if (device && !device->IsConnected())
+            return true;
+    }
+    return false;
+}
+
 bool CCore::ConfirmSnapshotRecall()
 {
     if (!IsOnline())
@@ -61,11 +71,8 @@ bool CCore::ConfirmSnapshotRecall()
     const CSnapshot* snapshot = GetSnapshot(m_selectedSnapshot);
     if (!snapshot)
         return false;
-    for (const auto& blob : snapshot->GetBlobs()) {
-        const CDevice* device = FindDeviceById(blob->deviceId);
-        if (device && !device->IsConnected())
-            return ShowMessageBox("Not all devices in this snapshot are online. Continue snapshot recall?", true);
-    }
+    if (HasDisconnectedDevice(*snapshot))
+        return ShowMessageBox("Not all devices in this snapshot are online. Continue snapshot recall?", true);
     RecallSnapshot();
     return false;
 }
@@ -114,14 +121,21 @@ bool CCore::DeleteSelectedSnapshot()
 
 bool CCore::RecallSelectedSnapshot()
 {
-    if (!GetSnapshot(m_selectedSnapshot))
+    const CSnapshot* snapshot = GetSnapshot(m_selectedSnapshot);
+    if (!snapshot)
         return false;
     if (!ShowMessageBox("This will overwrite current settings in all devices. Continue snapshot recall?", true))
         return false;
-    if (ConfirmSnapshotRecall())
+    // Only the question about devices that are offline can still stop it;
+    // without that question the recall happens either here or in the check.
+    const bool asks = IsOnline() && HasDisconnectedDevice(*snapshot);
+    bool recalled = !asks;
+    if (ConfirmSnapshotRecall()) {
         RecallSnapshot();
+        recalled = true;
+    }
     PostMainMessage(UWM_REFRESH_MAIN_PANEL, 0, 0);
-    return true;
+    return recalled;
 }
 
 std::string CCore::GetSnapshotName(int position)

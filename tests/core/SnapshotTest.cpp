@@ -202,13 +202,27 @@ TEST_F(Snapshots, OnlineARecallAsksOnlyWhenADeviceOfTheSnapshotIsOffline)
     EXPECT_EQ(window.boxes[0].text, "Not all devices in this snapshot are online. Continue snapshot recall?");
     EXPECT_TRUE(window.boxes[0].okCancel);
 
+    // The manager's recall: cancelled at the second question, the system is
+    // as it was and not modified; recalled, it is.
+    const CParameterValue recall(CParameterAddress(kCoreDeviceId, 0, 0, 26, 0, 0), 0, ValueKind::Enumeration);
+    core->SetModified(false);
+    window.answers = {true, false};
+    Set(recall);
+    EXPECT_EQ(a.appliedBlobs.size(), 1u);
+    EXPECT_FALSE(core->IsModified());
+    window.answers = {true, true};
+    Set(recall);
+    EXPECT_EQ(a.appliedBlobs.size(), 2u);
+    EXPECT_TRUE(core->IsModified());
+
     // A snapshot without blobs is recalled at once.
     a.snapshotBytes.reset();
     b.snapshotBytes.reset();
     core->NewSnapshot();
     core->SetSelectedSnapshot(1);
+    const std::size_t asked = window.boxes.size();
     EXPECT_FALSE(core->ConfirmSnapshotRecall());
-    EXPECT_EQ(window.boxes.size(), 2u);
+    EXPECT_EQ(window.boxes.size(), asked);
 }
 
 TEST_F(Snapshots, TheManagersActionsAskFirst)
