@@ -173,6 +173,7 @@ public:
     // being loaded) takes the device-list lock, as taking an id does.
     const CFileProperties& GetFileProperties() const { return m_fileProperties; }
     void SetFileProperties(const CFileProperties& properties);
+    // The next id that no device of the system has.
     int32_t TakeNextId();
 
     const std::vector<std::unique_ptr<CRack>>& GetRacks() const { return m_racks; }

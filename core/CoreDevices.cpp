@@ -31,7 +31,12 @@ bool IsWallPanel(CDevice& device)
 int32_t CCore::TakeNextId()
 {
     CDeviceListLock lock(*this);
-    return m_fileProperties.TakeNextId();
+    // The counter of a damaged file may lag behind its devices' ids: a new
+    // device that shared one would have its changes sent to the other.
+    int32_t id = m_fileProperties.TakeNextId();
+    while (FindDeviceById(id))
+        id = m_fileProperties.TakeNextId();
+    return id;
 }
 
 void CCore::SetFileProperties(const CFileProperties& properties)
@@ -55,7 +60,7 @@ std::unique_ptr<CDevice> CCore::CreateDevice(int32_t modelCode, int32_t deviceId
         if (!m_registry.CanCreateDevice(modelCode))
             return nullptr;
         identity.name = DeviceName(m_devices.size());
-        identity.deviceId = deviceId != 0 ? deviceId : m_fileProperties.TakeNextId();
+        identity.deviceId = deviceId != 0 ? deviceId : TakeNextId();
     }
     std::unique_ptr<CDevice> device = m_registry.CreateDevice(*this, identity);
     if (device)
@@ -97,7 +102,7 @@ std::unique_ptr<CDevice> CCore::CreateDeviceFromReply(const CMessage& reply, con
         if (!m_registry.CanCreateDevice(identity.modelCode))
             return nullptr;
         identity.name = DeviceName(m_devices.size());
-        identity.deviceId = m_fileProperties.TakeNextId();
+        identity.deviceId = TakeNextId();
     }
     std::unique_ptr<CDevice> device = m_registry.CreateDevice(*this, identity);
     if (!device)

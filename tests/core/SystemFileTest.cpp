@@ -397,20 +397,23 @@ TEST_F(SystemFile, NewSystemKeepsCountingIdsAndAnOpenedFileBringsItsOwn)
     EXPECT_EQ(Add().GetId(), 9);
 }
 
-TEST_F(SystemFile, IdsCountedOnFromAFilePassOverTheCoreAndNoDeviceAndWrapRound)
+TEST_F(SystemFile, IdsCountedOnFromAFilePassOverTakenAndReservedIdsAndWrapRound)
 {
+    const Bytes noDevices = Hex({0, 0, 0, 0});
     const struct {
         const char* what;
         Bytes nextId;
+        Bytes devices;
         std::vector<int32_t> ids;
     } cases[] = {
-        {"just below the core's id", Hex({0xFD, 0xFF, 0xFF, 0xFF}), {-3, -1, 1}},
-        {"no device's id", Hex({0x00, 0x00, 0x00, 0x00}), {1, 2}},
-        {"the largest id", Hex({0xFF, 0xFF, 0xFF, 0x7F}), {INT32_MAX, INT32_MIN, INT32_MIN + 1}},
+        {"just below the core's id", Hex({0xFD, 0xFF, 0xFF, 0xFF}), noDevices, {-3, -1, 1}},
+        {"no device's id", Hex({0x00, 0x00, 0x00, 0x00}), noDevices, {1, 2}},
+        {"the largest id", Hex({0xFF, 0xFF, 0xFF, 0x7F}), noDevices, {INT32_MAX, INT32_MIN, INT32_MIN + 1}},
+        {"the ids of the file's devices", Hex({0x01, 0x00, 0x00, 0x00}), kDevices, {3, 4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Bytes file = Concat({Header(1), Patched(kProperties, 18, c.nextId), kDevices});
+        const Bytes file = Concat({Header(1), Patched(kProperties, 18, c.nextId), c.devices});
         ASSERT_TRUE(core->OpenSystemFile(WriteFile("ids.qsy", file)));
         std::vector<int32_t> ids;
         for (std::size_t i = 0; i < c.ids.size(); ++i)
