@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -101,3 +102,43 @@ TEST_F(MessageReceiver, MessagesStillQueuedWhenItGoesAreDropped)
     QCoreApplication::processEvents();
     EXPECT_TRUE(m_handled.empty());
 }
+
+#if defined(__SANITIZE_THREAD__)
+// Handlers of the user-interface thread run inside Qt's event loop; the thread
+// checker must still report a race in them, or the main window's handlers
+// would go unchecked against the I/O thread.
+namespace {
+
+[[noreturn]] void RaceInAHandlerRunByTheEventLoop()
+{
+    {
+        int argc = 1;
+        char name[] = "platform_tests";
+        char* argv[] = {name, nullptr};
+        QCoreApplication app(argc, argv);
+        static int shared = 0;
+        bool handled = false;
+        CMessageReceiver receiver([&](uint32_t, uintptr_t, intptr_t) {
+            ++shared; // unguarded on purpose
+            handled = true;
+            return intptr_t{0};
+        });
+        std::thread other([&] {
+            receiver.PostMessage(0x415, 0, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ++shared; // unguarded on purpose
+        });
+        ProcessEventsUntil([&] { return handled; });
+        other.join();
+    }
+    std::exit(0);
+}
+
+} // namespace
+
+TEST(MessageReceiverUnderThreadSanitizer, ARaceInAHandlerRunByTheEventLoopIsReported)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RaceInAHandlerRunByTheEventLoop(), [](int) { return true; }, "ThreadSanitizer: data race");
+}
+#endif
