@@ -87,7 +87,10 @@ std::unique_ptr<CDevice> CCore::CreateDeviceFromReply(const CMessage& reply, con
                 if (device.GetModelCode() != identity.modelCode || device.GetMac() != identity.mac)
                     continue;
                 if (device.IsConnected()) {
-                    if (device.GetIpAddress() != ipText)
+                    // A reply over the bridge carries no address: a device that
+                    // is connected over the network keeps its own.
+                    const bool bridgeReply = ipText.empty() && usbHandle != 0;
+                    if (!bridgeReply && device.GetIpAddress() != ipText)
                         device.SetIpAddress(ipText);
                     return nullptr;
                 }

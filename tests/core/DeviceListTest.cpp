@@ -173,6 +173,10 @@ TEST_F(DeviceList, AReplyFromHardwareOfTheSystemUpdatesItsDevice)
     EXPECT_EQ(device.GetIpAddress(), "10.0.0.4");
     EXPECT_EQ(device.GetUsbHandle(), 0u);
     EXPECT_EQ(core->CreateDeviceFromReply(Reply(TestModel::Selva, 0x21), "10.0.0.4", 0), nullptr);
+    // The same device answering on the USB bridge too keeps its network address.
+    EXPECT_EQ(core->CreateDeviceFromReply(Reply(TestModel::Selva, 0x21), "", 7), nullptr);
+    EXPECT_EQ(device.GetIpAddress(), "10.0.0.4");
+    EXPECT_EQ(device.GetUsbHandle(), 0u);
     EXPECT_EQ(device.ConnectDirections().size(), 1u);
     EXPECT_EQ(core->GetDevices().size(), 1u);
 }
