@@ -184,6 +184,9 @@ uint32_t CDEQObj::LoadFromBlock(const uint8_t* block)
     bypass = block[37];
     deviceByteA = block[38];
     modeWord = GetU32LE(block + 40);
+    // The curve divides by Q and frequency: a device's 0 must not reach it.
+    q = std::clamp(q, kMinQ, kMaxQ);
+    frequency = std::clamp(frequency, kLowest, kHighest);
     return kBlockSize;
 }
 

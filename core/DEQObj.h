@@ -37,6 +37,7 @@ public:
     // taken as they are, the maximum effect, frequency and Q within their limits.
     std::unique_ptr<CMessage> ApplyChange(const CParameterValue& value, bool makeMessage) override;
     CParameterValue GetValue(const CParameterAddress& address) const override;
+    // Ratio, frequency and Q from a device are held to their limits.
     uint32_t LoadFromBlock(const uint8_t* block) override;
     uint32_t SaveToBlock(uint8_t* block) const override;
     // The reference level stays.

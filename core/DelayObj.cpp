@@ -64,8 +64,8 @@ uint32_t CDelayObj::LoadFromBlock(const uint8_t* block)
 
 uint32_t CDelayObj::SaveToBlock(uint8_t* block) const
 {
-    PutU32LE(block, delay);
-    PutU32LE(block + 4, secondDelay);
+    PutU32LE(block, ClampDelay(delay));
+    PutU32LE(block + 4, ClampDelay(secondDelay));
     block[8] = lock;
     return kBlockSize;
 }

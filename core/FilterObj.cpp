@@ -69,6 +69,19 @@ void CFilterObj::ClampQ()
     q = std::clamp(q, r.low, r.high);
 }
 
+void CFilterObj::ClampToTypeLimits()
+{
+    // Whatever a file or a device holds is brought within the type's limits (the
+    // gain is not), so no Q or frequency of 0 ever reaches a response curve.
+    ClampQ();
+    if (type == kHighShelf && frequency < kHighShelfLowest)
+        frequency = kHighShelfLowest;
+    else if (type == kLowShelf && frequency > kLowShelfHighest)
+        frequency = kLowShelfHighest;
+    else
+        frequency = std::clamp(frequency, IsCrossoverType(type) ? kCrossoverLowest : kLowest, kHighest);
+}
+
 std::unique_ptr<CMessage> CFilterObj::ApplyChange(const CParameterValue& value, bool makeMessage)
 {
     const CParameterAddress& address = value.address;
@@ -172,6 +185,7 @@ uint32_t CFilterObj::LoadFromBlock(const uint8_t* block)
     type = block[12];
     bypass = block[13];
     lock = block[14];
+    ClampToTypeLimits();
     return kBlockSize;
 }
 
@@ -192,6 +206,7 @@ uint32_t CFilterObj::LoadFromShortBlock(const uint8_t* block)
     type = block[4];
     bypass = block[5];
     lock = block[6];
+    ClampToTypeLimits();
     return kShortBlockSize;
 }
 
@@ -303,13 +318,6 @@ bool CFilterObj::Serialize(CXPArchive& ar)
     });
     if (ar.IsStoring())
         return whole;
-    // Files are held to the type's limits whatever was read; the gain is not.
-    ClampQ();
-    if (type == kHighShelf && frequency < kHighShelfLowest)
-        frequency = kHighShelfLowest;
-    else if (type == kLowShelf && frequency > kLowShelfHighest)
-        frequency = kLowShelfHighest;
-    else
-        frequency = std::clamp(frequency, IsCrossoverType(type) ? kCrossoverLowest : kLowest, kHighest);
+    ClampToTypeLimits();
     return whole;
 }

@@ -75,6 +75,7 @@ public:
 
 private:
     void ClampQ();
+    void ClampToTypeLimits();
     // The lock bits of parameters 1 to 5; 0 for the others.
     static uint8_t LockBitsOf(int32_t parameter);
     struct Access {

@@ -99,9 +99,10 @@ uint32_t CGainObj::LoadFromBlock(const uint8_t* block)
 
 uint32_t CGainObj::SaveToBlock(uint8_t* block) const
 {
-    PutU32LE(block, static_cast<uint32_t>(gain));
-    PutU32LE(block + 4, static_cast<uint32_t>(secondLevel));
-    PutU32LE(block + 8, static_cast<uint32_t>(thirdLevel));
+    // A block goes to a device whole: levels read from a file are held to their ranges.
+    PutU32LE(block, static_cast<uint32_t>(std::clamp(gain, kMinGain, kMaxGain)));
+    PutU32LE(block + 4, static_cast<uint32_t>(std::clamp(secondLevel, kMinLevel, kMaxLevel)));
+    PutU32LE(block + 8, static_cast<uint32_t>(std::clamp(thirdLevel, kMinLevel, kMaxLevel)));
     block[12] = flags;
     block[13] = lock;
     return kBlockSize;

@@ -78,6 +78,28 @@ TEST(DEQObj, BlockCarriesTheThresholdRelativeToTheReference)
     EXPECT_EQ(out, edge);
 }
 
+TEST(DEQObj, ABlockCannotHoldAZeroTheCurveWouldDivideBy)
+{
+    CDEQObj d = SomeBand();
+    Bytes image(44, 0xEE);
+    d.SaveToBlock(image.data());
+    PutU32LE(image.data() + 12, 0); // ratio
+    PutU32LE(image.data() + 24, 0); // frequency
+    PutU32LE(image.data() + 32, 0); // Q
+    d.LoadFromBlock(image.data());
+    EXPECT_EQ(d.ratio, CDEQObj::kMinRatio);
+    EXPECT_EQ(d.frequency, 2000u);
+    EXPECT_EQ(d.q, 40u);
+
+    PutU32LE(image.data() + 12, 1000);
+    PutU32LE(image.data() + 24, 0xFFFFFFFF);
+    PutU32LE(image.data() + 32, 0xFFFFFFFF);
+    d.LoadFromBlock(image.data());
+    EXPECT_EQ(d.ratio, CDEQObj::kMaxRatio);
+    EXPECT_EQ(d.frequency, 2000000u);
+    EXPECT_EQ(d.q, 12800u);
+}
+
 TEST(DEQObj, ChangeMessageByteForByte)
 {
     CDEQObj d = SomeBand();

@@ -283,6 +283,36 @@ TEST(FilterObj, BlockImagesLeaveSpareBytes)
     EXPECT_EQ(f.q, 70u);
 }
 
+TEST(FilterObj, BlocksFromADeviceAreHeldToTheTypesLimits)
+{
+    struct Case {
+        uint8_t type;
+        uint32_t frequency, q;
+        uint32_t loadedFrequency, loadedQ;
+    };
+    // A Q or frequency of 0 would divide the response curve by zero.
+    const Case cases[] = {{0, 0, 0, 2000, 40},          {2, 5000, 0, 10000, 25},   {6, 100000, 0, 100000, 1},
+                          {105, 0, 0, 1000, 40},        {0, 3000000, 20000, 2000000, 12800},
+                          {205, 1500000, 70, 1500000, 70}};
+    for (const Case& c : cases) {
+        Bytes image(16, 0);
+        PutU32LE(image.data(), c.frequency);
+        PutU32LE(image.data() + 8, c.q);
+        image[12] = c.type;
+        CFilterObj f;
+        f.LoadFromBlock(image.data());
+        EXPECT_EQ(f.frequency, c.loadedFrequency) << int(c.type) << " " << c.frequency;
+        EXPECT_EQ(f.q, c.loadedQ) << int(c.type) << " " << c.q;
+    }
+
+    // The short image moves the type under the Q it keeps.
+    CFilterObj f = FilterOf(0, 100000, 1000);
+    const Bytes shortImage = Hex({0, 0, 0, 0, 6, 0, 0, 0});
+    f.LoadFromShortBlock(shortImage.data());
+    EXPECT_EQ(f.frequency, 2000u);
+    EXPECT_EQ(f.q, 179u);
+}
+
 TEST(FilterObj, FileRecordByteForByte)
 {
     CFilterObj f = FilterOf(2, 1500000, 70, -600);

@@ -151,6 +151,13 @@ TEST(GainObj, OutOfRangeValuesAreClampedBeforeTheyReachTheDevice)
     auto m = g.ApplyChange(CParameterValue(ObjAddr(0, 0, 1), 1, ValueKind::OnOff), true);
     ASSERT_TRUE(m);
     EXPECT_EQ(static_cast<int32_t>(GetU32LE(m->GetPayload())), 1500);
+
+    // So is a whole block built from levels a file held out of range (muted above).
+    g.secondLevel = -5000;
+    g.thirdLevel = 4000;
+    Bytes out(16, 0xEE);
+    g.SaveToBlock(out.data());
+    EXPECT_EQ(out, Hex({0xDC, 0x05, 0, 0, 0x48, 0xF4, 0xFF, 0xFF, 0xDC, 0x05, 0, 0, 0x01, 0, 0xEE, 0xEE}));
 }
 
 TEST(GainObj, RequestAndUnknownParametersChangeNothing)
@@ -315,9 +322,10 @@ TEST(DelayObj, ValuesBlockRecordAndLocks)
     EXPECT_EQ(d.secondDelay, 1300001u);
     EXPECT_EQ(d.lock, 0x81);
     EXPECT_FALSE(d.IsValid()); // 1,300,001 microseconds
+    // What goes back to a device is held to 1.3 s.
     Bytes out(12, 0xEE);
     EXPECT_EQ(d.SaveToBlock(out.data()), 12u);
-    EXPECT_EQ(out, image);
+    EXPECT_EQ(out, Hex({0x20, 0xD6, 0x13, 0x00, 0x20, 0xD6, 0x13, 0x00, 0x81, 0xEE, 0xEE, 0xEE}));
 
     EXPECT_EQ(d.GetValue(ObjAddr(1, 2, 0)), CParameterValue(ObjAddr(1, 2, 0), 1300000, ValueKind::Delay));
     EXPECT_EQ(d.GetValue(ObjAddr(1, 2, 1)), CParameterValue(ObjAddr(1, 2, 1), 1300001, ValueKind::Delay));
