@@ -1,5 +1,7 @@
 #include "core/CoreCommands.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include <boost/format.hpp>
@@ -423,7 +425,8 @@ bool SetRemoteUserCode(CCore& core, const CParameterValue& value)
     const unsigned long code = std::strtoul(text, &end, 0);
     if (end == text)
         return false;
-    user->SetUserCode(static_cast<uint32_t>(code));
+    // A number past 32 bits stops at the largest code rather than wrapping.
+    user->SetUserCode(static_cast<uint32_t>(std::min<unsigned long>(code, UINT32_MAX)));
     PostRightPane(core);
     return true;
 }

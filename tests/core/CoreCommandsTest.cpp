@@ -533,6 +533,9 @@ TEST(CoreCommands, RemoteUsersAreAddedRenamedCodedAndDeletedWithTheirPageMasks)
          {kRightPane}, {}, true, [](CCommandBench& b) { EXPECT_EQ(b.File().GetUser(0)->GetUserCode(), 31u); }},
         {"43 reads a leading 0 as octal", [](CCommandBench& b) { b.AddUsers(1); }, WriteText(43, "017"),
          {kRightPane}, {}, true, [](CCommandBench& b) { EXPECT_EQ(b.File().GetUser(0)->GetUserCode(), 15u); }},
+        {"43 stops a number past 32 bits at the largest code", [](CCommandBench& b) { b.AddUsers(1); },
+         WriteText(43, "99999999999"), {kRightPane}, {}, true,
+         [](CCommandBench& b) { EXPECT_EQ(b.File().GetUser(0)->GetUserCode(), 4294967295u); }},
         {"43 with a letter first changes nothing",
          [](CCommandBench& b) {
              b.AddUsers(1);
