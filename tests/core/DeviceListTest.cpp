@@ -120,6 +120,8 @@ TEST_F(DeviceList, AReplyFromNewHardwareMakesADeviceOutsideTheSystem)
     EXPECT_EQ(device.GetMac(), MacEndingIn(0x42));
     EXPECT_EQ(device.GetIpAddress(), "10.1.1.5");
     EXPECT_EQ(device.deviceMessages, std::vector<int32_t>{104}); // it read its identity from the reply
+    // It is handed the payload's length, never the frame's, which would reach past it.
+    EXPECT_EQ(device.deviceMessageLengths, std::vector<uint32_t>{66});
     EXPECT_EQ(core->GetDevices().size(), 1u);
 
     // Over the USB bridge the handle goes with it.

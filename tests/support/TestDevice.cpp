@@ -96,6 +96,7 @@ void CTestDevice::ApplySnapshotBlob(const CSnapshotBlob& blob)
 void CTestDevice::OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload)
 {
     deviceMessages.push_back(command);
+    deviceMessageLengths.push_back(length);
     if (lockWordFromReply && command == Command::DeviceInfo && length >= 8)
         lockWord = GetU32LE(payload + 4);
 }

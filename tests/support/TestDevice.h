@@ -56,6 +56,7 @@ public:
     bool recording = true;
     std::vector<SSetCall> setCalls;
     std::vector<int32_t> deviceMessages;
+    std::vector<uint32_t> deviceMessageLengths;
     std::vector<std::vector<uint8_t>> appliedBlobs;
     std::vector<std::pair<int32_t, CMacAddress>> assignedMacs;
     struct SRemoteItemModel {
