@@ -29,9 +29,11 @@ public:
 
     std::unique_ptr<CMessage> ApplyChange(const CParameterValue& value, bool makeMessage) override;
     CParameterValue GetValue(const CParameterAddress& address) const override;
+    // Q and frequency from a device are held to the type's limits, as from a file.
     uint32_t LoadFromBlock(const uint8_t* block) override;
     uint32_t SaveToBlock(uint8_t* block) const override;
-    // The crossover-only image: frequency, type, bypass, lock; gain and Q stay.
+    // The crossover-only image: frequency, type, bypass, lock; the gain stays and
+    // Q is held to the new type's limits.
     uint32_t LoadFromShortBlock(const uint8_t* block);
     // The integer list stays.
     void Reset() override;
