@@ -2,8 +2,8 @@
 // the redraw of one fader's rectangle, beside a bare fill of the same surface.
 #include "controls/BaseControl.h"
 #include "controls/BaseControlPanel.h"
-#include "core/Colour.h"
-#include "core/DrawingHelpers.h"
+#include "core/codec/Colour.h"
+#include "core/codec/DrawingHelpers.h"
 #include "platform/Graphics.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // One fader gesture through the core on a system of 100 devices with 10 open
 // control panels: each step runs from the control's call to the message that
 // waits in the device's queue, beside a loop of plain calls.
-#include "core/Core.h"
-#include "core/MainWindowMessages.h"
+#include "core/system/Core.h"
+#include "core/system/MainWindowMessages.h"
 #include "tests/support/OfflineNetwork.h"
 #include "tests/support/TestDevice.h"
 

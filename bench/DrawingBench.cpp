@@ -1,8 +1,8 @@
 // A panel's worth of drawing: 1000 rounded boxes, each filled, outlined and
 // labelled, on a 840 x 700 surface, beside Qt doing the same and a bare fill
 // of the surface.
-#include "core/Colour.h"
-#include "core/DrawingHelpers.h"
+#include "core/codec/Colour.h"
+#include "core/codec/DrawingHelpers.h"
 #include "platform/Graphics.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "core/Rectangle.h"
+#include "core/codec/Rectangle.h"
 
 #include <benchmark/benchmark.h>
 

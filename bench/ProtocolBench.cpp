@@ -1,10 +1,10 @@
 // Frames and archive records, each beside a plain copy of the same bytes so
 // that the cost of the encoding shows as a ratio within one run.
-#include "core/FrameParsing.h"
-#include "core/GainObj.h"
-#include "core/Message.h"
-#include "core/Rectangle.h"
-#include "core/XPArchive.h"
+#include "core/codec/FrameParsing.h"
+#include "core/codec/GainObj.h"
+#include "core/codec/Message.h"
+#include "core/codec/Rectangle.h"
+#include "core/codec/XPArchive.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Saving and loading a system of 100 devices in 10 racks with 20 link groups
 // and 10 snapshots, beside writing and reading the same number of bytes with
 // plain file I/O in the same run.
-#include "core/Core.h"
-#include "core/TextHelpers.h"
+#include "core/system/Core.h"
+#include "core/codec/TextHelpers.h"
 #include "tests/support/TestDevice.h"
 
 #include <benchmark/benchmark.h>

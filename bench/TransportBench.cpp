@@ -1,9 +1,9 @@
 // The device transport on loopback: one parameter change through the queue,
 // the socket and the simulated device's acknowledgement, beside a bare UDP
 // echo between two sockets; and what the tick timers of 100 idle devices cost.
-#include "core/Core.h"
-#include "core/DSPDevice.h"
-#include "core/FamilyRegistry.h"
+#include "core/system/Core.h"
+#include "core/system/DSPDevice.h"
+#include "core/system/FamilyRegistry.h"
 #include "tests/peer/LoopbackDevice.h"
 
 #include <benchmark/benchmark.h>

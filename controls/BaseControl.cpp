@@ -1,7 +1,7 @@
 #include "controls/BaseControl.h"
 
 #include "controls/BaseControlPanel.h"
-#include "core/Core.h"
+#include "core/system/Core.h"
 
 CBaseControl::CBaseControl(CBaseControlPanel* owner, int32_t left, int32_t top, int32_t right, int32_t bottom,
                            const CParameterAddress* address, uint32_t flags)

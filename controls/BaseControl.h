@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "core/ObjectProperties.h"
-#include "core/ParameterAddress.h"
-#include "core/ParameterValue.h"
-#include "core/PointValue.h"
-#include "core/Rectangle.h"
+#include "core/system/ObjectProperties.h"
+#include "core/codec/ParameterAddress.h"
+#include "core/codec/ParameterValue.h"
+#include "core/codec/PointValue.h"
+#include "core/codec/Rectangle.h"
 
 class CBaseControlPanel;
 class CGraphics;

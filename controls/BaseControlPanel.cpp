@@ -4,7 +4,7 @@
 
 #include "controls/BaseControl.h"
 #include "controls/PanelHost.h"
-#include "core/Core.h"
+#include "core/system/Core.h"
 #include "platform/Graphics.h"
 #include "platform/InputCodes.h"
 #include "platform/PaintTarget.h"

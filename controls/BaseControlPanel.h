@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/ControlPanelInterface.h"
-#include "core/PointValue.h"
-#include "core/Rectangle.h"
-#include "core/SizeValue.h"
+#include "core/system/ControlPanelInterface.h"
+#include "core/codec/PointValue.h"
+#include "core/codec/Rectangle.h"
+#include "core/codec/SizeValue.h"
 
 class CBaseControl;
 class CCore;

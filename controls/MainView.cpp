@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "controls/BaseControlPanel.h"
-#include "core/TextHelpers.h"
+#include "core/codec/TextHelpers.h"
 #include "platform/HostWindow.h"
 #include "platform/InPlaceEdit.h"
 #include "platform/InputCodes.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "controls/PanelHost.h"
-#include "core/Rectangle.h"
+#include "core/codec/Rectangle.h"
 #include "platform/HostWindowClient.h"
 #include "platform/WindowTypes.h"
 

@@ -11,7 +11,7 @@
 #include "controls/BaseControl.h"
 #include "controls/BaseControlPanel.h"
 #include "controls/MainView.h"
-#include "core/Core.h"
+#include "core/system/Core.h"
 #include "tests/support/FakeMainWindow.h"
 #include "tests/support/TestDevice.h"
 #include "platform/Graphics.h"

@@ -1,6 +1,6 @@
 #include "tests/netns/NetnsLab.h"
 
-#include "core/LocalAdapters.h"
+#include "core/transport/LocalAdapters.h"
 #include "platform/NetworkInterfaces.h"
 #include "tests/netns/NetnsIsolation.h"
 

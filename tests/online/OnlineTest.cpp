@@ -16,14 +16,14 @@
 #include <boost/asio/ip/udp.hpp>
 #include <gtest/gtest.h>
 
-#include "core/Core.h"
-#include "core/MainWindowMessages.h"
-#include "core/ProtocolCommands.h"
-#include "core/LocalAdapters.h"
-#include "core/TextHelpers.h"
-#include "core/WholeFile.h"
+#include "core/system/Core.h"
+#include "core/system/MainWindowMessages.h"
+#include "core/codec/ProtocolCommands.h"
+#include "core/transport/LocalAdapters.h"
+#include "core/codec/TextHelpers.h"
+#include "core/codec/WholeFile.h"
 #include "platform/UsbBridge.h"
-#include "tests/core/ByteHelpers.h"
+#include "tests/support/ByteHelpers.h"
 #include "tests/netns/NetnsLab.h"
 #include "tests/online/OnlineTestDevice.h"
 #include "tests/peer/SimulatedBridge.h"

@@ -1,7 +1,7 @@
 #include "tests/online/OnlineTestDevice.h"
 
-#include "core/ByteOrder.h"
-#include "core/ProtocolCommands.h"
+#include "core/codec/ByteOrder.h"
+#include "core/codec/ProtocolCommands.h"
 
 COnlineTestDevice::COnlineTestDevice(CCore* core, const SDeviceIdentity& identity, int type)
     : CDSPDevice(core, identity.modelCode, identity.deviceId, identity.name, identity.mac), m_type(type)

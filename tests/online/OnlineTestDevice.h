@@ -6,8 +6,8 @@
 // relays of the wall panels handed it.
 #include <vector>
 
-#include "core/DSPDevice.h"
-#include "core/FamilyRegistry.h"
+#include "core/system/DSPDevice.h"
+#include "core/system/FamilyRegistry.h"
 
 class COnlineTestDevice : public CDSPDevice
 {

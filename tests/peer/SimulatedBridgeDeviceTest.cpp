@@ -1,8 +1,8 @@
 #include "tests/peer/SimulatedBridgeDevice.h"
 
-#include "core/ProtocolCommands.h"
+#include "core/codec/ProtocolCommands.h"
 #include "platform/UsbBridge.h"
-#include "tests/core/ByteHelpers.h"
+#include "tests/support/ByteHelpers.h"
 #include "tests/peer/SimulatedBridge.h"
 #include "tests/peer/SimulatedDevice.h"
 

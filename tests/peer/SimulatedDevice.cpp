@@ -1,7 +1,7 @@
 #include "tests/peer/SimulatedDevice.h"
 
-#include "core/ByteOrder.h"
-#include "core/ProtocolCommands.h"
+#include "core/codec/ByteOrder.h"
+#include "core/codec/ProtocolCommands.h"
 #include "tests/peer/NetworkNamespace.h"
 
 #include <boost/asio/post.hpp>

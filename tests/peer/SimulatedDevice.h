@@ -1,7 +1,7 @@
 #pragma once
-#include "core/FrameParsing.h"
-#include "core/MacAddress.h"
-#include "core/Message.h"
+#include "core/codec/FrameParsing.h"
+#include "core/codec/MacAddress.h"
+#include "core/codec/Message.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>

@@ -1,7 +1,7 @@
 #include "tests/peer/SimulatedDevice.h"
 
-#include "core/ProtocolCommands.h"
-#include "tests/core/ByteHelpers.h"
+#include "core/codec/ProtocolCommands.h"
+#include "tests/support/ByteHelpers.h"
 #include "tests/peer/NetworkNamespace.h"
 #include "tests/peer/UdpTestClient.h"
 

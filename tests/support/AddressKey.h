@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/ParameterAddress.h"
+#include "core/codec/ParameterAddress.h"
 
 using AddressKey = std::array<int32_t, 6>;
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "core/ControlPanelInterface.h"
+#include "core/system/ControlPanelInterface.h"
 #include "tests/support/AddressKey.h"
 
 class CFakeControlPanel : public CControlPanelInterface

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "core/LinkingPanelInterface.h"
+#include "core/system/LinkingPanelInterface.h"
 #include "tests/support/FakeControlPanel.h"
 
 // A linking manager that counts how often its lists were rebuilt and its

@@ -2,9 +2,9 @@
 
 #include <thread>
 
-#include "core/Core.h"
-#include "core/DiscoveryReply.h"
-#include "core/MainWindowMessages.h"
+#include "core/system/Core.h"
+#include "core/system/DiscoveryReply.h"
+#include "core/system/MainWindowMessages.h"
 
 CFakeMainWindow::~CFakeMainWindow()
 {

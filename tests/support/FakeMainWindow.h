@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/MainWindowInterface.h"
+#include "core/system/MainWindowInterface.h"
 
 class CCore;
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "core/RemoteFileConfigPanelInterface.h"
+#include "core/system/RemoteFileConfigPanelInterface.h"
 #include "tests/support/FakeControlPanel.h"
 
 // A remote file configuration panel whose lists a test fills; it counts the

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/SidebarInterface.h"
+#include "core/system/SidebarInterface.h"
 #include "tests/support/FakeControlPanel.h"
 
 // A sidebar whose selected rack a test sets; the selected index is kept as

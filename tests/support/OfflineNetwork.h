@@ -5,7 +5,7 @@
 // online there opens no socket and broadcasts nothing.
 #include <memory>
 
-#include "core/LocalAdapters.h"
+#include "core/transport/LocalAdapters.h"
 
 class CUsbBridgeBackend;
 

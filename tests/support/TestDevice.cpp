@@ -1,9 +1,9 @@
 #include "tests/support/TestDevice.h"
 
-#include "core/ByteOrder.h"
-#include "core/Core.h"
-#include "core/ProtocolCommands.h"
-#include "core/SnapshotBlob.h"
+#include "core/codec/ByteOrder.h"
+#include "core/system/Core.h"
+#include "core/codec/ProtocolCommands.h"
+#include "core/system/SnapshotBlob.h"
 
 CTestDevice::CTestDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name,
                          const CMacAddress& mac)

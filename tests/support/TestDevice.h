@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/ControlPanelInterface.h"
-#include "core/DSPDevice.h"
-#include "core/FamilyRegistry.h"
+#include "core/system/ControlPanelInterface.h"
+#include "core/system/DSPDevice.h"
+#include "core/system/FamilyRegistry.h"
 #include "tests/support/AddressKey.h"
 
 class CTestDevice : public CDSPDevice

@@ -1,9 +1,0 @@
-#include "core/MacAddress.h"
-
-#include "core/VersionedRecord.h"
-
-bool CMacAddress::Serialize(CXPArchive& ar)
-{
-    return SerializeVersionedRecord(ar, *this,
-                                    [](CRecordFields& io, CMacAddress& r) { io.Bytes(r.bytes.data(), r.bytes.size()); });
-}

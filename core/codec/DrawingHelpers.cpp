@@ -1,0 +1,98 @@
+#include "core/codec/DrawingHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/codec/DpiScale.h"
+#include "platform/Brush.h"
+#include "platform/FontHandle.h"
+#include "platform/Pen.h"
+#include "platform/StringFormat.h"
+
+namespace {
+
+// x 255, truncated and kept to 8 bits; a value beyond any integer gives 0.
+uint8_t ChannelByte(float unit)
+{
+    const float v = unit * 255.0f;
+    if (!std::isfinite(v) || std::abs(v) >= 2147483520.0f)
+        return 0;
+    return static_cast<uint8_t>(static_cast<int>(v) & 0xFF);
+}
+
+} // namespace
+
+void AddRoundRectPath(CGraphicsPath& path, int radius, int left, int top, int right, int bottom)
+{
+    path.Reset();
+    const long long a64 = std::min({2ll * radius, static_cast<long long>(right) - left,
+                                    static_cast<long long>(bottom) - top});
+    const float a = static_cast<float>(std::max(a64, 0ll));
+    const float l = static_cast<float>(left);
+    const float t = static_cast<float>(top);
+    const float r = static_cast<float>(right);
+    const float b = static_cast<float>(bottom);
+    path.AddArc(l, t, a, a, 180.0f, 90.0f);
+    path.AddArc(r - a - 1.0f, t, a, a, 270.0f, 90.0f);
+    path.AddArc(r - a - 1.0f, b - a - 1.0f, a, a, 0.0f, 90.0f);
+    path.AddArc(l, b - a - 1.0f, a, a, 90.0f, 90.0f);
+    path.CloseFigure();
+}
+
+void FillRoundRect(CGraphics& graphics, const CRectangle& rect, int radius, const CColour& colour)
+{
+    CGraphicsPath path(FillMode::Alternate);
+    AddRoundRectPath(path, radius, rect.left, rect.top, rect.right, rect.bottom);
+    graphics.FillPath(CBrush(colour.GetARGB()), path);
+}
+
+void FillRoundRectF(CGraphics& graphics, const CRectangle& rect, int radius, float red, float green, float blue,
+                    float alpha)
+{
+    FillRoundRect(graphics, rect, radius,
+                  CColour(ChannelByte(alpha), ChannelByte(red), ChannelByte(green), ChannelByte(blue)));
+}
+
+void DrawRoundRect(CGraphics& graphics, const CRectangle& rect, int radius, unsigned penWidth, const CColour& colour)
+{
+    CGraphicsPath path;
+    AddRoundRectPath(path, radius, rect.left, rect.top, rect.right, rect.bottom);
+    CPen pen(colour.GetARGB(), static_cast<float>(penWidth));
+    pen.alignment = PenAlignment::Inset;
+    graphics.DrawPath(pen, path);
+}
+
+void DrawTextInRect(CGraphics& graphics, const CRectangle& rect, const std::string& face, unsigned size,
+                    const std::string& text, unsigned alignment, const CColour& colour)
+{
+    const CRectF layout = ToRectF(rect);
+    const SmoothingMode smoothing = graphics.GetSmoothingMode();
+    const TextRenderingHint hint = graphics.GetTextRenderingHint();
+    graphics.SetSmoothingMode(SmoothingMode::HighQuality);
+    graphics.SetTextRenderingHint(TextRenderingHint::ClearTypeGridFit);
+
+    CStringFormat format;
+    format.noWrap = true;
+    if (alignment & kTextAlignLeft)
+        format.alignment = StringAlignment::Near;
+    else if (alignment & kTextAlignRight)
+        format.alignment = StringAlignment::Far;
+    else
+        format.alignment = StringAlignment::Center;
+    if (alignment & kTextAlignTop)
+        format.lineAlignment = StringAlignment::Near;
+    else if (alignment & kTextAlignBottom)
+        format.lineAlignment = StringAlignment::Far;
+    else
+        format.lineAlignment = StringAlignment::Center;
+
+    // Points at the screen's DPI, in pixels.
+    const float emPixels = static_cast<float>(size) * 0.85f * static_cast<float>(GetScreenDpi()) / 72.0f;
+    CFontHandle font = CFontHandle::Create(face, emPixels, FontStyleRegular);
+    if (!font.IsValid())
+        font = CFontHandle::CreateGenericSansSerif(emPixels, FontStyleRegular);
+    graphics.DrawString(text, font, layout, format, CBrush(colour.GetARGB()));
+
+    graphics.SetSmoothingMode(smoothing);
+    graphics.SetTextRenderingHint(hint);
+}

@@ -1,0 +1,113 @@
+#include "core/codec/GEQObj.h"
+
+#include "core/codec/ByteOrder.h"
+#include "core/codec/VersionedRecord.h"
+
+namespace {
+
+constexpr int32_t kGainParameter = 0;
+constexpr int32_t kBypassParameter = 1;
+constexpr int32_t kFlattenParameter = 2;
+constexpr uint32_t kGainsSize = CGEQObj::kBandCount * 4;
+
+} // namespace
+
+std::unique_ptr<CMessage> CGEQObj::ApplyChange(const CParameterValue& value, bool makeMessage)
+{
+    const CParameterAddress& address = value.address;
+    switch (address.parameter) {
+    case kBlockRequestParameter:
+        return MakeBlockRequest(address);
+    case kGainParameter: {
+        if (!IsBand(address.index))
+            return nullptr;
+        gains[address.index] = value.level;
+        if (!makeMessage)
+            return nullptr;
+        uint8_t payload[8];
+        PutU32LE(payload, static_cast<uint32_t>(address.index));
+        PutU32LE(payload + 4, static_cast<uint32_t>(value.level));
+        return MakeChangeMessage(address, kGainParameter, payload, sizeof payload);
+    }
+    case kBypassParameter: {
+        bypass = static_cast<uint8_t>(value.value);
+        if (!makeMessage)
+            return nullptr;
+        auto message = std::make_unique<CMessage>(address.channel, address.object, kBypassParameter,
+                                                  static_cast<uint32_t>(bypass), true);
+        message->SetTimeout(kSlowTimeout);
+        return message;
+    }
+    case kFlattenParameter: {
+        gains.fill(0);
+        CParameterAddress band = address;
+        band.parameter = kGainParameter;
+        band.sub = 0;
+        for (int32_t b = 0; b < kBandCount; ++b) {
+            band.index = b;
+            NotifyParameterChanged(CParameterValue(band, 0));
+        }
+        if (!makeMessage)
+            return nullptr;
+        const uint8_t zeros[kGainsSize] = {};
+        auto message = MakeChangeMessage(address, kFlattenParameter, zeros, sizeof zeros);
+        message->SetTimeout(kSlowTimeout);
+        return message;
+    }
+    default:
+        // The parameter travels as the command: an unknown one must not go out.
+        return nullptr;
+    }
+}
+
+CParameterValue CGEQObj::GetValue(const CParameterAddress& address) const
+{
+    switch (address.parameter) {
+    case kGainParameter:
+        if (!IsBand(address.index))
+            return CParameterValue();
+        return CParameterValue(address, gains[address.index]);
+    case kBypassParameter:
+        return CParameterValue(address, bypass != 0 ? 1 : 0, ValueKind::OnOff);
+    default:
+        return CParameterValue();
+    }
+}
+
+uint32_t CGEQObj::LoadFromBlock(const uint8_t* block)
+{
+    for (int32_t b = 0; b < kBandCount; ++b)
+        gains[b] = GetI32LE(block + 4 * b);
+    bypass = block[kGainsSize];
+    lock = block[kGainsSize + 1];
+    return kBlockSize;
+}
+
+uint32_t CGEQObj::SaveToBlock(uint8_t* block) const
+{
+    for (int32_t b = 0; b < kBandCount; ++b)
+        PutU32LE(block + 4 * b, static_cast<uint32_t>(gains[b]));
+    block[kGainsSize] = bypass;
+    block[kGainsSize + 1] = lock;
+    return kBlockSize;
+}
+
+void CGEQObj::Reset()
+{
+    *this = CGEQObj();
+}
+
+bool CGEQObj::IsValid() const
+{
+    return true;
+}
+
+bool CGEQObj::Serialize(CXPArchive& ar)
+{
+    return SerializeVersionedRecord(ar, *this, [](CRecordFields& io, CGEQObj& r) {
+        for (int32_t& gain : r.gains)
+            io.Int(gain);
+        io.Byte(r.bypass);
+        io.Byte(r.lock);
+    });
+}

@@ -1,0 +1,37 @@
+#include "core/codec/MeterObj.h"
+
+std::unique_ptr<CMessage> CMeterObj::ApplyChange(const CParameterValue& value, bool)
+{
+    if (value.address.parameter == kBlockRequestParameter)
+        return MakeBlockRequest(value.address);
+    if (value.address.parameter == 0)
+        level = value.level;
+    return nullptr;
+}
+
+CParameterValue CMeterObj::GetValue(const CParameterAddress& address) const
+{
+    if (address.parameter == 0)
+        return CParameterValue(address, level);
+    return CParameterValue();
+}
+
+uint32_t CMeterObj::LoadFromBlock(const uint8_t*)
+{
+    return kBlockSize;
+}
+
+uint32_t CMeterObj::SaveToBlock(uint8_t*) const
+{
+    return kBlockSize;
+}
+
+void CMeterObj::Reset()
+{
+    level = 0;
+}
+
+bool CMeterObj::IsValid() const
+{
+    return true;
+}

@@ -1,0 +1,55 @@
+#include "core/codec/RecordFields.h"
+
+void CRecordFields::Int64(int64_t& value)
+{
+    Field(
+        [&] {
+            const auto raw = static_cast<uint64_t>(value);
+            m_ar.WriteInt(static_cast<uint32_t>(raw));
+            m_ar.WriteInt(static_cast<uint32_t>(raw >> 32));
+        },
+        [&] {
+            uint32_t low = 0;
+            uint32_t high = 0;
+            if (!m_ar.ReadInt(low) || !m_ar.ReadInt(high))
+                return false;
+            value = static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
+            return true;
+        });
+}
+
+void CRecordFields::Byte(int32_t& value)
+{
+    Field([&] { m_ar.WriteByte(static_cast<uint8_t>(value)); },
+          [&] {
+              uint8_t byte = 0;
+              if (!m_ar.ReadByte(byte))
+                  return false;
+              value = byte;
+              return true;
+          });
+}
+
+void CRecordFields::Bytes(uint8_t* data, std::size_t size)
+{
+    Field([&] { m_ar.Write(data, size); },
+          [&] {
+              for (std::size_t i = 0; i < size; ++i)
+                  if (!m_ar.ReadByte(data[i]))
+                      return false;
+              return true;
+          });
+}
+
+void CRecordFields::Blob(std::vector<uint8_t>& bytes)
+{
+    Field(
+        [&] {
+            m_ar.WriteInt(static_cast<uint32_t>(bytes.size()));
+            m_ar.Write(bytes.data(), bytes.size());
+        },
+        [&] {
+            uint32_t length = 0;
+            return m_ar.ReadInt(length) && m_ar.ReadBytes(bytes, length);
+        });
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Records of fixed fields, read all or nothing. Each names its fields once,
+// in their archive order, in a function `fields(CRecordFields&, Record&)`
+// that serves both directions.
+#include <cstdint>
+#include <utility>
+
+#include "core/codec/RecordFields.h"
+#include "core/codec/XPArchive.h"
+
+// The version word of a record that has only version 1: written to a store
+// archive (true); read from a load archive, true when it is 1.
+inline bool SerializeRecordVersion(CXPArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteInt(1u);
+        return true;
+    }
+    uint32_t version = 0;
+    return ar.ReadInt(version) && version == 1;
+}
+
+// Storing writes the fields and answers whether the stream is still good.
+// Loading reads them into a default-made scratch record and assigns that to
+// `record` only when every field was read (true); otherwise `record` stays as
+// it was.
+template <class Record, class Fields>
+bool SerializeRecordFields(CXPArchive& ar, Record& record, Fields&& fields)
+{
+    if (ar.IsStoring()) {
+        CRecordFields io(ar);
+        fields(io, record);
+        return ar.IsGood();
+    }
+    Record read{};
+    CRecordFields io(ar);
+    fields(io, read);
+    if (!io.IsWhole())
+        return false;
+    record = std::move(read);
+    return true;
+}
+
+// Version 1, then the fields as above. Another version reads nothing more and
+// answers false, as does anything thrown on the way.
+template <class Record, class Fields>
+bool SerializeVersionedRecord(CXPArchive& ar, Record& record, Fields&& fields)
+{
+    try {
+        return SerializeRecordVersion(ar) && SerializeRecordFields(ar, record, fields);
+    } catch (...) {
+        return false;
+    }
+}

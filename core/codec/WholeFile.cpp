@@ -1,0 +1,191 @@
+#include "core/codec/WholeFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/codec/TextHelpers.h"
+
+namespace {
+
+class CFd
+{
+public:
+    explicit CFd(int fd) : m_fd(fd) {}
+    ~CFd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CFd(const CFd&) = delete;
+    CFd& operator=(const CFd&) = delete;
+    int Get() const { return m_fd; }
+    // Closes now and tells whether the close succeeded.
+    bool Close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+// O_NONBLOCK keeps the open of a FIFO from waiting for a writer; the type test
+// then refuses it. It changes nothing for a regular file.
+int OpenRegularFile(const CString& path, off_t& size)
+{
+    const std::string native = StringFromCString(path);
+    if (native.empty())
+        return -1;
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    size = info.st_size;
+    return fd;
+}
+
+// Reads until `size` bytes or the end of the file; -1 on a read error.
+ssize_t ReadUpTo(int fd, void* target, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(fd, static_cast<char*>(target) + done, size - done);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// Up to `length` bytes from where the file stands; a file that shrank since
+// its size was taken gives what it still holds.
+template <class Buffer>
+bool ReadInto(int fd, std::size_t length, Buffer& out)
+{
+    Buffer read(length, typename Buffer::value_type{});
+    const ssize_t got = ReadUpTo(fd, read.data(), read.size());
+    if (got < 0)
+        return false;
+    read.resize(static_cast<std::size_t>(got));
+    out = std::move(read);
+    return true;
+}
+
+// The process's umask, read without changing it (umask() itself would set
+// it for a moment under other threads' feet); 022 when it cannot be read.
+mode_t CurrentUmask()
+{
+    // The file tells a size of 0, so it is read to its end rather than by size.
+    CFd fd(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+    char buffer[8192];
+    const ssize_t got = fd.Get() < 0 ? -1 : ReadUpTo(fd.Get(), buffer, sizeof buffer - 1);
+    if (got <= 0)
+        return 022;
+    buffer[got] = '\0';
+    const char* at = std::strstr(buffer, "\nUmask:");
+    return at ? static_cast<mode_t>(std::strtoul(at + 8, nullptr, 8) & 0777) : 022;
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t put = ::write(fd, static_cast<const char*>(data) + done, size - done);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadWholeFile(const CString& path, std::size_t maxSize, std::vector<uint8_t>& bytes)
+{
+    off_t size = 0;
+    CFd fd(OpenRegularFile(path, size));
+    if (fd.Get() < 0 || size < 0 || static_cast<uint64_t>(size) > maxSize)
+        return false;
+    return ReadInto(fd.Get(), static_cast<std::size_t>(size), bytes);
+}
+
+bool ReadFileHead(const CString& path, std::size_t count, std::vector<uint8_t>& bytes)
+{
+    off_t size = 0;
+    CFd fd(OpenRegularFile(path, size));
+    if (fd.Get() < 0 || size < 0)
+        return false;
+    const uint64_t length = std::min<uint64_t>(count, static_cast<uint64_t>(size));
+    return ReadInto(fd.Get(), static_cast<std::size_t>(length), bytes);
+}
+
+bool ReadFileTail(const CString& path, std::size_t count, std::string& text)
+{
+    off_t size = 0;
+    CFd fd(OpenRegularFile(path, size));
+    if (fd.Get() < 0 || size < 0)
+        return false;
+    const uint64_t length = std::min<uint64_t>(count, static_cast<uint64_t>(size));
+    if (::lseek(fd.Get(), static_cast<off_t>(static_cast<uint64_t>(size) - length), SEEK_SET) < 0)
+        return false;
+    return ReadInto(fd.Get(), static_cast<std::size_t>(length), text);
+}
+
+bool ReplaceFileContents(const CString& path, const void* data, std::size_t size, int* errorNumber)
+{
+    const auto fail = [errorNumber](int error) {
+        if (errorNumber)
+            *errorNumber = error;
+        return false;
+    };
+    std::string target = StringFromCString(path);
+    if (target.empty())
+        return fail(ENOENT);
+    // Through a link to the file it names: renaming over the link itself
+    // would turn it into a plain file and leave its target stale.
+    if (char* resolved = ::realpath(target.c_str(), nullptr)) {
+        target = resolved;
+        std::free(resolved);
+    }
+    mode_t mode = 0666 & ~CurrentUmask();
+    if (struct stat info{}; ::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        mode = info.st_mode & 07777;
+
+    // mkostemp creates the file exclusively, so nothing planted under the
+    // temporary name is followed or overwritten.
+    std::string temp = target + ".tmpXXXXXX";
+    CFd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.Get() < 0)
+        return fail(errno);
+    int error = 0;
+    if (!WriteAll(fd.Get(), data, size) || ::fchmod(fd.Get(), mode) != 0 || ::fsync(fd.Get()) != 0)
+        error = errno;
+    if (!fd.Close() && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temp.c_str(), target.c_str()) == 0)
+        return true;
+    if (error == 0)
+        error = errno;
+    ::unlink(temp.c_str());
+    return fail(error);
+}

@@ -1,0 +1,652 @@
+#include "core/system/CoreCommands.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include <boost/format.hpp>
+
+#include "core/system/Core.h"
+#include "core/system/LinkingPanelInterface.h"
+#include "core/system/MainWindowMessages.h"
+#include "core/codec/ProtocolCommands.h"
+#include "core/codec/RemoteFileBasicPage.h"
+#include "core/system/RemoteFileConfigPanelInterface.h"
+#include "core/codec/RemotePresetRecallItemData.h"
+#include "core/system/SidebarInterface.h"
+
+namespace {
+
+// Each command answers whether it did anything; a command that did something
+// and changes the system marks it modified.
+using CommandHandler = bool (*)(CCore& core, const CParameterValue& value);
+
+struct SCoreCommand {
+    int32_t number;
+    bool changesSystem;
+    CommandHandler run;
+};
+
+constexpr int kMaxRemoteUsers = 10;
+constexpr int kMaxPageItems = 20;
+// The page item menu's choices; less 35000 they are AddPageControl's kinds.
+constexpr uint32_t kMenuAddPresetRecall = 35056;
+constexpr uint32_t kMenuAddGainChange = 35057;
+constexpr uint32_t kMenuAddSourceSelect = 35059;
+constexpr uint32_t kMenuAddIPCommand = 35060;
+constexpr uint32_t kPageControlMenuBase = 35000;
+constexpr int kPresetRecallControl = 56;
+
+void PostRightPane(CCore& core)
+{
+    core.PostMainMessage(UWM_REFRESH_MAIN_PANEL, 0, 0);
+}
+
+void RefreshRemoteFilePanel(CCore& core)
+{
+    if (CRemoteFileConfigPanelInterface* panel = core.GetRemoteFileConfigPanel())
+        panel->Refresh();
+}
+
+CRemoteFileBasicPage* SelectedBasicPage(CCore& core)
+{
+    return dynamic_cast<CRemoteFileBasicPage*>(core.GetRemoteFile().GetPage(core.GetSelectedRemotePage()));
+}
+
+// --- Going online, files, devices ----------------------------------------
+
+bool SwitchOnline(CCore& core, const CParameterValue& value)
+{
+    core.SetOnline(value.value != 0);
+    return true;
+}
+
+bool Save(CCore& core, const CParameterValue&)
+{
+    if (CMainWindowInterface* window = core.GetMainWindow())
+        window->SaveSystem();
+    return true;
+}
+
+bool Open(CCore& core, const CParameterValue&)
+{
+    if (CMainWindowInterface* window = core.GetMainWindow())
+        window->OpenSystem();
+    return true;
+}
+
+bool ShowAddDeviceMenu(CCore& core, const CParameterValue&)
+{
+    if (CMainWindowInterface* window = core.GetMainWindow())
+        window->ShowAddDeviceMenu();
+    return true;
+}
+
+bool ShowApplicationSettings(CCore& core, const CParameterValue&)
+{
+    if (CMainWindowInterface* window = core.GetMainWindow())
+        window->ShowApplicationSettings();
+    return true;
+}
+
+bool RemoveSelectedDevice(CCore& core, const CParameterValue&)
+{
+    CSidebarInterface* sidebar = core.GetSidebar();
+    const int index = sidebar ? sidebar->GetSelectedDeviceIndex() : -1;
+    const auto& devices = core.GetDevices();
+    if (core.IsOnline() || index < 0 || static_cast<size_t>(index) >= devices.size())
+        return false;
+    core.RemoveDevice(devices[static_cast<size_t>(index)]->GetId(), true);
+    if (core.GetCurrentPanel() && core.GetCurrentPanel() == core.GetSystemPanel(ESystemPanel::Linking)) {
+        if (CLinkingPanelInterface* linking = core.GetLinkingPanel())
+            linking->RefreshLists();
+    }
+    core.PostMainMessage(UWM_REFRESH_SIDEBAR, 0, 0);
+    core.PostMainMessage(UWM_DEVICE_TILE_CHANGED, 0, 0);
+    return true;
+}
+
+bool Undo(CCore& core, const CParameterValue&)
+{
+    if (!core.CanUndo())
+        return false;
+    core.Undo();
+    return true;
+}
+
+bool Redo(CCore& core, const CParameterValue&)
+{
+    if (!core.CanRedo())
+        return false;
+    core.Redo();
+    return true;
+}
+
+bool SwitchGlobalMute(CCore& core, const CParameterValue&)
+{
+    const uint8_t mute = core.GetGlobalMute() ? 0 : 1;
+    core.SetGlobalMute(mute);
+    for (const auto& device : core.GetDevices()) {
+        CDevice::CScopedLock lock(*device);
+        device->QueueMessage(std::make_unique<CMessage>(kDeviceLevelChannel, 0, Command::GlobalMute, mute, true));
+    }
+    core.PostMainMessage(UWM_REFRESH_TOOLBAR, 0, 0);
+    core.PostMainMessage(UWM_REFRESH_SIDEBAR, 0, 0);
+    PostRightPane(core);
+    return true;
+}
+
+bool StoreGlobalPreset(CCore& core, const CParameterValue&)
+{
+    CMainWindowInterface* window = core.GetMainWindow();
+    int presetIndex = 0;
+    if (!window || !window->RunStoreGlobalPresetDialog(presetIndex))
+        return false;
+    for (const auto& device : core.GetDevices())
+        device->StorePreset(presetIndex);
+    return true;
+}
+
+// --- The right pane ------------------------------------------------------
+
+template <ESystemPanel panel>
+bool ShowSystemPanel(CCore& core, const CParameterValue&)
+{
+    CControlPanelInterface* shown = core.GetSystemPanel(panel);
+    core.SetCurrentPanel(shown);
+    if (CMainWindowInterface* window = core.GetMainWindow())
+        window->ShowInRightPane(shown);
+    PostRightPane(core);
+    return true;
+}
+
+bool RepaintRightPane(CCore& core, const CParameterValue&)
+{
+    PostRightPane(core);
+    return true;
+}
+
+// --- Link groups ---------------------------------------------------------
+
+void RefreshLinkLists(CCore& core)
+{
+    if (CLinkingPanelInterface* panel = core.GetLinkingPanel())
+        panel->RefreshLists();
+}
+
+struct SNewLinkGroup {
+    int32_t type;
+    uint32_t flags;
+    const char* name;
+    // Device and channel groups fill the linking manager's lists.
+    bool showsLists;
+};
+
+template <int32_t type>
+bool AddLinkGroup(CCore& core, const CParameterValue&)
+{
+    static constexpr SNewLinkGroup kKinds[] = {
+        {CLinkGroup::kDeviceGroup, CLinkGroup::kLinkAll, "Device Link %d", true},
+        {CLinkGroup::kChannelGroup, CLinkGroup::kLinkAll, "Channel Link %d", true},
+        {CLinkGroup::kObjectGroup, 0, "Object Link %d", false},
+        {CLinkGroup::kParameterGroup, 0, "Parameter Link %d", false},
+    };
+    const SNewLinkGroup& kind = kKinds[type];
+    auto group = std::make_unique<CLinkGroup>(kind.type);
+    group->SetFlags(kind.flags);
+    group->SetName(boost::str(boost::format(kind.name) % (core.GetLinkGroups().size() + 1)));
+    core.AppendLinkGroup(std::move(group));
+    PostRightPane(core);
+    if (core.GetLinkGroups().size() == 1) {
+        if (kind.showsLists)
+            RefreshLinkLists(core);
+        core.PostMainMessage(UWM_REFRESH_TOOLBAR, 0, 0);
+    }
+    return true;
+}
+
+bool SelectLinkGroup(CCore& core, const CParameterValue& value)
+{
+    const bool exists = value.value >= 0 && static_cast<size_t>(value.value) < core.GetLinkGroups().size();
+    if (exists) {
+        core.SetSelectedLinkGroup(value.value);
+        RefreshLinkLists(core);
+    }
+    PostRightPane(core);
+    return exists;
+}
+
+bool DeleteSelectedLinkGroup(CCore& core, const CParameterValue&)
+{
+    if (!core.GetLinkGroup(core.GetSelectedLinkGroup()))
+        return false;
+    core.DeleteLinkGroup(core.GetSelectedLinkGroup());
+    RefreshLinkLists(core);
+    PostRightPane(core);
+    if (core.GetLinkGroups().empty())
+        core.PostMainMessage(UWM_REFRESH_TOOLBAR, 0, 0);
+    return true;
+}
+
+bool SetLinkFlags(CCore& core, const CParameterValue& value)
+{
+    CLinkGroup* group = core.GetLinkGroup(core.GetSelectedLinkGroup());
+    if (!group)
+        return false;
+    const uint32_t flags = group->GetFlags();
+    const auto bits = static_cast<uint32_t>(value.address.index);
+    if (bits == CLinkGroup::kLinkAll)
+        group->SetFlags((flags & ~CLinkGroup::kLinkAllExcept) | CLinkGroup::kLinkAll);
+    else if (bits == CLinkGroup::kLinkAllExcept)
+        group->SetFlags((flags & ~CLinkGroup::kLinkAll) | CLinkGroup::kLinkAllExcept);
+    else
+        group->SetFlags(value.value == 1 ? flags | bits : flags & ~bits);
+    PostRightPane(core);
+    return true;
+}
+
+// The panel adds the member itself (and may ask first, or refuse); the
+// system changed when the group grew.
+template <void (CLinkingPanelInterface::*add)()>
+bool AddToLink(CCore& core, const CParameterValue&)
+{
+    const CLinkGroup* group = core.GetLinkGroup(core.GetSelectedLinkGroup());
+    const int before = group ? group->GetMemberCount() : 0;
+    if (CLinkingPanelInterface* panel = core.GetLinkingPanel())
+        (panel->*add)();
+    PostRightPane(core);
+    group = core.GetLinkGroup(core.GetSelectedLinkGroup());
+    return group && group->GetMemberCount() != before;
+}
+
+template <int (CLinkingPanelInterface::*selectedRow)()>
+bool RemoveFromLink(CCore& core, const CParameterValue&)
+{
+    CLinkingPanelInterface* panel = core.GetLinkingPanel();
+    CLinkGroup* group = core.GetLinkGroup(core.GetSelectedLinkGroup());
+    if (!panel || !group)
+        return false;
+    const int row = (panel->*selectedRow)();
+    if (row < 0 || row >= group->GetMemberCount())
+        return false;
+    group->RemoveMember(row);
+    panel->RefreshLists();
+    PostRightPane(core);
+    return true;
+}
+
+// --- Racks ---------------------------------------------------------------
+
+bool AddRack(CCore& core, const CParameterValue&)
+{
+    auto rack = std::make_unique<CRack>(&core);
+    rack->SetName(boost::str(boost::format("Rack %d") % (core.GetRacks().size() + 1)));
+    core.AppendRack(std::move(rack));
+    core.PostMainMessage(UWM_REFRESH_SIDEBAR, 0, 0);
+    return true;
+}
+
+bool DeleteSelectedRack(CCore& core, const CParameterValue&)
+{
+    CSidebarInterface* sidebar = core.GetSidebar();
+    const CRack* selected = sidebar ? sidebar->GetSelectedDeviceRack() : nullptr;
+    const auto& racks = core.GetRacks();
+    size_t position = 0;
+    while (position < racks.size() && racks[position].get() != selected)
+        ++position;
+    // The first rack stays: it takes the devices added to the system.
+    if (!selected || position == 0 || position == racks.size())
+        return false;
+    CRack& before = *racks[position - 1];
+    for (CDevice* device : selected->GetDevices())
+        before.AddDevice(device);
+    core.DeleteRack(static_cast<int>(position));
+    core.PostMainMessage(UWM_REFRESH_SIDEBAR, 0, 0);
+    core.PostMainMessage(UWM_REFRESH_TOOLBAR, 0, 0);
+    core.PostMainMessage(UWM_DEVICE_TILE_CHANGED, 0, 0);
+    return true;
+}
+
+// --- Snapshots -----------------------------------------------------------
+
+bool OfferSnapshot(CCore& core, const CParameterValue&)
+{
+    return core.OfferNewSnapshot();
+}
+
+bool DeleteSnapshot(CCore& core, const CParameterValue&)
+{
+    return core.DeleteSelectedSnapshot();
+}
+
+bool AskRecallSnapshot(CCore& core, const CParameterValue&)
+{
+    return core.RecallSelectedSnapshot();
+}
+
+bool RenameSnapshot(CCore& core, const CParameterValue& value)
+{
+    CSnapshot* snapshot = core.GetSnapshot(core.GetSelectedSnapshot());
+    if (!snapshot)
+        return false;
+    snapshot->SetName(value.text);
+    PostRightPane(core);
+    return true;
+}
+
+bool SelectSnapshot(CCore& core, const CParameterValue& value)
+{
+    if (value.value < 0 || static_cast<size_t>(value.value) >= core.GetSnapshots().size())
+        return false;
+    core.SetSelectedSnapshot(value.value);
+    return true;
+}
+
+// --- The remote control file ---------------------------------------------
+
+bool UploadRemoteFile(CCore& core, const CParameterValue&)
+{
+    // The device sends this image; it is built before the device is told.
+    core.GetRemoteFile().BuildImage();
+    if (CDevice* target = core.FindDeviceById(core.GetRemoteFileTarget()))
+        target->UploadRemoteFile();
+    return true;
+}
+
+bool SelectRemoteFileTarget(CCore& core, const CParameterValue& value)
+{
+    core.SetRemoteFileTarget(value.value);
+    return true;
+}
+
+bool SelectRemoteUser(CCore& core, const CParameterValue& value)
+{
+    core.SetSelectedRemoteUser(value.value);
+    PostRightPane(core);
+    return true;
+}
+
+bool AddRemoteUser(CCore& core, const CParameterValue&)
+{
+    CRemoteFile& file = core.GetRemoteFile();
+    if (file.GetUserCount() >= kMaxRemoteUsers) {
+        CCore::ShowMessageBox(boost::str(boost::format("Maximum number of remote file users = %d") % kMaxRemoteUsers),
+                              false);
+        return false;
+    }
+    file.AppendUser(std::make_unique<CRemoteUser>(boost::str(boost::format("User %d") % (file.GetUserCount() + 1))));
+    // A new user may use every page.
+    const uint32_t bit = 1u << (file.GetUserCount() - 1);
+    for (int i = 0; i < file.GetPageCount(); ++i)
+        file.GetPage(i)->SetUserMask(file.GetPage(i)->GetUserMask() | bit);
+    PostRightPane(core);
+    return true;
+}
+
+// Drops bit n of a page's user mask and moves the bits above it down by one;
+// the masks keep 16 bits.
+uint32_t MaskWithoutUser(uint32_t bits, int n)
+{
+    const uint32_t below = n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1u;
+    return ((bits & below) | ((bits >> 1) & ~below)) & 0xFFFFu;
+}
+
+bool DeleteRemoteUser(CCore& core, const CParameterValue&)
+{
+    CRemoteFile& file = core.GetRemoteFile();
+    const int n = core.GetSelectedRemoteUser();
+    if (!file.GetUser(n))
+        return false;
+    file.RemoveUser(n);
+    for (int i = 0; i < file.GetPageCount(); ++i)
+        file.GetPage(i)->SetUserMask(MaskWithoutUser(file.GetPage(i)->GetUserMask(), n));
+    PostRightPane(core);
+    return true;
+}
+
+bool RenameRemoteUser(CCore& core, const CParameterValue& value)
+{
+    CRemoteUser* user = core.GetRemoteFile().GetUser(core.GetSelectedRemoteUser());
+    if (!user)
+        return false;
+    user->SetName(value.text);
+    PostRightPane(core);
+    return true;
+}
+
+bool SetRemoteUserCode(CCore& core, const CParameterValue& value)
+{
+    CRemoteUser* user = core.GetRemoteFile().GetUser(core.GetSelectedRemoteUser());
+    if (!user)
+        return false;
+    // Decimal, 0x hexadecimal or 0 octal, as far as the digits go.
+    const char* text = value.text.c_str();
+    char* end = nullptr;
+    const unsigned long code = std::strtoul(text, &end, 0);
+    if (end == text)
+        return false;
+    // A number past 32 bits stops at the largest code rather than wrapping.
+    user->SetUserCode(static_cast<uint32_t>(std::min<unsigned long>(code, UINT32_MAX)));
+    PostRightPane(core);
+    return true;
+}
+
+bool SetPageUser(CCore& core, const CParameterValue& value)
+{
+    CRemoteFileBasePage* page = core.GetRemoteFile().GetPage(value.address.index);
+    const int32_t user = value.address.sub;
+    if (!page || user < 0 || user >= 32)
+        return false;
+    const uint32_t bit = 1u << user;
+    page->SetUserMask(value.value == 1 ? page->GetUserMask() | bit : page->GetUserMask() & ~bit);
+    PostRightPane(core);
+    return true;
+}
+
+bool RenameRemotePage(CCore& core, const CParameterValue& value)
+{
+    CRemoteFileBasePage* page = core.GetRemoteFile().GetPage(core.GetSelectedRemotePage());
+    if (!page)
+        return false;
+    page->SetName(value.text);
+    PostRightPane(core);
+    return true;
+}
+
+bool SelectRemotePage(CCore& core, const CParameterValue& value)
+{
+    core.SetSelectedRemotePage(value.value);
+    RefreshRemoteFilePanel(core);
+    PostRightPane(core);
+    return true;
+}
+
+bool AddRemotePage(CCore& core, const CParameterValue&)
+{
+    CRemoteFile& file = core.GetRemoteFile();
+    auto page = std::make_unique<CRemoteFileBasicPage>();
+    page->SetName(boost::str(boost::format("Page %d") % (core.GetSelectedRemotePage() + 1)));
+    // Every user of the file may use a new page, as a new user may use every
+    // page.
+    const int users = file.GetUserCount();
+    page->SetUserMask(users >= 32 ? 0xFFFFFFFFu : (1u << users) - 1u);
+    file.AppendPage(std::move(page));
+    RefreshRemoteFilePanel(core);
+    PostRightPane(core);
+    return true;
+}
+
+bool DeleteRemotePage(CCore& core, const CParameterValue&)
+{
+    CRemoteFile& file = core.GetRemoteFile();
+    if (!file.GetPage(core.GetSelectedRemotePage()))
+        return false;
+    file.RemovePage(core.GetSelectedRemotePage());
+    RefreshRemoteFilePanel(core);
+    PostRightPane(core);
+    return true;
+}
+
+bool SelectPageItem(CCore& core, const CParameterValue& value)
+{
+    core.SetSelectedPageItem(value.value);
+    RefreshRemoteFilePanel(core);
+    PostRightPane(core);
+    return true;
+}
+
+bool ShowPageItemMenu(CCore& core, const CParameterValue&)
+{
+    CMainWindowInterface* window = core.GetMainWindow();
+    if (!window)
+        return false;
+    const uint32_t choice = window->TrackPopupMenu({
+        {kMenuAddPresetRecall, "Add Preset Recall"},
+        {kMenuAddGainChange, "Add Gain Change"},
+        {kMenuAddSourceSelect, "Add Source Select"},
+        {kMenuAddIPCommand, "Add IP Command"},
+    });
+    if (choice == 0)
+        return false;
+    const int itemsBefore = SelectedBasicPage(core) ? SelectedBasicPage(core)->GetItemCount() : 0;
+    core.AddPageControl(static_cast<int>(choice - kPageControlMenuBase));
+    PostRightPane(core);
+    return SelectedBasicPage(core) && SelectedBasicPage(core)->GetItemCount() != itemsBefore;
+}
+
+bool RenamePageItem(CCore& core, const CParameterValue& value)
+{
+    CRemoteFileBasicPage* page = SelectedBasicPage(core);
+    CRemoteControlItemData* item = page ? page->GetItem(core.GetSelectedPageItem()) : nullptr;
+    if (!item)
+        return false;
+    item->SetName(value.text);
+    PostRightPane(core);
+    return true;
+}
+
+// The preset-recall item at the panel's item-list selection on the selected
+// page, or null.
+CRemotePresetRecallItemData* PanelPresetRecallItem(CCore& core, CRemoteFileConfigPanelInterface* panel)
+{
+    CRemoteFileBasicPage* page = SelectedBasicPage(core);
+    if (!page || !panel)
+        return nullptr;
+    return dynamic_cast<CRemotePresetRecallItemData*>(page->GetItem(panel->GetSelectedItemRow()));
+}
+
+void RefreshPresetRecallPanel(CCore& core, CRemoteFileConfigPanelInterface& panel)
+{
+    panel.RefreshPresetRecallLists();
+    panel.Refresh();
+    PostRightPane(core);
+}
+
+bool AddItemPreset(CCore& core, const CParameterValue&)
+{
+    CRemoteFileConfigPanelInterface* panel = core.GetRemoteFileConfigPanel();
+    CRemotePresetRecallItemData* item = PanelPresetRecallItem(core, panel);
+    if (!item)
+        return false;
+    const bool added = panel->GetAvailablePresetCount() > 0;
+    if (added)
+        item->GetEntries().push_back(panel->GetSelectedAvailablePreset());
+    RefreshPresetRecallPanel(core, *panel);
+    return added;
+}
+
+bool RemoveItemPreset(CCore& core, const CParameterValue&)
+{
+    CRemoteFileConfigPanelInterface* panel = core.GetRemoteFileConfigPanel();
+    CRemotePresetRecallItemData* item = PanelPresetRecallItem(core, panel);
+    if (!item)
+        return false;
+    std::vector<CRemotePresetEntry>& entries = item->GetEntries();
+    const int row = panel->GetItemPresetRow();
+    const bool removed = panel->GetItemPresetCount() > 0 && row >= 0 && static_cast<size_t>(row) < entries.size();
+    if (removed)
+        entries.erase(entries.begin() + row);
+    RefreshPresetRecallPanel(core, *panel);
+    return removed;
+}
+
+constexpr SCoreCommand kCommands[] = {
+    {1, false, SwitchOnline},
+    {2, false, Save},
+    {3, false, Open},
+    {4, false, ShowAddDeviceMenu},
+    {5, true, RemoveSelectedDevice},
+    {6, false, SwitchGlobalMute},
+    {7, true, Undo},
+    {8, true, Redo},
+    {9, false, ShowSystemPanel<ESystemPanel::SystemMonitor>},
+    {10, false, ShowSystemPanel<ESystemPanel::Linking>},
+    {11, true, AddLinkGroup<CLinkGroup::kDeviceGroup>},
+    {12, true, AddLinkGroup<CLinkGroup::kChannelGroup>},
+    {13, true, AddLinkGroup<CLinkGroup::kObjectGroup>},
+    {14, true, AddLinkGroup<CLinkGroup::kParameterGroup>},
+    {15, false, SelectLinkGroup},
+    {16, true, DeleteSelectedLinkGroup},
+    {17, true, SetLinkFlags},
+    {19, true, AddToLink<&CLinkingPanelInterface::AddDeviceToLink>},
+    {20, true, RemoveFromLink<&CLinkingPanelInterface::GetSelectedLinkedDeviceRow>},
+    {21, true, AddRack},
+    {22, true, DeleteSelectedRack},
+    {23, true, OfferSnapshot},
+    {24, true, DeleteSnapshot},
+    {25, true, RenameSnapshot},
+    {26, true, AskRecallSnapshot},
+    {28, false, SelectSnapshot},
+    {29, false, ShowSystemPanel<ESystemPanel::Snapshots>},
+    {30, false, ShowApplicationSettings},
+    {33, true, AddToLink<&CLinkingPanelInterface::AddChannelToLink>},
+    {34, true, RemoveFromLink<&CLinkingPanelInterface::GetSelectedLinkedChannelRow>},
+    {35, true, StoreGlobalPreset},
+    {36, false, ShowSystemPanel<ESystemPanel::RemoteFileConfig>},
+    {37, false, UploadRemoteFile},
+    {38, false, SelectRemoteFileTarget},
+    {39, false, SelectRemoteUser},
+    {40, true, AddRemoteUser},
+    {41, true, DeleteRemoteUser},
+    {42, true, RenameRemoteUser},
+    {43, true, SetRemoteUserCode},
+    {44, true, SetPageUser},
+    {47, true, RenameRemotePage},
+    {48, false, SelectRemotePage},
+    {49, true, AddRemotePage},
+    {50, true, DeleteRemotePage},
+    {51, false, SelectPageItem},
+    {52, true, ShowPageItemMenu},
+    {53, false, RepaintRightPane},
+    {55, true, RenamePageItem},
+    {63, true, AddItemPreset},
+    {64, true, RemoveItemPreset},
+};
+
+} // namespace
+
+bool RunCoreCommand(CCore& core, const CParameterValue& value)
+{
+    for (const SCoreCommand& command : kCommands) {
+        if (command.number == value.address.parameter)
+            return command.run(core, value) && command.changesSystem;
+    }
+    return false;
+}
+
+void CCore::AddPageControl(int kind)
+{
+    auto* page = dynamic_cast<CRemoteFileBasicPage*>(m_remoteFile.GetPage(m_selectedRemotePage));
+    if (!page || kind != kPresetRecallControl)
+        return;
+    if (page->GetItemCount() >= kMaxPageItems) {
+        ShowMessageBox(boost::str(boost::format("Maximum number of controls on a page is %d") % kMaxPageItems), false);
+        return;
+    }
+    auto item = std::make_unique<CRemotePresetRecallItemData>();
+    item->SetName("Preset Recall");
+    item->SetColour(CColour(255, 0, 156, 190));
+    page->AppendItem(std::move(item));
+    RefreshRemoteFilePanel(*this);
+    PostMainMessage(UWM_REFRESH_MAIN_PANEL, 0, 0);
+}

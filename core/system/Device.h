@@ -1,0 +1,352 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <boost/system/error_code.hpp>
+#include <boost/thread/mutex.hpp>
+#include <boost/thread/recursive_mutex.hpp>
+
+#include "core/codec/FirmwareFile.h"
+#include "core/codec/Message.h"
+#include "core/codec/MacAddress.h"
+#include "core/system/ObjectProperties.h"
+#include "core/codec/ParameterValue.h"
+#include "core/codec/Rectangle.h"
+#include "core/codec/RemoteItemEntry.h"
+#include "core/codec/RemotePresetEntry.h"
+#include "platform/CString.h"
+#include "platform/UsbBridgeTypes.h"
+
+namespace boost::asio {
+class io_context;
+}
+
+class CControlPanelInterface;
+class CCore;
+class CGraphics;
+class CMessageWindowInterface;
+class CSnapshotBlob;
+class CXPArchive;
+
+// What GetDeviceType answers for each family.
+namespace DeviceType {
+constexpr int None = 0;
+constexpr int Kora = 1;
+constexpr int Selva = 2;
+constexpr int Loma = 3;
+constexpr int Zepa = 4;
+constexpr int Mirta = 5;
+constexpr int Quenta = 6;
+constexpr int Ivra = 7;
+constexpr int Paxo = 8;
+} // namespace DeviceType
+
+// The two wall remote panels, the receivers of the core's gain broadcasts.
+namespace ModelCode {
+constexpr int32_t Zepa = 401;
+constexpr int32_t Ivra = 405;
+} // namespace ModelCode
+
+// What GetLinkBehaviour answers: bit 0x1 passes a change on to linked
+// devices, bit 0x8 warns that it is not passed on.
+namespace LinkBehaviour {
+constexpr int Linked = 1;
+constexpr int Local = 2;
+constexpr int LocalWithWarning = 10;
+constexpr int kPassOnBit = 0x1;
+constexpr int kWarnBit = 0x8;
+} // namespace LinkBehaviour
+
+// The base of every device of a system: its identity, its connection state
+// and send queue, and the operations through which the core, the panels and
+// the shell reach a device family. The families override what they need; the
+// base answers every operation harmlessly.
+//
+// Threads and the device mutex: the virtual operations run on the
+// user-interface thread, except OnDeviceMessage, OnParameterMessage and
+// CountReply, which the I/O thread's transport handlers call. Those handlers
+// hold the mutex for their whole run, so these operations and QueueMessage
+// are always called with it held; user-interface code that queues takes it
+// with Lock/Unlock (or CScopedLock). The mutex is recursive, so code already
+// inside it (a family's message handler sending the global toggle, say) may
+// take it again. Nothing waits on the user-interface thread (a sent window
+// message, a message box) while holding it.
+//
+// The transport: a UDP socket connected to the device's address, port 7077,
+// or the USB bridge when the device has a bridge handle. Connect, Disconnect
+// and queueing start on the user-interface thread; everything else runs on
+// the core's I/O thread. Every handler holds the device mutex and first
+// checks the connection it was started for: Disconnect, CloseConnection and
+// the destructor end that connection under the mutex, so once Disconnect has
+// returned no handler touches the device again, and one that runs after the
+// device is gone touches only the shared gate. Disconnect before destroying
+// a connected device: the destructor closes what is left, but by then a
+// family's own members are gone. As the device mutex comes after the core's
+// device list in the lock order, a family's handler does not take that list
+// (it posts to the user-interface thread instead).
+class CDevice : public CObjectProperties
+{
+public:
+    using UsbHandle = CP213xHandle; // 0: the device is not on the USB bridge
+
+    // Holds the device mutex for its scope.
+    class CScopedLock
+    {
+    public:
+        explicit CScopedLock(CDevice& device) : m_device(device) { m_device.Lock(); }
+        ~CScopedLock() { m_device.Unlock(); }
+        CScopedLock(const CScopedLock&) = delete;
+        CScopedLock& operator=(const CScopedLock&) = delete;
+
+    private:
+        CDevice& m_device;
+    };
+
+    void ObjectNotify(int code) override;
+    bool ObjectQuery() override;
+    // Disconnect first (see the class comment); the destructor only closes
+    // what is left, without a message.
+    virtual ~CDevice();
+
+    // The device's own part of the system file: version 1, the name as a
+    // plain string, the model code; the families write theirs behind it. A
+    // record of another version (or a short one) leaves both as they were.
+    // True when written or read whole: a system file whose device record
+    // answers false is not loaded.
+    virtual bool Serialize(CXPArchive& ar);
+    virtual std::unique_ptr<CSnapshotBlob> CreateSnapshotBlob();
+    virtual void ApplySnapshotBlob(const CSnapshotBlob& blob);
+    // I/O thread, mutex held: every device-level frame but acknowledgements.
+    virtual void OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload);
+
+    virtual int GetNumNetworkInputs();
+    virtual int GetNumNetworkOutputs();
+    virtual int GetNumChannels();
+    // The bound for the channel targets of received frames.
+    virtual int GetChannelCapacity();
+    virtual int GetNumInputs();
+    virtual int GetNumOutputs();
+
+    // The device owns its panel; null when it has none.
+    virtual CControlPanelInterface* GetControlPanel();
+    virtual void ShowControlPanel();
+
+    // The rack tile: without graphics it only measures; returns the height.
+    virtual int DrawTile(CGraphics* graphics, const CRectangle& tile) = 0;
+    // Returns the meter tile's width, 0 when the device has none.
+    virtual int DrawTileChannelNames(CGraphics* graphics, bool measureOnly, const CPointValue& topLeft) = 0;
+    // Returns the rectangle it drew.
+    virtual CRectangle DrawTileMeters(CGraphics* graphics, const CRectangle& tile) = 0;
+    virtual bool IsChannelClipping(int channel);
+
+    // send: queue the resulting message while online; messageFlag: that
+    // message's keepQueued flag.
+    virtual void SetParameterValue(const CParameterValue& value, bool send, bool messageFlag);
+    virtual CParameterValue GetParameterValue(const CParameterAddress& address);
+    virtual bool IsParameterEnabled(const CParameterAddress& address);
+    virtual bool IsParameterHidden(const CParameterAddress& address);
+    virtual bool IsParameterLocked(const CParameterAddress& address);
+
+    // direction 0: fetch the device's settings; 1: send the system's. Over
+    // USB the device is connected at once; over UDP once the socket
+    // connects, retried every 3 s. Nothing while connected.
+    virtual void Connect(boost::asio::io_context& ioContext, int direction);
+    // User-interface thread: ends the connection (queue, pending message,
+    // socket, timer) and posts the disconnection. Once it returns no
+    // transport handler touches the device again.
+    virtual void Disconnect();
+    // Mutex held: one awaited reply arrived; the last one ends the load.
+    virtual void CountReply();
+    virtual bool IsLocked();
+    virtual bool UpgradeFirmware(const CString& path);
+    virtual uint32_t GetFirmwareVersion();
+    virtual bool IsFirmwareUpdateAvailable();
+    // "Firmware update available" or empty; no family changes it.
+    virtual std::string GetStatusText();
+    // Kept so that every operation of the device interface has its place; no
+    // class gives it behaviour.
+    virtual void ReservedOperation();
+    virtual void ClearBusy();
+    virtual int GetDeviceType();
+    virtual std::string GetChannelName(int channel);
+    virtual int GetLinkBehaviour(const CParameterValue& value);
+    // The meter strip inside the tile.
+    virtual CRectangle GetTileMeterRect(const CRectangle& tile);
+    virtual void PasteDevice(CDevice* source, uint32_t flags);
+    virtual void PasteChannel(CDevice* source, int sourceChannel, int targetChannel, uint32_t flags);
+    virtual std::string GetPresetItemText(int index);
+    virtual void GetPresetItems(std::vector<CRemotePresetEntry>& items);
+    virtual std::string GetGainItemText(int32_t channel, int32_t source, int32_t kind);
+    // filter: 0 every target, else as the family defines; returns what the
+    // family counts (0 here).
+    virtual int GetGainItems(std::vector<CRemoteItemEntry>& items, int filter);
+    virtual std::string GetMuteItemText(int32_t channel, int32_t source, int32_t kind);
+    virtual void GetMuteItems(std::vector<CRemoteItemEntry>& items);
+    virtual bool AreRemoteItemsValid();
+    virtual void SetRemoteItemDeviceModel(int32_t deviceId, const CMacAddress& mac, int32_t modelCode);
+    // The wall panels write the MAC into their entries that refer to that
+    // device id and have none yet.
+    virtual void AssignDeviceMac(int32_t deviceId, const CMacAddress& mac);
+    virtual void UploadRemoteFile();
+    virtual bool HasRemoteFileInfo();
+    virtual void StorePreset(int slot);
+    virtual void StoreCurrentPreset();
+    virtual void DeletePreset();
+    virtual void SwitchSampleRate();
+    virtual void ResetToDefaults();
+    virtual void SetBusy();
+    // Mutex held. Replaces every queued message with the same header whose
+    // keepQueued flag is clear, then puts the new one behind the first queued
+    // message (or first, into an empty queue). The families pick one of the
+    // two rules of CDSPDevice instead.
+    virtual void QueueMessage(std::unique_ptr<CMessage> message);
+    // command: the offset from the first channel-menu command.
+    virtual void OnChannelMenuCommand(int command, int channel);
+    // I/O thread, mutex held: a channel frame; true when it is a sign of life.
+    virtual bool OnParameterMessage(const CMessage& frame);
+    virtual void SyncToDevice(int direction);
+    virtual void SetPresetModified(bool modified);
+
+    // Red (0), green (1) or yellow (2) lamp in the rectangle; the families'
+    // rack tiles use it.
+    static void DrawStatusLed(CGraphics& graphics, int state, const CRectangle& rect);
+
+    CCore* GetCore() const { return m_core; }
+    int32_t GetModelCode() const { return m_modelCode; }
+    int32_t GetId() const { return m_deviceId; }
+    const std::string& GetName() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name; }
+    // Discovery reads the MAC and the address on the I/O thread and updates
+    // the address there, so these are safe on any thread. SetIpAddress also
+    // takes the device mutex, so the transport may read the address under
+    // that mutex alone. Lock order: the core's device list, the device
+    // mutex, then the identity lock.
+    CMacAddress GetMac() const;
+    void SetMac(const CMacAddress& mac);
+    std::string GetIpAddress() const;
+    void SetIpAddress(const std::string& address);
+    UsbHandle GetUsbHandle() const { return m_usbHandle.load(); }
+    void SetUsbHandle(UsbHandle handle) { m_usbHandle = handle; }
+    bool IsConnected() const { return m_connected.load(); }
+    bool IsLoading() const { return m_loading.load(); }
+    // Whether the device is connected or holds anything of a transport (the
+    // I/O context it was connected on, the USB bridge): a device that leaves
+    // the system, or is deleted, is disconnected first when this is true.
+    bool HasTransport() const;
+    // Disconnect, when HasTransport.
+    void DisconnectIfNeeded();
+
+    void Lock() { m_gate->mutex.lock(); }
+    void Unlock() { m_gate->mutex.unlock(); }
+
+protected:
+    CDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name, const CMacAddress& mac);
+    CDevice(const CDevice&) = delete;
+    CDevice& operator=(const CDevice&) = delete;
+
+    // Mutex held. Deletes every queued message with the new one's header
+    // whose keepQueued flag is clear: the first step of every queue rule.
+    void RemoveReplaceable(const CMessage& message);
+
+    // The transport's own steps, run under the mutex on the I/O thread (the
+    // first connect step within Connect).
+    void StartConnect();
+    void ProcessQueue();
+    void StartTick(uint32_t milliseconds);
+    void OnTick(const boost::system::error_code& error);
+    void OnConnect(const boost::system::error_code& error);
+    void OnConnectTimeout(const boost::system::error_code& error);
+    void OnSent(const boost::system::error_code& error);
+    void OnReceive(const boost::system::error_code& error, std::size_t bytes);
+    void AsyncSend(const CMessage& message);
+    // Resends or keep-alives exhausted, or an exception in the queue: ends
+    // the connection and posts the disconnection; loading and the bridge
+    // handle stay. Discovery finds the device again.
+    void CloseConnection();
+
+    static constexpr std::size_t kReceiveBufferSize = 4096;
+
+    CCore* m_core;
+    std::string m_name;
+    std::string m_ipAddress; // dotted IPv4; the UDP transport runs only when set
+    CMacAddress m_mac;       // all zero for a placeholder never matched to hardware
+    // Read from any thread; changed under the mutex.
+    std::atomic<bool> m_connected{false};
+    int32_t m_modelCode;
+    int32_t m_deviceId;
+    // The image being uploaded, handed out in chunks.
+    CFirmwareFile m_firmwareFile;
+    // While set the idle tick neither sends keep-alives nor tests for silence.
+    bool m_keepAliveSuspended = false;
+    // A sync from the device awaits its replies.
+    std::atomic<bool> m_loading{false};
+    uint32_t m_expectedReplies = 0;
+    uint32_t m_receivedReplies = 0;
+    // Progress of a long upload (a preset library): steps awaited and done.
+    uint32_t m_transferTotal = 0;
+    uint32_t m_transferCount = 0;
+    // The socket and the tick timer (core/DeviceLink.h), apart so that
+    // only the transport's sources include their library.
+    struct SLink;
+    std::unique_ptr<SLink> m_link;
+    // Set by a connection, cleared by Disconnect.
+    boost::asio::io_context* m_ioContext = nullptr;
+    std::vector<uint8_t> m_receiveBuffer = std::vector<uint8_t>(kReceiveBufferSize);
+    std::vector<uint8_t> m_reassemblyBuffer = std::vector<uint8_t>(kReceiveBufferSize);
+    uint32_t m_reassemblyFill = 0;
+    // The device mutex and the number of the current connection, shared with
+    // every transport handler so that a handler can tell, without touching
+    // the device, that its connection ended or the device is gone.
+    struct SHandlerGate {
+        // Guards the queue, the pending message, the socket, the timer and
+        // the two progress windows; see the class comment.
+        boost::recursive_mutex mutex;
+        uint64_t connection = 0;
+    };
+    std::shared_ptr<SHandlerGate> m_gate = std::make_shared<SHandlerGate>();
+    // Silence is measured in UTC so that a change of the local clock's
+    // offset never looks like silence or like life.
+    boost::posix_time::ptime m_lastReceiveTime;
+    boost::posix_time::ptime m_lastIdleTickTime;
+    uint32_t m_retryCount = 0;
+    uint32_t m_waitTicks = 0;
+    std::unique_ptr<CMessage> m_pendingMessage;
+    std::deque<std::unique_ptr<CMessage>> m_queue;
+    std::atomic<UsbHandle> m_usbHandle{0};
+    // Guards the MAC and the address text; taken last, around nothing else.
+    mutable boost::mutex m_identityMutex;
+    // The firmware dialog that takes upload progress, and the progress window
+    // of a long family operation; set and used by the families.
+    CMessageWindowInterface* m_firmwareWindow = nullptr;
+    CMessageWindowInterface* m_progressWindow = nullptr;
+
+private:
+    // Wraps a handler: it runs under the mutex, only while the connection it
+    // was made for lasts, and an exception from it closes the connection.
+    template <class Handler>
+    auto Guarded(Handler handler);
+    // The connection ends: pending handlers find the gate moved on.
+    void EndConnection();
+    void ArmConnectRetry();
+    void CancelTick();
+    void StartReceive();
+    void ProcessUdpQueue();
+    void ProcessUsbQueue();
+    void WriteToBridge(const CMessage& message);
+    void ReadFromBridge();
+    // One received frame: the pending match, the family, the sign of life.
+    void HandleFrame(const CFrameView& frame);
+    void PostToMain(uint32_t message);
+
+    // Completions of a superseded wait, connect, receive or send are stale:
+    // each start takes a new number and its handler compares it.
+    uint64_t m_tickSerial = 0;
+    uint64_t m_connectSerial = 0;
+    uint64_t m_receiveSerial = 0;
+    uint64_t m_sendSerial = 0;
+};

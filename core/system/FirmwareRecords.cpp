@@ -1,0 +1,111 @@
+#include "core/system/FirmwareRecords.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/codec/ByteOrder.h"
+#include "core/codec/TextHelpers.h"
+#include "core/codec/WholeFile.h"
+#include "platform/ExecutablePath.h"
+
+namespace {
+
+constexpr uint8_t kMagic[4] = {0xDE, 0x51, 0xFF, 0x00};
+// The magic as a file stores it, every byte bit-reversed.
+constexpr uint8_t kStoredMagic[4] = {0x7B, 0x8A, 0xFF, 0x00};
+constexpr std::size_t kVersionOffset = 20;
+
+uint8_t ReverseBits(uint8_t b)
+{
+    b = static_cast<uint8_t>((b & 0xF0) >> 4 | (b & 0x0F) << 4);
+    b = static_cast<uint8_t>((b & 0xCC) >> 2 | (b & 0x33) << 2);
+    b = static_cast<uint8_t>((b & 0xAA) >> 1 | (b & 0x55) << 1);
+    return b;
+}
+
+// The header as stored, or empty when the file is shorter than the header.
+std::vector<uint8_t> ReadHeader(const CString& path)
+{
+    std::vector<uint8_t> header;
+    if (!ReadFileHead(path, CFirmwareRecords::kHeaderSize, header) || header.size() < CFirmwareRecords::kHeaderSize)
+        return {};
+    return header;
+}
+
+uint32_t VersionOfHeader(const std::vector<uint8_t>& header, const uint8_t (&magic)[4])
+{
+    if (header.size() < CFirmwareRecords::kHeaderSize || !std::equal(magic, magic + 4, header.begin()))
+        return 0;
+    return GetU32LE(header.data() + kVersionOffset);
+}
+
+} // namespace
+
+CString CFirmwareRecords::GetDefaultFolder()
+{
+    const std::string folder = platform::GetExecutableFolder();
+    if (folder.empty())
+        return {};
+    return Utf8ToCString(folder + "/Firmware");
+}
+
+CFirmwareRecords::Line CFirmwareRecords::FindLine(const CString& fileName)
+{
+    for (std::size_t line = 0; line < kLineCount; ++line)
+        if (fileName.starts_with(kPrefixes[line]))
+            return static_cast<Line>(line);
+    return kLineCount;
+}
+
+uint32_t CFirmwareRecords::ReadFirmwareVersion(const CString& path)
+{
+    std::vector<uint8_t> header = ReadHeader(path);
+    for (uint8_t& b : header)
+        b = ReverseBits(b);
+    return VersionOfHeader(header, kMagic);
+}
+
+uint32_t CFirmwareRecords::ReadPaxoFirmwareVersion(const CString& path)
+{
+    return VersionOfHeader(ReadHeader(path), kStoredMagic);
+}
+
+void CFirmwareRecords::Scan(const CString& folder)
+{
+    m_records = {};
+    const std::string native = StringFromCString(folder);
+    if (native.empty())
+        return;
+
+    // Sorted, so that "the first of equal versions" does not depend on the
+    // order in which the file system lists the folder.
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(native, error), end; !error && it != end; it.increment(error)) {
+        std::error_code typeError;
+        // Regular files only (links followed): directories are skipped, and so
+        // are FIFOs and devices, whose reading could block.
+        if (!it->is_regular_file(typeError) || typeError)
+            continue;
+        names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+
+    const CString separator = folder.ends_with(L'/') ? CString() : CString(L"/");
+    for (const std::string& name : names) {
+        const CString wideName = Utf8ToCString(name);
+        // A name that is not UTF-8 could not be opened again from its record.
+        if (StringFromCString(wideName) != name)
+            continue;
+        const Line line = FindLine(wideName);
+        if (line == kLineCount)
+            continue;
+        const CString path = folder + separator + wideName;
+        const uint32_t version = line == Paxo ? ReadPaxoFirmwareVersion(path) : ReadFirmwareVersion(path);
+        if (version > m_records[line].version)
+            m_records[line] = Record{path, version};
+    }
+}

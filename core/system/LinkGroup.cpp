@@ -1,0 +1,118 @@
+#include "core/system/LinkGroup.h"
+
+#include "core/system/Core.h"
+#include "core/codec/VersionedRecord.h"
+
+namespace {
+
+// The kinds of blocks that "Link All Except" can keep local, per side.
+struct SExclusion {
+    int32_t object;
+    uint32_t inputBit;  // 0: not on inputs
+    uint32_t outputBit; // 0: not on outputs
+};
+
+constexpr SExclusion kExclusions[] = {
+    {ObjectNumber::Gain, 0x4, 0x100},         {ObjectNumber::Compressor, 0x8, 0},
+    {ObjectNumber::Filter, 0x10, 0x400},      {ObjectNumber::Delay, 0x20, 0x800},
+    {ObjectNumber::DynamicEq, 0x40, 0x1000},  {ObjectNumber::GraphicEq, 0x2000, 0},
+    {ObjectNumber::Matrix, 0x80, 0x80},       {ObjectNumber::Limiter, 0, 0x200},
+};
+
+} // namespace
+
+void CLinkGroup::RemoveMember(int position)
+{
+    if (position >= 0 && static_cast<size_t>(position) < m_members.size())
+        m_members.erase(m_members.begin() + position);
+}
+
+CParameterAddress CLinkGroup::GetMember(int position) const
+{
+    if (position < 0 || static_cast<size_t>(position) >= m_members.size())
+        return {};
+    return m_members[static_cast<size_t>(position)];
+}
+
+bool CLinkGroup::Serialize(CXPArchive& ar)
+{
+    try {
+        if (!SerializeRecordVersion(ar))
+            return false;
+        if (ar.IsStoring()) {
+            ar.WriteInt(m_type);
+            ar.WriteInt(static_cast<uint32_t>(m_members.size()));
+            for (CParameterAddress member : m_members)
+                member.Serialize(ar);
+            SerializeString(m_name, ar);
+            ar.WriteInt(m_flags);
+            return ar.IsGood();
+        }
+        ar.ReadInt(m_type);
+        uint32_t count = 0;
+        ar.ReadInt(count);
+        // A damaged count ends with the stream; each record takes bytes.
+        for (uint32_t i = 0; i < count && ar.IsGood(); ++i) {
+            CParameterAddress member;
+            const bool whole = member.Serialize(ar);
+            if (!ar.IsGood())
+                break;
+            m_members.push_back(member);
+            // A record of another version leaves what follows out of place.
+            if (!whole)
+                return false;
+        }
+        if (!SerializeString(m_name, ar))
+            return false;
+        ar.ReadInt(m_flags);
+        return ar.IsGood();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CLinkGroup::IsExcluded(int32_t object, bool input) const
+{
+    for (const SExclusion& e : kExclusions) {
+        if (e.object == object)
+            return (m_flags & (input ? e.inputBit : e.outputBit)) != 0;
+    }
+    return false;
+}
+
+void CLinkGroup::PropagateParameter(CCore& core, const CParameterValue& value, std::vector<CRectangle>& rects,
+                                    CControlPanelInterface* panel, bool send, bool messageFlag) const
+{
+    if (m_members.empty())
+        return;
+    CDevice* first = core.FindDeviceById(m_members.front().deviceId);
+    if (!first)
+        return;
+    // Channels below the first member's input count are inputs.
+    const bool input = static_cast<uint32_t>(value.address.channel) < static_cast<uint32_t>(first->GetNumInputs());
+    const int behaviour = first->GetLinkBehaviour(value);
+    if (m_type == kDeviceGroup && (behaviour & LinkBehaviour::kWarnBit))
+        CCore::ShowMessageBox("This function will not be executed on linked devices", false);
+
+    const bool byException = (m_flags & kLinkAllExcept) && value.address.channel != kDeviceLevelChannel;
+    const bool passes = byException ? !IsExcluded(value.address.object, input)
+                                    : (behaviour & LinkBehaviour::kPassOnBit) != 0;
+    if (!passes)
+        return;
+
+    // Copied first: a member's write may not change the list, but nothing
+    // here relies on that.
+    const std::vector<CParameterAddress> members = m_members;
+    for (const CParameterAddress& member : members) {
+        const bool isSource = m_type == kChannelGroup ? member.deviceId == value.address.deviceId &&
+                                                            member.channel == value.address.channel
+                                                      : member.deviceId == value.address.deviceId;
+        if (isSource)
+            continue;
+        CParameterValue copy = value;
+        copy.address.deviceId = member.deviceId;
+        if (m_type == kChannelGroup)
+            copy.address.channel = member.channel;
+        core.SetParameterValue(copy, rects, panel, send, messageFlag, false);
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/codec/ParameterValue.h"
+#include "core/codec/Rectangle.h"
+
+class CControlPanelInterface;
+class CCore;
+class CXPArchive;
+
+// Devices, or channels of devices, that change together.
+class CLinkGroup
+{
+public:
+    static constexpr int32_t kDeviceGroup = 0;
+    static constexpr int32_t kChannelGroup = 1;
+    static constexpr int32_t kObjectGroup = 2;
+    static constexpr int32_t kParameterGroup = 3;
+
+    // Flag bits: 0x1 passes on what the source device marks as linkable; 0x2
+    // every channel change except the kinds whose bits below are set.
+    static constexpr uint32_t kLinkAll = 0x1;
+    static constexpr uint32_t kLinkAllExcept = 0x2;
+
+    explicit CLinkGroup(int32_t type) : m_type(type) {}
+
+    int32_t GetType() const { return m_type; }
+    void AddMember(const CParameterAddress& member) { m_members.push_back(member); }
+    // Nothing past the end.
+    void RemoveMember(int position);
+    // An all-zero address past the end.
+    CParameterAddress GetMember(int position) const;
+    int GetMemberCount() const { return static_cast<int>(m_members.size()); }
+    const std::string& GetName() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name; }
+    uint32_t GetFlags() const { return m_flags; }
+    void SetFlags(uint32_t flags) { m_flags = flags; }
+
+    // Version 1, the type, the member count and address records, the name
+    // record and the flags. Read back, members are appended; another version
+    // reads nothing more. True when written or read whole.
+    bool Serialize(CXPArchive& ar);
+
+    // Writes the change to every other member through the core with
+    // propagation off, so each member tests, sends and repaints it itself and
+    // it travels no further.
+    void PropagateParameter(CCore& core, const CParameterValue& value, std::vector<CRectangle>& rects,
+                            CControlPanelInterface* panel, bool send, bool messageFlag) const;
+
+private:
+    // With kLinkAllExcept: whether the flags keep this object on this side local.
+    bool IsExcluded(int32_t object, bool input) const;
+
+    int32_t m_type;
+    std::vector<CParameterAddress> m_members;
+    std::string m_name;
+    uint32_t m_flags = 0;
+};
