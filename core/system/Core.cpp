@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "core/transport/CoreNetwork.h"
 #include "core/system/LinkingPanelInterface.h"
@@ -41,7 +42,8 @@ T* At(const std::vector<std::unique_ptr<T>>& list, int position)
 
 } // namespace
 
-CCore::CCore(const CFamilyRegistry& registry) : m_registry(registry)
+CCore::CCore(const CFamilyRegistry& registry, CCoreEnvironment environment)
+    : m_registry(registry), m_environment(std::move(environment))
 {
     // Every family builds its own clipboard contents (settings copies).
     for (int i = 0; i < kFamilyClipboardCount; ++i)

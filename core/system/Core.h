@@ -13,6 +13,7 @@
 
 #include "core/system/AppPreferences.h"
 #include "core/system/ControlPanelInterface.h"
+#include "core/system/CoreEnvironment.h"
 #include "core/system/Device.h"
 #include "core/system/FamilyClipboard.h"
 #include "core/system/FamilyRegistry.h"
@@ -46,7 +47,9 @@ class CCore
 {
 public:
     // The system panels and the clipboards' contents come from the registry.
-    explicit CCore(const CFamilyRegistry& registry = GetFamilyRegistry());
+    // The environment says where the data folder, the firmware, the adapters,
+    // the bridge and the clock are, and the transport's pace.
+    explicit CCore(const CFamilyRegistry& registry = GetFamilyRegistry(), CCoreEnvironment environment = {});
     virtual ~CCore();
     CCore(const CCore&) = delete;
     CCore& operator=(const CCore&) = delete;
@@ -328,6 +331,7 @@ public:
     const std::vector<std::unique_ptr<CUndoRedoObject>>& GetUndoEntries() const { return m_undoEntries; }
     const std::vector<std::unique_ptr<CUndoRedoObject>>& GetRedoEntries() const { return m_redoEntries; }
 
+    const CCoreEnvironment& GetEnvironment() const { return m_environment; }
     CAppPreferences& GetPreferences() { return m_preferences; }
     void SetWindowPlacement(const CWindowPlacementInfo& placement) { m_preferences.placement = placement; }
 
@@ -500,6 +504,7 @@ private:
 
     // The families' constructors and panels, copied from the registry.
     CFamilyRegistry m_registry;
+    CCoreEnvironment m_environment;
     bool m_modified = false;
     uint8_t m_globalMute = 0;
     std::atomic<int> m_syncDirection{0};

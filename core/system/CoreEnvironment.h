@@ -1,0 +1,28 @@
+#pragma once
+// What the core asks of the world outside the process, handed to it when it
+// is made, so that a test points each at a fake of its own instead of
+// changing a setting for the whole process.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/codec/LocalClock.h"
+#include "core/system/TransportTimings.h"
+#include "platform/CString.h"
+#include "platform/NetworkInterfaces.h"
+
+class CUsbBridgeBackend;
+
+struct CCoreEnvironment {
+    // Where "Quorvale" is made; empty: $XDG_DATA_HOME, else ~/.local/share.
+    CString dataFolderBase;
+    // Empty: "Firmware" beside the executable.
+    CString firmwareFolder;
+    // The adapters going online may bind to; null: the machine's.
+    std::function<std::vector<CNetworkInterface>()> interfaceReader;
+    // Null: the real bridge over libusb.
+    std::shared_ptr<CUsbBridgeBackend> usbBridge;
+    // Stamps the log and the wrong-PIN table.
+    LocalClock clock = LocalNow;
+    CTransportTimings timings;
+};
