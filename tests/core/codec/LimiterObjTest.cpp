@@ -1,6 +1,6 @@
 #include <climits>
 
-#include "core/system/LimiterObj.h"
+#include "core/codec/LimiterObj.h"
 #include "core/codec/XPArchive.h"
 #include "tests/core/codec/ProcObjTestHelpers.h"
 

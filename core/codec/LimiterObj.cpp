@@ -1,4 +1,4 @@
-#include "core/system/LimiterObj.h"
+#include "core/codec/LimiterObj.h"
 
 #include <iterator>
 
