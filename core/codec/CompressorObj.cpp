@@ -8,11 +8,6 @@
 
 namespace {
 
-constexpr int32_t kThresholdParameter = 0;
-constexpr int32_t kRatioParameter = 1;
-constexpr int32_t kAttackParameter = 2;
-constexpr int32_t kReleaseParameter = 3;
-constexpr int32_t kKneeParameter = 4;
 constexpr uint32_t kShortestAttack = 100;
 
 int32_t ClampRatio(int32_t ratio)
@@ -25,12 +20,7 @@ int32_t ClampRatio(int32_t ratio)
 
 CCompressorObj& CCompressorObj::operator=(const CCompressorObj& other)
 {
-    threshold = other.threshold;
-    ratio = other.ratio;
-    attack = other.attack;
-    release = other.release;
-    knee = other.knee;
-    lock = other.lock;
+    m_settings = other.m_settings;
     return *this;
 }
 
@@ -40,41 +30,42 @@ std::unique_ptr<CMessage> CCompressorObj::ApplyChange(const CParameterValue& val
     CParameterAddress moved = address;
     moved.index = 0;
     moved.sub = 0;
+    SDynamicsSettings& d = m_settings.dynamics;
     switch (address.parameter) {
     case kBlockRequestParameter:
         return MakeBlockRequest(address);
     case kThresholdParameter:
-        threshold = value.level;
+        d.threshold = value.level;
         break;
     case kRatioParameter:
-        ratio = ClampRatio(value.value);
+        d.ratio = ClampRatio(value.value);
         break;
     case kAttackParameter: {
         const uint64_t a = static_cast<uint32_t>(value.value);
-        if (2 * a < release) {
-            attack = static_cast<uint32_t>(a);
+        if (2 * a < d.release) {
+            d.attack = static_cast<uint32_t>(a);
         } else {
-            release = static_cast<uint32_t>(std::min<uint64_t>(2 * a, kMaxRelease));
-            attack = release / 2;
+            d.release = static_cast<uint32_t>(std::min<uint64_t>(2 * a, kMaxRelease));
+            d.attack = d.release / 2;
             moved.parameter = kReleaseParameter;
-            NotifyParameterChanged(CParameterValue(moved, static_cast<int32_t>(release), ValueKind::Time));
+            NotifyParameterChanged(CParameterValue(moved, static_cast<int32_t>(d.release), ValueKind::Time));
         }
         break;
     }
     case kReleaseParameter: {
         const uint32_t r = static_cast<uint32_t>(value.value);
-        if (r > 2 * static_cast<uint64_t>(attack)) {
-            release = r;
+        if (r > 2 * static_cast<uint64_t>(d.attack)) {
+            d.release = r;
         } else {
-            attack = r > 201 ? r / 2 : kShortestAttack;
-            release = 2 * attack;
+            d.attack = r > 201 ? r / 2 : kShortestAttack;
+            d.release = 2 * d.attack;
             moved.parameter = kAttackParameter;
-            NotifyParameterChanged(CParameterValue(moved, static_cast<int32_t>(attack), ValueKind::Time));
+            NotifyParameterChanged(CParameterValue(moved, static_cast<int32_t>(d.attack), ValueKind::Time));
         }
         break;
     }
     case kKneeParameter:
-        knee = value.level;
+        m_settings.knee = value.level;
         break;
     default:
         break;
@@ -83,28 +74,26 @@ std::unique_ptr<CMessage> CCompressorObj::ApplyChange(const CParameterValue& val
         return nullptr;
 
     uint8_t payload[kMessageSize];
-    PutU32LE(payload, static_cast<uint32_t>(ThresholdToDevice(threshold, referenceLevel)));
-    PutU32LE(payload + 4, static_cast<uint32_t>(ratio));
-    PutU32LE(payload + 8, attack);
-    PutU32LE(payload + 12, release);
-    PutU32LE(payload + 16, static_cast<uint32_t>(knee));
-    payload[20] = static_cast<uint8_t>(lock);
+    d.PutInMessage(payload, m_referenceLevel);
+    PutU32LE(payload + 16, static_cast<uint32_t>(m_settings.knee));
+    payload[20] = static_cast<uint8_t>(m_settings.lock);
     return MakeChangeMessage(address, 0, payload, sizeof payload);
 }
 
 CParameterValue CCompressorObj::GetValue(const CParameterAddress& address) const
 {
+    const SDynamicsSettings& d = m_settings.dynamics;
     switch (address.parameter) {
     case kThresholdParameter:
-        return CParameterValue(address, threshold);
+        return CParameterValue(address, d.threshold);
     case kRatioParameter:
-        return CParameterValue(address, ratio, ValueKind::Ratio);
+        return CParameterValue(address, d.ratio, ValueKind::Ratio);
     case kAttackParameter:
-        return CParameterValue(address, static_cast<int32_t>(attack), ValueKind::Time);
+        return CParameterValue(address, static_cast<int32_t>(d.attack), ValueKind::Time);
     case kReleaseParameter:
-        return CParameterValue(address, static_cast<int32_t>(release), ValueKind::Time);
+        return CParameterValue(address, static_cast<int32_t>(d.release), ValueKind::Time);
     case kKneeParameter:
-        return CParameterValue(address, knee);
+        return CParameterValue(address, m_settings.knee);
     default:
         return CParameterValue();
     }
@@ -112,50 +101,45 @@ CParameterValue CCompressorObj::GetValue(const CParameterAddress& address) const
 
 uint32_t CCompressorObj::LoadFromBlock(const uint8_t* block)
 {
-    threshold = ThresholdFromDevice(GetI32LE(block), referenceLevel);
-    attack = GetU32LE(block + 4);
-    release = GetU32LE(block + 8);
-    ratio = ClampRatio(GetI32LE(block + 12));
-    knee = GetI32LE(block + 16);
-    lock = block[20];
+    m_settings.dynamics.LoadFromBlock(block, m_referenceLevel);
+    m_settings.dynamics.ratio = ClampRatio(m_settings.dynamics.ratio);
+    m_settings.knee = GetI32LE(block + 16);
+    m_settings.lock = block[20];
     return kBlockSize;
 }
 
 uint32_t CCompressorObj::SaveToBlock(uint8_t* block) const
 {
-    PutU32LE(block, static_cast<uint32_t>(ThresholdToDevice(threshold, referenceLevel)));
-    PutU32LE(block + 4, attack);
-    PutU32LE(block + 8, release);
-    PutU32LE(block + 12, static_cast<uint32_t>(ratio));
-    PutU32LE(block + 16, static_cast<uint32_t>(knee));
-    block[20] = static_cast<uint8_t>(lock);
+    m_settings.dynamics.SaveToBlock(block, m_referenceLevel);
+    PutU32LE(block + 16, static_cast<uint32_t>(m_settings.knee));
+    block[20] = static_cast<uint8_t>(m_settings.lock);
     return kBlockSize;
 }
 
 void CCompressorObj::Reset()
 {
-    *this = CCompressorObj(); // assignment keeps the reference level
+    m_settings = SSettings();
 }
 
 bool CCompressorObj::IsValid() const
 {
-    return IsThresholdInRange(threshold, referenceLevel) && attack >= 100 && attack <= 100000 && release >= 200 &&
-           release <= kMaxRelease && ratio >= kMinRatio && ratio <= kMaxRatio && knee >= 0 && knee <= 1200;
+    const SDynamicsSettings& d = m_settings.dynamics;
+    return IsThresholdInRange(d.threshold, m_referenceLevel) && d.attack >= 100 && d.attack <= 100000 &&
+           d.release >= 200 && d.release <= kMaxRelease && d.ratio >= kMinRatio && d.ratio <= kMaxRatio &&
+           m_settings.knee >= 0 && m_settings.knee <= 1200;
 }
 
 bool CCompressorObj::Serialize(CXPArchive& ar)
 {
-    const bool whole = SerializeVersionedRecord(ar, *this, [](CRecordFields& io, CCompressorObj& r) {
-        io.Int(r.threshold);
-        io.Int(r.ratio);
-        io.Int(r.attack);
-        io.Int(r.release);
-        io.Int(r.knee);
-        io.Int(r.lock);
+    const bool whole = SerializeVersionedRecord(ar, m_settings, [](CRecordFields& io, SSettings& s) {
+        s.dynamics.Fields(io);
+        io.Int(s.knee);
+        io.Int(s.lock);
     });
     if (ar.IsStoring())
         return whole;
-    threshold = ClampThreshold(threshold, referenceLevel);
-    ratio = ClampRatio(ratio);
+    SDynamicsSettings& d = m_settings.dynamics;
+    d.threshold = ClampThreshold(d.threshold, m_referenceLevel);
+    d.ratio = ClampRatio(d.ratio);
     return whole;
 }

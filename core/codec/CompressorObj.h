@@ -1,19 +1,36 @@
 #pragma once
+#include "core/codec/DynamicsSettings.h"
 #include "core/codec/ProcObj.h"
 
 class CXPArchive;
 
 // The compressor of a channel. The threshold is held absolute and travels
 // relative to the model's reference level.
-// Parameters: 0 threshold, 1 ratio, 2 attack, 3 release, 4 knee.
 class CCompressorObj : public CProcObj
 {
 public:
+    enum EParameter : int32_t {
+        kThresholdParameter = 0,
+        kRatioParameter = 1,
+        kAttackParameter = 2,
+        kReleaseParameter = 3,
+        kKneeParameter = 4,
+    };
+
     static constexpr uint32_t kBlockSize = 24;
     static constexpr uint32_t kMessageSize = 21;
     static constexpr int32_t kMinRatio = 1;
     static constexpr int32_t kMaxRatio = 16;
     static constexpr uint32_t kMaxRelease = 720000;
+
+    // Everything assignment copies and files hold.
+    struct SSettings {
+        bool operator==(const SSettings&) const = default;
+
+        SDynamicsSettings dynamics{.threshold = 0, .ratio = 1, .attack = 45000, .release = kMaxRelease};
+        int32_t knee = 400; // 0.01 dB, half the soft knee's width
+        int32_t lock = 0;   // the lock byte in its low byte
+    };
 
     CCompressorObj() = default;
     CCompressorObj(const CCompressorObj&) = default;
@@ -35,18 +52,15 @@ public:
     // either way threshold and ratio are then brought into range.
     bool Serialize(CXPArchive& ar);
 
-    // The fields that assignment copies.
-    bool operator==(const CCompressorObj& other) const
-    {
-        return threshold == other.threshold && ratio == other.ratio && attack == other.attack &&
-               release == other.release && knee == other.knee && lock == other.lock;
-    }
+    const SSettings& GetSettings() const { return m_settings; }
+    void SetSettings(const SSettings& settings) { m_settings = settings; }
+    // 0.01 dB; set by the device family, never copied by assignment or stored.
+    int32_t GetReferenceLevel() const { return m_referenceLevel; }
+    void SetReferenceLevel(int32_t reference) { m_referenceLevel = reference; }
 
-    int32_t threshold = 0;     // 0.01 dB, absolute
-    int32_t ratio = 1;
-    uint32_t attack = 45000;   // microseconds
-    uint32_t release = 720000; // microseconds
-    int32_t knee = 400;        // 0.01 dB, half the soft knee's width
-    int32_t lock = 0;          // the lock byte in its low byte
-    int32_t referenceLevel = 0; // 0.01 dB; set by the device family
+    bool operator==(const CCompressorObj& other) const { return m_settings == other.m_settings; }
+
+private:
+    SSettings m_settings;
+    int32_t m_referenceLevel = 0;
 };

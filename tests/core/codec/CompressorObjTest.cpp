@@ -8,19 +8,17 @@ namespace {
 
 constexpr int32_t kObj = ObjectNumber::Compressor;
 constexpr int32_t kReference = 2200;
+using Settings = CCompressorObj::SSettings;
 
 // Threshold -8 dB absolute (-30 dB below the reference), 10 ms, 200 ms, 4:1,
 // knee 6 dB, locked.
 CCompressorObj SomeCompressor()
 {
     CCompressorObj c;
-    c.referenceLevel = kReference;
-    c.threshold = -800;
-    c.attack = 10000;
-    c.release = 200000;
-    c.ratio = 4;
-    c.knee = 600;
-    c.lock = 0x80;
+    c.SetReferenceLevel(kReference);
+    c.SetSettings({.dynamics = {.threshold = -800, .ratio = 4, .attack = 10000, .release = 200000},
+                   .knee = 600,
+                   .lock = 0x80});
     return c;
 }
 
@@ -36,7 +34,7 @@ TEST(CompressorObj, BlockAndMessageByteForByte)
     const Bytes image = Hex({0x48, 0xF4, 0xFF, 0xFF, 0x10, 0x27, 0, 0, 0x40, 0x0D, 0x03, 0x00, 0x04, 0, 0, 0,
                              0x58, 0x02, 0, 0, 0x80, 0xEE, 0xEE, 0xEE});
     CCompressorObj c;
-    c.referenceLevel = kReference;
+    c.SetReferenceLevel(kReference);
     EXPECT_EQ(c.LoadFromBlock(image.data()), 24u);
     EXPECT_EQ(c, SomeCompressor());
     Bytes out(24, 0xEE);
@@ -84,11 +82,13 @@ TEST(CompressorObj, AttackStaysBelowHalfTheRelease)
     for (const Case& c : cases) {
         CRecordingListener listener;
         CCompressorObj comp;
-        comp.attack = c.attack;
-        comp.release = c.release;
+        EditSettings(comp, [&](Settings& s) {
+            s.dynamics.attack = c.attack;
+            s.dynamics.release = c.release;
+        });
         EXPECT_EQ(comp.ApplyChange(Value(c.parameter, c.value, 2, 1), false), nullptr);
-        EXPECT_EQ(comp.attack, c.newAttack) << c.name;
-        EXPECT_EQ(comp.release, c.newRelease) << c.name;
+        EXPECT_EQ(comp.GetSettings().dynamics.attack, c.newAttack) << c.name;
+        EXPECT_EQ(comp.GetSettings().dynamics.release, c.newRelease) << c.name;
 
         // Announced for band and sub 0.
         std::vector<CParameterValue> expected;
@@ -107,22 +107,22 @@ TEST(CompressorObj, RatioIsKeptWithinItsRange)
     for (const auto& r : ratios) {
         CCompressorObj c;
         c.ApplyChange(CParameterValue(ObjAddr(3, kObj, 1), r[0], ValueKind::Ratio), false);
-        EXPECT_EQ(c.ratio, r[1]) << r[0];
+        EXPECT_EQ(c.GetSettings().dynamics.ratio, r[1]) << r[0];
 
         Bytes block(24, 0);
         PutU32LE(block.data() + 12, static_cast<uint32_t>(r[0]));
         c.LoadFromBlock(block.data());
-        EXPECT_EQ(c.ratio, r[1]) << r[0];
+        EXPECT_EQ(c.GetSettings().dynamics.ratio, r[1]) << r[0];
 
         CCompressorObj written;
-        written.ratio = r[0];
+        EditSettings(written, [&](Settings& s) { s.dynamics.ratio = r[0]; });
         CXPArchive store;
         written.Serialize(store);
         const Bytes file = Written(store);
         CXPArchive load(file.data(), file.size());
         CCompressorObj read;
         read.Serialize(load);
-        EXPECT_EQ(read.ratio, r[1]) << r[0];
+        EXPECT_EQ(read.GetSettings().dynamics.ratio, r[1]) << r[0];
     }
 }
 
@@ -131,8 +131,8 @@ TEST(CompressorObj, ValuesReadBackAndTakenAsGiven)
     CCompressorObj c;
     c.ApplyChange(CParameterValue(ObjAddr(3, kObj, 0), -9000), false);
     c.ApplyChange(CParameterValue(ObjAddr(3, kObj, 4), 2000), false);
-    EXPECT_EQ(c.threshold, -9000);
-    EXPECT_EQ(c.knee, 2000);
+    EXPECT_EQ(c.GetSettings().dynamics.threshold, -9000);
+    EXPECT_EQ(c.GetSettings().knee, 2000);
 
     c = SomeCompressor();
     auto a = [](int32_t p) { return ObjAddr(3, kObj, p); };
@@ -151,28 +151,28 @@ TEST(CompressorObj, ValidRanges)
 {
     struct Case {
         const char* name;
-        void (*change)(CCompressorObj&);
+        void (*change)(Settings&);
         bool valid;
     };
     const Case cases[] = {
-        {"defaults", [](CCompressorObj&) {}, true},
-        {"threshold above the reference", [](CCompressorObj& c) { c.threshold = kReference + 1; }, false},
-        {"threshold 52 dB below", [](CCompressorObj& c) { c.threshold = kReference - 5200; }, true},
-        {"threshold further below", [](CCompressorObj& c) { c.threshold = kReference - 5201; }, false},
-        {"attack 99", [](CCompressorObj& c) { c.attack = 99; }, false},
-        {"attack 100001", [](CCompressorObj& c) { c.attack = 100001; }, false},
-        {"release 200", [](CCompressorObj& c) { c.release = 200; }, true},
-        {"release 720001", [](CCompressorObj& c) { c.release = 720001; }, false},
-        {"ratio 0", [](CCompressorObj& c) { c.ratio = 0; }, false},
-        {"ratio 16", [](CCompressorObj& c) { c.ratio = 16; }, true},
-        {"knee -1", [](CCompressorObj& c) { c.knee = -1; }, false},
-        {"knee 12 dB", [](CCompressorObj& c) { c.knee = 1200; }, true},
-        {"knee 12.01 dB", [](CCompressorObj& c) { c.knee = 1201; }, false},
+        {"defaults", [](Settings&) {}, true},
+        {"threshold above the reference", [](Settings& s) { s.dynamics.threshold = kReference + 1; }, false},
+        {"threshold 52 dB below", [](Settings& s) { s.dynamics.threshold = kReference - 5200; }, true},
+        {"threshold further below", [](Settings& s) { s.dynamics.threshold = kReference - 5201; }, false},
+        {"attack 99", [](Settings& s) { s.dynamics.attack = 99; }, false},
+        {"attack 100001", [](Settings& s) { s.dynamics.attack = 100001; }, false},
+        {"release 200", [](Settings& s) { s.dynamics.release = 200; }, true},
+        {"release 720001", [](Settings& s) { s.dynamics.release = 720001; }, false},
+        {"ratio 0", [](Settings& s) { s.dynamics.ratio = 0; }, false},
+        {"ratio 16", [](Settings& s) { s.dynamics.ratio = 16; }, true},
+        {"knee -1", [](Settings& s) { s.knee = -1; }, false},
+        {"knee 12 dB", [](Settings& s) { s.knee = 1200; }, true},
+        {"knee 12.01 dB", [](Settings& s) { s.knee = 1201; }, false},
     };
     for (const Case& c : cases) {
         CCompressorObj comp;
-        comp.referenceLevel = kReference;
-        c.change(comp);
+        comp.SetReferenceLevel(kReference);
+        EditSettings(comp, c.change);
         EXPECT_EQ(comp.IsValid(), c.valid) << c.name;
     }
 }
@@ -196,12 +196,12 @@ TEST(CompressorObj, FileRecordHoldsTheAbsoluteThreshold)
     for (const Case& k : cases) {
         CXPArchive load(file.data(), file.size());
         CCompressorObj read;
-        read.referenceLevel = k.reference;
+        read.SetReferenceLevel(k.reference);
         EXPECT_TRUE(read.Serialize(load));
-        EXPECT_EQ(read.threshold, k.threshold) << k.reference;
-        EXPECT_EQ(read.referenceLevel, k.reference);
-        EXPECT_EQ(read.ratio, 4);
-        EXPECT_EQ(read.lock, 0x80);
+        EXPECT_EQ(read.GetSettings().dynamics.threshold, k.threshold) << k.reference;
+        EXPECT_EQ(read.GetReferenceLevel(), k.reference);
+        EXPECT_EQ(read.GetSettings().dynamics.ratio, 4);
+        EXPECT_EQ(read.GetSettings().lock, 0x80);
     }
 
     const Bytes version2 = Hex({1, 0, 0, 0, 2, 0, 0, 0, 0xE0, 0xFC, 0xFF, 0xFF});
@@ -215,18 +215,18 @@ TEST(CompressorObj, AssignmentAndResetKeepTheReferenceLevel)
 {
     CCompressorObj source = SomeCompressor();
     CCompressorObj copy(source);
-    EXPECT_EQ(copy.referenceLevel, kReference);
+    EXPECT_EQ(copy.GetReferenceLevel(), kReference);
 
     CCompressorObj target;
-    target.referenceLevel = 1000;
+    target.SetReferenceLevel(1000);
     target = source;
     EXPECT_EQ(target, source);
-    EXPECT_EQ(target.referenceLevel, 1000);
+    EXPECT_EQ(target.GetReferenceLevel(), 1000);
 
     target.Reset();
     EXPECT_EQ(target, CCompressorObj());
-    EXPECT_EQ(target.ratio, 1);
-    EXPECT_EQ(target.knee, 400);
-    EXPECT_EQ(target.release, 720000u);
-    EXPECT_EQ(target.referenceLevel, 1000);
+    EXPECT_EQ(target.GetSettings().dynamics.ratio, 1);
+    EXPECT_EQ(target.GetSettings().knee, 400);
+    EXPECT_EQ(target.GetSettings().dynamics.release, 720000u);
+    EXPECT_EQ(target.GetReferenceLevel(), 1000);
 }

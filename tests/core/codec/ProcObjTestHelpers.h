@@ -55,3 +55,12 @@ inline std::string AccessCode(const CProcObj& o, const CParameterAddress& a)
     code += o.IsLocked(a) ? 'L' : '-';
     return code;
 }
+
+// Changes an object's settings record in place.
+template <class Obj, class Change>
+void EditSettings(Obj& object, Change change)
+{
+    auto settings = object.GetSettings();
+    change(settings);
+    object.SetSettings(settings);
+}
