@@ -28,90 +28,75 @@ int32_t ClampRatio(int32_t ratio)
 
 CDEQObj& CDEQObj::operator=(const CDEQObj& other)
 {
-    const int32_t reference = referenceLevel;
-    if (this != &other) {
-        CProcObj::operator=(other);
-        maxEffect = other.maxEffect;
-        frequency = other.frequency;
-        q = other.q;
-        type = other.type;
-        threshold = other.threshold;
-        ratio = other.ratio;
-        attack = other.attack;
-        release = other.release;
-        level9 = other.level9;
-        modeWord = other.modeWord;
-        bypass = other.bypass;
-        deviceByteA = other.deviceByteA;
-        deviceByteB = other.deviceByteB;
-    }
-    referenceLevel = reference;
+    m_settings = other.m_settings;
     return *this;
 }
 
 std::unique_ptr<CMessage> CDEQObj::ApplyChange(const CParameterValue& value, bool makeMessage)
 {
     const CParameterAddress& address = value.address;
+    SSettings& s = m_settings;
     switch (address.parameter) {
     case kBlockRequestParameter:
         return MakeBlockRequest(address);
-    case 1:
-        maxEffect = std::clamp(value.level, kMinMaxEffect, kMaxMaxEffect);
+    case kMaxEffectParameter:
+        s.maxEffect = std::clamp(value.level, kMinMaxEffect, kMaxMaxEffect);
         break;
-    case 2:
-        frequency = static_cast<uint32_t>(value.value);
-        if (type == kHighShelf)
-            frequency = std::max(frequency, kHighShelfLowest);
-        else if (type == kLowShelf)
-            frequency = std::clamp(frequency, kLowest, kLowShelfHighest);
-        else if (type == kParametric)
-            frequency = std::max(frequency, kLowest);
+    case kFrequencyParameter:
+        s.frequency = static_cast<uint32_t>(value.value);
+        if (s.type == kHighShelf)
+            s.frequency = std::max(s.frequency, kHighShelfLowest);
+        else if (s.type == kLowShelf)
+            s.frequency = std::clamp(s.frequency, kLowest, kLowShelfHighest);
+        else if (s.type == kParametric)
+            s.frequency = std::max(s.frequency, kLowest);
         break;
-    case 3:
-        q = static_cast<uint32_t>(value.value);
-        q = type == kLowShelf || type == kHighShelf ? std::clamp(q, 25u, 200u) : std::clamp(q, kMinQ, kMaxQ);
+    case kQParameter:
+        s.q = static_cast<uint32_t>(value.value);
+        s.q = s.type == kLowShelf || s.type == kHighShelf ? std::clamp(s.q, 25u, 200u) : std::clamp(s.q, kMinQ, kMaxQ);
         break;
-    case 4:
-        type = value.value;
-        if (type == kLowShelf || type == kHighShelf) {
+    case kTypeParameter:
+        s.type = value.value;
+        if (s.type == kLowShelf || s.type == kHighShelf) {
             CParameterAddress moved = address;
-            q = kShelfQ;
-            moved.parameter = 3;
-            NotifyParameterChanged(CParameterValue(moved, static_cast<int32_t>(q), ValueKind::Q));
-            const uint32_t oldFrequency = frequency;
-            if (type == kHighShelf)
-                frequency = std::max(frequency, kHighShelfLowest);
+            s.q = kShelfQ;
+            moved.parameter = kQParameter;
+            NotifyParameterChanged(CParameterValue(moved, static_cast<int32_t>(s.q), ValueKind::Q));
+            const uint32_t oldFrequency = s.frequency;
+            if (s.type == kHighShelf)
+                s.frequency = std::max(s.frequency, kHighShelfLowest);
             else
-                frequency = std::min(frequency, kLowShelfHighest);
-            if (frequency != oldFrequency) {
-                moved.parameter = 2;
-                NotifyParameterChanged(CParameterValue(moved, static_cast<int32_t>(frequency), ValueKind::Frequency));
+                s.frequency = std::min(s.frequency, kLowShelfHighest);
+            if (s.frequency != oldFrequency) {
+                moved.parameter = kFrequencyParameter;
+                NotifyParameterChanged(
+                    CParameterValue(moved, static_cast<int32_t>(s.frequency), ValueKind::Frequency));
             }
         }
         break;
-    case 5:
-        threshold = value.level;
+    case kThresholdParameter:
+        s.dynamics.threshold = value.level;
         break;
-    case 6:
-        ratio = ClampRatio(value.value);
+    case kRatioParameter:
+        s.dynamics.ratio = ClampRatio(value.value);
         break;
-    case 7:
-        attack = static_cast<uint32_t>(value.value);
+    case kAttackParameter:
+        s.dynamics.attack = static_cast<uint32_t>(value.value);
         break;
-    case 8:
-        release = static_cast<uint32_t>(value.value);
+    case kReleaseParameter:
+        s.dynamics.release = static_cast<uint32_t>(value.value);
         break;
-    case 9:
-        level9 = value.level;
+    case kLevel9Parameter:
+        s.level9 = value.level;
         break;
-    case 10:
-        modeWord = (modeWord & ~kDirectionMask) | (static_cast<uint32_t>(value.value) & kDirectionMask);
+    case kDirectionParameter:
+        s.modeWord = (s.modeWord & ~kDirectionMask) | (static_cast<uint32_t>(value.value) & kDirectionMask);
         break;
-    case 11:
-        bypass = static_cast<uint8_t>(value.value);
+    case kBypassParameter:
+        s.bypass = static_cast<uint8_t>(value.value);
         break;
-    case 12:
-        modeWord = (modeWord & kDirectionMask) | (static_cast<uint32_t>(value.value) & ~kDirectionMask);
+    case kModeTopBitsParameter:
+        s.modeWord = (s.modeWord & kDirectionMask) | (static_cast<uint32_t>(value.value) & ~kDirectionMask);
         break;
     default:
         break;
@@ -121,49 +106,47 @@ std::unique_ptr<CMessage> CDEQObj::ApplyChange(const CParameterValue& value, boo
 
     uint8_t payload[kMessageSize];
     PutU32LE(payload, static_cast<uint32_t>(address.index));
-    PutU32LE(payload + 4, static_cast<uint32_t>(maxEffect));
-    PutU32LE(payload + 8, frequency);
-    PutU32LE(payload + 12, q);
-    PutU32LE(payload + 16, static_cast<uint32_t>(type));
-    PutU32LE(payload + 20, static_cast<uint32_t>(ThresholdToDevice(threshold, referenceLevel)));
-    PutU32LE(payload + 24, static_cast<uint32_t>(ratio));
-    PutU32LE(payload + 28, attack);
-    PutU32LE(payload + 32, release);
-    PutU32LE(payload + 36, static_cast<uint32_t>(level9));
-    PutU32LE(payload + 40, modeWord);
-    payload[44] = bypass;
-    payload[45] = deviceByteA;
-    payload[46] = deviceByteB;
+    PutU32LE(payload + 4, static_cast<uint32_t>(s.maxEffect));
+    PutU32LE(payload + 8, s.frequency);
+    PutU32LE(payload + 12, s.q);
+    PutU32LE(payload + 16, static_cast<uint32_t>(s.type));
+    s.dynamics.PutInMessage(payload + 20, m_referenceLevel);
+    PutU32LE(payload + 36, static_cast<uint32_t>(s.level9));
+    PutU32LE(payload + 40, s.modeWord);
+    payload[44] = s.bypass;
+    payload[45] = s.deviceByteA;
+    payload[46] = s.deviceByteB;
     return MakeChangeMessage(address, 0, payload, sizeof payload);
 }
 
 CParameterValue CDEQObj::GetValue(const CParameterAddress& address) const
 {
+    const SSettings& s = m_settings;
     switch (address.parameter) {
-    case 1:
-        return CParameterValue(address, maxEffect);
-    case 2:
-        return CParameterValue(address, static_cast<int32_t>(frequency), ValueKind::Frequency);
-    case 3:
-        return CParameterValue(address, static_cast<int32_t>(q), ValueKind::Q);
-    case 4:
-        return CParameterValue(address, type, ValueKind::Enumeration);
-    case 5:
-        return CParameterValue(address, threshold);
-    case 6:
-        return CParameterValue(address, ratio, ValueKind::Ratio);
-    case 7:
-        return CParameterValue(address, static_cast<int32_t>(attack), ValueKind::Time);
-    case 8:
-        return CParameterValue(address, static_cast<int32_t>(release), ValueKind::Time);
-    case 9:
-        return CParameterValue(address, level9);
-    case 10:
-        return CParameterValue(address, static_cast<int32_t>(modeWord & kDirectionMask), ValueKind::Enumeration);
-    case 11:
-        return CParameterValue(address, bypass != 0 ? 1 : 0, ValueKind::OnOff);
-    case 12:
-        return CParameterValue(address, static_cast<int32_t>(modeWord & ~kDirectionMask), ValueKind::Enumeration);
+    case kMaxEffectParameter:
+        return CParameterValue(address, s.maxEffect);
+    case kFrequencyParameter:
+        return CParameterValue(address, static_cast<int32_t>(s.frequency), ValueKind::Frequency);
+    case kQParameter:
+        return CParameterValue(address, static_cast<int32_t>(s.q), ValueKind::Q);
+    case kTypeParameter:
+        return CParameterValue(address, s.type, ValueKind::Enumeration);
+    case kThresholdParameter:
+        return CParameterValue(address, s.dynamics.threshold);
+    case kRatioParameter:
+        return CParameterValue(address, s.dynamics.ratio, ValueKind::Ratio);
+    case kAttackParameter:
+        return CParameterValue(address, static_cast<int32_t>(s.dynamics.attack), ValueKind::Time);
+    case kReleaseParameter:
+        return CParameterValue(address, static_cast<int32_t>(s.dynamics.release), ValueKind::Time);
+    case kLevel9Parameter:
+        return CParameterValue(address, s.level9);
+    case kDirectionParameter:
+        return CParameterValue(address, static_cast<int32_t>(s.modeWord & kDirectionMask), ValueKind::Enumeration);
+    case kBypassParameter:
+        return CParameterValue(address, s.bypass != 0 ? 1 : 0, ValueKind::OnOff);
+    case kModeTopBitsParameter:
+        return CParameterValue(address, static_cast<int32_t>(s.modeWord & ~kDirectionMask), ValueKind::Enumeration);
     default:
         return CParameterValue();
     }
@@ -171,60 +154,59 @@ CParameterValue CDEQObj::GetValue(const CParameterAddress& address) const
 
 uint32_t CDEQObj::LoadFromBlock(const uint8_t* block)
 {
-    threshold = ThresholdFromDevice(GetI32LE(block), referenceLevel);
-    attack = GetU32LE(block + 4);
-    release = GetU32LE(block + 8);
-    ratio = ClampRatio(GetI32LE(block + 12));
-    level9 = GetI32LE(block + 16);
-    deviceByteB = block[20];
-    frequency = GetU32LE(block + 24);
-    maxEffect = GetI32LE(block + 28);
-    q = GetU32LE(block + 32);
-    type = block[36];
-    bypass = block[37];
-    deviceByteA = block[38];
-    modeWord = GetU32LE(block + 40);
+    SSettings& s = m_settings;
+    s.dynamics.LoadFromBlock(block, m_referenceLevel);
+    s.dynamics.ratio = ClampRatio(s.dynamics.ratio);
+    s.level9 = GetI32LE(block + 16);
+    s.deviceByteB = block[20];
+    s.frequency = GetU32LE(block + 24);
+    s.maxEffect = GetI32LE(block + 28);
+    s.q = GetU32LE(block + 32);
+    s.type = block[36];
+    s.bypass = block[37];
+    s.deviceByteA = block[38];
+    s.modeWord = GetU32LE(block + 40);
     // The curve divides by Q and frequency: a device's 0 must not reach it.
-    q = std::clamp(q, kMinQ, kMaxQ);
-    frequency = std::clamp(frequency, kLowest, kHighest);
+    s.q = std::clamp(s.q, kMinQ, kMaxQ);
+    s.frequency = std::clamp(s.frequency, kLowest, kHighest);
     return kBlockSize;
 }
 
 uint32_t CDEQObj::SaveToBlock(uint8_t* block) const
 {
-    PutU32LE(block, static_cast<uint32_t>(ThresholdToDevice(threshold, referenceLevel)));
-    PutU32LE(block + 4, attack);
-    PutU32LE(block + 8, release);
-    PutU32LE(block + 12, static_cast<uint32_t>(ratio));
-    PutU32LE(block + 16, static_cast<uint32_t>(level9));
-    block[20] = deviceByteB;
-    PutU32LE(block + 24, frequency);
-    PutU32LE(block + 28, static_cast<uint32_t>(maxEffect));
-    PutU32LE(block + 32, q);
-    block[36] = static_cast<uint8_t>(type);
-    block[37] = bypass;
-    block[38] = deviceByteA;
-    PutU32LE(block + 40, modeWord);
+    const SSettings& s = m_settings;
+    s.dynamics.SaveToBlock(block, m_referenceLevel);
+    PutU32LE(block + 16, static_cast<uint32_t>(s.level9));
+    block[20] = s.deviceByteB;
+    PutU32LE(block + 24, s.frequency);
+    PutU32LE(block + 28, static_cast<uint32_t>(s.maxEffect));
+    PutU32LE(block + 32, s.q);
+    block[36] = static_cast<uint8_t>(s.type);
+    block[37] = s.bypass;
+    block[38] = s.deviceByteA;
+    PutU32LE(block + 40, s.modeWord);
     return kBlockSize;
 }
 
 void CDEQObj::Reset()
 {
-    *this = CDEQObj(); // assignment keeps the reference level
+    m_settings = SSettings();
 }
 
 void CDEQObj::SetDefaultFrequency(uint32_t defaultFrequency)
 {
     Reset();
-    frequency = defaultFrequency;
+    m_settings.frequency = defaultFrequency;
 }
 
 bool CDEQObj::CheckRanges() const
 {
-    return maxEffect >= kMinMaxEffect && maxEffect <= kMaxMaxEffect && frequency >= kLowest &&
-           frequency <= kHighest && q >= kMinQ && q <= kMaxQ && type >= 0 && type <= 2 &&
-           IsThresholdInRange(threshold, referenceLevel) && ratio >= kMinRatio && ratio <= kMaxRatio &&
-           attack >= 100 && attack <= 100000 && release >= 200 && release <= 720000;
+    const SSettings& s = m_settings;
+    return s.maxEffect >= kMinMaxEffect && s.maxEffect <= kMaxMaxEffect && s.frequency >= kLowest &&
+           s.frequency <= kHighest && s.q >= kMinQ && s.q <= kMaxQ && s.type >= 0 && s.type <= 2 &&
+           IsThresholdInRange(s.dynamics.threshold, m_referenceLevel) && s.dynamics.ratio >= kMinRatio &&
+           s.dynamics.ratio <= kMaxRatio && s.dynamics.attack >= 100 && s.dynamics.attack <= 100000 &&
+           s.dynamics.release >= 200 && s.dynamics.release <= 720000;
 }
 
 bool CDEQObj::IsValid() const
@@ -234,26 +216,24 @@ bool CDEQObj::IsValid() const
 
 bool CDEQObj::Serialize(CXPArchive& ar)
 {
-    const bool whole = SerializeVersionedRecord(ar, *this, [](CRecordFields& io, CDEQObj& r) {
-        io.Int(r.maxEffect);
-        io.Int(r.frequency);
-        io.Int(r.q);
-        io.Int(r.type);
-        io.Int(r.threshold);
-        io.Int(r.ratio);
-        io.Int(r.attack);
-        io.Int(r.release);
-        io.Int(r.level9);
-        io.Int(r.modeWord);
-        io.Byte(r.bypass);
-        io.Byte(r.deviceByteA);
-        io.Byte(r.deviceByteB);
+    const bool whole = SerializeVersionedRecord(ar, m_settings, [](CRecordFields& io, SSettings& s) {
+        io.Int(s.maxEffect);
+        io.Int(s.frequency);
+        io.Int(s.q);
+        io.Int(s.type);
+        s.dynamics.Fields(io);
+        io.Int(s.level9);
+        io.Int(s.modeWord);
+        io.Byte(s.bypass);
+        io.Byte(s.deviceByteA);
+        io.Byte(s.deviceByteB);
     });
     if (ar.IsStoring())
         return whole;
-    threshold = ClampThreshold(threshold, referenceLevel);
-    q = std::clamp(q, kMinQ, kMaxQ);
-    ratio = std::max(ratio, kMinRatio);
+    SSettings& s = m_settings;
+    s.dynamics.threshold = ClampThreshold(s.dynamics.threshold, m_referenceLevel);
+    s.q = std::clamp(s.q, kMinQ, kMaxQ);
+    s.dynamics.ratio = std::max(s.dynamics.ratio, kMinRatio);
     if (!CheckRanges())
         Reset();
     return whole;

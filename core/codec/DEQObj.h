@@ -1,4 +1,5 @@
 #pragma once
+#include "core/codec/DynamicsSettings.h"
 #include "core/codec/ProcObj.h"
 
 class CXPArchive;
@@ -7,12 +8,26 @@ class CXPArchive;
 // gain moves by up to the maximum effect once the signal crosses the
 // threshold. The threshold is held absolute and travels relative to the
 // model's reference level.
-// Parameters: 1 max effect, 2 frequency, 3 Q, 4 type, 5 threshold, 6 ratio,
-// 7 attack, 8 release, 9 a further level, 10 direction, 11 bypass, 12 the top
-// four bits of the mode word.
 class CDEQObj : public CProcObj
 {
 public:
+    // The names the compressor gives its threshold, ratio, attack and release
+    // name the same parameters here.
+    enum EParameter : int32_t {
+        kMaxEffectParameter = 1,
+        kFrequencyParameter = 2,
+        kQParameter = 3,
+        kTypeParameter = 4,
+        kThresholdParameter = 5,
+        kRatioParameter = 6,
+        kAttackParameter = 7,
+        kReleaseParameter = 8,
+        kLevel9Parameter = 9,
+        kDirectionParameter = 10,
+        kBypassParameter = 11,
+        kModeTopBitsParameter = 12,
+    };
+
     static constexpr uint32_t kBlockSize = 44;
     static constexpr uint32_t kMessageSize = 47;
     static constexpr int32_t kParametric = 0;
@@ -27,6 +42,22 @@ public:
     static constexpr uint32_t kDefaultModeWord = 0x80000002;
     static constexpr int32_t kMinRatio = 2;
     static constexpr int32_t kMaxRatio = 16;
+
+    // Everything assignment copies and files hold.
+    struct SSettings {
+        bool operator==(const SSettings&) const = default;
+
+        int32_t maxEffect = 1200;    // 0.01 dB
+        uint32_t frequency = 100000; // 0.01 Hz
+        uint32_t q = 300;            // 0.01
+        int32_t type = kParametric;
+        SDynamicsSettings dynamics{.threshold = 0, .ratio = 8, .attack = 45000, .release = 720000};
+        int32_t level9 = 0;          // 0.01 dB
+        uint32_t modeWord = kDefaultModeWord;
+        uint8_t bypass = 1;          // 1: the band is off
+        uint8_t deviceByteA = 0;     // carried, never changed here
+        uint8_t deviceByteB = 0;
+    };
 
     CDEQObj() = default;
     CDEQObj(const CDEQObj&) = default;
@@ -53,28 +84,15 @@ public:
     // of range is reset.
     bool Serialize(CXPArchive& ar);
 
-    // The fields that assignment copies.
-    bool operator==(const CDEQObj& other) const
-    {
-        return maxEffect == other.maxEffect && frequency == other.frequency && q == other.q &&
-               type == other.type && threshold == other.threshold && ratio == other.ratio &&
-               attack == other.attack && release == other.release && level9 == other.level9 &&
-               modeWord == other.modeWord && bypass == other.bypass && deviceByteA == other.deviceByteA &&
-               deviceByteB == other.deviceByteB;
-    }
+    const SSettings& GetSettings() const { return m_settings; }
+    void SetSettings(const SSettings& settings) { m_settings = settings; }
+    // 0.01 dB; set by the device family, never copied by assignment or stored.
+    int32_t GetReferenceLevel() const { return m_referenceLevel; }
+    void SetReferenceLevel(int32_t reference) { m_referenceLevel = reference; }
 
-    int32_t maxEffect = 1200;        // 0.01 dB
-    uint32_t frequency = 100000;     // 0.01 Hz
-    uint32_t q = 300;                // 0.01
-    int32_t type = kParametric;
-    int32_t threshold = 0;           // 0.01 dB, absolute
-    int32_t ratio = 8;
-    uint32_t attack = 45000;         // microseconds
-    uint32_t release = 720000;       // microseconds
-    int32_t level9 = 0;              // 0.01 dB
-    uint32_t modeWord = kDefaultModeWord;
-    uint8_t bypass = 1;              // 1: the band is off
-    uint8_t deviceByteA = 0;         // carried, never changed here
-    uint8_t deviceByteB = 0;
-    int32_t referenceLevel = 0;      // 0.01 dB; set by the device family
+    bool operator==(const CDEQObj& other) const { return m_settings == other.m_settings; }
+
+private:
+    SSettings m_settings;
+    int32_t m_referenceLevel = 0;
 };

@@ -8,11 +8,12 @@ namespace {
 
 constexpr int32_t kObj = ObjectNumber::DynamicEq;
 constexpr int32_t kReference = 2200;
+using Settings = CDEQObj::SSettings;
 
 CDEQObj Band(int32_t reference = kReference)
 {
     CDEQObj d;
-    d.referenceLevel = reference;
+    d.SetReferenceLevel(reference);
     return d;
 }
 
@@ -22,19 +23,16 @@ CDEQObj Band(int32_t reference = kReference)
 CDEQObj SomeBand()
 {
     CDEQObj d = Band();
-    d.threshold = 1200;
-    d.attack = 20000;
-    d.release = 300000;
-    d.ratio = 4;
-    d.level9 = -300;
-    d.deviceByteB = 0x5A;
-    d.frequency = 250000;
-    d.maxEffect = 900;
-    d.q = 141;
-    d.type = 2;
-    d.bypass = 0;
-    d.deviceByteA = 0xA5;
-    d.modeWord = 0x30000008;
+    d.SetSettings({.maxEffect = 900,
+                   .frequency = 250000,
+                   .q = 141,
+                   .type = 2,
+                   .dynamics = {.threshold = 1200, .ratio = 4, .attack = 20000, .release = 300000},
+                   .level9 = -300,
+                   .modeWord = 0x30000008,
+                   .bypass = 0,
+                   .deviceByteA = 0xA5,
+                   .deviceByteB = 0x5A});
     return d;
 }
 
@@ -65,7 +63,7 @@ TEST(DEQObj, BlockCarriesTheThresholdRelativeToTheReference)
     CDEQObj d = Band();
     EXPECT_EQ(d.LoadFromBlock(image.data()), 44u);
     EXPECT_EQ(d, SomeBand());
-    EXPECT_EQ(d.threshold, 1200);
+    EXPECT_EQ(d.GetSettings().dynamics.threshold, 1200);
     Bytes out(44, 0xEE);
     EXPECT_EQ(d.SaveToBlock(out.data()), 44u);
     EXPECT_EQ(out, image);
@@ -87,23 +85,23 @@ TEST(DEQObj, ABlockCannotHoldAZeroTheCurveWouldDivideBy)
     PutU32LE(image.data() + 24, 0); // frequency
     PutU32LE(image.data() + 32, 0); // Q
     d.LoadFromBlock(image.data());
-    EXPECT_EQ(d.ratio, CDEQObj::kMinRatio);
-    EXPECT_EQ(d.frequency, 2000u);
-    EXPECT_EQ(d.q, 40u);
+    EXPECT_EQ(d.GetSettings().dynamics.ratio, CDEQObj::kMinRatio);
+    EXPECT_EQ(d.GetSettings().frequency, 2000u);
+    EXPECT_EQ(d.GetSettings().q, 40u);
 
     PutU32LE(image.data() + 12, 1000);
     PutU32LE(image.data() + 24, 0xFFFFFFFF);
     PutU32LE(image.data() + 32, 0xFFFFFFFF);
     d.LoadFromBlock(image.data());
-    EXPECT_EQ(d.ratio, CDEQObj::kMaxRatio);
-    EXPECT_EQ(d.frequency, 2000000u);
-    EXPECT_EQ(d.q, 12800u);
+    EXPECT_EQ(d.GetSettings().dynamics.ratio, CDEQObj::kMaxRatio);
+    EXPECT_EQ(d.GetSettings().frequency, 2000000u);
+    EXPECT_EQ(d.GetSettings().q, 12800u);
 }
 
 TEST(DEQObj, ChangeMessageByteForByte)
 {
     CDEQObj d = SomeBand();
-    d.bypass = 1;
+    EditSettings(d, [](Settings& s) { s.bypass = 1; });
     auto m = d.ApplyChange(Value(11, 0, 2), true);
     ASSERT_TRUE(m);
     const Bytes payload = Hex({2, 0, 0, 0, 0x84, 0x03, 0, 0, 0x90, 0xD0, 0x03, 0x00, 0x8D, 0, 0, 0, 0x02, 0, 0, 0,
@@ -152,12 +150,14 @@ TEST(DEQObj, ChangesAndTheirClamps)
     };
     for (const Result& c : cases) {
         CDEQObj d = Band();
-        d.type = c.type;
+        EditSettings(d, [&](Settings& s) { s.type = c.type; });
         EXPECT_EQ(d.ApplyChange(c.value, false), nullptr) << c.name;
-        const int64_t fields[] = {0,         d.maxEffect, d.frequency, d.q,       d.type,   d.threshold,
-                                  d.ratio,   d.attack,    d.release,   d.level9,  d.modeWord, d.bypass};
+        const Settings& s = d.GetSettings();
+        const int64_t fields[] = {0, s.maxEffect, s.frequency, s.q, s.type,
+                                  s.dynamics.threshold, s.dynamics.ratio, s.dynamics.attack, s.dynamics.release,
+                                  s.level9, s.modeWord, s.bypass};
         EXPECT_EQ(fields[c.parameter], c.stored) << c.name;
-        EXPECT_EQ(d.type, c.type) << c.name;
+        EXPECT_EQ(s.type, c.type) << c.name;
     }
 }
 
@@ -176,10 +176,10 @@ TEST(DEQObj, ModeWordHalvesChangeApart)
         {12, 0x3000000F, 0x30000004}, // the top bits ignore the value's low bits
     };
     CDEQObj d = Band();
-    EXPECT_EQ(d.modeWord, 0x80000002u);
+    EXPECT_EQ(d.GetSettings().modeWord, 0x80000002u);
     for (const Step& s : steps) {
         d.ApplyChange(Value(s.parameter, static_cast<int32_t>(s.value)), false);
-        EXPECT_EQ(d.modeWord, s.modeWord) << s.parameter << " " << s.value;
+        EXPECT_EQ(d.GetSettings().modeWord, s.modeWord) << s.parameter << " " << s.value;
     }
     const CParameterAddress a10 = ObjAddr(1, kObj, 10), a12 = ObjAddr(1, kObj, 12);
     EXPECT_EQ(d.GetValue(a10), CParameterValue(a10, 4, ValueKind::Enumeration));
@@ -238,12 +238,14 @@ TEST(DEQObj, ShelfTypesSetQAndMoveTheFrequency)
     for (const Case& c : cases) {
         CRecordingListener listener;
         CDEQObj d = Band();
-        d.type = c.oldType;
-        d.frequency = c.frequency;
+        EditSettings(d, [&](Settings& s) {
+            s.type = c.oldType;
+            s.frequency = c.frequency;
+        });
         d.ApplyChange(Value(4, c.newType, 1, 3), false);
-        EXPECT_EQ(d.type, c.newType) << c.name;
-        EXPECT_EQ(d.frequency, c.newFrequency) << c.name;
-        EXPECT_EQ(d.q, c.newQ) << c.name;
+        EXPECT_EQ(d.GetSettings().type, c.newType) << c.name;
+        EXPECT_EQ(d.GetSettings().frequency, c.newFrequency) << c.name;
+        EXPECT_EQ(d.GetSettings().q, c.newQ) << c.name;
 
         std::vector<CParameterValue> expected;
         if (c.qAnnounced)
@@ -259,30 +261,30 @@ TEST(DEQObj, ValidRanges)
 {
     struct Case {
         const char* name;
-        void (*change)(CDEQObj&);
+        void (*change)(Settings&);
         bool valid;
     };
     const Case cases[] = {
-        {"defaults", [](CDEQObj&) {}, true},
-        {"threshold at the reference", [](CDEQObj& d) { d.threshold = kReference; }, true},
-        {"threshold above the reference", [](CDEQObj& d) { d.threshold = kReference + 1; }, false},
-        {"threshold 52 dB below", [](CDEQObj& d) { d.threshold = kReference - 5200; }, true},
-        {"threshold further below", [](CDEQObj& d) { d.threshold = kReference - 5201; }, false},
-        {"max effect 6 dB", [](CDEQObj& d) { d.maxEffect = 600; }, true},
-        {"max effect 18.01 dB", [](CDEQObj& d) { d.maxEffect = 1801; }, false},
-        {"frequency 19.99 Hz", [](CDEQObj& d) { d.frequency = 1999; }, false},
-        {"Q 0.39", [](CDEQObj& d) { d.q = 39; }, false},
-        {"type 3", [](CDEQObj& d) { d.type = 3; }, false},
-        {"ratio 1", [](CDEQObj& d) { d.ratio = 1; }, false},
-        {"ratio 16", [](CDEQObj& d) { d.ratio = 16; }, true},
-        {"attack 99", [](CDEQObj& d) { d.attack = 99; }, false},
-        {"attack 100 ms", [](CDEQObj& d) { d.attack = 100000; }, true},
-        {"release 199", [](CDEQObj& d) { d.release = 199; }, false},
-        {"release 720001", [](CDEQObj& d) { d.release = 720001; }, false},
+        {"defaults", [](Settings&) {}, true},
+        {"threshold at the reference", [](Settings& s) { s.dynamics.threshold = kReference; }, true},
+        {"threshold above the reference", [](Settings& s) { s.dynamics.threshold = kReference + 1; }, false},
+        {"threshold 52 dB below", [](Settings& s) { s.dynamics.threshold = kReference - 5200; }, true},
+        {"threshold further below", [](Settings& s) { s.dynamics.threshold = kReference - 5201; }, false},
+        {"max effect 6 dB", [](Settings& s) { s.maxEffect = 600; }, true},
+        {"max effect 18.01 dB", [](Settings& s) { s.maxEffect = 1801; }, false},
+        {"frequency 19.99 Hz", [](Settings& s) { s.frequency = 1999; }, false},
+        {"Q 0.39", [](Settings& s) { s.q = 39; }, false},
+        {"type 3", [](Settings& s) { s.type = 3; }, false},
+        {"ratio 1", [](Settings& s) { s.dynamics.ratio = 1; }, false},
+        {"ratio 16", [](Settings& s) { s.dynamics.ratio = 16; }, true},
+        {"attack 99", [](Settings& s) { s.dynamics.attack = 99; }, false},
+        {"attack 100 ms", [](Settings& s) { s.dynamics.attack = 100000; }, true},
+        {"release 199", [](Settings& s) { s.dynamics.release = 199; }, false},
+        {"release 720001", [](Settings& s) { s.dynamics.release = 720001; }, false},
     };
     for (const Case& c : cases) {
         CDEQObj d = Band();
-        c.change(d);
+        EditSettings(d, c.change);
         EXPECT_EQ(d.IsValid(), c.valid) << c.name;
         EXPECT_EQ(d.CheckRanges(), c.valid) << c.name;
     }
@@ -291,9 +293,11 @@ TEST(DEQObj, ValidRanges)
 TEST(DEQObj, FileRecordByteForByte)
 {
     CDEQObj d = Band();
-    d.threshold = -1000; // absolute, not relative
-    d.deviceByteA = 0x11;
-    d.deviceByteB = 0x22;
+    EditSettings(d, [](Settings& s) {
+        s.dynamics.threshold = -1000; // absolute, not relative
+        s.deviceByteA = 0x11;
+        s.deviceByteB = 0x22;
+    });
     const Bytes file = Hex({1, 0, 0, 0,                                  // archive
                             1, 0, 0, 0, 0xB0, 0x04, 0, 0, 0xA0, 0x86, 0x01, 0x00, 0x2C, 0x01, 0, 0, 0, 0, 0, 0,
                             0x18, 0xFC, 0xFF, 0xFF, 8, 0, 0, 0, 0xC8, 0xAF, 0, 0, 0x80, 0xFC, 0x0A, 0x00, 0, 0, 0, 0,
@@ -304,7 +308,7 @@ TEST(DEQObj, FileRecordByteForByte)
     CDEQObj read = Band(500);
     EXPECT_TRUE(read.Serialize(load));
     EXPECT_EQ(read, d);
-    EXPECT_EQ(read.referenceLevel, 500); // not in the file
+    EXPECT_EQ(read.GetReferenceLevel(), 500); // not in the file
 
     const Bytes version2 = Hex({1, 0, 0, 0, 2, 0, 0, 0, 0xB0, 0x04, 0, 0});
     CXPArchive load2(version2.data(), version2.size());
@@ -317,36 +321,36 @@ TEST(DEQObj, LoadClampsAndResetsABandOutOfRange)
 {
     struct Case {
         const char* name;
-        void (*change)(CDEQObj&);
-        void (*expect)(CDEQObj&); // null: the band is reset
+        void (*change)(Settings&);
+        void (*expect)(Settings&); // null: the band is reset
     };
     const Case cases[] = {
-        {"threshold 60 dB below the reference", [](CDEQObj& d) { d.threshold = kReference - 6000; },
-         [](CDEQObj& d) { d.threshold = kReference - 5200; }},
-        {"threshold above the reference", [](CDEQObj& d) { d.threshold = kReference + 300; },
-         [](CDEQObj& d) { d.threshold = kReference; }},
-        {"Q too narrow", [](CDEQObj& d) { d.q = 20; }, [](CDEQObj& d) { d.q = 40; }},
-        {"Q too wide", [](CDEQObj& d) { d.q = 20000; }, [](CDEQObj& d) { d.q = 12800; }},
-        {"ratio 0", [](CDEQObj& d) { d.ratio = 0; }, [](CDEQObj& d) { d.ratio = 2; }},
-        {"ratio 1", [](CDEQObj& d) { d.ratio = 1; }, [](CDEQObj& d) { d.ratio = 2; }},
-        {"type 3", [](CDEQObj& d) { d.type = 3; }, nullptr},
-        {"ratio 17", [](CDEQObj& d) { d.ratio = 17; }, nullptr},
-        {"attack 50", [](CDEQObj& d) { d.attack = 50; }, nullptr},
-        {"release 800 ms", [](CDEQObj& d) { d.release = 800000; }, nullptr},
-        {"max effect 5 dB", [](CDEQObj& d) { d.maxEffect = 500; }, nullptr},
-        {"frequency 10 Hz", [](CDEQObj& d) { d.frequency = 1000; }, nullptr},
+        {"threshold 60 dB below the reference", [](Settings& s) { s.dynamics.threshold = kReference - 6000; },
+         [](Settings& s) { s.dynamics.threshold = kReference - 5200; }},
+        {"threshold above the reference", [](Settings& s) { s.dynamics.threshold = kReference + 300; },
+         [](Settings& s) { s.dynamics.threshold = kReference; }},
+        {"Q too narrow", [](Settings& s) { s.q = 20; }, [](Settings& s) { s.q = 40; }},
+        {"Q too wide", [](Settings& s) { s.q = 20000; }, [](Settings& s) { s.q = 12800; }},
+        {"ratio 0", [](Settings& s) { s.dynamics.ratio = 0; }, [](Settings& s) { s.dynamics.ratio = 2; }},
+        {"ratio 1", [](Settings& s) { s.dynamics.ratio = 1; }, [](Settings& s) { s.dynamics.ratio = 2; }},
+        {"type 3", [](Settings& s) { s.type = 3; }, nullptr},
+        {"ratio 17", [](Settings& s) { s.dynamics.ratio = 17; }, nullptr},
+        {"attack 50", [](Settings& s) { s.dynamics.attack = 50; }, nullptr},
+        {"release 800 ms", [](Settings& s) { s.dynamics.release = 800000; }, nullptr},
+        {"max effect 5 dB", [](Settings& s) { s.maxEffect = 500; }, nullptr},
+        {"frequency 10 Hz", [](Settings& s) { s.frequency = 1000; }, nullptr},
     };
     for (const Case& c : cases) {
         CDEQObj written = SomeBand();
-        written.type = 0;
-        c.change(written);
+        EditSettings(written, [](Settings& s) { s.type = 0; });
+        EditSettings(written, c.change);
         const Bytes file = RecordOf(written);
 
         CDEQObj expected = SomeBand();
-        expected.type = 0;
+        EditSettings(expected, [](Settings& s) { s.type = 0; });
         if (c.expect) {
-            c.change(expected);
-            c.expect(expected);
+            EditSettings(expected, c.change);
+            EditSettings(expected, c.expect);
         } else {
             expected = CDEQObj();
         }
@@ -354,35 +358,35 @@ TEST(DEQObj, LoadClampsAndResetsABandOutOfRange)
         CDEQObj read = Band();
         EXPECT_TRUE(read.Serialize(load)) << c.name;
         EXPECT_EQ(read, expected) << c.name;
-        EXPECT_EQ(read.referenceLevel, kReference) << c.name;
+        EXPECT_EQ(read.GetReferenceLevel(), kReference) << c.name;
     }
 }
 
 TEST(DEQObj, AssignmentAndResetKeepTheReferenceLevel)
 {
     CDEQObj source = SomeBand();
-    source.referenceLevel = 900;
+    source.SetReferenceLevel(900);
 
     CDEQObj copy(source);
     EXPECT_EQ(copy, source);
-    EXPECT_EQ(copy.referenceLevel, 900);
+    EXPECT_EQ(copy.GetReferenceLevel(), 900);
 
     CDEQObj target = Band();
     target = source;
     EXPECT_EQ(target, source);
-    EXPECT_EQ(target.referenceLevel, kReference);
+    EXPECT_EQ(target.GetReferenceLevel(), kReference);
 
     target.SetDefaultFrequency(50000);
     CDEQObj expected;
-    expected.frequency = 50000;
+    EditSettings(expected, [](Settings& s) { s.frequency = 50000; });
     EXPECT_EQ(target, expected);
-    EXPECT_EQ(target.referenceLevel, kReference);
+    EXPECT_EQ(target.GetReferenceLevel(), kReference);
 
     target.Reset();
     EXPECT_EQ(target, CDEQObj());
-    EXPECT_EQ(target.maxEffect, 1200);
-    EXPECT_EQ(target.ratio, 8);
-    EXPECT_EQ(target.modeWord, 0x80000002u);
-    EXPECT_EQ(target.bypass, 1);
-    EXPECT_EQ(target.referenceLevel, kReference);
+    EXPECT_EQ(target.GetSettings().maxEffect, 1200);
+    EXPECT_EQ(target.GetSettings().dynamics.ratio, 8);
+    EXPECT_EQ(target.GetSettings().modeWord, 0x80000002u);
+    EXPECT_EQ(target.GetSettings().bypass, 1);
+    EXPECT_EQ(target.GetReferenceLevel(), kReference);
 }
