@@ -58,67 +58,63 @@ uint32_t LimiterAttackForFrequency(int32_t frequency)
 
 CLimiterObj& CLimiterObj::operator=(const CLimiterObj& other)
 {
-    threshold = other.threshold;
-    attack = other.attack;
-    multiplierA = other.multiplierA;
-    knee = other.knee;
-    multiplierB = other.multiplierB;
-    mode = other.mode;
-    lock = other.lock;
+    m_settings = other.m_settings;
     return *this;
 }
 
 void CLimiterObj::AnnounceTiming(const CParameterAddress& address) const
 {
+    const SSettings& s = m_settings;
     CParameterAddress moved = address;
     moved.index = 0;
     moved.sub = 0;
     moved.parameter = kAttackParameter;
-    NotifyParameterChanged(CParameterValue(moved, static_cast<int32_t>(attack), ValueKind::Time));
+    NotifyParameterChanged(CParameterValue(moved, static_cast<int32_t>(s.attack), ValueKind::Time));
     moved.parameter = kMultiplierAParameter;
-    NotifyParameterChanged(CParameterValue(moved, multiplierA, ValueKind::Enumeration));
+    NotifyParameterChanged(CParameterValue(moved, s.multiplierA, ValueKind::Enumeration));
     moved.parameter = kKneeParameter;
-    NotifyParameterChanged(CParameterValue(moved, knee));
+    NotifyParameterChanged(CParameterValue(moved, s.knee));
     moved.parameter = kMultiplierBParameter;
-    NotifyParameterChanged(CParameterValue(moved, multiplierB, ValueKind::Enumeration));
+    NotifyParameterChanged(CParameterValue(moved, s.multiplierB, ValueKind::Enumeration));
 }
 
 std::unique_ptr<CMessage> CLimiterObj::ApplyChange(const CParameterValue& value, bool makeMessage)
 {
     const CParameterAddress& address = value.address;
+    SSettings& s = m_settings;
     switch (address.parameter) {
     case kBlockRequestParameter:
         return MakeBlockRequest(address);
     case kThresholdParameter:
-        threshold = value.level;
+        s.threshold = value.level;
         break;
     case kAttackParameter:
-        attack = static_cast<uint32_t>(value.value);
+        s.attack = static_cast<uint32_t>(value.value);
         break;
     case kMultiplierAParameter:
-        multiplierA = value.value;
+        s.multiplierA = value.value;
         break;
     case kKneeParameter:
-        knee = value.level;
+        s.knee = value.level;
         break;
     case kMultiplierBParameter:
-        multiplierB = value.value;
+        s.multiplierB = value.value;
         break;
     case kModeParameter:
-        mode = value.value;
-        if (mode == kAutomatic) {
-            multiplierA = kDefaultMultiplier;
-            knee = kDefaultKnee;
-            multiplierB = kDefaultMultiplier;
+        s.mode = value.value;
+        if (s.mode == kAutomatic) {
+            s.multiplierA = kDefaultMultiplier;
+            s.knee = kDefaultKnee;
+            s.multiplierB = kDefaultMultiplier;
         }
         AnnounceTiming(address);
         break;
     case kAttackFromFrequencyParameter:
-        attack = LimiterAttackForFrequency(value.value);
+        s.attack = LimiterAttackForFrequency(value.value);
         AnnounceTiming(address);
         break;
     case kLockParameter:
-        lock = value.value;
+        s.lock = value.value;
         break;
     default:
         break;
@@ -134,19 +130,20 @@ std::unique_ptr<CMessage> CLimiterObj::ApplyChange(const CParameterValue& value,
 
 CParameterValue CLimiterObj::GetValue(const CParameterAddress& address) const
 {
+    const SSettings& s = m_settings;
     switch (address.parameter) {
     case kThresholdParameter:
-        return CParameterValue(address, threshold);
+        return CParameterValue(address, s.threshold);
     case kAttackParameter:
-        return CParameterValue(address, static_cast<int32_t>(attack), ValueKind::Time);
+        return CParameterValue(address, static_cast<int32_t>(s.attack), ValueKind::Time);
     case kMultiplierAParameter:
-        return CParameterValue(address, multiplierA, ValueKind::Enumeration);
+        return CParameterValue(address, s.multiplierA, ValueKind::Enumeration);
     case kKneeParameter:
-        return CParameterValue(address, knee);
+        return CParameterValue(address, s.knee);
     case kMultiplierBParameter:
-        return CParameterValue(address, multiplierB, ValueKind::Enumeration);
+        return CParameterValue(address, s.multiplierB, ValueKind::Enumeration);
     case kModeParameter:
-        return CParameterValue(address, mode != kManual ? 1 : 0, ValueKind::OnOff);
+        return CParameterValue(address, s.mode != kManual ? 1 : 0, ValueKind::OnOff);
     default:
         return CParameterValue();
     }
@@ -154,38 +151,40 @@ CParameterValue CLimiterObj::GetValue(const CParameterAddress& address) const
 
 uint32_t CLimiterObj::LoadFromBlock(const uint8_t* block)
 {
-    threshold = ThresholdFromDevice(GetI32LE(block), referenceLevel);
-    attack = GetU32LE(block + 4);
-    multiplierA = GetI32LE(block + 8);
-    knee = GetI32LE(block + 12);
-    multiplierB = GetI32LE(block + 16);
-    mode = GetI32LE(block + 20);
-    lock = block[24];
+    SSettings& s = m_settings;
+    s.threshold = ThresholdFromDevice(GetI32LE(block), m_referenceLevel);
+    s.attack = GetU32LE(block + 4);
+    s.multiplierA = GetI32LE(block + 8);
+    s.knee = GetI32LE(block + 12);
+    s.multiplierB = GetI32LE(block + 16);
+    s.mode = GetI32LE(block + 20);
+    s.lock = block[24];
     return kBlockSize;
 }
 
 uint32_t CLimiterObj::SaveToBlock(uint8_t* block) const
 {
-    PutU32LE(block, static_cast<uint32_t>(ThresholdToDevice(threshold, referenceLevel)));
-    PutU32LE(block + 4, attack);
-    PutU32LE(block + 8, static_cast<uint32_t>(multiplierA));
-    PutU32LE(block + 12, static_cast<uint32_t>(knee));
-    PutU32LE(block + 16, static_cast<uint32_t>(multiplierB));
-    PutU32LE(block + 20, static_cast<uint32_t>(mode));
-    block[24] = static_cast<uint8_t>(lock);
+    const SSettings& s = m_settings;
+    PutU32LE(block, static_cast<uint32_t>(ThresholdToDevice(s.threshold, m_referenceLevel)));
+    PutU32LE(block + 4, s.attack);
+    PutU32LE(block + 8, static_cast<uint32_t>(s.multiplierA));
+    PutU32LE(block + 12, static_cast<uint32_t>(s.knee));
+    PutU32LE(block + 16, static_cast<uint32_t>(s.multiplierB));
+    PutU32LE(block + 20, static_cast<uint32_t>(s.mode));
+    block[24] = static_cast<uint8_t>(s.lock);
     return kBlockSize;
 }
 
 void CLimiterObj::Reset()
 {
-    *this = CLimiterObj(); // assignment keeps the reference level
+    m_settings = SSettings();
 }
 
 bool CLimiterObj::IsParameterLocked(int32_t parameter) const
 {
     if (parameter < 0 || parameter >= static_cast<int32_t>(std::size(kParameterLockBits)))
         return false;
-    return (lock & kParameterLockBits[parameter]) != 0;
+    return (m_settings.lock & kParameterLockBits[parameter]) != 0;
 }
 
 bool CLimiterObj::IsEditable(const CParameterAddress& address) const
@@ -194,7 +193,7 @@ bool CLimiterObj::IsEditable(const CParameterAddress& address) const
     if (p == kThresholdParameter || p == kModeParameter)
         return !IsParameterLocked(p);
     if (p >= kAttackParameter && p <= kMultiplierBParameter)
-        return !IsParameterLocked(p) && mode == kManual;
+        return !IsParameterLocked(p) && m_settings.mode == kManual;
     return false;
 }
 
@@ -210,30 +209,32 @@ bool CLimiterObj::IsLocked(const CParameterAddress& address) const
 
 bool CLimiterObj::IsValid() const
 {
-    return threshold <= referenceLevel && threshold >= kLowestValidThreshold && attack >= 100 &&
-           attack <= 100000 && IsMultiplierInRange(multiplierA) && IsMultiplierInRange(multiplierB) &&
-           IsKneeInRange(knee);
+    const SSettings& s = m_settings;
+    return s.threshold <= m_referenceLevel && s.threshold >= kLowestValidThreshold && s.attack >= 100 &&
+           s.attack <= 100000 && IsMultiplierInRange(s.multiplierA) && IsMultiplierInRange(s.multiplierB) &&
+           IsKneeInRange(s.knee);
 }
 
 bool CLimiterObj::Serialize(CXPArchive& ar)
 {
-    const bool whole = SerializeVersionedRecord(ar, *this, [](CRecordFields& io, CLimiterObj& r) {
-        io.Int(r.threshold);
-        io.Int(r.attack);
-        io.Int(r.multiplierA);
-        io.Int(r.knee);
-        io.Int(r.multiplierB);
-        io.Int(r.mode);
-        io.Byte(r.lock);
+    const bool whole = SerializeVersionedRecord(ar, m_settings, [](CRecordFields& io, SSettings& s) {
+        io.Int(s.threshold);
+        io.Int(s.attack);
+        io.Int(s.multiplierA);
+        io.Int(s.knee);
+        io.Int(s.multiplierB);
+        io.Int(s.mode);
+        io.Byte(s.lock);
     });
     if (ar.IsStoring())
         return whole;
-    if (!IsKneeInRange(knee))
-        knee = kDefaultKnee;
-    if (!IsMultiplierInRange(multiplierA))
-        multiplierA = kDefaultMultiplier;
-    if (!IsMultiplierInRange(multiplierB))
-        multiplierB = kDefaultMultiplier;
-    threshold = ClampThreshold(threshold, referenceLevel);
+    SSettings& s = m_settings;
+    if (!IsKneeInRange(s.knee))
+        s.knee = kDefaultKnee;
+    if (!IsMultiplierInRange(s.multiplierA))
+        s.multiplierA = kDefaultMultiplier;
+    if (!IsMultiplierInRange(s.multiplierB))
+        s.multiplierB = kDefaultMultiplier;
+    s.threshold = ClampThreshold(s.threshold, m_referenceLevel);
     return whole;
 }

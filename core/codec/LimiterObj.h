@@ -19,6 +19,19 @@ public:
     static constexpr int32_t kDefaultMultiplier = 16;
     static constexpr int32_t kDefaultKnee = 400;
 
+    // Everything assignment copies and files hold.
+    struct SSettings {
+        bool operator==(const SSettings&) const = default;
+
+        int32_t threshold = 0;   // 0.01 dB, absolute
+        uint32_t attack = 45000; // microseconds
+        int32_t multiplierA = kDefaultMultiplier;
+        int32_t knee = kDefaultKnee; // 0.01 dB
+        int32_t multiplierB = kDefaultMultiplier;
+        int32_t mode = kAutomatic;
+        int32_t lock = 0; // the lock byte in its low byte
+    };
+
     CLimiterObj() = default;
     CLimiterObj(const CLimiterObj&) = default;
     // Copies the settings; the reference level stays the target's own.
@@ -41,27 +54,22 @@ public:
     // threshold are then brought into range.
     bool Serialize(CXPArchive& ar);
 
-    // The fields that assignment copies.
-    bool operator==(const CLimiterObj& other) const
-    {
-        return threshold == other.threshold && attack == other.attack && multiplierA == other.multiplierA &&
-               knee == other.knee && multiplierB == other.multiplierB && mode == other.mode && lock == other.lock;
-    }
+    const SSettings& GetSettings() const { return m_settings; }
+    void SetSettings(const SSettings& settings) { m_settings = settings; }
+    // 0.01 dB; set by the device family, never copied by assignment or stored.
+    int32_t GetReferenceLevel() const { return m_referenceLevel; }
+    void SetReferenceLevel(int32_t reference) { m_referenceLevel = reference; }
 
-    int32_t threshold = 0;     // 0.01 dB, absolute
-    uint32_t attack = 45000;   // microseconds
-    int32_t multiplierA = kDefaultMultiplier;
-    int32_t knee = kDefaultKnee; // 0.01 dB
-    int32_t multiplierB = kDefaultMultiplier;
-    int32_t mode = kAutomatic;
-    int32_t lock = 0;          // the lock byte in its low byte
-    int32_t referenceLevel = 0; // 0.01 dB; set by the device family
+    bool operator==(const CLimiterObj& other) const { return m_settings == other.m_settings; }
 
 private:
     // Parameters 0 to 5 lock with 0x81, 0x82, 0x84, 0x88, 0x90, 0xA0.
     bool IsParameterLocked(int32_t parameter) const;
     // Tells the panels of the timing values that a mode or attack change moved.
     void AnnounceTiming(const CParameterAddress& address) const;
+
+    SSettings m_settings;
+    int32_t m_referenceLevel = 0;
 };
 
 // The attack (microseconds) for the lowest frequency (0.01 Hz) the limiter

@@ -10,20 +10,21 @@ namespace {
 
 constexpr int32_t kObj = ObjectNumber::Limiter;
 constexpr int32_t kReference = 2200;
+using Settings = CLimiterObj::SSettings;
 
 // Threshold 10 dB absolute (-12 dB below the reference), 8 ms, multipliers 8
 // and 4, knee 8 dB, manual, threshold locked.
 CLimiterObj SomeLimiter()
 {
     CLimiterObj l;
-    l.referenceLevel = kReference;
-    l.threshold = 1000;
-    l.attack = 8000;
-    l.multiplierA = 8;
-    l.knee = 800;
-    l.multiplierB = 4;
-    l.mode = CLimiterObj::kManual;
-    l.lock = 0x81;
+    l.SetReferenceLevel(kReference);
+    l.SetSettings({.threshold = 1000,
+                   .attack = 8000,
+                   .multiplierA = 8,
+                   .knee = 800,
+                   .multiplierB = 4,
+                   .mode = CLimiterObj::kManual,
+                   .lock = 0x81});
     return l;
 }
 
@@ -33,8 +34,9 @@ CParameterValue Value(int32_t parameter, int32_t value, int32_t index = 0, int32
 }
 
 // The four timing values as a mode or attack change announces them.
-std::vector<CParameterValue> Timing(const CLimiterObj& l)
+std::vector<CParameterValue> Timing(const CLimiterObj& limiter)
 {
+    const Settings& l = limiter.GetSettings();
     return {
         CParameterValue(ObjAddr(4, kObj, 1), static_cast<int32_t>(l.attack), ValueKind::Time),
         CParameterValue(ObjAddr(4, kObj, 2), l.multiplierA, ValueKind::Enumeration),
@@ -50,7 +52,7 @@ TEST(LimiterObj, BlockAndMessageByteForByte)
     const Bytes image = Hex({0x50, 0xFB, 0xFF, 0xFF, 0x40, 0x1F, 0, 0, 0x08, 0, 0, 0, 0x20, 0x03, 0, 0,
                              0x04, 0, 0, 0, 0, 0, 0, 0, 0x81, 0xEE, 0xEE, 0xEE});
     CLimiterObj l;
-    l.referenceLevel = kReference;
+    l.SetReferenceLevel(kReference);
     EXPECT_EQ(l.LoadFromBlock(image.data()), 28u);
     EXPECT_EQ(l, SomeLimiter());
     Bytes out(28, 0xEE);
@@ -89,23 +91,23 @@ TEST(LimiterObj, ModeAndAttackFromFrequencyAnnounceTheTiming)
         CRecordingListener listener;
         CLimiterObj l = SomeLimiter();
         l.ApplyChange(Value(5, 1, 2, 1), false);
-        EXPECT_EQ(l.mode, 1);
-        EXPECT_EQ(l.multiplierA, 16);
-        EXPECT_EQ(l.knee, 400);
-        EXPECT_EQ(l.multiplierB, 16);
-        EXPECT_EQ(l.attack, 8000u);
+        EXPECT_EQ(l.GetSettings().mode, 1);
+        EXPECT_EQ(l.GetSettings().multiplierA, 16);
+        EXPECT_EQ(l.GetSettings().knee, 400);
+        EXPECT_EQ(l.GetSettings().multiplierB, 16);
+        EXPECT_EQ(l.GetSettings().attack, 8000u);
         EXPECT_EQ(listener.values, Timing(l));
     }
     {
         // Manual keeps the current values and still announces them.
         CRecordingListener listener;
         CLimiterObj l = SomeLimiter();
-        l.mode = CLimiterObj::kAutomatic;
+        EditSettings(l, [](Settings& s) { s.mode = CLimiterObj::kAutomatic; });
         l.ApplyChange(Value(5, 0), false);
-        EXPECT_EQ(l.mode, 0);
-        EXPECT_EQ(l.multiplierA, 8);
-        EXPECT_EQ(l.knee, 800);
-        EXPECT_EQ(l.multiplierB, 4);
+        EXPECT_EQ(l.GetSettings().mode, 0);
+        EXPECT_EQ(l.GetSettings().multiplierA, 8);
+        EXPECT_EQ(l.GetSettings().knee, 800);
+        EXPECT_EQ(l.GetSettings().multiplierB, 4);
         EXPECT_EQ(listener.values, Timing(l));
     }
     {
@@ -113,7 +115,7 @@ TEST(LimiterObj, ModeAndAttackFromFrequencyAnnounceTheTiming)
         CLimiterObj l = SomeLimiter();
         auto m = l.ApplyChange(Value(6, 200000, 5, 5), true);
         ASSERT_TRUE(m);
-        EXPECT_EQ(l.attack, 300u);
+        EXPECT_EQ(l.GetSettings().attack, 300u);
         EXPECT_EQ(GetU32LE(m->GetPayload() + 4), 300u);
         EXPECT_EQ(listener.values, Timing(l));
     }
@@ -128,12 +130,12 @@ TEST(LimiterObj, ChangesAreTakenAsGiven)
     l.ApplyChange(CParameterValue(ObjAddr(4, kObj, 3), 50), false);
     l.ApplyChange(Value(4, 40), false);
     l.ApplyChange(Value(7, 0x90), false);
-    EXPECT_EQ(l.threshold, 5000);
-    EXPECT_EQ(l.attack, 7u);
-    EXPECT_EQ(l.multiplierA, 1);
-    EXPECT_EQ(l.knee, 50);
-    EXPECT_EQ(l.multiplierB, 40);
-    EXPECT_EQ(l.lock, 0x90);
+    EXPECT_EQ(l.GetSettings().threshold, 5000);
+    EXPECT_EQ(l.GetSettings().attack, 7u);
+    EXPECT_EQ(l.GetSettings().multiplierA, 1);
+    EXPECT_EQ(l.GetSettings().knee, 50);
+    EXPECT_EQ(l.GetSettings().multiplierB, 40);
+    EXPECT_EQ(l.GetSettings().lock, 0x90);
     EXPECT_FALSE(l.IsValid());
 
     l = SomeLimiter();
@@ -168,8 +170,10 @@ TEST(LimiterObj, LockBitsAndAutomaticMode)
     };
     for (const Case& c : cases) {
         CLimiterObj l;
-        l.mode = c.mode;
-        l.lock = c.lock;
+        EditSettings(l, [&](Settings& s) {
+            s.mode = c.mode;
+            s.lock = c.lock;
+        });
         for (int32_t p = 0; p < 8; ++p)
             EXPECT_EQ(AccessCode(l, ObjAddr(4, kObj, p)), c.access[p])
                 << "mode " << c.mode << " lock " << int(c.lock) << " parameter " << p;
@@ -180,27 +184,27 @@ TEST(LimiterObj, ValidRanges)
 {
     struct Case {
         const char* name;
-        void (*change)(CLimiterObj&);
+        void (*change)(Settings&);
         bool valid;
     };
     const Case cases[] = {
-        {"defaults", [](CLimiterObj&) {}, true},
-        {"threshold at the reference", [](CLimiterObj& l) { l.threshold = kReference; }, true},
-        {"threshold above the reference", [](CLimiterObj& l) { l.threshold = kReference + 1; }, false},
-        {"threshold -30 dB", [](CLimiterObj& l) { l.threshold = -3000; }, true},
-        {"threshold below -30 dB", [](CLimiterObj& l) { l.threshold = -3001; }, false},
-        {"attack 99", [](CLimiterObj& l) { l.attack = 99; }, false},
-        {"attack 100001", [](CLimiterObj& l) { l.attack = 100001; }, false},
-        {"multiplier A 1", [](CLimiterObj& l) { l.multiplierA = 1; }, false},
-        {"multiplier B 33", [](CLimiterObj& l) { l.multiplierB = 33; }, false},
-        {"multipliers 2 and 32", [](CLimiterObj& l) { l.multiplierA = 2, l.multiplierB = 32; }, true},
-        {"knee 199", [](CLimiterObj& l) { l.knee = 199; }, false},
-        {"knee 1201", [](CLimiterObj& l) { l.knee = 1201; }, false},
+        {"defaults", [](Settings&) {}, true},
+        {"threshold at the reference", [](Settings& s) { s.threshold = kReference; }, true},
+        {"threshold above the reference", [](Settings& s) { s.threshold = kReference + 1; }, false},
+        {"threshold -30 dB", [](Settings& s) { s.threshold = -3000; }, true},
+        {"threshold below -30 dB", [](Settings& s) { s.threshold = -3001; }, false},
+        {"attack 99", [](Settings& s) { s.attack = 99; }, false},
+        {"attack 100001", [](Settings& s) { s.attack = 100001; }, false},
+        {"multiplier A 1", [](Settings& s) { s.multiplierA = 1; }, false},
+        {"multiplier B 33", [](Settings& s) { s.multiplierB = 33; }, false},
+        {"multipliers 2 and 32", [](Settings& s) { s.multiplierA = 2, s.multiplierB = 32; }, true},
+        {"knee 199", [](Settings& s) { s.knee = 199; }, false},
+        {"knee 1201", [](Settings& s) { s.knee = 1201; }, false},
     };
     for (const Case& c : cases) {
         CLimiterObj l;
-        l.referenceLevel = kReference;
-        c.change(l);
+        l.SetReferenceLevel(kReference);
+        EditSettings(l, c.change);
         EXPECT_EQ(l.IsValid(), c.valid) << c.name;
     }
 }
@@ -215,38 +219,38 @@ TEST(LimiterObj, FileRecordByteForByteAndItsFixUps)
     EXPECT_EQ(Written(store), file);
     CXPArchive load(file.data(), file.size());
     CLimiterObj read;
-    read.referenceLevel = kReference;
+    read.SetReferenceLevel(kReference);
     EXPECT_TRUE(read.Serialize(load));
     EXPECT_EQ(read, SomeLimiter());
 
     struct Case {
         const char* name;
-        void (*change)(CLimiterObj&);
-        void (*expect)(CLimiterObj&);
+        void (*change)(Settings&);
+        void (*expect)(Settings&);
     };
     const Case cases[] = {
-        {"knee below", [](CLimiterObj& l) { l.knee = 100; }, [](CLimiterObj& l) { l.knee = 400; }},
-        {"knee above", [](CLimiterObj& l) { l.knee = 1300; }, [](CLimiterObj& l) { l.knee = 400; }},
-        {"knee at the edge", [](CLimiterObj& l) { l.knee = 200; }, [](CLimiterObj& l) { l.knee = 200; }},
-        {"multiplier A alone", [](CLimiterObj& l) { l.multiplierA = 0; }, [](CLimiterObj& l) { l.multiplierA = 16; }},
-        {"multiplier B alone", [](CLimiterObj& l) { l.multiplierB = 33; }, [](CLimiterObj& l) { l.multiplierB = 16; }},
-        {"threshold above the reference", [](CLimiterObj& l) { l.threshold = 3000; },
-         [](CLimiterObj& l) { l.threshold = kReference; }},
-        {"threshold 60 dB below", [](CLimiterObj& l) { l.threshold = kReference - 6000; },
-         [](CLimiterObj& l) { l.threshold = kReference - 5200; }},
+        {"knee below", [](Settings& s) { s.knee = 100; }, [](Settings& s) { s.knee = 400; }},
+        {"knee above", [](Settings& s) { s.knee = 1300; }, [](Settings& s) { s.knee = 400; }},
+        {"knee at the edge", [](Settings& s) { s.knee = 200; }, [](Settings& s) { s.knee = 200; }},
+        {"multiplier A alone", [](Settings& s) { s.multiplierA = 0; }, [](Settings& s) { s.multiplierA = 16; }},
+        {"multiplier B alone", [](Settings& s) { s.multiplierB = 33; }, [](Settings& s) { s.multiplierB = 16; }},
+        {"threshold above the reference", [](Settings& s) { s.threshold = 3000; },
+         [](Settings& s) { s.threshold = kReference; }},
+        {"threshold 60 dB below", [](Settings& s) { s.threshold = kReference - 6000; },
+         [](Settings& s) { s.threshold = kReference - 5200; }},
     };
     for (const Case& c : cases) {
         CLimiterObj written = SomeLimiter();
-        c.change(written);
+        EditSettings(written, c.change);
         CXPArchive s;
         written.Serialize(s);
         const Bytes bytes = Written(s);
         CXPArchive l(bytes.data(), bytes.size());
         CLimiterObj loaded;
-        loaded.referenceLevel = kReference;
+        loaded.SetReferenceLevel(kReference);
         EXPECT_TRUE(loaded.Serialize(l)) << c.name;
         CLimiterObj expected = SomeLimiter();
-        c.expect(expected);
+        EditSettings(expected, c.expect);
         EXPECT_EQ(loaded, expected) << c.name;
     }
 
@@ -261,17 +265,17 @@ TEST(LimiterObj, AssignmentAndResetKeepTheReferenceLevel)
 {
     CLimiterObj source = SomeLimiter();
     CLimiterObj copy(source);
-    EXPECT_EQ(copy.referenceLevel, kReference);
+    EXPECT_EQ(copy.GetReferenceLevel(), kReference);
 
     CLimiterObj target;
-    target.referenceLevel = 1800;
+    target.SetReferenceLevel(1800);
     target = source;
     EXPECT_EQ(target, source);
-    EXPECT_EQ(target.referenceLevel, 1800);
+    EXPECT_EQ(target.GetReferenceLevel(), 1800);
 
     target.Reset();
     EXPECT_EQ(target, CLimiterObj());
-    EXPECT_EQ(target.attack, 45000u);
-    EXPECT_EQ(target.mode, CLimiterObj::kAutomatic);
-    EXPECT_EQ(target.referenceLevel, 1800);
+    EXPECT_EQ(target.GetSettings().attack, 45000u);
+    EXPECT_EQ(target.GetSettings().mode, CLimiterObj::kAutomatic);
+    EXPECT_EQ(target.GetReferenceLevel(), 1800);
 }
