@@ -49,24 +49,21 @@ constexpr int32_t kAlwaysEditableParameter = 99;
 
 CFilterObj& CFilterObj::operator=(const CFilterObj& other)
 {
-    gain = other.gain;
-    frequency = other.frequency;
-    q = other.q;
-    type = other.type;
-    bypass = other.bypass;
-    lock = other.lock;
+    m_settings = other.m_settings;
     return *this;
 }
 
 void CFilterObj::ClampGain()
 {
-    gain = type == kParametric ? std::clamp(gain, -3000, 1500) : std::clamp(gain, -1500, 1500);
+    SSettings& s = m_settings;
+    s.gain = s.type == kParametric ? std::clamp(s.gain, -3000, 1500) : std::clamp(s.gain, -1500, 1500);
 }
 
 void CFilterObj::ClampQ()
 {
-    const Range r = QRangeOf(type);
-    q = std::clamp(q, r.low, r.high);
+    SSettings& s = m_settings;
+    const Range r = QRangeOf(s.type);
+    s.q = std::clamp(s.q, r.low, r.high);
 }
 
 void CFilterObj::ClampToTypeLimits()
@@ -74,72 +71,74 @@ void CFilterObj::ClampToTypeLimits()
     // Whatever a file or a device holds is brought within the type's limits (the
     // gain is not), so no Q or frequency of 0 ever reaches a response curve.
     ClampQ();
-    if (type == kHighShelf && frequency < kHighShelfLowest)
-        frequency = kHighShelfLowest;
-    else if (type == kLowShelf && frequency > kLowShelfHighest)
-        frequency = kLowShelfHighest;
+    SSettings& s = m_settings;
+    if (s.type == kHighShelf && s.frequency < kHighShelfLowest)
+        s.frequency = kHighShelfLowest;
+    else if (s.type == kLowShelf && s.frequency > kLowShelfHighest)
+        s.frequency = kLowShelfHighest;
     else
-        frequency = std::clamp(frequency, IsCrossoverType(type) ? kCrossoverLowest : kLowest, kHighest);
+        s.frequency = std::clamp(s.frequency, IsCrossoverType(s.type) ? kCrossoverLowest : kLowest, kHighest);
 }
 
 std::unique_ptr<CMessage> CFilterObj::ApplyChange(const CParameterValue& value, bool makeMessage)
 {
+    SSettings& s = m_settings;
     const CParameterAddress& address = value.address;
     switch (address.parameter) {
     case kBlockRequestParameter:
         return MakeBlockRequest(address);
     case kGainParameter:
-        gain = value.level;
+        s.gain = value.level;
         ClampGain();
         break;
     case kFrequencyParameter:
-        frequency = static_cast<uint32_t>(value.value);
-        if (type == kHighShelf)
-            frequency = std::max(frequency, kHighShelfLowest);
-        else if (type == kLowShelf)
-            frequency = std::clamp(frequency, kLowest, kLowShelfHighest);
-        else if (type < 100)
-            frequency = std::max(frequency, kLowest);
+        s.frequency = static_cast<uint32_t>(value.value);
+        if (s.type == kHighShelf)
+            s.frequency = std::max(s.frequency, kHighShelfLowest);
+        else if (s.type == kLowShelf)
+            s.frequency = std::clamp(s.frequency, kLowest, kLowShelfHighest);
+        else if (s.type < 100)
+            s.frequency = std::max(s.frequency, kLowest);
         break;
     case kQParameter:
-        q = static_cast<uint32_t>(value.value);
+        s.q = static_cast<uint32_t>(value.value);
         ClampQ();
         break;
     case kTypeParameter: {
-        const int32_t oldType = type;
-        const uint32_t oldFrequency = frequency;
-        type = value.value;
-        if (type != oldType) {
-            if (type >= 1 && type <= 4) {
-                q = kShelfQ;
-                if (type == kHighShelf)
-                    frequency = std::max(frequency, kHighShelfLowest);
-                else if (type == kLowShelf)
-                    frequency = std::min(frequency, kLowShelfHighest);
-            } else if (type == kPhase) {
-                q = kPhaseDegrees;
+        const int32_t oldType = s.type;
+        const uint32_t oldFrequency = s.frequency;
+        s.type = value.value;
+        if (s.type != oldType) {
+            if (s.type >= 1 && s.type <= 4) {
+                s.q = kShelfQ;
+                if (s.type == kHighShelf)
+                    s.frequency = std::max(s.frequency, kHighShelfLowest);
+                else if (s.type == kLowShelf)
+                    s.frequency = std::min(s.frequency, kLowShelfHighest);
+            } else if (s.type == kPhase) {
+                s.q = kPhaseDegrees;
             } else if (oldType == kPhase) {
-                q = kDefaultQ;
+                s.q = kDefaultQ;
             }
         }
         ClampGain();
         // The controls of the moved parameters keep the band they show.
         CParameterAddress moved = address;
         moved.parameter = kGainParameter;
-        NotifyParameterChanged(CParameterValue(moved, gain));
+        NotifyParameterChanged(CParameterValue(moved, s.gain));
         moved.parameter = kQParameter;
-        NotifyParameterChanged(CParameterValue(moved, static_cast<int32_t>(q), ValueKind::Q));
-        if (frequency != oldFrequency) {
+        NotifyParameterChanged(CParameterValue(moved, static_cast<int32_t>(s.q), ValueKind::Q));
+        if (s.frequency != oldFrequency) {
             moved.parameter = kFrequencyParameter;
-            NotifyParameterChanged(CParameterValue(moved, static_cast<int32_t>(frequency), ValueKind::Frequency));
+            NotifyParameterChanged(CParameterValue(moved, static_cast<int32_t>(s.frequency), ValueKind::Frequency));
         }
         break;
     }
     case kBypassParameter:
-        bypass = static_cast<uint8_t>(value.value);
+        s.bypass = static_cast<uint8_t>(value.value);
         break;
     case kLockParameter:
-        lock = static_cast<uint8_t>(value.value);
+        s.lock = static_cast<uint8_t>(value.value);
         break;
     default:
         break;
@@ -148,30 +147,31 @@ std::unique_ptr<CMessage> CFilterObj::ApplyChange(const CParameterValue& value, 
         return nullptr;
 
     uint8_t payload[kMessageSize];
-    PutU32LE(payload, static_cast<uint32_t>(gain));
+    PutU32LE(payload, static_cast<uint32_t>(s.gain));
     // The device reads 10 Hz and below as "no frequency".
-    PutU32LE(payload + 4, frequency <= kCrossoverLowest ? 0 : frequency);
-    PutU32LE(payload + 8, q);
-    PutU32LE(payload + 12, static_cast<uint32_t>(type));
+    PutU32LE(payload + 4, s.frequency <= kCrossoverLowest ? 0 : s.frequency);
+    PutU32LE(payload + 8, s.q);
+    PutU32LE(payload + 12, static_cast<uint32_t>(s.type));
     PutU32LE(payload + 16, static_cast<uint32_t>(address.index));
-    payload[20] = bypass;
-    payload[21] = lock;
+    payload[20] = s.bypass;
+    payload[21] = s.lock;
     return MakeChangeMessage(address, 0, payload, sizeof payload);
 }
 
 CParameterValue CFilterObj::GetValue(const CParameterAddress& address) const
 {
+    const SSettings& s = m_settings;
     switch (address.parameter) {
     case kGainParameter:
-        return CParameterValue(address, gain);
+        return CParameterValue(address, s.gain);
     case kFrequencyParameter:
-        return CParameterValue(address, static_cast<int32_t>(frequency), ValueKind::Frequency);
+        return CParameterValue(address, static_cast<int32_t>(s.frequency), ValueKind::Frequency);
     case kQParameter:
-        return CParameterValue(address, static_cast<int32_t>(q), ValueKind::Q);
+        return CParameterValue(address, static_cast<int32_t>(s.q), ValueKind::Q);
     case kTypeParameter:
-        return CParameterValue(address, type, ValueKind::Enumeration);
+        return CParameterValue(address, s.type, ValueKind::Enumeration);
     case kBypassParameter:
-        return CParameterValue(address, bypass != 0 ? 1 : 0, ValueKind::OnOff);
+        return CParameterValue(address, s.bypass != 0 ? 1 : 0, ValueKind::OnOff);
     default:
         return CParameterValue();
     }
@@ -179,51 +179,49 @@ CParameterValue CFilterObj::GetValue(const CParameterAddress& address) const
 
 uint32_t CFilterObj::LoadFromBlock(const uint8_t* block)
 {
-    frequency = GetU32LE(block);
-    gain = GetI32LE(block + 4);
-    q = GetU32LE(block + 8);
-    type = block[12];
-    bypass = block[13];
-    lock = block[14];
+    SSettings& s = m_settings;
+    s.frequency = GetU32LE(block);
+    s.gain = GetI32LE(block + 4);
+    s.q = GetU32LE(block + 8);
+    s.type = block[12];
+    s.bypass = block[13];
+    s.lock = block[14];
     ClampToTypeLimits();
     return kBlockSize;
 }
 
 uint32_t CFilterObj::SaveToBlock(uint8_t* block) const
 {
-    PutU32LE(block, frequency);
-    PutU32LE(block + 4, static_cast<uint32_t>(gain));
-    PutU32LE(block + 8, q);
-    block[12] = static_cast<uint8_t>(type);
-    block[13] = bypass;
-    block[14] = lock;
+    const SSettings& s = m_settings;
+    PutU32LE(block, s.frequency);
+    PutU32LE(block + 4, static_cast<uint32_t>(s.gain));
+    PutU32LE(block + 8, s.q);
+    block[12] = static_cast<uint8_t>(s.type);
+    block[13] = s.bypass;
+    block[14] = s.lock;
     return kBlockSize;
 }
 
 uint32_t CFilterObj::LoadFromShortBlock(const uint8_t* block)
 {
-    frequency = GetU32LE(block);
-    type = block[4];
-    bypass = block[5];
-    lock = block[6];
+    SSettings& s = m_settings;
+    s.frequency = GetU32LE(block);
+    s.type = block[4];
+    s.bypass = block[5];
+    s.lock = block[6];
     ClampToTypeLimits();
     return kShortBlockSize;
 }
 
 void CFilterObj::Reset()
 {
-    gain = 0;
-    frequency = kDefaultFrequency;
-    q = kDefaultQ;
-    type = kParametric;
-    bypass = 0;
-    lock = 0;
+    m_settings = SSettings();
 }
 
 void CFilterObj::SetDefaultFrequency(uint32_t defaultFrequency)
 {
     Reset();
-    frequency = defaultFrequency;
+    m_settings.frequency = defaultFrequency;
 }
 
 uint8_t CFilterObj::LockBitsOf(int32_t parameter)
@@ -246,7 +244,8 @@ uint8_t CFilterObj::LockBitsOf(int32_t parameter)
 
 CFilterObj::Access CFilterObj::AccessOf(int32_t parameter) const
 {
-    const bool lockedBits = (lock & LockBitsOf(parameter)) != 0;
+    const SSettings& s = m_settings;
+    const bool lockedBits = (s.lock & LockBitsOf(parameter)) != 0;
     switch (parameter) {
     case kFrequencyParameter:
     case kTypeParameter:
@@ -258,15 +257,15 @@ CFilterObj::Access CFilterObj::AccessOf(int32_t parameter) const
         break;
     }
     // A crossover side shows only its frequency, alignment and bypass.
-    if (IsCrossoverType(type))
+    if (IsCrossoverType(s.type))
         return {false, false, false};
     if (parameter == kGainParameter) {
-        if (type >= 0 && type <= 2)
+        if (s.type >= 0 && s.type <= 2)
             return {!lockedBits, lockedBits, lockedBits};
         return {false, true, lockedBits};
     }
     if (parameter == kQParameter) {
-        const bool editable = IsEqType(type) && !lockedBits;
+        const bool editable = IsEqType(s.type) && !lockedBits;
         return {editable, !editable, lockedBits};
     }
     return {false, true, true};
@@ -289,26 +288,27 @@ bool CFilterObj::IsLocked(const CParameterAddress& address) const
 
 bool CFilterObj::IsValid() const
 {
-    const int32_t lowestGain = type == kParametric ? -3000 : -1500;
-    if (gain < lowestGain || gain > 1500)
+    const SSettings& s = m_settings;
+    const int32_t lowestGain = s.type == kParametric ? -3000 : -1500;
+    if (s.gain < lowestGain || s.gain > 1500)
         return false;
-    if (type == kHighShelf && frequency < kHighShelfLowest)
+    if (s.type == kHighShelf && s.frequency < kHighShelfLowest)
         return false;
-    if (type == kLowShelf && frequency > kLowShelfHighest)
+    if (s.type == kLowShelf && s.frequency > kLowShelfHighest)
         return false;
-    const uint32_t lowestFrequency = IsCrossoverType(type) ? kCrossoverLowest : kLowest;
-    if (frequency < lowestFrequency || frequency > kHighest)
+    const uint32_t lowestFrequency = IsCrossoverType(s.type) ? kCrossoverLowest : kLowest;
+    if (s.frequency < lowestFrequency || s.frequency > kHighest)
         return false;
-    const Range r = QRangeOf(type);
-    if (q < r.low || q > r.high)
+    const Range r = QRangeOf(s.type);
+    if (s.q < r.low || s.q > r.high)
         return false;
-    const bool knownType = (type >= 0 && type <= 12) || IsCrossoverType(type);
-    return knownType && bypass <= 1;
+    const bool knownType = (s.type >= 0 && s.type <= 12) || IsCrossoverType(s.type);
+    return knownType && s.bypass <= 1;
 }
 
 bool CFilterObj::Serialize(CXPArchive& ar)
 {
-    const bool whole = SerializeVersionedRecord(ar, *this, [](CRecordFields& io, CFilterObj& r) {
+    const bool whole = SerializeVersionedRecord(ar, m_settings, [](CRecordFields& io, SSettings& r) {
         io.Int(r.gain);
         io.Int(r.frequency);
         io.Int(r.q);

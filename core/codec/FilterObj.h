@@ -1,4 +1,5 @@
 #pragma once
+#include <utility>
 #include <vector>
 
 #include "core/codec/ProcObj.h"
@@ -21,6 +22,18 @@ public:
     static constexpr int32_t kLowShelf = 1;
     static constexpr int32_t kHighShelf = 2;
     static constexpr int32_t kPhase = 6;
+
+    // Everything assignment copies and files hold.
+    struct SSettings {
+        bool operator==(const SSettings&) const = default;
+
+        int32_t gain = 0;                       // 0.01 dB
+        uint32_t frequency = kDefaultFrequency; // 0.01 Hz
+        uint32_t q = kDefaultQ;                 // 0.01; whole degrees for the phase type
+        int32_t type = kParametric;
+        uint8_t bypass = 0;
+        uint8_t lock = 0;
+    };
 
     CFilterObj() = default;
     CFilterObj(const CFilterObj&) = default;
@@ -56,24 +69,17 @@ public:
     static bool IsLowPassType(int32_t type) { return type >= 200 && type <= 211; }
     static bool IsCrossoverType(int32_t type) { return IsHighPassType(type) || IsLowPassType(type); }
 
-    bool IsFrequencyLocked() const { return (lock & 0x82) != 0; }
-    bool IsTypeLocked() const { return (lock & 0x88) != 0; }
-    bool IsBypassLocked() const { return (lock & 0x90) != 0; }
+    bool IsFrequencyLocked() const { return (m_settings.lock & 0x82) != 0; }
+    bool IsTypeLocked() const { return (m_settings.lock & 0x88) != 0; }
+    bool IsBypassLocked() const { return (m_settings.lock & 0x90) != 0; }
 
-    // The fields that assignment copies.
-    bool operator==(const CFilterObj& other) const
-    {
-        return gain == other.gain && frequency == other.frequency && q == other.q && type == other.type &&
-               bypass == other.bypass && lock == other.lock;
-    }
+    const SSettings& GetSettings() const { return m_settings; }
+    void SetSettings(const SSettings& settings) { m_settings = settings; }
+    // Copied with the object, not by assignment, and not stored.
+    const std::vector<int32_t>& GetIntegerList() const { return m_integerList; }
+    void SetIntegerList(std::vector<int32_t> list) { m_integerList = std::move(list); }
 
-    std::vector<int32_t> integerList;
-    int32_t gain = 0;                     // 0.01 dB
-    uint32_t frequency = kDefaultFrequency; // 0.01 Hz
-    uint32_t q = kDefaultQ;               // 0.01; whole degrees for the phase type
-    int32_t type = kParametric;
-    uint8_t bypass = 0;
-    uint8_t lock = 0;
+    bool operator==(const CFilterObj& other) const { return m_settings == other.m_settings; }
 
 private:
     void ClampQ();
@@ -84,4 +90,7 @@ private:
         bool editable, hidden, locked;
     };
     Access AccessOf(int32_t parameter) const;
+
+    std::vector<int32_t> m_integerList;
+    SSettings m_settings;
 };

@@ -11,10 +11,7 @@ constexpr int32_t kObj = ObjectNumber::Filter;
 CFilterObj FilterOf(int32_t type, uint32_t frequency, uint32_t q = 300, int32_t gain = 0)
 {
     CFilterObj f;
-    f.type = type;
-    f.frequency = frequency;
-    f.q = q;
-    f.gain = gain;
+    f.SetSettings({.gain = gain, .frequency = frequency, .q = q, .type = type});
     return f;
 }
 
@@ -73,7 +70,7 @@ TEST(FilterObj, ValidRangesFollowTheType)
     };
     for (const Case& c : cases) {
         CFilterObj f = FilterOf(c.type, c.frequency, c.q, c.gain);
-        f.bypass = c.bypass;
+        EditSettings(f, [&](CFilterObj::SSettings& s) { s.bypass = c.bypass; });
         EXPECT_EQ(f.IsValid(), c.valid) << c.type << " " << c.frequency << " " << c.q << " " << c.gain;
     }
 }
@@ -130,9 +127,10 @@ TEST(FilterObj, ChangesAreClampedToTheType)
         CFilterObj f = FilterOf(c.type, 100000);
         const CParameterValue v = c.parameter == 1 ? Level(1, c.number) : Value(c.parameter, c.number);
         EXPECT_EQ(f.ApplyChange(v, false), nullptr);
-        const int64_t fields[] = {0, f.gain, f.frequency, f.q, f.type, f.bypass, f.lock};
+        const CFilterObj::SSettings& s = f.GetSettings();
+        const int64_t fields[] = {0, s.gain, s.frequency, s.q, s.type, s.bypass, s.lock};
         EXPECT_EQ(fields[c.parameter], c.stored) << "type " << c.type << " parameter " << c.parameter << " " << c.number;
-        EXPECT_EQ(f.type, c.type);
+        EXPECT_EQ(f.GetSettings().type, c.type);
     }
 }
 
@@ -163,10 +161,10 @@ TEST(FilterObj, TypeChangeMovesQAndFrequencyAndAnnouncesThem)
         CRecordingListener listener;
         CFilterObj f = c.start;
         EXPECT_EQ(f.ApplyChange(Value(4, c.newType, 3, 2), false), nullptr);
-        EXPECT_EQ(f.type, c.newType) << c.name;
-        EXPECT_EQ(f.frequency, c.frequency) << c.name;
-        EXPECT_EQ(f.q, c.q) << c.name;
-        EXPECT_EQ(f.gain, c.gain) << c.name;
+        EXPECT_EQ(f.GetSettings().type, c.newType) << c.name;
+        EXPECT_EQ(f.GetSettings().frequency, c.frequency) << c.name;
+        EXPECT_EQ(f.GetSettings().q, c.q) << c.name;
+        EXPECT_EQ(f.GetSettings().gain, c.gain) << c.name;
 
         // Announced with the band and sub of the change.
         std::vector<CParameterValue> expected = {
@@ -182,8 +180,10 @@ TEST(FilterObj, TypeChangeMovesQAndFrequencyAndAnnouncesThem)
 TEST(FilterObj, ValuesReadBackWithTheirKinds)
 {
     CFilterObj f = FilterOf(6, 250000, 45, -700);
-    f.bypass = 2;
-    f.lock = 0x81;
+    EditSettings(f, [](CFilterObj::SSettings& s) {
+        s.bypass = 2;
+        s.lock = 0x81;
+    });
     const CParameterAddress a1 = ObjAddr(0, kObj, 1, 2), a2 = ObjAddr(0, kObj, 2, 2), a3 = ObjAddr(0, kObj, 3, 2),
                             a4 = ObjAddr(0, kObj, 4, 2), a5 = ObjAddr(0, kObj, 5, 2);
     EXPECT_EQ(f.GetValue(a1), CParameterValue(a1, -700));
@@ -234,7 +234,7 @@ TEST(FilterObj, LockBitsByTypeClass)
     };
     for (const Case& c : cases) {
         CFilterObj f = FilterOf(c.type, 100000);
-        f.lock = c.lock;
+        EditSettings(f, [&](CFilterObj::SSettings& s) { s.lock = c.lock; });
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ(AccessCode(f, ObjAddr(0, kObj, parameters[i])), c.access[i])
                 << "type " << c.type << " lock " << int(c.lock) << " parameter " << parameters[i];
@@ -248,7 +248,7 @@ TEST(FilterObj, LockBitsByTypeClass)
                               {0x08, false, true, false},  {0x10, false, false, true},  {0x80, true, true, true}};
     for (const LockCase& c : locks) {
         CFilterObj f;
-        f.lock = c.lock;
+        EditSettings(f, [&](CFilterObj::SSettings& s) { s.lock = c.lock; });
         EXPECT_EQ(f.IsFrequencyLocked(), c.frequency) << int(c.lock);
         EXPECT_EQ(f.IsTypeLocked(), c.type) << int(c.lock);
         EXPECT_EQ(f.IsBypassLocked(), c.bypass) << int(c.lock);
@@ -263,11 +263,13 @@ TEST(FilterObj, BlockImagesLeaveSpareBytes)
     EXPECT_EQ(f.LoadFromBlock(image.data()), 16u);
     EXPECT_EQ(f, [] {
         CFilterObj e = FilterOf(205, 1500000, 70, -600);
-        e.bypass = 1;
-        e.lock = 0x84;
+        EditSettings(e, [](CFilterObj::SSettings& s) {
+            s.bypass = 1;
+            s.lock = 0x84;
+        });
         return e;
     }());
-    EXPECT_TRUE(CFilterObj::IsLowPassType(f.type));
+    EXPECT_TRUE(CFilterObj::IsLowPassType(f.GetSettings().type));
     Bytes out(16, 0xEE);
     EXPECT_EQ(f.SaveToBlock(out.data()), 16u);
     EXPECT_EQ(out, image);
@@ -275,12 +277,12 @@ TEST(FilterObj, BlockImagesLeaveSpareBytes)
     // The short image: 80 Hz, type 106, not bypassed, frequency locked; gain and Q stay.
     const Bytes shortImage = Hex({0x40, 0x1F, 0x00, 0x00, 0x6A, 0x00, 0x82, 0xEE});
     EXPECT_EQ(f.LoadFromShortBlock(shortImage.data()), 8u);
-    EXPECT_EQ(f.frequency, 8000u);
-    EXPECT_EQ(f.type, 106);
-    EXPECT_EQ(f.bypass, 0);
-    EXPECT_EQ(f.lock, 0x82);
-    EXPECT_EQ(f.gain, -600);
-    EXPECT_EQ(f.q, 70u);
+    EXPECT_EQ(f.GetSettings().frequency, 8000u);
+    EXPECT_EQ(f.GetSettings().type, 106);
+    EXPECT_EQ(f.GetSettings().bypass, 0);
+    EXPECT_EQ(f.GetSettings().lock, 0x82);
+    EXPECT_EQ(f.GetSettings().gain, -600);
+    EXPECT_EQ(f.GetSettings().q, 70u);
 }
 
 TEST(FilterObj, BlocksFromADeviceAreHeldToTheTypesLimits)
@@ -301,23 +303,25 @@ TEST(FilterObj, BlocksFromADeviceAreHeldToTheTypesLimits)
         image[12] = c.type;
         CFilterObj f;
         f.LoadFromBlock(image.data());
-        EXPECT_EQ(f.frequency, c.loadedFrequency) << int(c.type) << " " << c.frequency;
-        EXPECT_EQ(f.q, c.loadedQ) << int(c.type) << " " << c.q;
+        EXPECT_EQ(f.GetSettings().frequency, c.loadedFrequency) << int(c.type) << " " << c.frequency;
+        EXPECT_EQ(f.GetSettings().q, c.loadedQ) << int(c.type) << " " << c.q;
     }
 
     // The short image moves the type under the Q it keeps.
     CFilterObj f = FilterOf(0, 100000, 1000);
     const Bytes shortImage = Hex({0, 0, 0, 0, 6, 0, 0, 0});
     f.LoadFromShortBlock(shortImage.data());
-    EXPECT_EQ(f.frequency, 2000u);
-    EXPECT_EQ(f.q, 179u);
+    EXPECT_EQ(f.GetSettings().frequency, 2000u);
+    EXPECT_EQ(f.GetSettings().q, 179u);
 }
 
 TEST(FilterObj, FileRecordByteForByte)
 {
     CFilterObj f = FilterOf(2, 1500000, 70, -600);
-    f.bypass = 1;
-    f.lock = 0x90;
+    EditSettings(f, [](CFilterObj::SSettings& s) {
+        s.bypass = 1;
+        s.lock = 0x90;
+    });
     CXPArchive store;
     EXPECT_TRUE(f.Serialize(store));
     const Bytes record = Hex({1, 0, 0, 0, 0xA8, 0xFD, 0xFF, 0xFF, 0x60, 0xE3, 0x16, 0x00, 0x46, 0, 0, 0, 2, 0, 0, 0,
@@ -356,10 +360,10 @@ TEST(FilterObj, LoadBringsQAndFrequencyIntoTheTypesLimits)
         CXPArchive load(file.data(), file.size());
         CFilterObj f;
         EXPECT_TRUE(f.Serialize(load));
-        EXPECT_EQ(f.type, c.type);
-        EXPECT_EQ(f.gain, c.gain);
-        EXPECT_EQ(f.frequency, c.loadedFrequency) << c.type << " " << c.frequency;
-        EXPECT_EQ(f.q, c.loadedQ) << c.type << " " << c.q;
+        EXPECT_EQ(f.GetSettings().type, c.type);
+        EXPECT_EQ(f.GetSettings().gain, c.gain);
+        EXPECT_EQ(f.GetSettings().frequency, c.loadedFrequency) << c.type << " " << c.frequency;
+        EXPECT_EQ(f.GetSettings().q, c.loadedQ) << c.type << " " << c.q;
     }
 }
 
@@ -387,29 +391,31 @@ TEST(FilterObj, UnknownVersionOrShortRecordKeepsTheFieldsButStillClamps)
 TEST(FilterObj, ResetDefaultFrequencyAndAssignmentLeaveTheIntegerList)
 {
     CFilterObj f = FilterOf(205, 8000, 70, -600);
-    f.bypass = 1;
-    f.lock = 0x80;
-    f.integerList = {1, 2, 3};
+    EditSettings(f, [](CFilterObj::SSettings& s) {
+        s.bypass = 1;
+        s.lock = 0x80;
+    });
+    f.SetIntegerList({1, 2, 3});
 
     CFilterObj copy(f);
     EXPECT_EQ(copy, f);
-    EXPECT_EQ(copy.integerList, f.integerList);
+    EXPECT_EQ(copy.GetIntegerList(), f.GetIntegerList());
 
     CFilterObj assigned;
-    assigned.integerList = {9};
+    assigned.SetIntegerList({9});
     assigned = f;
     EXPECT_EQ(assigned, f);
-    EXPECT_EQ(assigned.integerList, std::vector<int32_t>{9});
+    EXPECT_EQ(assigned.GetIntegerList(), std::vector<int32_t>{9});
 
     f.SetDefaultFrequency(25000);
     EXPECT_EQ(f, FilterOf(0, 25000));
-    EXPECT_EQ(f.bypass, 0);
-    EXPECT_EQ(f.lock, 0);
-    EXPECT_EQ(f.integerList, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(f.GetSettings().bypass, 0);
+    EXPECT_EQ(f.GetSettings().lock, 0);
+    EXPECT_EQ(f.GetIntegerList(), (std::vector<int32_t>{1, 2, 3}));
 
     f.Reset();
     EXPECT_EQ(f, CFilterObj());
-    EXPECT_EQ(f.frequency, 100000u);
-    EXPECT_EQ(f.q, 300u);
-    EXPECT_EQ(f.integerList, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(f.GetSettings().frequency, 100000u);
+    EXPECT_EQ(f.GetSettings().q, 300u);
+    EXPECT_EQ(f.GetIntegerList(), (std::vector<int32_t>{1, 2, 3}));
 }

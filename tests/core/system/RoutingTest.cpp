@@ -594,7 +594,7 @@ TEST_F(Routing, ParametersAnObjectMovesAreRepaintedInEveryPanel)
     CFilterObj band;
     band.ApplyChange(CParameterValue(type, CFilterObj::kLowShelf, ValueKind::Enumeration), false);
 
-    EXPECT_EQ(band.q, 70u);
+    EXPECT_EQ(band.GetSettings().q, 70u);
     const CParameterValue movedQ(q, 70, ValueKind::Q);
     EXPECT_NE(std::find(panel.changed.begin(), panel.changed.end(), movedQ), panel.changed.end());
     const auto posted = m_window.Posted();
