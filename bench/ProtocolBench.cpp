@@ -89,8 +89,7 @@ static void BM_ArchiveRoundTrip(benchmark::State& state)
 {
     const auto pairs = static_cast<int>(state.range(0));
     CGainObj gain;
-    gain.gain = -600;
-    gain.flags = CGainObj::kMute;
+    gain.SetSettings({.gain = -600, .flags = CGainObj::kMute});
     CRectangle rect(1, 2, 300, 400);
     int64_t bytes = 0;
     for (auto _ : state) {
@@ -108,7 +107,7 @@ static void BM_ArchiveRoundTrip(benchmark::State& state)
             gainBack.Serialize(load);
             rectBack.Serialize(load);
         }
-        benchmark::DoNotOptimize(gainBack.gain);
+        benchmark::DoNotOptimize(gainBack.GetSettings().gain);
         benchmark::DoNotOptimize(rectBack.right);
         bytes = length;
     }

@@ -21,13 +21,13 @@ std::unique_ptr<CMessage> CDelayObj::ApplyChange(const CParameterValue& value, b
     case kBlockRequestParameter:
         return MakeBlockRequest(value.address);
     case 0:
-        delay = ClampDelay(value.value);
+        m_settings.delay = ClampDelay(value.value);
         break;
     case 1:
-        secondDelay = ClampDelay(value.value);
+        m_settings.secondDelay = ClampDelay(value.value);
         break;
     case 2:
-        lock = static_cast<uint8_t>(value.value);
+        m_settings.lock = static_cast<uint8_t>(value.value);
         break;
     default:
         // The parameter travels as the command: an unknown one must not go out.
@@ -36,9 +36,9 @@ std::unique_ptr<CMessage> CDelayObj::ApplyChange(const CParameterValue& value, b
     if (!makeMessage)
         return nullptr;
     uint8_t payload[9];
-    PutU32LE(payload, ClampDelay(delay));
-    PutU32LE(payload + 4, ClampDelay(secondDelay));
-    payload[8] = lock;
+    PutU32LE(payload, ClampDelay(m_settings.delay));
+    PutU32LE(payload + 4, ClampDelay(m_settings.secondDelay));
+    payload[8] = m_settings.lock;
     return MakeChangeMessage(value.address, parameter, payload, sizeof payload);
 }
 
@@ -46,9 +46,9 @@ CParameterValue CDelayObj::GetValue(const CParameterAddress& address) const
 {
     switch (address.parameter) {
     case 0:
-        return CParameterValue(address, static_cast<int32_t>(delay), ValueKind::Delay);
+        return CParameterValue(address, static_cast<int32_t>(m_settings.delay), ValueKind::Delay);
     case 1:
-        return CParameterValue(address, static_cast<int32_t>(secondDelay), ValueKind::Delay);
+        return CParameterValue(address, static_cast<int32_t>(m_settings.secondDelay), ValueKind::Delay);
     default:
         return CParameterValue();
     }
@@ -56,33 +56,33 @@ CParameterValue CDelayObj::GetValue(const CParameterAddress& address) const
 
 uint32_t CDelayObj::LoadFromBlock(const uint8_t* block)
 {
-    delay = GetU32LE(block);
-    secondDelay = GetU32LE(block + 4);
-    lock = block[8];
+    m_settings.delay = GetU32LE(block);
+    m_settings.secondDelay = GetU32LE(block + 4);
+    m_settings.lock = block[8];
     return kBlockSize;
 }
 
 uint32_t CDelayObj::SaveToBlock(uint8_t* block) const
 {
-    PutU32LE(block, ClampDelay(delay));
-    PutU32LE(block + 4, ClampDelay(secondDelay));
-    block[8] = lock;
+    PutU32LE(block, ClampDelay(m_settings.delay));
+    PutU32LE(block + 4, ClampDelay(m_settings.secondDelay));
+    block[8] = m_settings.lock;
     return kBlockSize;
 }
 
 void CDelayObj::Reset()
 {
-    *this = CDelayObj();
+    m_settings = SSettings();
 }
 
 bool CDelayObj::IsEditable(const CParameterAddress& address) const
 {
-    return address.parameter != 0 || (lock & 0x81) == 0;
+    return address.parameter != 0 || (m_settings.lock & 0x81) == 0;
 }
 
 bool CDelayObj::IsHidden(const CParameterAddress& address) const
 {
-    return address.parameter != 0 || (lock & 0x81) != 0;
+    return address.parameter != 0 || (m_settings.lock & 0x81) != 0;
 }
 
 bool CDelayObj::IsLocked(const CParameterAddress& address) const
@@ -92,12 +92,12 @@ bool CDelayObj::IsLocked(const CParameterAddress& address) const
 
 bool CDelayObj::IsValid() const
 {
-    return delay <= kMaxDelay && secondDelay <= kMaxDelay;
+    return m_settings.delay <= kMaxDelay && m_settings.secondDelay <= kMaxDelay;
 }
 
 bool CDelayObj::Serialize(CXPArchive& ar)
 {
-    return SerializeVersionedRecord(ar, *this, [](CRecordFields& io, CDelayObj& r) {
+    return SerializeVersionedRecord(ar, m_settings, [](CRecordFields& io, SSettings& r) {
         io.Int(r.delay);
         io.Int(r.secondDelay);
         io.Byte(r.lock);

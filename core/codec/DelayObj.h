@@ -10,6 +10,14 @@ public:
     static constexpr uint32_t kBlockSize = 12;
     static constexpr uint32_t kMaxDelay = 1300000; // microseconds, 1.3 s
 
+    struct SSettings {
+        bool operator==(const SSettings&) const = default;
+
+        uint32_t delay = 0;       // microseconds
+        uint32_t secondDelay = 0; // microseconds
+        uint8_t lock = 0;
+    };
+
     CDelayObj() = default;
     CDelayObj(const CDelayObj&) = default;
     CDelayObj& operator=(const CDelayObj&) = default;
@@ -31,12 +39,11 @@ public:
     // record leaves the object as it was.
     bool Serialize(CXPArchive& ar);
 
-    bool operator==(const CDelayObj& other) const
-    {
-        return delay == other.delay && secondDelay == other.secondDelay && lock == other.lock;
-    }
+    const SSettings& GetSettings() const { return m_settings; }
+    void SetSettings(const SSettings& settings) { m_settings = settings; }
 
-    uint32_t delay = 0;       // microseconds
-    uint32_t secondDelay = 0; // microseconds
-    uint8_t lock = 0;
+    bool operator==(const CDelayObj& other) const { return m_settings == other.m_settings; }
+
+private:
+    SSettings m_settings;
 };

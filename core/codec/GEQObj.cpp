@@ -21,7 +21,7 @@ std::unique_ptr<CMessage> CGEQObj::ApplyChange(const CParameterValue& value, boo
     case kGainParameter: {
         if (!IsBand(address.index))
             return nullptr;
-        gains[address.index] = value.level;
+        m_settings.gains[address.index] = value.level;
         if (!makeMessage)
             return nullptr;
         uint8_t payload[8];
@@ -30,16 +30,16 @@ std::unique_ptr<CMessage> CGEQObj::ApplyChange(const CParameterValue& value, boo
         return MakeChangeMessage(address, kGainParameter, payload, sizeof payload);
     }
     case kBypassParameter: {
-        bypass = static_cast<uint8_t>(value.value);
+        m_settings.bypass = static_cast<uint8_t>(value.value);
         if (!makeMessage)
             return nullptr;
         auto message = std::make_unique<CMessage>(address.channel, address.object, kBypassParameter,
-                                                  static_cast<uint32_t>(bypass), true);
+                                                  static_cast<uint32_t>(m_settings.bypass), true);
         message->SetTimeout(kSlowTimeout);
         return message;
     }
     case kFlattenParameter: {
-        gains.fill(0);
+        m_settings.gains.fill(0);
         CParameterAddress band = address;
         band.parameter = kGainParameter;
         band.sub = 0;
@@ -66,9 +66,9 @@ CParameterValue CGEQObj::GetValue(const CParameterAddress& address) const
     case kGainParameter:
         if (!IsBand(address.index))
             return CParameterValue();
-        return CParameterValue(address, gains[address.index]);
+        return CParameterValue(address, m_settings.gains[address.index]);
     case kBypassParameter:
-        return CParameterValue(address, bypass != 0 ? 1 : 0, ValueKind::OnOff);
+        return CParameterValue(address, m_settings.bypass != 0 ? 1 : 0, ValueKind::OnOff);
     default:
         return CParameterValue();
     }
@@ -77,24 +77,24 @@ CParameterValue CGEQObj::GetValue(const CParameterAddress& address) const
 uint32_t CGEQObj::LoadFromBlock(const uint8_t* block)
 {
     for (int32_t b = 0; b < kBandCount; ++b)
-        gains[b] = GetI32LE(block + 4 * b);
-    bypass = block[kGainsSize];
-    lock = block[kGainsSize + 1];
+        m_settings.gains[b] = GetI32LE(block + 4 * b);
+    m_settings.bypass = block[kGainsSize];
+    m_settings.lock = block[kGainsSize + 1];
     return kBlockSize;
 }
 
 uint32_t CGEQObj::SaveToBlock(uint8_t* block) const
 {
     for (int32_t b = 0; b < kBandCount; ++b)
-        PutU32LE(block + 4 * b, static_cast<uint32_t>(gains[b]));
-    block[kGainsSize] = bypass;
-    block[kGainsSize + 1] = lock;
+        PutU32LE(block + 4 * b, static_cast<uint32_t>(m_settings.gains[b]));
+    block[kGainsSize] = m_settings.bypass;
+    block[kGainsSize + 1] = m_settings.lock;
     return kBlockSize;
 }
 
 void CGEQObj::Reset()
 {
-    *this = CGEQObj();
+    m_settings = SSettings();
 }
 
 bool CGEQObj::IsValid() const
@@ -104,7 +104,7 @@ bool CGEQObj::IsValid() const
 
 bool CGEQObj::Serialize(CXPArchive& ar)
 {
-    return SerializeVersionedRecord(ar, *this, [](CRecordFields& io, CGEQObj& r) {
+    return SerializeVersionedRecord(ar, m_settings, [](CRecordFields& io, SSettings& r) {
         for (int32_t& gain : r.gains)
             io.Int(gain);
         io.Byte(r.bypass);

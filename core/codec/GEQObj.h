@@ -15,6 +15,14 @@ public:
     // Bypass and flatten wait longer for the device's answer.
     static constexpr uint32_t kSlowTimeout = 250; // milliseconds
 
+    struct SSettings {
+        bool operator==(const SSettings&) const = default;
+
+        std::array<int32_t, kBandCount> gains{}; // 0.01 dB, band 0 first
+        uint8_t bypass = 0;
+        uint8_t lock = 0;
+    };
+
     CGEQObj() = default;
     CGEQObj(const CGEQObj&) = default;
     CGEQObj& operator=(const CGEQObj&) = default;
@@ -33,12 +41,11 @@ public:
 
     static bool IsBand(int32_t band) { return band >= 0 && band < kBandCount; }
 
-    bool operator==(const CGEQObj& other) const
-    {
-        return gains == other.gains && bypass == other.bypass && lock == other.lock;
-    }
+    const SSettings& GetSettings() const { return m_settings; }
+    void SetSettings(const SSettings& settings) { m_settings = settings; }
 
-    std::array<int32_t, kBandCount> gains{}; // 0.01 dB, band 0 first
-    uint8_t bypass = 0;
-    uint8_t lock = 0;
+    bool operator==(const CGEQObj& other) const { return m_settings == other.m_settings; }
+
+private:
+    SSettings m_settings;
 };

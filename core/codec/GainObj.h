@@ -18,6 +18,16 @@ public:
     static constexpr int32_t kMinLevel = -3000;
     static constexpr int32_t kMaxLevel = 1500;
 
+    struct SSettings {
+        bool operator==(const SSettings&) const = default;
+
+        int32_t gain = 0;        // 0.01 dB
+        int32_t secondLevel = 0; // 0.01 dB
+        int32_t thirdLevel = 0;  // 0.01 dB
+        uint8_t flags = 0;       // kMute, kPhaseInvert, kSwitch
+        uint8_t lock = 0;
+    };
+
     CGainObj() = default;
     CGainObj(const CGainObj&) = default;
     CGainObj& operator=(const CGainObj&) = default;
@@ -38,19 +48,14 @@ public:
     // Another version or a truncated record leaves the object as it was.
     bool Serialize(CXPArchive& ar);
 
-    bool operator==(const CGainObj& other) const
-    {
-        return gain == other.gain && secondLevel == other.secondLevel && thirdLevel == other.thirdLevel &&
-               flags == other.flags && lock == other.lock;
-    }
+    const SSettings& GetSettings() const { return m_settings; }
+    void SetSettings(const SSettings& settings) { m_settings = settings; }
 
-    int32_t gain = 0;        // 0.01 dB
-    int32_t secondLevel = 0; // 0.01 dB
-    int32_t thirdLevel = 0;  // 0.01 dB
-    uint8_t flags = 0;       // kMute, kPhaseInvert, kSwitch
-    uint8_t lock = 0;
+    bool operator==(const CGainObj& other) const { return m_settings == other.m_settings; }
 
 private:
     // Parameters 0, 1 and 2 lock with 0x81, 0x82 and 0x84; others never.
     bool IsParameterLocked(int32_t parameter) const;
+
+    SSettings m_settings;
 };

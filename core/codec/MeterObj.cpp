@@ -5,14 +5,14 @@ std::unique_ptr<CMessage> CMeterObj::ApplyChange(const CParameterValue& value, b
     if (value.address.parameter == kBlockRequestParameter)
         return MakeBlockRequest(value.address);
     if (value.address.parameter == 0)
-        level = value.level;
+        m_settings.level = value.level;
     return nullptr;
 }
 
 CParameterValue CMeterObj::GetValue(const CParameterAddress& address) const
 {
     if (address.parameter == 0)
-        return CParameterValue(address, level);
+        return CParameterValue(address, m_settings.level);
     return CParameterValue();
 }
 
@@ -28,7 +28,7 @@ uint32_t CMeterObj::SaveToBlock(uint8_t*) const
 
 void CMeterObj::Reset()
 {
-    level = 0;
+    m_settings = SSettings();
 }
 
 bool CMeterObj::IsValid() const

@@ -8,6 +8,12 @@ class CMeterObj : public CProcObj
 public:
     static constexpr uint32_t kBlockSize = 0;
 
+    struct SSettings {
+        bool operator==(const SSettings&) const = default;
+
+        int32_t level = 0; // 0.01 dB
+    };
+
     CMeterObj() = default;
     CMeterObj(const CMeterObj&) = default;
     CMeterObj& operator=(const CMeterObj&) = default;
@@ -19,5 +25,11 @@ public:
     void Reset() override;
     bool IsValid() const override;
 
-    int32_t level = 0; // 0.01 dB
+    const SSettings& GetSettings() const { return m_settings; }
+    void SetSettings(const SSettings& settings) { m_settings = settings; }
+
+    bool operator==(const CMeterObj& other) const { return m_settings == other.m_settings; }
+
+private:
+    SSettings m_settings;
 };

@@ -19,10 +19,12 @@ CParameterValue Gain(int32_t band, int32_t level)
 CGEQObj SomeGeq()
 {
     CGEQObj g;
-    g.gains[0] = -100;
-    g.gains[27] = 600;
-    g.bypass = 1;
-    g.lock = 0x80;
+    EditSettings(g, [](CGEQObj::SSettings& s) {
+        s.gains[0] = -100;
+        s.gains[27] = 600;
+        s.bypass = 1;
+        s.lock = 0x80;
+    });
     return g;
 }
 
@@ -49,14 +51,14 @@ TEST(GEQObj, MessagesPerParameter)
     EXPECT_EQ(FrameOf(*gain), Concat({Header(2, kObj, 0, 8), Hex({5, 0, 0, 0, 0xD4, 0xFE, 0xFF, 0xFF})}));
     EXPECT_TRUE(gain->ExpectsReply());
     EXPECT_EQ(gain->GetTimeout(), 30u);
-    EXPECT_EQ(g.gains[5], -300);
+    EXPECT_EQ(g.GetSettings().gains[5], -300);
 
     auto bypass = g.ApplyChange(CParameterValue(ObjAddr(2, kObj, 1), 0x100, ValueKind::OnOff), true);
     ASSERT_TRUE(bypass);
     EXPECT_EQ(FrameOf(*bypass), Concat({Header(2, kObj, 1, 4), Hex({0, 0, 0, 0})}));
     EXPECT_TRUE(bypass->ExpectsReply());
     EXPECT_EQ(bypass->GetTimeout(), 250u);
-    EXPECT_EQ(g.bypass, 0);
+    EXPECT_EQ(g.GetSettings().bypass, 0);
 
     for (bool makeMessage : {true, false}) {
         auto request = g.ApplyChange(CParameterValue(ObjAddr(2, kObj, -1), 0, ValueKind::None), makeMessage);
@@ -65,7 +67,7 @@ TEST(GEQObj, MessagesPerParameter)
     }
     EXPECT_EQ(g.ApplyChange(CParameterValue(ObjAddr(2, kObj, 3), 1, ValueKind::OnOff), true), nullptr);
     EXPECT_EQ(g.ApplyChange(Gain(6, 100), false), nullptr);
-    EXPECT_EQ(g.gains[6], 100);
+    EXPECT_EQ(g.GetSettings().gains[6], 100);
 }
 
 TEST(GEQObj, FlattenZeroesEveryBandAndAnnouncesEach)
@@ -73,11 +75,11 @@ TEST(GEQObj, FlattenZeroesEveryBandAndAnnouncesEach)
     for (bool makeMessage : {true, false}) {
         CRecordingListener listener;
         CGEQObj g = SomeGeq();
-        g.gains[13] = -1200;
+        EditSettings(g, [](CGEQObj::SSettings& s) { s.gains[13] = -1200; });
         auto m = g.ApplyChange(CParameterValue(ObjAddr(2, kObj, 2, 4, 1), 1, ValueKind::OnOff), makeMessage);
-        for (int32_t gain : g.gains)
+        for (int32_t gain : g.GetSettings().gains)
             EXPECT_EQ(gain, 0);
-        EXPECT_EQ(g.bypass, 1);
+        EXPECT_EQ(g.GetSettings().bypass, 1);
 
         ASSERT_EQ(listener.values.size(), 28u);
         for (int32_t b = 0; b < 28; ++b)

@@ -12,11 +12,7 @@ namespace {
 CGainObj SomeGain()
 {
     CGainObj g;
-    g.gain = -600;
-    g.secondLevel = 100;
-    g.thirdLevel = -200;
-    g.flags = CGainObj::kPhaseInvert;
-    g.lock = 0;
+    g.SetSettings({.gain = -600, .secondLevel = 100, .thirdLevel = -200, .flags = CGainObj::kPhaseInvert, .lock = 0});
     return g;
 }
 
@@ -100,17 +96,17 @@ TEST(GainObj, AppliesValuesAndReadsThemBack)
 {
     CGainObj g;
     EXPECT_EQ(g.ApplyChange(CParameterValue(ObjAddr(0, 0, 0), -300), false), nullptr);
-    EXPECT_EQ(g.gain, -300);
+    EXPECT_EQ(g.GetSettings().gain, -300);
     g.ApplyChange(CParameterValue(ObjAddr(0, 0, 1), 1, ValueKind::OnOff), false);
     g.ApplyChange(CParameterValue(ObjAddr(0, 0, 4), 700), false);
     g.ApplyChange(CParameterValue(ObjAddr(0, 0, 5), -900), false);
-    EXPECT_EQ(g.flags, CGainObj::kMute);
-    EXPECT_EQ(g.secondLevel, 700);
-    EXPECT_EQ(g.thirdLevel, -900);
+    EXPECT_EQ(g.GetSettings().flags, CGainObj::kMute);
+    EXPECT_EQ(g.GetSettings().secondLevel, 700);
+    EXPECT_EQ(g.GetSettings().thirdLevel, -900);
 
     // The level field carries gains; a gain written in the value field is not a gain.
     g.ApplyChange(CParameterValue(ObjAddr(0, 0, 0), 1000, ValueKind::Level), false);
-    EXPECT_EQ(g.gain, 0);
+    EXPECT_EQ(g.GetSettings().gain, 0);
 
     const CParameterAddress a0 = ObjAddr(3, 0, 0);
     EXPECT_EQ(g.GetValue(a0), CParameterValue(a0, 0));
@@ -136,7 +132,8 @@ TEST(GainObj, OutOfRangeValuesAreClampedBeforeTheyReachTheDevice)
         CGainObj g;
         auto m = g.ApplyChange(CParameterValue(ObjAddr(0, 0, c.parameter), c.level), true);
         ASSERT_TRUE(m);
-        const int32_t stored = c.parameter == 0 ? g.gain : c.parameter == 4 ? g.secondLevel : g.thirdLevel;
+        const CGainObj::SSettings& s = g.GetSettings();
+        const int32_t stored = c.parameter == 0 ? s.gain : c.parameter == 4 ? s.secondLevel : s.thirdLevel;
         EXPECT_EQ(stored, c.stored) << c.parameter << " " << c.level;
         const int offset = c.parameter == 0 ? 0 : c.parameter == 4 ? 6 : 10;
         EXPECT_EQ(static_cast<int32_t>(GetU32LE(m->GetPayload() + offset)), c.stored);
@@ -153,8 +150,10 @@ TEST(GainObj, OutOfRangeValuesAreClampedBeforeTheyReachTheDevice)
     EXPECT_EQ(static_cast<int32_t>(GetU32LE(m->GetPayload())), 1500);
 
     // So is a whole block built from levels a file held out of range (muted above).
-    g.secondLevel = -5000;
-    g.thirdLevel = 4000;
+    EditSettings(g, [](CGainObj::SSettings& s) {
+        s.secondLevel = -5000;
+        s.thirdLevel = 4000;
+    });
     Bytes out(16, 0xEE);
     g.SaveToBlock(out.data());
     EXPECT_EQ(out, Hex({0xDC, 0x05, 0, 0, 0x48, 0xF4, 0xFF, 0xFF, 0xDC, 0x05, 0, 0, 0x01, 0, 0xEE, 0xEE}));
@@ -181,11 +180,11 @@ TEST(GainObj, BlockImageLeavesSpareBytes)
     const Bytes image = Hex({0x1E, 0xFB, 0xFF, 0xFF, 0x64, 0, 0, 0, 0x38, 0xFF, 0xFF, 0xFF, 0x03, 0x84, 0xEE, 0xEE});
     CGainObj g;
     EXPECT_EQ(g.LoadFromBlock(image.data()), 16u);
-    EXPECT_EQ(g.gain, -1250);
-    EXPECT_EQ(g.secondLevel, 100);
-    EXPECT_EQ(g.thirdLevel, -200);
-    EXPECT_EQ(g.flags, 3);
-    EXPECT_EQ(g.lock, 0x84);
+    EXPECT_EQ(g.GetSettings().gain, -1250);
+    EXPECT_EQ(g.GetSettings().secondLevel, 100);
+    EXPECT_EQ(g.GetSettings().thirdLevel, -200);
+    EXPECT_EQ(g.GetSettings().flags, 3);
+    EXPECT_EQ(g.GetSettings().lock, 0x84);
 
     Bytes out(16, 0xEE);
     EXPECT_EQ(g.SaveToBlock(out.data()), 16u);
@@ -195,7 +194,7 @@ TEST(GainObj, BlockImageLeavesSpareBytes)
 TEST(GainObj, FileRecordResetAndCopy)
 {
     CGainObj g = SomeGain();
-    g.lock = 0x80;
+    EditSettings(g, [](CGainObj::SSettings& s) { s.lock = 0x80; });
     CXPArchive store;
     EXPECT_TRUE(g.Serialize(store));
     const Bytes expected = Hex({1, 0, 0, 0, 1, 0, 0, 0, 0xA8, 0xFD, 0xFF, 0xFF, 0x64, 0, 0, 0, 0x38, 0xFF, 0xFF, 0xFF,
@@ -222,9 +221,9 @@ TEST(GainObj, FileRecordResetAndCopy)
     EXPECT_EQ(copy, g);
     copy.Reset();
     EXPECT_EQ(copy, CGainObj());
-    EXPECT_EQ(copy.gain, 0);
-    EXPECT_EQ(copy.flags, 0);
-    EXPECT_EQ(copy.lock, 0);
+    EXPECT_EQ(copy.GetSettings().gain, 0);
+    EXPECT_EQ(copy.GetSettings().flags, 0);
+    EXPECT_EQ(copy.GetSettings().lock, 0);
 }
 
 TEST(GainObj, LockBitsHideAndLockGainMuteAndPhase)
@@ -244,7 +243,7 @@ TEST(GainObj, LockBitsHideAndLockGainMuteAndPhase)
     };
     for (const Case& c : cases) {
         CGainObj g;
-        g.lock = c.lock;
+        EditSettings(g, [&](CGainObj::SSettings& s) { s.lock = c.lock; });
         for (int p = 0; p < 7; ++p) {
             const CParameterAddress a = ObjAddr(0, 0, p);
             EXPECT_EQ(g.IsEditable(a), !c.locked[p]) << int(c.lock) << " " << p;
@@ -268,10 +267,7 @@ TEST(GainObj, ValidRanges)
     };
     for (const Case& c : cases) {
         CGainObj g;
-        g.gain = c.gain;
-        g.secondLevel = c.second;
-        g.thirdLevel = c.third;
-        g.flags = c.flags;
+        g.SetSettings({.gain = c.gain, .secondLevel = c.second, .thirdLevel = c.third, .flags = c.flags});
         EXPECT_EQ(g.IsValid(), c.valid) << c.gain << " " << c.second << " " << c.third << " " << int(c.flags);
     }
 }
@@ -292,8 +288,7 @@ TEST(DelayObj, ChangeMessagesAndClamping)
     };
     for (const Case& c : cases) {
         CDelayObj d;
-        d.delay = 1000000;
-        d.secondDelay = 10000;
+        d.SetSettings({.delay = 1000000, .secondDelay = 10000});
         auto m = d.ApplyChange(CParameterValue(ObjAddr(7, 2, c.parameter), c.value, ValueKind::Delay), true);
         ASSERT_TRUE(m) << c.name;
         EXPECT_EQ(FrameOf(*m), Concat({Hex({7, 0, 0, 0, 2, 0, 0, 0, static_cast<int>(c.parameter), 0, 0, 0, 9, 0, 0, 0}),
@@ -305,12 +300,12 @@ TEST(DelayObj, ChangeMessagesAndClamping)
 
     CDelayObj d;
     EXPECT_EQ(d.ApplyChange(CParameterValue(ObjAddr(7, 2, 0), 500, ValueKind::Delay), false), nullptr);
-    EXPECT_EQ(d.delay, 500u);
+    EXPECT_EQ(d.GetSettings().delay, 500u);
     EXPECT_EQ(d.ApplyChange(CParameterValue(ObjAddr(7, 2, 3), 1, ValueKind::Delay), true), nullptr);
     auto request = d.ApplyChange(CParameterValue(ObjAddr(7, 2, -1), 0, ValueKind::None), false);
     ASSERT_TRUE(request);
     EXPECT_EQ(FrameOf(*request), Concat({Hex({7, 0, 0, 0, 2, 0, 0, 0}), kRequestTail}));
-    EXPECT_EQ(d.delay, 500u);
+    EXPECT_EQ(d.GetSettings().delay, 500u);
 }
 
 TEST(DelayObj, ValuesBlockRecordAndLocks)
@@ -318,9 +313,9 @@ TEST(DelayObj, ValuesBlockRecordAndLocks)
     CDelayObj d;
     const Bytes image = Hex({0x20, 0xD6, 0x13, 0x00, 0x21, 0xD6, 0x13, 0x00, 0x81, 0xEE, 0xEE, 0xEE});
     EXPECT_EQ(d.LoadFromBlock(image.data()), 12u);
-    EXPECT_EQ(d.delay, 1300000u);
-    EXPECT_EQ(d.secondDelay, 1300001u);
-    EXPECT_EQ(d.lock, 0x81);
+    EXPECT_EQ(d.GetSettings().delay, 1300000u);
+    EXPECT_EQ(d.GetSettings().secondDelay, 1300001u);
+    EXPECT_EQ(d.GetSettings().lock, 0x81);
     EXPECT_FALSE(d.IsValid()); // 1,300,001 microseconds
     // What goes back to a device is held to 1.3 s.
     Bytes out(12, 0xEE);
@@ -334,7 +329,7 @@ TEST(DelayObj, ValuesBlockRecordAndLocks)
     // Parameter 0 follows 0x81; every other parameter is reported hidden and locked.
     EXPECT_FALSE(d.IsEditable(ObjAddr(1, 2, 0)));
     EXPECT_TRUE(d.IsHidden(ObjAddr(1, 2, 0)));
-    d.lock = 0x02;
+    EditSettings(d, [](CDelayObj::SSettings& s) { s.lock = 0x02; });
     EXPECT_TRUE(d.IsEditable(ObjAddr(1, 2, 0)));
     EXPECT_FALSE(d.IsHidden(ObjAddr(1, 2, 0)));
     EXPECT_FALSE(d.IsLocked(ObjAddr(1, 2, 0)));
@@ -342,7 +337,7 @@ TEST(DelayObj, ValuesBlockRecordAndLocks)
     EXPECT_TRUE(d.IsHidden(ObjAddr(1, 2, 1)));
     EXPECT_TRUE(d.IsLocked(ObjAddr(1, 2, 2)));
 
-    d.secondDelay = 7;
+    EditSettings(d, [](CDelayObj::SSettings& s) { s.secondDelay = 7; });
     CXPArchive store;
     EXPECT_TRUE(d.Serialize(store));
     const Bytes expected = Hex({1, 0, 0, 0, 1, 0, 0, 0, 0x20, 0xD6, 0x13, 0x00, 7, 0, 0, 0, 0x02});
@@ -360,11 +355,11 @@ TEST(MeterObj, StoresLevelAndBuildsOnlyTheRequest)
 {
     CMeterObj meter;
     EXPECT_EQ(meter.ApplyChange(CParameterValue(ObjAddr(0, 7, 0), -4200), true), nullptr);
-    EXPECT_EQ(meter.level, -4200);
+    EXPECT_EQ(meter.GetSettings().level, -4200);
     EXPECT_EQ(meter.GetValue(ObjAddr(0, 7, 0)), CParameterValue(ObjAddr(0, 7, 0), -4200));
     EXPECT_EQ(meter.GetValue(ObjAddr(0, 7, 1)), CParameterValue());
     EXPECT_EQ(meter.ApplyChange(CParameterValue(ObjAddr(0, 7, 1), -100), true), nullptr);
-    EXPECT_EQ(meter.level, -4200);
+    EXPECT_EQ(meter.GetSettings().level, -4200);
 
     auto request = meter.ApplyChange(CParameterValue(ObjAddr(3, 7, -1), 0, ValueKind::None), false);
     ASSERT_TRUE(request);
@@ -379,5 +374,5 @@ TEST(MeterObj, StoresLevelAndBuildsOnlyTheRequest)
     EXPECT_FALSE(meter.IsHidden(ObjAddr(0, 7, 0)));
     EXPECT_FALSE(meter.IsLocked(ObjAddr(0, 7, 0)));
     meter.Reset();
-    EXPECT_EQ(meter.level, 0);
+    EXPECT_EQ(meter.GetSettings().level, 0);
 }
