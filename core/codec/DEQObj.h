@@ -11,8 +11,7 @@ class CXPArchive;
 class CDEQObj : public CProcObj
 {
 public:
-    // The names the compressor gives its threshold, ratio, attack and release
-    // name the same parameters here.
+    // Threshold, ratio, attack and release are named as the compressor's.
     enum EParameter : int32_t {
         kMaxEffectParameter = 1,
         kFrequencyParameter = 2,

@@ -9,14 +9,11 @@ class CRecordFields;
 // here once. The threshold is absolute; images and messages carry it
 // relative to the model's reference level, files as it is.
 struct SDynamicsSettings {
-    static constexpr uint32_t kBlockSize = 16;
-    static constexpr uint32_t kMessageSize = 16;
-
-    // Threshold, attack, release, ratio. Ratios come as the device sent them:
-    // each object holds them to its own range.
+    // Sixteen bytes: threshold, attack, release, ratio. The ratio comes as
+    // the device sent it; each object holds it to its own range.
     void LoadFromBlock(const uint8_t* block, int32_t reference);
     void SaveToBlock(uint8_t* block, int32_t reference) const;
-    // Threshold, ratio, attack, release.
+    // Sixteen bytes: threshold, ratio, attack, release.
     void PutInMessage(uint8_t* payload, int32_t reference) const;
     // Threshold, ratio, attack, release, four bytes each.
     void Fields(CRecordFields& io);
