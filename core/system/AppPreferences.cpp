@@ -1,6 +1,7 @@
 #include "core/system/AppPreferences.h"
 
 #include "core/system/Core.h"
+#include "core/system/ExceptionLog.h"
 #include "core/codec/RecordFields.h"
 #include "core/codec/XPArchive.h"
 
@@ -71,6 +72,7 @@ bool CAppPreferences::Serialize(CXPArchive& ar)
         placement = read.placement; // assignment leaves it out
         return true;
     } catch (...) {
+        LogCaughtException("CAppPreferences::Serialize");
         return false;
     }
 }

@@ -11,6 +11,7 @@
 #include "core/codec/ProcObj.h"
 #include "core/system/RemoteFileConfigPanelInterface.h"
 #include "core/system/SidebarInterface.h"
+#include "core/system/ThreadChecks.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ T* At(const std::vector<std::unique_ptr<T>>& list, int position)
 CCore::CCore(const CFamilyRegistry& registry, CCoreEnvironment environment)
     : m_registry(registry), m_environment(std::move(environment))
 {
+    MarkUiThread();
     // Every family builds its own clipboard contents (settings copies).
     for (int i = 0; i < kFamilyClipboardCount; ++i)
         m_clipboards[i].contents = m_registry.CreateClipboardContents(static_cast<EFamilyClipboard>(i));

@@ -493,9 +493,6 @@ private:
     // For calls made on the user-interface thread, which also attaches and
     // detaches the window; posts hold the mutex for their whole call instead.
     CMainWindowInterface* MainWindow() const;
-    CParameterValue GetCoreValue(const CParameterAddress& address) const;
-    bool IsCoreParameterEnabled(const CParameterAddress& address) const;
-    bool IsLinkFlagEnabled(int32_t index) const;
     bool IsValueUnchanged(CDevice& device, const CParameterValue& value) const;
     void PropagateToLinkGroups(const CParameterValue& value, std::vector<CRectangle>& rects,
                                CControlPanelInterface* panel, bool send, bool messageFlag);

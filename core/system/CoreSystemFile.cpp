@@ -3,6 +3,7 @@
 // the place of the current system; saving goes through a temporary file, so
 // neither a bad file nor a failed save costs the user what they had.
 #include "core/system/Core.h"
+#include "core/system/ExceptionLog.h"
 
 #include <filesystem>
 #include <system_error>
@@ -108,6 +109,7 @@ bool CCore::WriteSystem(CXPArchive& ar)
             good = snapshot->Serialize(ar) && good;
         return good && ar.IsGood();
     } catch (...) {
+        LogCaughtException("CCore::WriteSystem", this);
         return false;
     }
 }
@@ -191,6 +193,7 @@ CCore::EReadResult CCore::ReadSystem(CXPArchive& ar, SSystemImage& image, uint32
         }
         return ar.IsGood() ? EReadResult::Read : EReadResult::Damaged;
     } catch (...) {
+        LogCaughtException("CCore::ReadSystem", this);
         return EReadResult::Damaged;
     }
 }

@@ -12,6 +12,7 @@
 
 #include "core/codec/DiscoveryFrames.h"
 #include "core/system/DiscoveryReply.h"
+#include "core/system/ExceptionLog.h"
 #include "core/transport/LocalAdapters.h"
 #include "core/system/MainWindowMessages.h"
 #include "core/codec/XPArchive.h"
@@ -62,6 +63,7 @@ auto CCore::NetworkHandler(uint64_t generation, Handler handler)
             handler(args...);
         } catch (...) {
             // Nothing may leave a handler: it would end the I/O thread.
+            LogCaughtException("a network handler", this);
         }
     };
 }
@@ -333,6 +335,7 @@ void CCore::OnReceiveSocket(std::size_t slot, const error_code& error, std::size
         }
     } catch (...) {
         // The next datagram is taken all the same.
+        LogCaughtException("CCore::OnReceiveSocket", this);
     }
     StartReceive(slot);
 }
