@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "core/transport/CoreNetwork.h"
+#include "core/system/ExceptionLog.h"
 #include "core/system/LinkingPanelInterface.h"
 #include "core/system/MainWindowMessages.h"
+#include "core/codec/FaultLog.h"
 #include "core/codec/ProcObj.h"
 #include "core/system/RemoteFileConfigPanelInterface.h"
 #include "core/system/SidebarInterface.h"
@@ -59,6 +61,8 @@ CCore::CCore(const CFamilyRegistry& registry, CCoreEnvironment environment)
     m_currentPanel = SystemPanel(ESystemPanel::SystemMonitor);
     g_core = this;
     CProcObj::SetChangeListener(&g_changeListener);
+    // The log goes through the global core, so this never outlives one.
+    SetCodecFaultSink([](const char* where) noexcept { LogCaughtException(where); });
 
     OpenDataFolderFiles();
     NewSystem(false);

@@ -1,6 +1,8 @@
 #include "core/system/Core.h"
 #include "core/system/ExceptionLog.h"
+#include "core/codec/VersionedRecord.h"
 
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -51,4 +53,21 @@ TEST(ExceptionLog, SaysWhereAnExceptionWasCaughtAndWhatItSaid)
     const std::string before = global.GetLog().GetText();
     LogCaughtException("CTest::Load");
     EXPECT_EQ(global.GetLog().GetText(), before);
+}
+
+TEST(ExceptionLog, ARecordThatThrowsWhileReadIsRefusedAndLogged)
+{
+    CFamilyRegistry registry;
+    CCore core(registry);
+    // The archive's version, the record's version, one field.
+    const uint8_t bytes[] = {1, 0, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0};
+    CXPArchive in(bytes, sizeof bytes);
+
+    int record = 0;
+    const bool read = SerializeVersionedRecord(in, record, [](CRecordFields&, int&) {
+        throw std::runtime_error("field out of reach");
+    });
+    EXPECT_FALSE(read);
+    EXPECT_TRUE(core.GetLog().GetText().ends_with(
+        " - Exception caught in SerializeVersionedRecord: field out of reach\r\n"));
 }
