@@ -50,7 +50,7 @@ void CCore::SetParameterValue(const CParameterValue& value, std::vector<CRectang
 {
     if (value.address.deviceId == kCoreDeviceId) {
         if (RunCoreCommand(*this, value))
-            m_modified = true;
+            SetModified(true);
         return;
     }
     if (value.address.deviceId == kNoDeviceId)
@@ -62,7 +62,7 @@ void CCore::SetParameterValue(const CParameterValue& value, std::vector<CRectang
     device->SetParameterValue(value, send, messageFlag);
     if (propagate && !IsPhase(value.address))
         PropagateToLinkGroups(value, rects, panel, send, messageFlag);
-    m_modified = true;
+    SetModified(true);
     NotifyParameterChanged(value);
 }
 
@@ -82,8 +82,9 @@ void CCore::PropagateToLinkGroups(const CParameterValue& value, std::vector<CRec
                                   CControlPanelInterface* panel, bool send, bool messageFlag)
 {
     // Object and parameter groups link nothing here.
-    for (size_t i = 0; i < m_linkGroups.size(); ++i) {
-        const CLinkGroup& group = *m_linkGroups[i];
+    const auto& groups = GetLinkGroups();
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const CLinkGroup& group = *groups[i];
         const bool asked = (group.GetType() == CLinkGroup::kDeviceGroup && HasMember(group, value.address, false)) ||
                            (group.GetType() == CLinkGroup::kChannelGroup && HasMember(group, value.address, true));
         if (asked)
@@ -153,23 +154,23 @@ CParameterValue CCore::GetCoreValue(const CParameterAddress& address) const
     case 1:
         return onOff(IsOnline());
     case 6:
-        return onOff(m_globalMute != 0);
+        return onOff(GetGlobalMute() != 0);
     case 10:
-        return onOff(!m_linkGroups.empty());
+        return onOff(!GetLinkGroups().empty());
     case 15:
-        return selection(m_selectedLinkGroup);
+        return selection(GetSelectedLinkGroup());
     case 17: {
-        const CLinkGroup* group = GetLinkGroup(m_selectedLinkGroup);
+        const CLinkGroup* group = GetLinkGroup(GetSelectedLinkGroup());
         return onOff(group && (group->GetFlags() & static_cast<uint32_t>(address.index)) != 0);
     }
     case 28:
-        return selection(m_selectedSnapshot);
+        return selection(GetSelectedSnapshot());
     case 29:
-        return onOff(!m_snapshots.empty());
+        return onOff(!GetSnapshots().empty());
     case 38:
-        return selection(m_remoteFileTarget);
+        return selection(GetRemoteFileTarget());
     case 39:
-        return selection(m_selectedRemoteUser);
+        return selection(GetSelectedRemoteUser());
     case 40:
     case 41:
     case 49:
@@ -180,18 +181,18 @@ CParameterValue CCore::GetCoreValue(const CParameterAddress& address) const
         return selection(0);
     case 44: {
         // Bit sub of the page's user mask: user sub may use the page.
-        const CRemoteFileBasePage* page = m_remoteFile.GetPage(address.index);
+        const CRemoteFileBasePage* page = GetRemoteFile().GetPage(address.index);
         const bool bit = page && address.sub >= 0 && address.sub < 32 && ((page->GetUserMask() >> address.sub) & 1u);
         return onOff(bit);
     }
     case 46: {
-        const CRemoteFileBasePage* page = m_remoteFile.GetPage(address.index);
+        const CRemoteFileBasePage* page = GetRemoteFile().GetPage(address.index);
         return CParameterValue(address, page ? page->GetName() : std::string());
     }
     case 48:
-        return selection(m_selectedRemotePage);
+        return selection(GetSelectedRemotePage());
     case 54: {
-        const CRemoteFileBasePage* page = m_remoteFile.GetPage(m_selectedRemotePage);
+        const CRemoteFileBasePage* page = GetRemoteFile().GetPage(GetSelectedRemotePage());
         return CParameterValue(address, page ? page->GetItemName(address.index) : std::string());
     }
     case 42:
@@ -219,13 +220,13 @@ bool CCore::IsParameterEnabled(const CParameterAddress& address)
 
 bool CCore::IsCoreParameterEnabled(const CParameterAddress& address) const
 {
-    const CLinkGroup* group = GetLinkGroup(m_selectedLinkGroup);
+    const CLinkGroup* group = GetLinkGroup(GetSelectedLinkGroup());
     switch (address.parameter) {
     case 3:
     case 31:
         return !IsOnline();
     case 5:
-        return !IsOnline() && !m_devices.empty();
+        return !IsOnline() && !GetDevices().empty();
     case 7:
         return CanUndo();
     case 8:
@@ -241,23 +242,24 @@ bool CCore::IsCoreParameterEnabled(const CParameterAddress& address) const
         // Delete Rack: never the first rack.
         CSidebarInterface* sidebar = GetSidebar();
         const CRack* rack = sidebar ? sidebar->GetSelectedDeviceRack() : nullptr;
-        const auto it = std::find_if(m_racks.begin(), m_racks.end(),
+        const auto& racks = GetRacks();
+        const auto it = std::find_if(racks.begin(), racks.end(),
                                      [&](const std::unique_ptr<CRack>& r) { return r.get() == rack; });
-        return rack && it != m_racks.end() && it != m_racks.begin();
+        return rack && it != racks.end() && it != racks.begin();
     }
     case 23:
     case 35:
-        return !m_devices.empty();
+        return !GetDevices().empty();
     case 24:
     case 26:
-        return GetSnapshot(m_selectedSnapshot) != nullptr;
+        return GetSnapshot(GetSelectedSnapshot()) != nullptr;
     case 33:
     case 34:
         return group && group->GetType() == CLinkGroup::kChannelGroup;
     case 37: {
         std::vector<CDevice*> targets;
         GetRemoteFileTargets(targets);
-        return IsOnline() && !targets.empty() && m_remoteFileTarget != 0;
+        return IsOnline() && !targets.empty() && GetRemoteFileTarget() != 0;
     }
     case 18:
     case 27:
@@ -273,7 +275,7 @@ bool CCore::IsCoreParameterEnabled(const CParameterAddress& address) const
 
 bool CCore::IsLinkFlagEnabled(int32_t index) const
 {
-    const CLinkGroup* group = GetLinkGroup(m_selectedLinkGroup);
+    const CLinkGroup* group = GetLinkGroup(GetSelectedLinkGroup());
     if (!group)
         return false;
     // The two mode buttons, "Link All" and "Link All Except".
@@ -305,9 +307,9 @@ bool CCore::IsLinkFlagEnabled(int32_t index) const
 void CCore::SendToRemotePanels(uint32_t length, const void* data)
 {
     CCore* core = GetGlobalCore();
-    if (!core || core->m_devices.empty() || (length > 0 && !data))
+    if (!core || core->GetDevices().empty() || (length > 0 && !data))
         return;
-    for (const auto& device : core->m_devices) {
+    for (const auto& device : core->GetDevices()) {
         if (device->GetModelCode() != ModelCode::Zepa && device->GetModelCode() != ModelCode::Ivra)
             continue;
         CDevice::CScopedLock lock(*device);
