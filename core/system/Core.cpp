@@ -61,7 +61,7 @@ CCore::~CCore()
     }
     ClearFoundDevices();
     NewSystem(false);
-    m_model.Clear();
+    m_model.Clear(); // the rack an empty system keeps; no devices are left
 
     m_currentPanel = nullptr;
     for (auto& panel : m_systemPanels)

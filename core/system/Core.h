@@ -170,8 +170,8 @@ public:
     CSnapshot* GetSnapshot(int position) const { return m_model.GetSnapshot(position); }
     CRemoteFile& GetRemoteFile() { return m_model.GetRemoteFile(); }
     const CRemoteFile& GetRemoteFile() const { return m_model.GetRemoteFile(); }
-    // (CoreRemoteFile.cpp) A button of this kind (the menu's 35056 to 35060
-    // less 35000) joins the selected page; only preset recalls, 20 a page.
+    // A button of this kind (the menu's 35056 to 35060 less 35000) joins the
+    // selected remote page; only preset recalls are made, 20 to a page.
     void AddPageControl(int kind);
 
     void RemoveDeviceFromLinkGroups(int32_t deviceId) { m_model.RemoveDeviceFromLinkGroups(deviceId); }
