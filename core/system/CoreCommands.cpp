@@ -18,14 +18,12 @@
 namespace {
 
 constexpr int kMaxRemoteUsers = 10;
-constexpr int kMaxPageItems = 20;
 // The page item menu's choices; less 35000 they are AddPageControl's kinds.
 constexpr uint32_t kMenuAddPresetRecall = 35056;
 constexpr uint32_t kMenuAddGainChange = 35057;
 constexpr uint32_t kMenuAddSourceSelect = 35059;
 constexpr uint32_t kMenuAddIPCommand = 35060;
 constexpr uint32_t kPageControlMenuBase = 35000;
-constexpr int kPresetRecallControl = 56;
 
 void PostRightPane(CCore& core)
 {
@@ -619,20 +617,3 @@ bool RemoveItemPreset(CCore& core, const CParameterValue&)
 }
 
 } // namespace CoreCommand
-
-void CCore::AddPageControl(int kind)
-{
-    auto* page = dynamic_cast<CRemoteFileBasicPage*>(m_remoteFile.GetPage(m_selectedRemotePage));
-    if (!page || kind != kPresetRecallControl)
-        return;
-    if (page->GetItemCount() >= kMaxPageItems) {
-        ShowMessageBox(boost::str(boost::format("Maximum number of controls on a page is %d") % kMaxPageItems), false);
-        return;
-    }
-    auto item = std::make_unique<CRemotePresetRecallItemData>();
-    item->SetName("Preset Recall");
-    item->SetColour(CColour(255, 0, 156, 190));
-    page->AppendItem(std::move(item));
-    RefreshRemoteFilePanel(*this);
-    PostMainMessage(UWM_REFRESH_MAIN_PANEL, 0, 0);
-}

@@ -36,7 +36,7 @@ void CCore::SetParameterValue(const CParameterValue& value, std::vector<CRectang
     if (value.address.deviceId == kCoreDeviceId) {
         const SCoreCommandRow* command = FindCoreCommand(value.address.parameter);
         if (command && command->run && command->run(*this, value) && command->changesSystem)
-            m_modified = true;
+            SetModified(true);
         return;
     }
     if (value.address.deviceId == kNoDeviceId)
@@ -48,7 +48,7 @@ void CCore::SetParameterValue(const CParameterValue& value, std::vector<CRectang
     device->SetParameterValue(value, send, messageFlag);
     if (propagate && !IsPhase(value.address))
         PropagateToLinkGroups(value, rects, panel, send, messageFlag);
-    m_modified = true;
+    SetModified(true);
     NotifyParameterChanged(value);
 }
 
@@ -68,8 +68,9 @@ void CCore::PropagateToLinkGroups(const CParameterValue& value, std::vector<CRec
                                   CControlPanelInterface* panel, bool send, bool messageFlag)
 {
     // Object and parameter groups link nothing here.
-    for (size_t i = 0; i < m_linkGroups.size(); ++i) {
-        const CLinkGroup& group = *m_linkGroups[i];
+    const auto& groups = GetLinkGroups();
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const CLinkGroup& group = *groups[i];
         const bool asked = (group.GetType() == CLinkGroup::kDeviceGroup && HasMember(group, value.address, false)) ||
                            (group.GetType() == CLinkGroup::kChannelGroup && HasMember(group, value.address, true));
         if (asked)
@@ -149,9 +150,9 @@ bool CCore::IsParameterEnabled(const CParameterAddress& address)
 void CCore::SendToRemotePanels(uint32_t length, const void* data)
 {
     CCore* core = GetGlobalCore();
-    if (!core || core->m_devices.empty() || (length > 0 && !data))
+    if (!core || core->GetDevices().empty() || (length > 0 && !data))
         return;
-    for (const auto& device : core->m_devices) {
+    for (const auto& device : core->GetDevices()) {
         if (device->GetModelCode() != ModelCode::Zepa && device->GetModelCode() != ModelCode::Ivra)
             continue;
         CDevice::CScopedLock lock(*device);
