@@ -24,6 +24,7 @@
 #include "core/system/LinkGroup.h"
 #include "core/system/LogFile.h"
 #include "core/system/MainWindowInterface.h"
+#include "core/system/ParameterRouter.h"
 #include "core/system/PinLockoutTable.h"
 #include "core/system/Rack.h"
 #include "core/codec/RemoteFile.h"
@@ -43,7 +44,7 @@ class CXPArchive;
 // routes every parameter address to its owner. Everything here runs on the
 // user-interface thread unless its comment says otherwise; nothing on the I/O
 // thread touches the model or the user interface.
-class CCore
+class CCore : public CParameterRouter
 {
 public:
     // The system panels and the clipboards' contents come from the registry.
@@ -455,6 +456,14 @@ public:
     bool IsIoThread() const { return m_io && m_io->IsCurrentThread(); }
 
 private:
+    // The controls' road to the model (CoreParameterRouter.cpp).
+    void RouteSetValue(const CParameterValue& value, std::vector<CRectangle>& rects, CControlPanelInterface* panel,
+                       bool send, bool messageFlag, bool propagate) override;
+    CParameterValue RouteGetValue(const CParameterAddress& address) override;
+    bool RouteIsEnabled(const CParameterAddress& address) override;
+    bool RouteIsHidden(const CParameterAddress& address) override;
+    bool RouteIsLocked(const CParameterAddress& address) override;
+
     // A system as a file holds it, read before it replaces the core's.
     struct SSystemImage;
     enum class EReadResult { Read, TooNew, Damaged };
