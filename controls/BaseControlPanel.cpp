@@ -15,10 +15,8 @@ constexpr uint32_t kBackground = 0xFF141464u; // red 20, green 20, blue 100
 
 } // namespace
 
-CBaseControlPanel::CBaseControlPanel(CCore* core) : CBaseControlPanel(core, core) {}
-
 CBaseControlPanel::CBaseControlPanel(CCore* core, CParameterRouter* router)
-    : m_core(core), m_router(router), m_drawn(&m_controls)
+    : m_core(core), m_router(router ? router : core), m_drawn(&m_controls)
 {
 }
 

@@ -40,8 +40,8 @@ public:
         kTabList = 1u << 3,
     };
 
-    explicit CBaseControlPanel(CCore* core);
-    CBaseControlPanel(CCore* core, CParameterRouter* router);
+    // Without a router of its own the panel routes through the core.
+    explicit CBaseControlPanel(CCore* core, CParameterRouter* router = nullptr);
     CBaseControlPanel(const CBaseControlPanel&) = delete;
     CBaseControlPanel& operator=(const CBaseControlPanel&) = delete;
     ~CBaseControlPanel() override;
@@ -102,7 +102,7 @@ public:
     CBaseControl* GetPrevTabControl(const CBaseControl* control) const;
 
     CCore* GetCore() const { return m_core; }
-    // Null only when the panel has neither core nor router.
+    // Null only when the panel was given neither core nor router.
     CParameterRouter* GetParameterRouter() const { return m_router; }
     CPanelHost* GetHostWindow() const { return m_host; }
     void SetHostWindow(CPanelHost* host) { m_host = host; }
