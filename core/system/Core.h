@@ -23,6 +23,7 @@
 #include "core/system/LinkGroup.h"
 #include "core/system/LogFile.h"
 #include "core/system/MainWindowInterface.h"
+#include "core/system/ParameterRouter.h"
 #include "core/system/PinLockoutTable.h"
 #include "core/system/Rack.h"
 #include "core/codec/RemoteFile.h"
@@ -45,7 +46,7 @@ class CXPArchive;
 // panels, the families' clipboards and the network's I/O thread, and routes
 // every parameter address to its owner. User-interface thread unless marked
 // "any thread"; nothing on the I/O thread touches the model or the panels.
-class CCore
+class CCore : public CParameterRouter
 {
 public:
     // The panels and the clipboards' contents come from the registry; the
@@ -392,6 +393,14 @@ public:
     bool IsIoThread() const { return m_io && m_io->IsCurrentThread(); }
 
 private:
+    // The controls' road to the model (CoreParameterRouter.cpp).
+    void RouteSetValue(const CParameterValue& value, std::vector<CRectangle>& rects, CControlPanelInterface* panel,
+                       bool send, bool messageFlag, bool propagate) override;
+    CParameterValue RouteGetValue(const CParameterAddress& address) override;
+    bool RouteIsEnabled(const CParameterAddress& address) override;
+    bool RouteIsHidden(const CParameterAddress& address) override;
+    bool RouteIsLocked(const CParameterAddress& address) override;
+
     // The broadcast sockets, the discovery timer and the bridge
     // (CoreNetwork.h), shared with their handlers.
     struct SNetwork;
