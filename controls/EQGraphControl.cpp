@@ -8,6 +8,7 @@
 #include "core/codec/DrawingHelpers.h"
 #include "core/codec/Rounding.h"
 #include "core/system/Core.h"
+#include "core/system/ParameterRouter.h"
 #include "core/system/UndoRedoObject.h"
 #include "platform/Graphics.h"
 
@@ -331,21 +332,19 @@ int32_t CEQGraphControl::ScaleWidth(int32_t width, int notches)
 
 CParameterValue CEQGraphControl::ReadValue(int32_t object, int32_t parameter, int32_t band)
 {
-    CCore* core = m_owner ? m_owner->GetCore() : nullptr;
-    if (!core)
-        return {};
-    return core->GetParameterValue(BandAddress(object, parameter, band));
+    CParameterRouter* router = GetRouter();
+    return router ? router->GetParameterValue(BandAddress(object, parameter, band)) : CParameterValue();
 }
 
 void CEQGraphControl::WriteValue(const CParameterValue& value, std::vector<CRectangle>& rects)
 {
-    if (CCore* core = m_owner ? m_owner->GetCore() : nullptr)
-        core->SetParameterValue(value, rects, m_owner, true, false, true);
+    if (CParameterRouter* router = GetRouter())
+        router->SetParameterValue(value, rects, m_owner, true, false, true);
 }
 
 bool CEQGraphControl::IsGraphEnabled()
 {
-    return CCore::IsParameterEnabled(m_address);
+    return !IsDisabled();
 }
 
 void CEQGraphControl::PushBandUndo(int32_t object, std::initializer_list<int32_t> parameters, int32_t band)
