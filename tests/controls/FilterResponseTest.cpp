@@ -235,6 +235,17 @@ TEST(FilterResponse, PeakAndNotchReachTheirDepthAtTheFirstPointAboveAnOffGridCen
     thumbnail.SetGrid(1000, 2000000, 100);
     EXPECT_DOUBLE_EQ(Compute(thumbnail, 0, centre, 400, 600).magnitude[above], 6.0);
     EXPECT_GT(Compute(thumbnail, 5, centre, 400, 0).magnitude[above], -17.0);
+
+    // The thumbnail keeps Q as given where the graphs narrow it by the gain.
+    const double a = std::pow(10.0, 6.0 / 40.0);
+    CEQBandCurve unscaled(nullptr, 100);
+    thumbnail.EvaluateSection(unscaled, 1.0, a / 4.0, 1.0, 1.0, 1.0 / (a * 4.0), 1.0, 1234.0,
+                              thumbnail.RuleFor(0, 1234.0, 6.0));
+    EXPECT_EQ(Compute(thumbnail, 0, centre, 400, 600).magnitude, unscaled.magnitude);
+    CEQBandCurve scaled(nullptr, 100);
+    const double q = 4.0 / a;
+    response.EvaluateSection(scaled, 1.0, a / q, 1.0, 1.0, 1.0 / (a * q), 1.0, 1234.0, response.RuleFor(0, 1234.0, 6.0));
+    EXPECT_EQ(Compute(response, 0, centre, 400, 600).magnitude, scaled.magnitude);
 }
 
 TEST(FilterResponse, CentresOnAGridPointTakeTheComputedValueAndZerosAreFloored)
