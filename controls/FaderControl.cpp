@@ -9,6 +9,7 @@
 #include "core/codec/DrawingHelpers.h"
 #include "core/codec/ImageResource.h"
 #include "core/system/Core.h"
+#include "core/system/ParameterRouter.h"
 #include "core/system/UndoRedoObject.h"
 #include "platform/Graphics.h"
 #include "platform/InputCodes.h"
@@ -49,21 +50,27 @@ CFaderControl::CFaderControl(CBaseControlPanel* owner, const CImageResource* cap
 {
 }
 
-CParameterValue CFaderControl::ReadValue() const
+CParameterValue CFaderControl::ReadValue(const CParameterAddress& address) const
 {
-    CCore* core = m_owner ? m_owner->GetCore() : nullptr;
-    return core ? core->GetParameterValue(m_address) : CParameterValue();
+    CParameterRouter* router = GetRouter();
+    return router ? router->GetParameterValue(address) : CParameterValue();
 }
 
 void CFaderControl::Write(const CParameterValue& value, std::vector<CRectangle>& rects)
 {
+    if (CParameterRouter* router = GetRouter())
+        router->SetParameterValue(value, rects, m_owner, true, false, true);
+}
+
+void CFaderControl::RecordUndo(const CParameterValue& value)
+{
     if (CCore* core = m_owner ? m_owner->GetCore() : nullptr)
-        core->SetParameterValue(value, rects, m_owner, true, false, true);
+        core->PushUndo(std::make_unique<CUndoRedoObject>(value));
 }
 
 CRectangle CFaderControl::GetCapRect()
 {
-    const CParameterValue value = ReadValue();
+    const CParameterValue value = ReadValue(m_address);
     const double v = NumberOf(value);
     const double range = static_cast<double>(m_topValue) - m_bottomValue;
     // A fader without range keeps its cap at the bottom.
@@ -198,7 +205,7 @@ void CFaderControl::OnMouse(int code, const CPointValue& point, unsigned, std::v
             m_grabOffset = CPointValue(point.x - cap.left, point.y - cap.top);
             return;
         }
-        CParameterValue value = ReadValue();
+        CParameterValue value = ReadValue(m_address);
         if (value.kind != ValueKind::Level || !CanMove(cap))
             return;
         const int64_t step = point.y <= cap.top + cap.Height() / 2 ? kStep : -kStep;
@@ -217,7 +224,7 @@ void CFaderControl::OnMouse(int code, const CPointValue& point, unsigned, std::v
     case MouseMove: {
         if (!m_pressed)
             return;
-        CParameterValue value = ReadValue();
+        CParameterValue value = ReadValue(m_address);
         const CRectangle cap = GetCapRect();
         if (value.kind != ValueKind::Level || !CanMove(cap))
             return;
@@ -226,7 +233,7 @@ void CFaderControl::OnMouse(int code, const CPointValue& point, unsigned, std::v
         const int bottomLimit = m_rect.bottom - half;
         value.address = m_address;
         if (!m_undoRecorded) {
-            m_owner->GetCore()->PushUndo(std::make_unique<CUndoRedoObject>(value));
+            RecordUndo(value);
             m_undoRecorded = true;
         }
         const int y = std::clamp(point.y - m_grabOffset.y + half, topLimit, bottomLimit);

@@ -44,8 +44,10 @@ public:
     bool IsPressed() const { return m_pressed; }
 
 private:
-    CParameterValue ReadValue() const;
+    CParameterValue ReadValue(const CParameterAddress& address) const;
+    // An interactive edit: sent, propagated to the links.
     void Write(const CParameterValue& value, std::vector<CRectangle>& rects);
+    void RecordUndo(const CParameterValue& value);
     bool CanMove(const CRectangle& cap) const;
     void DrawScale(CGraphics& graphics, int trackTop, int trackBottom);
     void DrawGroove(CGraphics& graphics, int trackTop, int trackBottom);

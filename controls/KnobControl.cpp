@@ -10,6 +10,7 @@
 #include "core/codec/DrawingHelpers.h"
 #include "core/codec/ImageResource.h"
 #include "core/system/Core.h"
+#include "core/system/ParameterRouter.h"
 #include "core/system/UndoRedoObject.h"
 #include "platform/Graphics.h"
 #include "platform/InputCodes.h"
@@ -45,16 +46,22 @@ CKnobControl::CKnobControl(CBaseControlPanel* owner, const CImageResource* point
 {
 }
 
-CParameterValue CKnobControl::ReadValue() const
+CParameterValue CKnobControl::ReadValue(const CParameterAddress& address) const
 {
-    CCore* core = m_owner ? m_owner->GetCore() : nullptr;
-    return core ? core->GetParameterValue(m_address) : CParameterValue();
+    CParameterRouter* router = GetRouter();
+    return router ? router->GetParameterValue(address) : CParameterValue();
 }
 
 void CKnobControl::Write(const CParameterValue& value, std::vector<CRectangle>& rects)
 {
+    if (CParameterRouter* router = GetRouter())
+        router->SetParameterValue(value, rects, m_owner, true, false, true);
+}
+
+void CKnobControl::RecordUndo(const CParameterValue& value)
+{
     if (CCore* core = m_owner ? m_owner->GetCore() : nullptr)
-        core->SetParameterValue(value, rects, m_owner, true, false, true);
+        core->PushUndo(std::make_unique<CUndoRedoObject>(value));
 }
 
 CParameterAddress CKnobControl::MuteAddress() const
@@ -74,8 +81,7 @@ bool CKnobControl::IsMuted() const
 {
     if (IsMuteIgnored() || !IsGainObject())
         return false;
-    CCore* core = m_owner ? m_owner->GetCore() : nullptr;
-    return core && core->GetParameterValue(MuteAddress()).value == 1;
+    return ReadValue(MuteAddress()).value == 1;
 }
 
 float CKnobControl::GetValueAngle() const
@@ -85,7 +91,7 @@ float CKnobControl::GetValueAngle() const
     const double range = Range();
     if (range == 0.0)
         return static_cast<float>(m_startAngle);
-    const double v = std::max<double>(NumberOf(ReadValue()), m_minimum);
+    const double v = std::max<double>(NumberOf(ReadValue(m_address)), m_minimum);
     return static_cast<float>(m_startAngle + (v - m_minimum) / range * (m_endAngle - m_startAngle));
 }
 
@@ -184,7 +190,7 @@ void CKnobControl::OnMouse(int code, const CPointValue& point, unsigned, std::ve
         m_undoRecorded = false;
         m_owner->SetCapturedControl(this);
         const double range = Range();
-        const double u = range == 0.0 ? 0.0 : std::clamp((NumberOf(ReadValue()) - m_minimum) / range, 0.0, 1.0);
+        const double u = range == 0.0 ? 0.0 : std::clamp((NumberOf(ReadValue(m_address)) - m_minimum) / range, 0.0, 1.0);
         m_dragTop = point.y - static_cast<int32_t>((1.0 - u) * kDragTravel);
         m_dragBottom = point.y + static_cast<int32_t>(u * kDragTravel);
         return;
@@ -199,13 +205,13 @@ void CKnobControl::OnMouse(int code, const CPointValue& point, unsigned, std::ve
     case MouseMove: {
         if (!m_pressed || IsMuted() || IsDisabled())
             return;
-        CParameterValue value = ReadValue();
+        CParameterValue value = ReadValue(m_address);
         const double range = Range();
         if (value.kind == ValueKind::None || range == 0.0 || m_dragBottom == m_dragTop)
             return;
         value.address = m_address;
         if (!m_undoRecorded) {
-            m_owner->GetCore()->PushUndo(std::make_unique<CUndoRedoObject>(value));
+            RecordUndo(value);
             m_undoRecorded = true;
         }
         const double u = std::clamp(static_cast<double>(m_dragBottom - point.y) / (m_dragBottom - m_dragTop), 0.0, 1.0);
@@ -220,7 +226,7 @@ void CKnobControl::OnMouse(int code, const CPointValue& point, unsigned, std::ve
     case MouseLeftDoubleClick: {
         if (!IsGainObject() || IsDisabled() || IsMuteIgnored())
             return;
-        CParameterValue mute = m_owner->GetCore()->GetParameterValue(MuteAddress());
+        CParameterValue mute = ReadValue(MuteAddress());
         if (mute.kind == ValueKind::None)
             return;
         mute.address = MuteAddress();

@@ -51,8 +51,10 @@ public:
     bool IsPressed() const { return m_pressed; }
 
 private:
-    CParameterValue ReadValue() const;
+    CParameterValue ReadValue(const CParameterAddress& address) const;
+    // An interactive edit: sent, propagated to the links.
     void Write(const CParameterValue& value, std::vector<CRectangle>& rects);
+    void RecordUndo(const CParameterValue& value);
     CParameterAddress MuteAddress() const;
     double Range() const { return static_cast<double>(m_maximum) - m_minimum; }
     void DrawScale(CGraphics& graphics);

@@ -20,21 +20,19 @@ public:
     template <class T, class... Args>
     T& Make(Args&&... args)
     {
-        auto control = std::make_unique<T>(this, std::forward<Args>(args)...);
-        T& ref = *control;
-        m_controls.push_back(control.get());
-        made.push_back(std::move(control));
-        return ref;
+        T* control = AddControl<T>(kAllList, std::forward<Args>(args)...);
+        made.push_back(control);
+        return *control;
     }
-
+    // Removes what Make made, so the next case of a table starts afresh.
     void Clear()
     {
-        m_controls.clear();
-        m_captured = m_hovered = m_focused = nullptr;
+        for (CBaseControl* control : made)
+            RemoveControl(control);
         made.clear();
     }
 
-    std::vector<std::unique_ptr<CBaseControl>> made;
+    std::vector<CBaseControl*> made;
 };
 
 class ControlTest : public GuiTest
