@@ -287,19 +287,26 @@ TEST_F(KnobTest, AMutedOrDisabledKnobRefusesPressesButStillTakesTheRelease)
         device.disabled.clear();
     }
 
-    // Muted while the press is held: moves write nothing, and the release
-    // frees the panel.
-    SetMute(0);
-    device.setCalls.clear();
-    CKnobControl& knob = Knob();
-    Mouse(MouseLeftDown, {60, 60});
-    ASSERT_EQ(panel.GetCapturedControl(), &knob);
-    SetMute(1);
-    Mouse(MouseMove, {60, 20});
-    EXPECT_TRUE(device.setCalls.empty());
-    EXPECT_EQ(Mouse(MouseLeftUp, {60, 20}), std::vector<CRectangle>{CRectangle(40, 40, 80, 80)});
-    EXPECT_EQ(panel.GetCapturedControl(), nullptr);
-    EXPECT_FALSE(knob.IsPressed());
+    // Muted or disabled while the press is held: moves write nothing, and
+    // the release frees the panel.
+    for (const bool muted : {true, false}) {
+        SetMute(0);
+        device.setCalls.clear();
+        CKnobControl& knob = Knob();
+        Mouse(MouseLeftDown, {60, 60});
+        ASSERT_EQ(panel.GetCapturedControl(), &knob);
+        if (muted)
+            SetMute(1);
+        else
+            device.disabled.insert(KeyOf(kGain));
+        Mouse(MouseMove, {60, 20});
+        EXPECT_TRUE(device.setCalls.empty()) << muted;
+        EXPECT_EQ(Mouse(MouseLeftUp, {60, 20}), std::vector<CRectangle>{CRectangle(40, 40, 80, 80)}) << muted;
+        EXPECT_EQ(panel.GetCapturedControl(), nullptr) << muted;
+        EXPECT_FALSE(knob.IsPressed()) << muted;
+        device.disabled.clear();
+        panel.Clear();
+    }
     EXPECT_EQ(UndoSteps(), 0u);
 }
 
