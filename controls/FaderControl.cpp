@@ -192,6 +192,14 @@ void CFaderControl::DrawCap(CGraphics& graphics, const CRectangle& cap)
 
 void CFaderControl::OnMouse(int code, const CPointValue& point, unsigned, std::vector<CRectangle>& rects, int)
 {
+    // The release is taken even while disabled, so a fader disabled during a
+    // drag never leaves the panel captured.
+    if (code == MouseLeftUp) {
+        m_owner->SetCapturedControl(nullptr);
+        m_pressed = false;
+        rects.push_back(GetRect());
+        return;
+    }
     if (IsDisabled())
         return;
     switch (code) {
@@ -216,11 +224,6 @@ void CFaderControl::OnMouse(int code, const CPointValue& point, unsigned, std::v
         Write(value, rects);
         return;
     }
-    case MouseLeftUp:
-        m_owner->SetCapturedControl(nullptr);
-        m_pressed = false;
-        rects.push_back(GetRect());
-        return;
     case MouseMove: {
         if (!m_pressed)
             return;

@@ -206,7 +206,7 @@ TEST_F(FaderTest, AHiddenParameterLeavesTheBackgroundUntouched)
     EXPECT_TRUE(FindInk(Render(), kBackground).IsEmpty());
 }
 
-TEST_F(FaderTest, ADisabledParameterIgnoresEveryEvent)
+TEST_F(FaderTest, ADisabledParameterIgnoresEveryEventButTheRelease)
 {
     Store(CParameterValue(kLevel, -750));
     device.setCalls.clear();
@@ -218,10 +218,13 @@ TEST_F(FaderTest, ADisabledParameterIgnoresEveryEvent)
 
     device.disabled.clear(); // disabled while a drag is held
     Mouse(MouseLeftDown, {30, 110});
+    ASSERT_EQ(panel.GetCapturedControl(), &fader);
     device.disabled.insert(KeyOf(kLevel));
     Mouse(MouseMove, {30, 40});
-    EXPECT_TRUE(Mouse(MouseLeftUp, {30, 40}).empty());
-    EXPECT_TRUE(fader.IsPressed());
+    // The release still ends the drag, or the panel would stay captured.
+    EXPECT_FALSE(Mouse(MouseLeftUp, {30, 40}).empty());
+    EXPECT_FALSE(fader.IsPressed());
+    EXPECT_EQ(panel.GetCapturedControl(), nullptr);
     EXPECT_TRUE(device.setCalls.empty());
     EXPECT_EQ(Level(), -750);
 }
