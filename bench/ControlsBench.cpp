@@ -92,15 +92,13 @@ public:
             const int y = (i / kColumns) * h;
             const CRectangle r(x + 2, y + 2, x + w - 2, y + h - 2);
             if (i % 10 == 0) {
-                auto fader = std::make_unique<CFaderShapeControl>(
-                    this, CRectangle(r.left + 12, r.top, r.right - 12, r.bottom));
+                CBaseControl* fader =
+                    AddControl<CFaderShapeControl>(kAllList, CRectangle(r.left + 12, r.top, r.right - 12, r.bottom));
                 if (!m_fader)
-                    m_fader = fader.get();
-                m_owned.push_back(std::move(fader));
+                    m_fader = fader;
             } else {
-                m_owned.push_back(std::make_unique<CBoxControl>(this, r));
+                AddControl<CBoxControl>(kAllList, r);
             }
-            m_controls.push_back(m_owned.back().get());
         }
         RebuildSurface(kWidth, kHeight);
     }
@@ -108,7 +106,6 @@ public:
     CBaseControl& Fader() { return *m_fader; }
 
 private:
-    std::vector<std::unique_ptr<CBaseControl>> m_owned;
     CBaseControl* m_fader = nullptr;
 };
 

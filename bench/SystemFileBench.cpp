@@ -36,15 +36,19 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "qv-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()))
             m_path = pattern;
-        CCore::SetAppDataFolderBase(Utf8ToCString(m_path.string()));
     }
     ~CBenchFolder()
     {
-        CCore::SetAppDataFolderBase(L"");
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);
     }
     std::filesystem::path operator/(const char* name) const { return m_path / name; }
+    CCoreEnvironment Environment() const
+    {
+        CCoreEnvironment environment;
+        environment.dataFolderBase = Utf8ToCString(m_path.string());
+        return environment;
+    }
 
 private:
     std::filesystem::path m_path;
@@ -102,7 +106,7 @@ static void BM_SaveSystemFile(benchmark::State& state)
 {
     CBenchFolder folder;
     const CFamilyRegistry registry = TestFamilies();
-    CCore core(registry);
+    CCore core(registry, folder.Environment());
     BuildSystem(core);
     const CString path = Utf8ToCString((folder / "system.qsy").string());
     for (auto _ : state)
@@ -116,7 +120,7 @@ static void BM_LoadSystemFile(benchmark::State& state)
 {
     CBenchFolder folder;
     const CFamilyRegistry registry = TestFamilies();
-    CCore core(registry);
+    CCore core(registry, folder.Environment());
     BuildSystem(core);
     const CString path = Utf8ToCString((folder / "system.qsy").string());
     core.SaveSystemFile(path);
@@ -133,7 +137,7 @@ BENCHMARK(BM_LoadSystemFile)->Unit(benchmark::kMillisecond);
 static std::vector<char> SystemBytes(const CBenchFolder& folder)
 {
     const CFamilyRegistry registry = TestFamilies();
-    CCore core(registry);
+    CCore core(registry, folder.Environment());
     BuildSystem(core);
     core.SaveSystemFile(Utf8ToCString((folder / "source.qsy").string()));
     return ReadPlain(folder / "source.qsy");

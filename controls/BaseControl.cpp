@@ -1,7 +1,7 @@
 #include "controls/BaseControl.h"
 
 #include "controls/BaseControlPanel.h"
-#include "core/system/Core.h"
+#include "core/system/ParameterRouter.h"
 
 CBaseControl::CBaseControl(CBaseControlPanel* owner, int32_t left, int32_t top, int32_t right, int32_t bottom,
                            const CParameterAddress* address, uint32_t flags)
@@ -91,16 +91,19 @@ bool CBaseControl::Matches(const CParameterValue& value)
 
 void CBaseControl::OnEnter() {}
 
+CParameterRouter* CBaseControl::GetRouter() const
+{
+    return m_owner ? m_owner->GetParameterRouter() : nullptr;
+}
+
 bool CBaseControl::IsParameterHidden() const
 {
-    if (m_address.deviceId == kNoDeviceId || m_address.deviceId == kCoreDeviceId)
-        return false;
-    CCore* core = m_owner ? m_owner->GetCore() : nullptr;
-    CDevice* device = core ? core->FindDeviceById(m_address.deviceId) : nullptr;
-    return device && device->IsParameterHidden(m_address);
+    CParameterRouter* router = GetRouter();
+    return router && router->IsParameterHidden(m_address);
 }
 
 bool CBaseControl::IsDisabled() const
 {
-    return !CCore::IsParameterEnabled(m_address);
+    CParameterRouter* router = GetRouter();
+    return !router || !router->IsParameterEnabled(m_address);
 }

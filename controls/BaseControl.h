@@ -11,6 +11,7 @@
 
 class CBaseControlPanel;
 class CGraphics;
+class CParameterRouter;
 class CSurface;
 
 // One drawn control of a panel, bound to one parameter address. It never
@@ -68,8 +69,8 @@ public:
     const std::string& GetToolTip() const { return m_tooltip; }
     CRectangle GetBoundingRect() const { return m_rect; }
     CPointValue GetTopLeft() const { return {m_rect.left, m_rect.top}; }
-    // Asks the owning device; false for device ids 0 and -2 and when no such
-    // device exists.
+    // Both ask the owner panel's router; without one a control is shown and
+    // disabled.
     bool IsParameterHidden() const;
     bool IsDisabled() const;
 
@@ -79,6 +80,9 @@ public:
     bool IsHovered() const { return m_hovered; }
 
 protected:
+    // The owner panel's; null without an owner.
+    CParameterRouter* GetRouter() const;
+
     CBaseControlPanel* m_owner;
     CParameterAddress m_address;
     uint32_t m_flags;

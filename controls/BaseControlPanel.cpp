@@ -15,12 +15,45 @@ constexpr uint32_t kBackground = 0xFF141464u; // red 20, green 20, blue 100
 
 } // namespace
 
-CBaseControlPanel::CBaseControlPanel(CCore* core) : m_core(core), m_drawn(&m_controls) {}
+CBaseControlPanel::CBaseControlPanel(CCore* core, CParameterRouter* router)
+    : m_core(core), m_router(router ? router : core), m_drawn(&m_controls)
+{
+}
 
 CBaseControlPanel::~CBaseControlPanel()
 {
     if (m_host)
         m_host->DetachPanel(this);
+}
+
+void CBaseControlPanel::Adopt(std::unique_ptr<CBaseControl> control, uint32_t lists)
+{
+    CBaseControl* raw = control.get();
+    m_owned.push_back(std::move(control));
+    if (lists & kAllList)
+        m_controls.push_back(raw);
+    if (lists & kMeterList)
+        m_meters.push_back(raw);
+    if ((lists & kDrawnList) && !(m_drawn == &m_controls && (lists & kAllList)))
+        m_drawn->push_back(raw);
+    if (lists & kTabList)
+        m_tabOrder.push_back(raw);
+}
+
+CRectangle CBaseControlPanel::RemoveControl(CBaseControl* control)
+{
+    const auto owned = std::find_if(m_owned.begin(), m_owned.end(),
+                                    [&](const std::unique_ptr<CBaseControl>& entry) { return entry.get() == control; });
+    if (owned == m_owned.end())
+        return {};
+    for (std::vector<CBaseControl*>* list : {&m_controls, &m_meters, m_drawn, &m_tabOrder})
+        list->erase(std::remove(list->begin(), list->end(), control), list->end());
+    for (CBaseControl** held : {&m_captured, &m_focused, &m_hovered})
+        if (*held == control)
+            *held = nullptr;
+    const CRectangle rect = control->GetRect();
+    m_owned.erase(owned);
+    return rect;
 }
 
 bool CBaseControlPanel::Paint(CPaintTarget& target, const CRectangle& clip)

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/system/ControlPanelInterface.h"
@@ -14,6 +16,7 @@ class CCore;
 class CGraphics;
 class CPaintTarget;
 class CPanelHost;
+class CParameterRouter;
 class CSurface;
 
 // The windowless surface every panel is built on: an off-screen surface of
@@ -21,14 +24,24 @@ class CSurface;
 // input its host forwards. Whatever can change the picture returns or
 // appends the rectangles to repaint; the panel never invalidates a window.
 //
-// The panel does not own its controls: a derived panel creates them, puts
-// them in the lists and deletes them. The captured, focused and hovered
-// controls point into the control list; a panel that removes controls clears
-// them first. User-interface thread only.
+// The panel owns its controls: a derived panel makes each with AddControl,
+// which files it in the lists asked for, and the panel deletes them when it
+// goes. The lists are views into that storage. Controls reach their
+// parameters through the panel's router, the core unless the panel was given
+// another. User-interface thread only.
 class CBaseControlPanel : public CControlPanelInterface
 {
 public:
-    explicit CBaseControlPanel(CCore* core);
+    // The lists AddControl files a control in.
+    enum ControlList : uint32_t {
+        kAllList = 1u << 0,   // hit-tested and told of parameter changes
+        kMeterList = 1u << 1, // told of values the device reports
+        kDrawnList = 1u << 2, // whatever list is drawn now, once
+        kTabList = 1u << 3,
+    };
+
+    // Without a router of its own the panel routes through the core.
+    explicit CBaseControlPanel(CCore* core, CParameterRouter* router = nullptr);
     CBaseControlPanel(const CBaseControlPanel&) = delete;
     CBaseControlPanel& operator=(const CBaseControlPanel&) = delete;
     ~CBaseControlPanel() override;
@@ -89,6 +102,8 @@ public:
     CBaseControl* GetPrevTabControl(const CBaseControl* control) const;
 
     CCore* GetCore() const { return m_core; }
+    // Null only when the panel was given neither core nor router.
+    CParameterRouter* GetParameterRouter() const { return m_router; }
     CPanelHost* GetHostWindow() const { return m_host; }
     void SetHostWindow(CPanelHost* host) { m_host = host; }
     bool IsShownInWindow() const { return m_shownInWindow; }
@@ -119,6 +134,24 @@ public:
     std::vector<CRectangle>& GetDeferredRects() { return m_deferredRects; }
 
 protected:
+    // Makes a control owned by this panel, its owner handed to the
+    // constructor before the arguments.
+    template <class T, class... Args>
+    T* AddControl(uint32_t lists, Args&&... args)
+    {
+        static_assert(std::is_base_of_v<CBaseControl, T>);
+        auto control = std::make_unique<T>(this, std::forward<Args>(args)...);
+        T* raw = control.get();
+        Adopt(std::move(control), lists);
+        return raw;
+    }
+    // Deletes a control of this panel: off every list of the base and no
+    // longer captured, focused or hovered. A derived panel takes it off its
+    // own view lists first. Returns its rectangle to repaint; empty, and
+    // nothing done, for a control the panel does not own. Not from within
+    // one of the control's own handlers.
+    CRectangle RemoveControl(CBaseControl* control);
+
     // The first visible control of the list whose rectangle holds the point.
     static CBaseControl* ControlAt(const std::vector<CBaseControl*>& list, const CPointValue& point);
     bool IsInTabOrder(const CBaseControl* control) const;
@@ -137,13 +170,21 @@ protected:
     CSizeValue m_layoutSize;
     CSizeValue m_preferredSize;
     CCore* m_core;
+    CParameterRouter* m_router;
     bool m_shownInWindow = false;
     CBaseControl* m_captured = nullptr;
     CBaseControl* m_focused = nullptr;
     CBaseControl* m_hovered = nullptr;
-    std::vector<CBaseControl*> m_controls; // creation order, the hit-test order
-    std::vector<CBaseControl*> m_meters;   // also in m_controls
-    std::vector<CBaseControl*>* m_drawn;   // m_controls unless a panel shows a view of its own
+    std::vector<CBaseControl*>* m_drawn; // m_controls unless a panel shows a view of its own
     std::vector<CBaseControl*> m_tabOrder;
     std::vector<CRectangle> m_deferredRects;
+
+private:
+    void Adopt(std::unique_ptr<CBaseControl> control, uint32_t lists);
+
+    std::vector<CBaseControl*> m_controls; // creation order, the hit-test order
+    std::vector<CBaseControl*> m_meters;
+    // Last, so that the controls go first, while the lists and the surface
+    // they were drawn on are still there.
+    std::vector<std::unique_ptr<CBaseControl>> m_owned;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/codec/FaultLog.h"
 #include "core/codec/RecordFields.h"
 #include "core/codec/XPArchive.h"
 
@@ -49,6 +50,7 @@ bool SerializeVersionedRecord(CXPArchive& ar, Record& record, Fields&& fields)
     try {
         return SerializeRecordVersion(ar) && SerializeRecordFields(ar, record, fields);
     } catch (...) {
+        ReportCodecFault("SerializeVersionedRecord");
         return false;
     }
 }

@@ -1,7 +1,9 @@
 #include "core/system/AppPreferences.h"
 
 #include "core/system/Core.h"
+#include "core/system/ExceptionLog.h"
 #include "core/codec/RecordFields.h"
+#include "core/codec/WholeFile.h"
 #include "core/codec/XPArchive.h"
 
 namespace {
@@ -71,6 +73,19 @@ bool CAppPreferences::Serialize(CXPArchive& ar)
         placement = read.placement; // assignment leaves it out
         return true;
     } catch (...) {
+        LogCaughtException("CAppPreferences::Serialize");
         return false;
     }
+}
+
+bool CAppPreferences::Save(const CString& path)
+{
+    if (path.empty())
+        return false;
+    CXPArchive ar;
+    if (!Serialize(ar))
+        return false;
+    const auto length = static_cast<uint32_t>(ar.GetPosition());
+    const auto bytes = ar.GetBytes(length, 0);
+    return bytes && ReplaceFileContents(path, bytes.get(), length);
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "core/codec/WindowPlacementInfo.h"
+#include "platform/CString.h"
 
 class CXPArchive;
 
@@ -28,6 +29,9 @@ public:
     // file (probably created in a more recent version)". True when written or
     // read whole.
     bool Serialize(CXPArchive& ar);
+    // Through a new file renamed over the old one, which survives a failure.
+    // False for an empty path and when writing fails.
+    bool Save(const CString& path);
 
     uint32_t autosaveMinutes = 0; // 0: off
     uint32_t loadLastFile = 0;

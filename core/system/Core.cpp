@@ -6,11 +6,14 @@
 #include <utility>
 
 #include "core/transport/CoreNetwork.h"
+#include "core/system/ExceptionLog.h"
 #include "core/system/LinkingPanelInterface.h"
 #include "core/system/MainWindowMessages.h"
+#include "core/codec/FaultLog.h"
 #include "core/codec/ProcObj.h"
 #include "core/system/RemoteFileConfigPanelInterface.h"
 #include "core/system/SidebarInterface.h"
+#include "core/system/ThreadChecks.h"
 
 namespace {
 
@@ -32,19 +35,12 @@ public:
 
 CCoreChangeListener g_changeListener;
 
-template <class T>
-T* At(const std::vector<std::unique_ptr<T>>& list, int position)
-{
-    if (position < 0 || static_cast<size_t>(position) >= list.size())
-        return nullptr;
-    return list[static_cast<size_t>(position)].get();
-}
-
 } // namespace
 
 CCore::CCore(const CFamilyRegistry& registry, CCoreEnvironment environment)
-    : m_registry(registry), m_environment(std::move(environment))
+    : m_registry(registry), m_environment(std::move(environment)), m_dataFolder(m_environment)
 {
+    MarkUiThread();
     // Every family builds its own clipboard contents (settings copies).
     for (int i = 0; i < kFamilyClipboardCount; ++i)
         m_clipboards[i].contents = m_registry.CreateClipboardContents(static_cast<EFamilyClipboard>(i));
@@ -57,10 +53,10 @@ CCore::CCore(const CFamilyRegistry& registry, CCoreEnvironment environment)
     m_currentPanel = SystemPanel(ESystemPanel::SystemMonitor);
     g_core = this;
     CProcObj::SetChangeListener(&g_changeListener);
+    // The log goes through the global core, so this never outlives one.
+    SetCodecFaultSink([](const char* where) noexcept { LogCaughtException(where); });
 
-    OpenDataFolderFiles();
     NewSystem(false);
-    ScanFirmwareFolder();
 }
 
 CCore::~CCore()
@@ -71,7 +67,7 @@ CCore::~CCore()
     }
     ClearFoundDevices();
     NewSystem(false);
-    m_racks.clear();
+    m_model.Clear(); // the rack an empty system keeps; no devices are left
 
     m_currentPanel = nullptr;
     for (auto& panel : m_systemPanels)
@@ -136,122 +132,16 @@ bool CCore::ShowMessageBox(const std::string& text, bool okCancel)
 
 // --- The system model -------------------------------------------------------
 
-void CCore::AppendDevice(std::unique_ptr<CDevice> device)
-{
-    if (!device)
-        return;
-    CDeviceListLock lock(*this);
-    m_devices.push_back(std::move(device));
-}
-
-CDevice* CCore::FindDeviceById(int32_t id) const
-{
-    for (const auto& device : m_devices)
-        if (device->GetId() == id)
-            return device.get();
-    return nullptr;
-}
-
-CDevice* CCore::FindDeviceByMac(const CMacAddress& mac) const
-{
-    for (const auto& device : m_devices)
-        if (device->GetMac() == mac)
-            return device.get();
-    return nullptr;
-}
-
-void CCore::GetRemoteFileTargets(std::vector<CDevice*>& targets) const
-{
-    for (const auto& device : m_devices) {
-        const int type = device->GetDeviceType();
-        if ((type == DeviceType::Mirta || type == DeviceType::Quenta) && !device->GetMac().IsZero())
-            targets.push_back(device.get());
-    }
-}
-
-void CCore::AppendRack(std::unique_ptr<CRack> rack)
-{
-    if (rack)
-        m_racks.push_back(std::move(rack));
-}
-
-void CCore::DeleteRack(int position)
-{
-    if (position >= 0 && static_cast<size_t>(position) < m_racks.size())
-        m_racks.erase(m_racks.begin() + position);
-}
-
-void CCore::AppendLinkGroup(std::unique_ptr<CLinkGroup> group)
-{
-    if (group)
-        m_linkGroups.push_back(std::move(group));
-}
-
-void CCore::DeleteLinkGroup(int position)
-{
-    if (position >= 0 && static_cast<size_t>(position) < m_linkGroups.size())
-        m_linkGroups.erase(m_linkGroups.begin() + position);
-}
-
-CLinkGroup* CCore::GetLinkGroup(int position) const
-{
-    return At(m_linkGroups, position);
-}
-
-void CCore::AppendSnapshot(std::unique_ptr<CSnapshot> snapshot)
-{
-    if (snapshot)
-        m_snapshots.push_back(std::move(snapshot));
-}
-
-CSnapshot* CCore::GetSnapshot(int position) const
-{
-    return At(m_snapshots, position);
-}
-
-void CCore::RemoveDeviceFromLinkGroups(int32_t deviceId)
-{
-    // Every member of the device goes: a channel group may hold several of
-    // its channels, and none may outlive the device.
-    for (const auto& group : m_linkGroups) {
-        for (int i = group->GetMemberCount() - 1; i >= 0; --i) {
-            if (group->GetMember(i).deviceId == deviceId)
-                group->RemoveMember(i);
-        }
-    }
-}
-
 bool CCore::IsDeviceLinked(const CDevice* device)
 {
     const CCore* core = GetGlobalCore();
-    if (!core || !device)
-        return false;
-    for (const auto& group : core->m_linkGroups) {
-        for (int i = 0; i < group->GetMemberCount(); ++i) {
-            if (group->GetMember(i).deviceId == device->GetId())
-                return true;
-        }
-    }
-    return false;
+    return core && device && core->m_model.IsDeviceLinked(device->GetId());
 }
 
 bool CCore::IsChannelLinked(const CDevice* device, int32_t channel)
 {
     const CCore* core = GetGlobalCore();
-    if (!core || !device)
-        return false;
-    for (const auto& group : core->m_linkGroups) {
-        const int32_t type = group->GetType();
-        if (type != CLinkGroup::kDeviceGroup && type != CLinkGroup::kChannelGroup)
-            continue;
-        for (int i = 0; i < group->GetMemberCount(); ++i) {
-            const CParameterAddress member = group->GetMember(i);
-            if (member.deviceId == device->GetId() &&
-                (type == CLinkGroup::kDeviceGroup || member.channel == channel))
-                return true;
-        }
-    }
-    return false;
+    return core && device && core->m_model.IsChannelLinked(device->GetId(), channel);
 }
 
 void CCore::NewSystem(bool postMessages)
@@ -265,35 +155,17 @@ void CCore::NewSystem(bool postMessages)
             clipboard.contents->ReleaseCopiedObjects();
         clipboard.kind = CFamilyClipboard::kEmpty;
     }
-    m_remoteFile.Clear();
 
-    std::vector<std::unique_ptr<CDevice>> devices;
-    {
-        CDeviceListLock lock(*this);
-        devices.swap(m_devices);
-    }
+    std::vector<std::unique_ptr<CDevice>> devices = m_model.Clear();
     // Outside the lock: a disconnection may wait for the I/O thread.
     for (auto& device : devices) {
         device->DisconnectIfNeeded();
         device.reset();
     }
-    m_linkGroups.clear();
-    m_snapshots.clear();
-    m_racks.clear();
+    m_model.EnsureFirstRack(this);
 
-    auto rack = std::make_unique<CRack>(this);
-    rack->SetName("Main Rack");
-    m_racks.push_back(std::move(rack));
-
-    m_path.clear();
-    m_modified = false;
     RefreshLinkingPanelIfCurrent();
-    m_selectedLinkGroup = 0;
-    m_selectedSnapshot = 0;
-    m_selectedRemoteUser = 0;
-    m_selectedRemotePage = 0;
-    m_selectedPageItem = 0;
-    m_remoteFileTarget = 0;
+    m_selections.ResetForNewSystem();
 
     if (postMessages) {
         PostMainMessage(UWM_REFRESH_TOOLBAR, 0, 0);

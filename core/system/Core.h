@@ -7,13 +7,12 @@
 #include <vector>
 
 #include <boost/system/error_code.hpp>
-#include <boost/thread/lock_guard.hpp>
 #include <boost/thread/mutex.hpp>
-#include <boost/thread/recursive_mutex.hpp>
 
 #include "core/system/AppPreferences.h"
 #include "core/system/ControlPanelInterface.h"
 #include "core/system/CoreEnvironment.h"
+#include "core/system/DataFolder.h"
 #include "core/system/Device.h"
 #include "core/system/FamilyClipboard.h"
 #include "core/system/FamilyRegistry.h"
@@ -24,10 +23,14 @@
 #include "core/system/LinkGroup.h"
 #include "core/system/LogFile.h"
 #include "core/system/MainWindowInterface.h"
+#include "core/system/ParameterRouter.h"
 #include "core/system/PinLockoutTable.h"
 #include "core/system/Rack.h"
 #include "core/codec/RemoteFile.h"
 #include "core/system/Snapshot.h"
+#include "core/system/SystemModel.h"
+#include "core/system/UiSelections.h"
+#include "core/system/UndoHistory.h"
 #include "core/system/UndoRedoObject.h"
 #include "platform/CString.h"
 
@@ -37,35 +40,33 @@ class CRemoteFileConfigPanelInterface;
 class CSidebarInterface;
 class CXPArchive;
 
-// The one application core: the system model (devices, racks, link groups,
-// snapshots, undo and redo, the remote control file, the preferences), the
-// system panels, the families' clipboards and the network's I/O thread. It
-// routes every parameter address to its owner. Everything here runs on the
-// user-interface thread unless its comment says otherwise; nothing on the I/O
-// thread touches the model or the user interface.
-class CCore
+// The one application core, the façade that families, controls and the shell
+// call. It owns the parts that hold the state (the system model, the undo
+// history, the data folder, the selections, the preferences), the system
+// panels, the families' clipboards and the network's I/O thread, and routes
+// every parameter address to its owner. User-interface thread unless marked
+// "any thread"; nothing on the I/O thread touches the model or the panels.
+class CCore : public CParameterRouter
 {
 public:
-    // The system panels and the clipboards' contents come from the registry.
-    // The environment says where the data folder, the firmware, the adapters,
-    // the bridge and the clock are, and the transport's pace.
+    // The panels and the clipboards' contents come from the registry; the
+    // environment says where the outside world is.
     explicit CCore(const CFamilyRegistry& registry = GetFamilyRegistry(), CCoreEnvironment environment = {});
     virtual ~CCore();
     CCore(const CCore&) = delete;
     CCore& operator=(const CCore&) = delete;
 
-    // The core that controls, panels, devices and dialogs reach; set once the
-    // system panels exist, cleared when that core goes. Any thread.
+    // Any thread: the core that controls, panels, devices and dialogs reach,
+    // null once it is gone. The static calls below go through it.
     static CCore* GetGlobalCore();
 
     // --- The main window -------------------------------------------------
-    // The main window attaches itself once its window exists and detaches
-    // (null) before it goes.
+    // Attached once its window exists, detached (null) before it goes.
     void SetMainWindow(CMainWindowInterface* window);
-    // Any thread. False, and nothing posted, while no main window is attached.
+    // Any thread; false while no window is attached.
     bool PostMainMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
-    // Any thread: posts a heap record in lParam. The handler frees it; when
-    // nothing could be posted it is freed here.
+    // Any thread: the handler frees the heap record; one that could not be
+    // posted is freed here.
     template <class T>
     bool PostMainRecord(uint32_t message, uintptr_t wParam, std::unique_ptr<T> record)
     {
@@ -74,7 +75,7 @@ public:
         record.release();
         return true;
     }
-    // The same with the record in wParam (the value batches).
+    // The value batches travel in wParam.
     template <class T>
     bool PostMainRecordAsWParam(uint32_t message, std::unique_ptr<T> record)
     {
@@ -83,165 +84,130 @@ public:
         record.release();
         return true;
     }
-    // User-interface thread only, lParam 0; the handler's result, or 0 when
-    // no main window is attached. Refused (0) on the I/O thread, which must
-    // never wait for the user interface.
+    // The handler's result, or 0 without a window. Refused (0) on the I/O
+    // thread, which must never wait for the user interface.
     intptr_t SendMainMessage(uint32_t message, uintptr_t wParam);
-    // User-interface thread only: the attached window, or null.
     CMainWindowInterface* GetMainWindow() const { return MainWindow(); }
-    // Every user message of the core and the families: a warning box with OK,
-    // or OK and Cancel; true when OK was pressed. Without a main window, or on
-    // the I/O thread, nothing is shown and the answer is false.
+    // A warning with OK, or OK and Cancel; true when OK was pressed. Nothing
+    // is shown (false) without a window or on the I/O thread.
     static bool ShowMessageBox(const std::string& text, bool okCancel);
 
-    // --- The system model ------------------------------------------------
-    // The device list belongs to the user-interface thread, which reads it
-    // freely and changes it only under the device-list lock. Discovery reads
-    // it on the I/O thread under that lock (the calls marked "any thread").
-    // Lock order: the network's lock (held by discovery's handlers and by
-    // starting and stopping the network), the device list, then a device's
-    // mutex. Nothing waits for the user interface or disconnects a device
-    // while holding it.
+    // --- The system model (SystemModel.h) --------------------------------
+    // The user-interface thread reads the device list freely and changes it
+    // only under this lock; discovery reads it under the lock on the I/O
+    // thread. Lock order: the network's lock, the device list, a device.
     class CDeviceListLock
     {
     public:
-        explicit CDeviceListLock(const CCore& core) : m_lock(core.m_devicesMutex) {}
+        explicit CDeviceListLock(const CCore& core) : m_lock(core.m_model) {}
 
     private:
-        boost::lock_guard<boost::recursive_mutex> m_lock;
+        CSystemModel::CDeviceListLock m_lock;
     };
 
-    const std::vector<std::unique_ptr<CDevice>>& GetDevices() const { return m_devices; }
-    // Appends a device to the system's list only: no rack, no undo entry, no
-    // connection, no message.
-    void AppendDevice(std::unique_ptr<CDevice> device);
-    // The first device with that id or MAC, or null.
-    CDevice* FindDeviceById(int32_t id) const;
-    CDevice* FindDeviceByMac(const CMacAddress& mac) const;
-    // Appends every device of type 5 or 6 whose MAC is not zero: the devices
-    // that can take the remote control file.
-    void GetRemoteFileTargets(std::vector<CDevice*>& targets) const;
+    const std::vector<std::unique_ptr<CDevice>>& GetDevices() const { return m_model.GetDevices(); }
+    // Into the list only: no rack, no undo entry, no connection, no message.
+    void AppendDevice(std::unique_ptr<CDevice> device) { m_model.AppendDevice(std::move(device)); }
+    CDevice* FindDeviceById(int32_t id) const { return m_model.FindDeviceById(id); }
+    CDevice* FindDeviceByMac(const CMacAddress& mac) const { return m_model.FindDeviceByMac(mac); }
+    void GetRemoteFileTargets(std::vector<CDevice*>& targets) const { m_model.GetRemoteFileTargets(targets); }
 
-    // --- Devices: the factory and the list (CoreDevices.cpp) --------------
-    // A new device named "Device %d" (the device count + 1), not yet in the
-    // system, with a zero MAC and the IP text; id 0 takes the next id. Null
-    // for a model code outside the factory table or of a family that has not
-    // registered, and when a device of the system has the same model code
-    // and the same non-empty IP text.
+    // --- Devices (CoreDevices.cpp) ------------------------------------------
+    // Named "Device %d" (the count + 1), not yet in the system; id 0 takes the
+    // next id. Null for a model code no registered family builds, and for a
+    // second device of the same model code at the same non-empty IP text.
     std::unique_ptr<CDevice> CreateDevice(int32_t modelCode, int32_t deviceId, const std::string& ipText);
-    // Any thread. Binds a device's information reply (model code at payload
-    // byte 0, MAC at bytes 60 to 65): a device of the system with that model
-    // code and non-zero MAC takes the address (and, when it is not connected,
-    // the USB handle, and connects while online), and the answer is null.
-    // Otherwise a new device made from the reply, not yet in the system. A
-    // reply too short to hold both fields, or of a model code that makes no
-    // device, gives null.
+    // Any thread. An information reply (model code at payload byte 0, MAC at
+    // 60 to 65) from hardware of the system updates that device's address
+    // (and, unconnected, its USB handle; it connects while online) and gives
+    // null. Otherwise a new device made from it, not yet in the system; null
+    // for a reply too short for both fields or of a model no family builds.
     std::unique_ptr<CDevice> CreateDeviceFromReply(const CMessage& reply, const std::string& ipText,
                                                    CDevice::UsbHandle usbHandle);
-    // Into the system and its first rack; the sidebar selects it; connected
-    // when online (direction 1 sends the system's settings, 0 fetches the
-    // device's). Returns the device.
+    // Into the system and its first rack, selected in the sidebar, connected
+    // while online (direction 1 sends the system's settings, 0 fetches).
     CDevice* AddDevice(std::unique_ptr<CDevice> device, int direction, bool recordUndo);
-    // Out of the system: disconnected first, its window closed, out of every
-    // rack and link group. With recordUndo the undo entry keeps it and the
-    // answer is null; otherwise the caller gets it. Null without such device.
+    // Disconnected first, its window closed, out of every rack and link
+    // group. With recordUndo the undo entry keeps it (null); otherwise the
+    // caller does. Null without such a device.
     std::unique_ptr<CDevice> RemoveDevice(int32_t deviceId, bool recordUndo);
-    // Any thread: true when a device of the system has the same model code
-    // and the same non-zero MAC.
-    bool IsKnownDevice(const CDevice& device) const;
-    // Any thread: appends every device of that model code whose MAC is zero.
-    // On the I/O thread the pointers stay safe only while the caller holds a
-    // CDeviceListLock around this call and their use.
-    void GetPlaceholders(int32_t modelCode, std::vector<CDevice*>& placeholders) const;
-    // The wall panels' entries that refer to the device id and have no MAC
-    // take this one; nothing with fewer than two devices.
+    // Any thread.
+    bool IsKnownDevice(const CDevice& device) const { return m_model.IsKnownDevice(device); }
+    // Any thread; on the I/O thread the pointers stay safe only while the
+    // caller holds a CDeviceListLock around the call and their use.
+    void GetPlaceholders(int32_t modelCode, std::vector<CDevice*>& placeholders) const
+    {
+        m_model.GetPlaceholders(modelCode, placeholders);
+    }
+    // The wall panels' entries naming the device id without a MAC take this
+    // one. With fewer than two devices there is nothing to name.
     static void ReplaceMacInRemoteItems(int32_t deviceId, const CMacAddress& mac);
-    // The open control panels of the wall panels refresh and redraw; nothing
-    // with fewer than two devices.
+    // The open wall-panel windows refresh and redraw; not below two devices.
     void RefreshRemotePanels();
 
-    // The devices found online that wait for the user's decision, under
-    // their own mutex. Any thread: a device with the same MAC as one that
-    // already waits is dropped.
-    void AddFoundDevice(std::unique_ptr<CDevice> device);
-    bool HasFoundDevices() const;
-    // The first waiting device, still owned by the list; null when none.
-    CDevice* GetFirstFoundDevice() const;
-    // Hands a waiting device over to the caller; null when it does not wait.
-    std::unique_ptr<CDevice> TakeFoundDevice(CDevice* device);
-    // Every waiting device is disconnected when needed and deleted.
-    void ClearFoundDevices();
+    // Any thread: the devices found online that wait for the user, once per MAC.
+    void AddFoundDevice(std::unique_ptr<CDevice> device) { m_model.AddFoundDevice(std::move(device)); }
+    bool HasFoundDevices() const { return m_model.HasFoundDevices(); }
+    CDevice* GetFirstFoundDevice() const { return m_model.GetFirstFoundDevice(); }
+    std::unique_ptr<CDevice> TakeFoundDevice(CDevice* device) { return m_model.TakeFoundDevice(device); }
+    void ClearFoundDevices() { m_model.ClearFoundDevices(); }
 
-    // The file properties hold the next device id. Replacing them (a file
-    // being loaded) takes the device-list lock, as taking an id does.
-    const CFileProperties& GetFileProperties() const { return m_fileProperties; }
-    void SetFileProperties(const CFileProperties& properties);
-    // The next id that no device of the system has.
-    int32_t TakeNextId();
+    // The file properties hold the next device id.
+    const CFileProperties& GetFileProperties() const { return m_model.GetFileProperties(); }
+    void SetFileProperties(const CFileProperties& properties) { m_model.SetFileProperties(properties); }
+    int32_t TakeNextId() { return m_model.TakeNextId(); }
 
-    const std::vector<std::unique_ptr<CRack>>& GetRacks() const { return m_racks; }
-    // The first rack takes the devices added to the system.
-    void AppendRack(std::unique_ptr<CRack> rack);
-    // Nothing past the end. The devices stay in the system.
-    void DeleteRack(int position);
-    const std::vector<std::unique_ptr<CLinkGroup>>& GetLinkGroups() const { return m_linkGroups; }
-    void AppendLinkGroup(std::unique_ptr<CLinkGroup> group);
-    // Nothing past the end.
-    void DeleteLinkGroup(int position);
-    // Null past the end.
-    CLinkGroup* GetLinkGroup(int position) const;
-    const std::vector<std::unique_ptr<CSnapshot>>& GetSnapshots() const { return m_snapshots; }
-    void AppendSnapshot(std::unique_ptr<CSnapshot> snapshot);
-    // Null past the end.
-    CSnapshot* GetSnapshot(int position) const;
-    CRemoteFile& GetRemoteFile() { return m_remoteFile; }
-    // A button of this kind (35056 to 35060 less 35000) joins the selected
-    // remote page. Only preset recalls are made, at most 20 to a page.
+    // Nothing happens past the end; null is answered there.
+    const std::vector<std::unique_ptr<CRack>>& GetRacks() const { return m_model.GetRacks(); }
+    void AppendRack(std::unique_ptr<CRack> rack) { m_model.AppendRack(std::move(rack)); }
+    // The devices stay in the system.
+    void DeleteRack(int position) { m_model.DeleteRack(position); }
+    const std::vector<std::unique_ptr<CLinkGroup>>& GetLinkGroups() const { return m_model.GetLinkGroups(); }
+    void AppendLinkGroup(std::unique_ptr<CLinkGroup> group) { m_model.AppendLinkGroup(std::move(group)); }
+    void DeleteLinkGroup(int position) { m_model.DeleteLinkGroup(position); }
+    CLinkGroup* GetLinkGroup(int position) const { return m_model.GetLinkGroup(position); }
+    const std::vector<std::unique_ptr<CSnapshot>>& GetSnapshots() const { return m_model.GetSnapshots(); }
+    void AppendSnapshot(std::unique_ptr<CSnapshot> snapshot) { m_model.AppendSnapshot(std::move(snapshot)); }
+    CSnapshot* GetSnapshot(int position) const { return m_model.GetSnapshot(position); }
+    CRemoteFile& GetRemoteFile() { return m_model.GetRemoteFile(); }
+    const CRemoteFile& GetRemoteFile() const { return m_model.GetRemoteFile(); }
+    // A button of this kind (the menu's 35056 to 35060 less 35000) joins the
+    // selected remote page; only preset recalls are made, 20 to a page.
     void AddPageControl(int kind);
 
-    // --- Link groups -----------------------------------------------------
-    // Every member with that device id leaves every group.
-    void RemoveDeviceFromLinkGroups(int32_t deviceId);
-    // Whether any member of any group has the device's id.
+    void RemoveDeviceFromLinkGroups(int32_t deviceId) { m_model.RemoveDeviceFromLinkGroups(deviceId); }
     static bool IsDeviceLinked(const CDevice* device);
-    // Whether the device is in a device group, or a channel group holds that
-    // channel of it.
+    // In a device group, or that channel of it in a channel group.
     static bool IsChannelLinked(const CDevice* device, int32_t channel);
 
     // --- Snapshots (CoreSnapshots.cpp) -------------------------------------
-    // "Snapshot %d" (the count + 1) of every device that makes a blob,
-    // appended; the selection stays.
+    // "Snapshot %d" (the count + 1) of every device that makes a blob; the
+    // selection stays.
     void NewSnapshot();
-    // The selected snapshot takes fresh blobs; its name and identifier stay.
+    // Fresh blobs for the selected snapshot; name and identifier stay.
     void UpdateSnapshot();
-    // Every blob of the selected snapshot whose device is in the system is
-    // applied to it.
+    // The selected snapshot's blobs go to those of their devices still in
+    // the system.
     void RecallSnapshot();
     // After the user confirmed a recall: true when the caller recalls now.
-    // Online, a recall that needs no question happens here (false).
+    // Online, a recall that needs no further question happens here (false).
     bool ConfirmSnapshotRecall();
-    // The snapshot manager's three actions, each true when it did anything.
-    // New: the first snapshot at once, then the main window asks whether to
-    // overwrite the selected one or make another.
+    // The snapshot manager's actions, each true when it did anything. The
+    // first snapshot is made at once; later ones ask whether to overwrite
+    // the selected one.
     bool OfferNewSnapshot();
-    // Deletes the selected snapshot once the user confirms. A selection on
-    // the last snapshot moves one back, never below 0 (none, with no
-    // snapshots left).
     bool DeleteSelectedSnapshot();
-    // Recalls the selected snapshot once the user confirms; false when the
-    // user stopped it at either question.
+    // False when the user stopped it at either question.
     bool RecallSelectedSnapshot();
-    // A copy of the name; empty past the end.
+    // Empty past the end.
     static std::string GetSnapshotName(int position);
-    // A new empty file with a unique name under the temporary folder, made
-    // with mkstemp so that nobody can guess it; empty when none can be made.
-    static CString GetTempFilePath();
+    static CString GetTempFilePath() { return CDataFolder::GetTempFilePath(); }
 
-    bool IsModified() const { return m_modified; }
-    void SetModified(bool modified) { m_modified = modified; }
-    uint8_t GetGlobalMute() const { return m_globalMute; }
-    void SetGlobalMute(uint8_t mute) { m_globalMute = mute; }
-    const CString& GetPath() const { return m_path; }
+    bool IsModified() const { return m_model.IsModified(); }
+    void SetModified(bool modified) { m_model.SetModified(modified); }
+    uint8_t GetGlobalMute() const { return m_model.GetGlobalMute(); }
+    void SetGlobalMute(uint8_t mute) { m_model.SetGlobalMute(mute); }
+    const CString& GetPath() const { return m_model.GetPath(); }
 
     // Any thread reads these two.
     bool IsOnline() const { return m_online.load(); }
@@ -285,94 +251,80 @@ public:
     // Any thread: the open bridge's handle, 0 while it is closed.
     CP213xHandle GetUsbBridgeHandle() const;
 
-    // Writes the preferences to the file (a new file renamed over the old
-    // one); false when that fails.
-    bool SaveAppPreferences(const CString& path);
+    // Through a new file renamed over the old one; false when that fails.
+    bool SaveAppPreferences(const CString& path) { return m_preferences.Save(path); }
 
-    // The selections the core's commands work on.
-    int32_t GetSelectedLinkGroup() const { return m_selectedLinkGroup; }
-    void SetSelectedLinkGroup(int32_t index) { m_selectedLinkGroup = index; }
-    int32_t GetSelectedSnapshot() const { return m_selectedSnapshot; }
-    void SetSelectedSnapshot(int32_t index) { m_selectedSnapshot = index; }
-    int32_t GetSelectedRemoteUser() const { return m_selectedRemoteUser; }
-    void SetSelectedRemoteUser(int32_t index) { m_selectedRemoteUser = index; }
-    int32_t GetSelectedRemotePage() const { return m_selectedRemotePage; }
-    void SetSelectedRemotePage(int32_t index) { m_selectedRemotePage = index; }
-    int32_t GetSelectedPageItem() const { return m_selectedPageItem; }
-    void SetSelectedPageItem(int32_t index) { m_selectedPageItem = index; }
+    // --- The selections the commands work on (UiSelections.h) --------------
+    int32_t GetSelectedLinkGroup() const { return m_selections.GetSelectedLinkGroup(); }
+    void SetSelectedLinkGroup(int32_t index) { m_selections.SetSelectedLinkGroup(index); }
+    int32_t GetSelectedSnapshot() const { return m_selections.GetSelectedSnapshot(); }
+    void SetSelectedSnapshot(int32_t index) { m_selections.SetSelectedSnapshot(index); }
+    int32_t GetSelectedRemoteUser() const { return m_selections.GetSelectedRemoteUser(); }
+    void SetSelectedRemoteUser(int32_t index) { m_selections.SetSelectedRemoteUser(index); }
+    int32_t GetSelectedRemotePage() const { return m_selections.GetSelectedRemotePage(); }
+    void SetSelectedRemotePage(int32_t index) { m_selections.SetSelectedRemotePage(index); }
+    int32_t GetSelectedPageItem() const { return m_selections.GetSelectedPageItem(); }
+    void SetSelectedPageItem(int32_t index) { m_selections.SetSelectedPageItem(index); }
     // The id of the device that receives the remote control file.
-    int32_t GetRemoteFileTarget() const { return m_remoteFileTarget; }
-    void SetRemoteFileTarget(int32_t id) { m_remoteFileTarget = id; }
+    int32_t GetRemoteFileTarget() const { return m_selections.GetRemoteFileTarget(); }
+    void SetRemoteFileTarget(int32_t id) { m_selections.SetRemoteFileTarget(id); }
+    bool IsDeferringRedraws() const { return m_selections.IsDeferringRedraws(); }
+    void SetDeferringRedraws(bool defer) { m_selections.SetDeferringRedraws(defer); }
+    // The batch being applied came from a device.
+    bool IsApplyingDeviceBatch() const { return m_selections.IsApplyingDeviceBatch(); }
+    void SetApplyingDeviceBatch(bool applying) { m_selections.SetApplyingDeviceBatch(applying); }
+    bool IsStartupComplete() const { return m_selections.IsStartupComplete(); }
+    void SetStartupComplete(bool complete) { m_selections.SetStartupComplete(complete); }
 
-    // Set by the main window while it applies a batch of values: the panels
-    // then keep the rectangles to redraw themselves.
-    bool IsDeferringRedraws() const { return m_deferRedraws; }
-    void SetDeferringRedraws(bool defer) { m_deferRedraws = defer; }
-    // Set while the batch came from a device.
-    bool IsApplyingDeviceBatch() const { return m_applyingDeviceBatch; }
-    void SetApplyingDeviceBatch(bool applying) { m_applyingDeviceBatch = applying; }
-    bool IsStartupComplete() const { return m_startupComplete; }
-    void SetStartupComplete(bool complete) { m_startupComplete = complete; }
-
-    // --- Undo and redo (CoreUndoRedo.cpp) ---------------------------------
-    // One entry per gesture. While an entry is being applied nothing is
-    // recorded (the entry is dropped); otherwise the redo stack empties.
+    // --- Undo and redo (UndoHistory.h, CoreUndoRedo.cpp) ----------------------
+    // One entry per gesture; dropped while an entry is being applied.
     void PushUndo(std::unique_ptr<CUndoRedoObject> entry);
-    // Apply the top entry and move its inverse onto the other stack. Undo
-    // leaves an addition alone while online (it would remove a device).
+    // The top entry is applied and its inverse goes onto the other stack.
     void Undo();
     void Redo();
-    bool CanUndo() const;
-    bool CanRedo() const;
-    // Both stacks empty; the devices their removal entries keep are deleted.
-    void ClearUndoRedo();
+    bool CanUndo() const { return m_history.CanUndo(IsOnline()); }
+    bool CanRedo() const { return m_history.CanRedo(); }
+    // The devices the removal entries keep are deleted with them.
+    void ClearUndoRedo() { m_history.Clear(); }
     // Applies one entry and returns its inverse.
     std::unique_ptr<CUndoRedoObject> ApplyUndoEntry(CUndoRedoObject& entry);
-    const std::vector<std::unique_ptr<CUndoRedoObject>>& GetUndoEntries() const { return m_undoEntries; }
-    const std::vector<std::unique_ptr<CUndoRedoObject>>& GetRedoEntries() const { return m_redoEntries; }
+    const std::vector<std::unique_ptr<CUndoRedoObject>>& GetUndoEntries() const { return m_history.GetUndoEntries(); }
+    const std::vector<std::unique_ptr<CUndoRedoObject>>& GetRedoEntries() const { return m_history.GetRedoEntries(); }
 
     const CCoreEnvironment& GetEnvironment() const { return m_environment; }
     CAppPreferences& GetPreferences() { return m_preferences; }
     void SetWindowPlacement(const CWindowPlacementInfo& placement) { m_preferences.placement = placement; }
 
-    // An empty system with one rack "Main Rack"; posts the refreshes when asked.
-    // The file properties stay, so new devices' ids carry on.
+    // An empty system with one rack "Main Rack", posting the refreshes when
+    // asked. The file properties stay, so new devices' ids carry on.
     void NewSystem(bool postMessages);
 
-    // --- The system file (CoreSystemFile.cpp) -------------------------------
-    // Writing: version 4 with every part; the modified flag is cleared when
-    // the archive took it all. Reading (versions 0 to 4): the file is read
-    // whole into a system of its own and checked first; only a file read
-    // without fault replaces the current system (as a new system would
-    // empty it) and clears the modified flag. A file of a later version or
-    // one that is cut short or damaged tells the user and leaves the current
-    // system exactly as it was. True on success.
+    // --- The system file (SystemFileReader.h, CoreSystemFile.cpp) -----------
+    // Writing clears the modified flag once the archive took it all. A file
+    // read replaces the system only when read whole and without fault; a
+    // later version, or one cut short or damaged, tells the user and leaves
+    // the system as it was. True on success.
     bool Serialize(CXPArchive& ar);
-    // False at once, changing nothing, for an empty path or a missing file.
-    // Otherwise as Serialize; on success the path becomes the system's and,
-    // once start-up is complete, goes to the recent-file list. The refreshes
-    // are posted either way.
+    // False at once for an empty path or a missing file. On success the path
+    // becomes the system's and, once start-up is complete, a recent file.
+    // The refreshes are posted either way.
     bool OpenSystemFile(const CString& path);
-    // Writes through a temporary file beside the path, so the previous file
-    // survives any failure. On success the path becomes the system's, goes to
-    // the recent-file list and the modified flag is cleared. A failure is
-    // shown to the user and leaves the flag, the path and the file as they
-    // were. False for an empty path and on failure.
+    // Through a temporary file beside the path, so the previous file
+    // survives a failure, which is shown and changes nothing. On success the
+    // path becomes the system's and a recent file, and the flag clears.
     bool SaveSystemFile(const CString& path);
 
     // --- Panels ----------------------------------------------------------
     // Null when no factory was registered for it.
     CControlPanelInterface* GetSystemPanel(ESystemPanel panel) const;
-    // The sidebar's selection, when the sidebar offers one.
+    // Each null when its panel does not offer that interface.
     CSidebarInterface* GetSidebar() const;
-    // The linking manager's lists, when it offers them.
     CLinkingPanelInterface* GetLinkingPanel() const;
-    // The remote file configuration panel's lists, when it offers them.
     CRemoteFileConfigPanelInterface* GetRemoteFileConfigPanel() const;
-    // The system panel shown in the right pane; the system monitor at start.
+    // The system panel in the right pane; the system monitor at start.
     CControlPanelInterface* GetCurrentPanel() const { return m_currentPanel; }
     void SetCurrentPanel(CControlPanelInterface* panel) { m_currentPanel = panel; }
-    // Opens a control panel's window, or brings it forward when it is open.
+    // Opens a control panel's window, or brings an open one forward.
     void ShowPanel(CControlPanelInterface* panel);
     void AddOpenPanel(CControlPanelInterface* panel);
     void RemoveOpenPanel(CControlPanelInterface* panel);
@@ -382,88 +334,73 @@ public:
     CFamilyClipboard& GetClipboard(EFamilyClipboard family);
     CFamilyClipboard& GetKoraClipboard() { return GetClipboard(EFamilyClipboard::Kora); }
     CFamilyClipboard& GetSelvaClipboard() { return GetClipboard(EFamilyClipboard::Selva); }
-    // Every clipboard becomes empty; the copies stay until overwritten.
+    // Every clipboard empties; the copies stay until overwritten.
     void ClearClipboards();
 
-    // --- Parameter routing -----------------------------------------------
+    // --- Parameter routing (CoreRouting.cpp) ---------------------------------
     // The road of every change. Device id -2 runs the core's command; any
     // other address reaches its device only when the value differs from the
-    // device's current one, then the linked devices (propagate), the
-    // modified flag and the panels. rects and panel are only handed on to
-    // the link groups.
+    // device's, then the linked devices (propagate), the modified flag and
+    // the panels. rects and panel are only handed on to the link groups.
     void SetParameterValue(const CParameterValue& value, std::vector<CRectangle>& rects,
                            CControlPanelInterface* panel, bool send, bool messageFlag, bool propagate);
     CParameterValue GetParameterValue(const CParameterAddress& address);
     // Whether a control for the address is usable.
     static bool IsParameterEnabled(const CParameterAddress& address);
-    // A value that a device reported: into the model without sending it back,
-    // then the meter controls are redrawn.
+    // A value a device reported: into the model without sending it back,
+    // then the meters are redrawn.
     void ApplyValueFromDevice(const CParameterValue& value);
-    // The open control panels' rectangles for the address are posted to the
-    // main window one by one; the current system panel's are redrawn at once.
+    // The open panels' rectangles for the address are posted one by one;
+    // the current system panel's are redrawn at once.
     void NotifyParameterChanged(const CParameterValue& value);
-    // Queues command 136 with a copy of the data to every wall remote panel,
-    // each under its device mutex.
+    // Command 136 with a copy of the data to every wall panel, each under its
+    // device mutex.
     static void SendToRemotePanels(uint32_t length, const void* data);
 
-    // --- The per-user data folder ----------------------------------------
-    // $XDG_DATA_HOME (by default ~/.local/share) with two levels "Quorvale"
-    // below it, both made when missing; empty when it cannot be found or made.
+    // --- The data folder (DataFolder.h, CoreDataFolder.cpp) ------------------
+    // Without a core these give the defaults: the folder under
+    // $XDG_DATA_HOME (or ~/.local/share), "Firmware" beside the executable.
     static CString GetAppDataFolder();
-    // Tests point the folder's base (in place of $XDG_DATA_HOME) elsewhere;
-    // empty restores the default.
-    static void SetAppDataFolderBase(const CString& base);
-    // The data folder + "/AppPrefs.dat"; empty without a data folder.
     static CString GetAppPrefsPath();
-    // The data folder + "/Logfile.txt"; empty without a data folder, and the
-    // log then stays in memory.
+    // Empty without a data folder: the log and the table then stay in memory.
     static CString GetLogFilePath();
-    // The data folder + "/ErrorLog.bin"; empty without a data folder, and the
-    // wrong-PIN table then stays in memory.
     static CString GetPinLockoutPath();
 
-    // --- The log ---------------------------------------------------------
     // Any thread. Never given a PIN, a lock word or a password.
-    void WriteLog(const std::string& message);
-    const CLogFile& GetLog() const { return m_log; }
+    void WriteLog(const std::string& message) { m_dataFolder.WriteLog(message); }
+    const CLogFile& GetLog() const { return m_dataFolder.GetLog(); }
 
-    // --- Wrong PINs, per device (by its MAC) -----------------------------
-    // Through the core's table, which is saved after every change; nothing
+    // Wrong PINs per device (by its MAC), kept in the core's table; nothing
     // without a core or a device.
     static void RecordWrongPin(const CDevice* device);
     // True while PIN entry is refused for the device.
     static bool IsPinLockedOut(const CDevice* device);
-    // After a correct PIN: the device's count starts afresh.
+    // After a correct PIN the device's count starts afresh.
     static void ResetPinAttempts(const CDevice* device);
-    const CPinLockoutTable& GetPinLockoutTable() const { return m_pinLockout; }
+    const CPinLockoutTable& GetPinLockoutTable() const { return m_dataFolder.GetPinLockoutTable(); }
 
-    // --- Firmware files (CoreFirmware.cpp) ---------------------------------
-    // The folder "Firmware" beside the executable, unless a test pointed it
-    // elsewhere (empty restores it). Scanned when a core is made.
+    // Scanned when a core is made: the newest file of each product line.
     static CString GetFirmwareFolder();
-    static void SetFirmwareFolder(const CString& folder);
-    // The newest file of each product line in the firmware folder.
-    void ScanFirmwareFolder();
+    void ScanFirmwareFolder() { m_dataFolder.ScanFirmwareFolder(); }
     // 0 when the file cannot be read or is no firmware file.
-    static uint32_t ReadFirmwareVersion(const CString& path);
-    const CFirmwareRecords& GetFirmwareRecords() const { return m_firmware; }
-    uint32_t GetNewestSelvaFirmwareVersion() const { return m_firmware.GetVersion(CFirmwareRecords::Selva); }
-    uint32_t GetNewestTessaFirmwareVersion() const { return m_firmware.GetVersion(CFirmwareRecords::Tessa); }
+    static uint32_t ReadFirmwareVersion(const CString& path) { return CFirmwareRecords::ReadFirmwareVersion(path); }
+    const CFirmwareRecords& GetFirmwareRecords() const { return m_dataFolder.GetFirmwareRecords(); }
+    uint32_t GetNewestSelvaFirmwareVersion() const { return GetFirmwareRecords().GetVersion(CFirmwareRecords::Selva); }
+    uint32_t GetNewestTessaFirmwareVersion() const { return GetFirmwareRecords().GetVersion(CFirmwareRecords::Tessa); }
 
     // --- The I/O thread --------------------------------------------------
     boost::asio::io_context& GetIoContext() { return m_io->GetContext(); }
     bool IsIoThread() const { return m_io && m_io->IsCurrentThread(); }
 
 private:
-    // A system as a file holds it, read before it replaces the core's.
-    struct SSystemImage;
-    enum class EReadResult { Read, TooNew, Damaged };
-    bool WriteSystem(CXPArchive& ar);
-    EReadResult ReadSystem(CXPArchive& ar, SSystemImage& image, uint32_t& version);
-    void TakeSystem(SSystemImage& image);
-    // The log's and the wrong-PIN table's paths in the data folder; the
-    // table is loaded when its file exists.
-    void OpenDataFolderFiles();
+    // The controls' road to the model (CoreParameterRouter.cpp).
+    void RouteSetValue(const CParameterValue& value, std::vector<CRectangle>& rects, CControlPanelInterface* panel,
+                       bool send, bool messageFlag, bool propagate) override;
+    CParameterValue RouteGetValue(const CParameterAddress& address) override;
+    bool RouteIsEnabled(const CParameterAddress& address) override;
+    bool RouteIsHidden(const CParameterAddress& address) override;
+    bool RouteIsLocked(const CParameterAddress& address) override;
+
     // The broadcast sockets, the discovery timer and the bridge
     // (CoreNetwork.h), shared with their handlers.
     struct SNetwork;
@@ -486,16 +423,12 @@ private:
     // The linking manager rebuilds its lists when it is the current panel.
     void RefreshLinkingPanelIfCurrent();
     std::unique_ptr<CDevice> TakeOutOfSystem(CDevice* device, bool recordUndo);
-    std::unique_ptr<CUndoRedoObject> ApplyTopEntry(std::vector<std::unique_ptr<CUndoRedoObject>>& from);
     void FillSnapshot(std::vector<std::unique_ptr<CSnapshotBlob>>& blobs);
     // Whether a blob names a device of the system that is not connected.
     bool HasDisconnectedDevice(const CSnapshot& snapshot) const;
-    // For calls made on the user-interface thread, which also attaches and
-    // detaches the window; posts hold the mutex for their whole call instead.
+    // For the user-interface thread, which also attaches and detaches the
+    // window; posts hold the mutex for their whole call instead.
     CMainWindowInterface* MainWindow() const;
-    CParameterValue GetCoreValue(const CParameterAddress& address) const;
-    bool IsCoreParameterEnabled(const CParameterAddress& address) const;
-    bool IsLinkFlagEnabled(int32_t index) const;
     bool IsValueUnchanged(CDevice& device, const CParameterValue& value) const;
     void PropagateToLinkGroups(const CParameterValue& value, std::vector<CRectangle>& rects,
                                CControlPanelInterface* panel, bool send, bool messageFlag);
@@ -505,44 +438,18 @@ private:
     // The families' constructors and panels, copied from the registry.
     CFamilyRegistry m_registry;
     CCoreEnvironment m_environment;
-    bool m_modified = false;
-    uint8_t m_globalMute = 0;
-    std::atomic<int> m_syncDirection{0};
-    // Guards the device list and the file properties' next id; see
-    // CDeviceListLock.
-    mutable boost::recursive_mutex m_devicesMutex;
-    std::vector<std::unique_ptr<CDevice>> m_devices;
-    std::vector<std::unique_ptr<CRack>> m_racks;
-    mutable boost::mutex m_foundDevicesMutex;
-    std::vector<std::unique_ptr<CDevice>> m_foundDevices;
-    CFileProperties m_fileProperties;
+    CSystemModel m_model;
+    CUndoHistory m_history;
+    CDataFolder m_dataFolder;
+    CUiSelections m_selections;
     CAppPreferences m_preferences;
-    CRemoteFile m_remoteFile;
-    CLogFile m_log;
+    std::atomic<int> m_syncDirection{0};
     std::vector<CControlPanelInterface*> m_openPanels; // not owned
-    std::vector<std::unique_ptr<CLinkGroup>> m_linkGroups;
-    std::vector<std::unique_ptr<CSnapshot>> m_snapshots;
-    std::vector<std::unique_ptr<CUndoRedoObject>> m_undoEntries; // top at the back
-    std::vector<std::unique_ptr<CUndoRedoObject>> m_redoEntries;
-    bool m_undoApplying = false;
-    bool m_redoApplying = false;
-    CString m_path;
-    CPinLockoutTable m_pinLockout;
-    CFirmwareRecords m_firmware;
     std::array<CFamilyClipboard, kFamilyClipboardCount> m_clipboards;
     std::unique_ptr<CIoThread> m_io;
     std::array<std::unique_ptr<CControlPanelInterface>, kSystemPanelCount> m_systemPanels;
     CControlPanelInterface* m_currentPanel = nullptr;
     std::atomic<bool> m_online{false};
-    bool m_deferRedraws = false;
-    bool m_applyingDeviceBatch = false;
-    bool m_startupComplete = false;
-    int32_t m_selectedLinkGroup = 0;
-    int32_t m_selectedSnapshot = 0;
-    int32_t m_selectedRemoteUser = 0;
-    int32_t m_selectedRemotePage = 0;
-    int32_t m_selectedPageItem = 0;
-    int32_t m_remoteFileTarget = 0;
     // Written on the user-interface thread, read by posts from any thread.
     mutable boost::mutex m_mainWindowMutex;
     CMainWindowInterface* m_mainWindow = nullptr;

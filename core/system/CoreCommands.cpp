@@ -17,25 +17,13 @@
 
 namespace {
 
-// Each command answers whether it did anything; a command that did something
-// and changes the system marks it modified.
-using CommandHandler = bool (*)(CCore& core, const CParameterValue& value);
-
-struct SCoreCommand {
-    int32_t number;
-    bool changesSystem;
-    CommandHandler run;
-};
-
 constexpr int kMaxRemoteUsers = 10;
-constexpr int kMaxPageItems = 20;
 // The page item menu's choices; less 35000 they are AddPageControl's kinds.
 constexpr uint32_t kMenuAddPresetRecall = 35056;
 constexpr uint32_t kMenuAddGainChange = 35057;
 constexpr uint32_t kMenuAddSourceSelect = 35059;
 constexpr uint32_t kMenuAddIPCommand = 35060;
 constexpr uint32_t kPageControlMenuBase = 35000;
-constexpr int kPresetRecallControl = 56;
 
 void PostRightPane(CCore& core)
 {
@@ -53,6 +41,107 @@ CRemoteFileBasicPage* SelectedBasicPage(CCore& core)
     return dynamic_cast<CRemoteFileBasicPage*>(core.GetRemoteFile().GetPage(core.GetSelectedRemotePage()));
 }
 
+bool ShowSystemPanel(CCore& core, ESystemPanel panel)
+{
+    CControlPanelInterface* shown = core.GetSystemPanel(panel);
+    core.SetCurrentPanel(shown);
+    if (CMainWindowInterface* window = core.GetMainWindow())
+        window->ShowInRightPane(shown);
+    PostRightPane(core);
+    return true;
+}
+
+void RefreshLinkLists(CCore& core)
+{
+    if (CLinkingPanelInterface* panel = core.GetLinkingPanel())
+        panel->RefreshLists();
+}
+
+struct SNewLinkGroup {
+    int32_t type;
+    uint32_t flags;
+    const char* name;
+    // Device and channel groups fill the linking manager's lists.
+    bool showsLists;
+};
+
+constexpr SNewLinkGroup kNewDeviceLink{CLinkGroup::kDeviceGroup, CLinkGroup::kLinkAll, "Device Link %d", true};
+constexpr SNewLinkGroup kNewChannelLink{CLinkGroup::kChannelGroup, CLinkGroup::kLinkAll, "Channel Link %d", true};
+constexpr SNewLinkGroup kNewObjectLink{CLinkGroup::kObjectGroup, 0, "Object Link %d", false};
+constexpr SNewLinkGroup kNewParameterLink{CLinkGroup::kParameterGroup, 0, "Parameter Link %d", false};
+
+bool AddLinkGroup(CCore& core, const SNewLinkGroup& kind)
+{
+    auto group = std::make_unique<CLinkGroup>(kind.type);
+    group->SetFlags(kind.flags);
+    group->SetName(boost::str(boost::format(kind.name) % (core.GetLinkGroups().size() + 1)));
+    core.AppendLinkGroup(std::move(group));
+    PostRightPane(core);
+    if (core.GetLinkGroups().size() == 1) {
+        if (kind.showsLists)
+            RefreshLinkLists(core);
+        core.PostMainMessage(UWM_REFRESH_TOOLBAR, 0, 0);
+    }
+    return true;
+}
+
+// The panel adds the member itself (and may ask first, or refuse); the
+// system changed when the group grew.
+bool AddToLink(CCore& core, void (CLinkingPanelInterface::*add)())
+{
+    const CLinkGroup* group = core.GetLinkGroup(core.GetSelectedLinkGroup());
+    const int before = group ? group->GetMemberCount() : 0;
+    if (CLinkingPanelInterface* panel = core.GetLinkingPanel())
+        (panel->*add)();
+    PostRightPane(core);
+    group = core.GetLinkGroup(core.GetSelectedLinkGroup());
+    return group && group->GetMemberCount() != before;
+}
+
+bool RemoveFromLink(CCore& core, int (CLinkingPanelInterface::*selectedRow)())
+{
+    CLinkingPanelInterface* panel = core.GetLinkingPanel();
+    CLinkGroup* group = core.GetLinkGroup(core.GetSelectedLinkGroup());
+    if (!panel || !group)
+        return false;
+    const int row = (panel->*selectedRow)();
+    if (row < 0 || row >= group->GetMemberCount())
+        return false;
+    group->RemoveMember(row);
+    panel->RefreshLists();
+    PostRightPane(core);
+    return true;
+}
+
+// Drops bit n of a page's user mask and moves the bits above it down by one;
+// the masks keep 16 bits.
+uint32_t MaskWithoutUser(uint32_t bits, int n)
+{
+    const uint32_t below = n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1u;
+    return ((bits & below) | ((bits >> 1) & ~below)) & 0xFFFFu;
+}
+
+// The preset-recall item at the panel's item-list selection on the selected
+// page, or null.
+CRemotePresetRecallItemData* PanelPresetRecallItem(CCore& core, CRemoteFileConfigPanelInterface* panel)
+{
+    CRemoteFileBasicPage* page = SelectedBasicPage(core);
+    if (!page || !panel)
+        return nullptr;
+    return dynamic_cast<CRemotePresetRecallItemData*>(page->GetItem(panel->GetSelectedItemRow()));
+}
+
+void RefreshPresetRecallPanel(CCore& core, CRemoteFileConfigPanelInterface& panel)
+{
+    panel.RefreshPresetRecallLists();
+    panel.Refresh();
+    PostRightPane(core);
+}
+
+} // namespace
+
+namespace CoreCommand {
+
 // --- Going online, files, devices ----------------------------------------
 
 bool SwitchOnline(CCore& core, const CParameterValue& value)
@@ -61,14 +150,14 @@ bool SwitchOnline(CCore& core, const CParameterValue& value)
     return true;
 }
 
-bool Save(CCore& core, const CParameterValue&)
+bool SaveSystem(CCore& core, const CParameterValue&)
 {
     if (CMainWindowInterface* window = core.GetMainWindow())
         window->SaveSystem();
     return true;
 }
 
-bool Open(CCore& core, const CParameterValue&)
+bool OpenSystem(CCore& core, const CParameterValue&)
 {
     if (CMainWindowInterface* window = core.GetMainWindow())
         window->OpenSystem();
@@ -149,15 +238,24 @@ bool StoreGlobalPreset(CCore& core, const CParameterValue&)
 
 // --- The right pane ------------------------------------------------------
 
-template <ESystemPanel panel>
-bool ShowSystemPanel(CCore& core, const CParameterValue&)
+bool ShowSystemMonitor(CCore& core, const CParameterValue&)
 {
-    CControlPanelInterface* shown = core.GetSystemPanel(panel);
-    core.SetCurrentPanel(shown);
-    if (CMainWindowInterface* window = core.GetMainWindow())
-        window->ShowInRightPane(shown);
-    PostRightPane(core);
-    return true;
+    return ShowSystemPanel(core, ESystemPanel::SystemMonitor);
+}
+
+bool ShowLinkManager(CCore& core, const CParameterValue&)
+{
+    return ShowSystemPanel(core, ESystemPanel::Linking);
+}
+
+bool ShowSnapshotManager(CCore& core, const CParameterValue&)
+{
+    return ShowSystemPanel(core, ESystemPanel::Snapshots);
+}
+
+bool ShowRemoteFileConfig(CCore& core, const CParameterValue&)
+{
+    return ShowSystemPanel(core, ESystemPanel::RemoteFileConfig);
 }
 
 bool RepaintRightPane(CCore& core, const CParameterValue&)
@@ -168,41 +266,24 @@ bool RepaintRightPane(CCore& core, const CParameterValue&)
 
 // --- Link groups ---------------------------------------------------------
 
-void RefreshLinkLists(CCore& core)
+bool AddDeviceLink(CCore& core, const CParameterValue&)
 {
-    if (CLinkingPanelInterface* panel = core.GetLinkingPanel())
-        panel->RefreshLists();
+    return AddLinkGroup(core, kNewDeviceLink);
 }
 
-struct SNewLinkGroup {
-    int32_t type;
-    uint32_t flags;
-    const char* name;
-    // Device and channel groups fill the linking manager's lists.
-    bool showsLists;
-};
-
-template <int32_t type>
-bool AddLinkGroup(CCore& core, const CParameterValue&)
+bool AddChannelLink(CCore& core, const CParameterValue&)
 {
-    static constexpr SNewLinkGroup kKinds[] = {
-        {CLinkGroup::kDeviceGroup, CLinkGroup::kLinkAll, "Device Link %d", true},
-        {CLinkGroup::kChannelGroup, CLinkGroup::kLinkAll, "Channel Link %d", true},
-        {CLinkGroup::kObjectGroup, 0, "Object Link %d", false},
-        {CLinkGroup::kParameterGroup, 0, "Parameter Link %d", false},
-    };
-    const SNewLinkGroup& kind = kKinds[type];
-    auto group = std::make_unique<CLinkGroup>(kind.type);
-    group->SetFlags(kind.flags);
-    group->SetName(boost::str(boost::format(kind.name) % (core.GetLinkGroups().size() + 1)));
-    core.AppendLinkGroup(std::move(group));
-    PostRightPane(core);
-    if (core.GetLinkGroups().size() == 1) {
-        if (kind.showsLists)
-            RefreshLinkLists(core);
-        core.PostMainMessage(UWM_REFRESH_TOOLBAR, 0, 0);
-    }
-    return true;
+    return AddLinkGroup(core, kNewChannelLink);
+}
+
+bool AddObjectLink(CCore& core, const CParameterValue&)
+{
+    return AddLinkGroup(core, kNewObjectLink);
+}
+
+bool AddParameterLink(CCore& core, const CParameterValue&)
+{
+    return AddLinkGroup(core, kNewParameterLink);
 }
 
 bool SelectLinkGroup(CCore& core, const CParameterValue& value)
@@ -228,7 +309,7 @@ bool DeleteSelectedLinkGroup(CCore& core, const CParameterValue&)
     return true;
 }
 
-bool SetLinkFlags(CCore& core, const CParameterValue& value)
+bool SetLinkFlag(CCore& core, const CParameterValue& value)
 {
     CLinkGroup* group = core.GetLinkGroup(core.GetSelectedLinkGroup());
     if (!group)
@@ -245,34 +326,24 @@ bool SetLinkFlags(CCore& core, const CParameterValue& value)
     return true;
 }
 
-// The panel adds the member itself (and may ask first, or refuse); the
-// system changed when the group grew.
-template <void (CLinkingPanelInterface::*add)()>
-bool AddToLink(CCore& core, const CParameterValue&)
+bool AddDeviceToLink(CCore& core, const CParameterValue&)
 {
-    const CLinkGroup* group = core.GetLinkGroup(core.GetSelectedLinkGroup());
-    const int before = group ? group->GetMemberCount() : 0;
-    if (CLinkingPanelInterface* panel = core.GetLinkingPanel())
-        (panel->*add)();
-    PostRightPane(core);
-    group = core.GetLinkGroup(core.GetSelectedLinkGroup());
-    return group && group->GetMemberCount() != before;
+    return AddToLink(core, &CLinkingPanelInterface::AddDeviceToLink);
 }
 
-template <int (CLinkingPanelInterface::*selectedRow)()>
-bool RemoveFromLink(CCore& core, const CParameterValue&)
+bool RemoveDeviceFromLink(CCore& core, const CParameterValue&)
 {
-    CLinkingPanelInterface* panel = core.GetLinkingPanel();
-    CLinkGroup* group = core.GetLinkGroup(core.GetSelectedLinkGroup());
-    if (!panel || !group)
-        return false;
-    const int row = (panel->*selectedRow)();
-    if (row < 0 || row >= group->GetMemberCount())
-        return false;
-    group->RemoveMember(row);
-    panel->RefreshLists();
-    PostRightPane(core);
-    return true;
+    return RemoveFromLink(core, &CLinkingPanelInterface::GetSelectedLinkedDeviceRow);
+}
+
+bool AddChannelToLink(CCore& core, const CParameterValue&)
+{
+    return AddToLink(core, &CLinkingPanelInterface::AddChannelToLink);
+}
+
+bool RemoveChannelFromLink(CCore& core, const CParameterValue&)
+{
+    return RemoveFromLink(core, &CLinkingPanelInterface::GetSelectedLinkedChannelRow);
 }
 
 // --- Racks ---------------------------------------------------------------
@@ -309,22 +380,22 @@ bool DeleteSelectedRack(CCore& core, const CParameterValue&)
 
 // --- Snapshots -----------------------------------------------------------
 
-bool OfferSnapshot(CCore& core, const CParameterValue&)
+bool StoreSnapshot(CCore& core, const CParameterValue&)
 {
     return core.OfferNewSnapshot();
 }
 
-bool DeleteSnapshot(CCore& core, const CParameterValue&)
+bool DeleteSelectedSnapshot(CCore& core, const CParameterValue&)
 {
     return core.DeleteSelectedSnapshot();
 }
 
-bool AskRecallSnapshot(CCore& core, const CParameterValue&)
+bool RecallSelectedSnapshot(CCore& core, const CParameterValue&)
 {
     return core.RecallSelectedSnapshot();
 }
 
-bool RenameSnapshot(CCore& core, const CParameterValue& value)
+bool RenameSelectedSnapshot(CCore& core, const CParameterValue& value)
 {
     CSnapshot* snapshot = core.GetSnapshot(core.GetSelectedSnapshot());
     if (!snapshot)
@@ -383,15 +454,7 @@ bool AddRemoteUser(CCore& core, const CParameterValue&)
     return true;
 }
 
-// Drops bit n of a page's user mask and moves the bits above it down by one;
-// the masks keep 16 bits.
-uint32_t MaskWithoutUser(uint32_t bits, int n)
-{
-    const uint32_t below = n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1u;
-    return ((bits & below) | ((bits >> 1) & ~below)) & 0xFFFFu;
-}
-
-bool DeleteRemoteUser(CCore& core, const CParameterValue&)
+bool DeleteSelectedRemoteUser(CCore& core, const CParameterValue&)
 {
     CRemoteFile& file = core.GetRemoteFile();
     const int n = core.GetSelectedRemoteUser();
@@ -404,7 +467,7 @@ bool DeleteRemoteUser(CCore& core, const CParameterValue&)
     return true;
 }
 
-bool RenameRemoteUser(CCore& core, const CParameterValue& value)
+bool RenameSelectedRemoteUser(CCore& core, const CParameterValue& value)
 {
     CRemoteUser* user = core.GetRemoteFile().GetUser(core.GetSelectedRemoteUser());
     if (!user)
@@ -414,7 +477,7 @@ bool RenameRemoteUser(CCore& core, const CParameterValue& value)
     return true;
 }
 
-bool SetRemoteUserCode(CCore& core, const CParameterValue& value)
+bool SetSelectedRemoteUserCode(CCore& core, const CParameterValue& value)
 {
     CRemoteUser* user = core.GetRemoteFile().GetUser(core.GetSelectedRemoteUser());
     if (!user)
@@ -443,7 +506,7 @@ bool SetPageUser(CCore& core, const CParameterValue& value)
     return true;
 }
 
-bool RenameRemotePage(CCore& core, const CParameterValue& value)
+bool RenameSelectedRemotePage(CCore& core, const CParameterValue& value)
 {
     CRemoteFileBasePage* page = core.GetRemoteFile().GetPage(core.GetSelectedRemotePage());
     if (!page)
@@ -476,7 +539,7 @@ bool AddRemotePage(CCore& core, const CParameterValue&)
     return true;
 }
 
-bool DeleteRemotePage(CCore& core, const CParameterValue&)
+bool DeleteSelectedRemotePage(CCore& core, const CParameterValue&)
 {
     CRemoteFile& file = core.GetRemoteFile();
     if (!file.GetPage(core.GetSelectedRemotePage()))
@@ -514,7 +577,7 @@ bool ShowPageItemMenu(CCore& core, const CParameterValue&)
     return SelectedBasicPage(core) && SelectedBasicPage(core)->GetItemCount() != itemsBefore;
 }
 
-bool RenamePageItem(CCore& core, const CParameterValue& value)
+bool RenameSelectedPageItem(CCore& core, const CParameterValue& value)
 {
     CRemoteFileBasicPage* page = SelectedBasicPage(core);
     CRemoteControlItemData* item = page ? page->GetItem(core.GetSelectedPageItem()) : nullptr;
@@ -523,23 +586,6 @@ bool RenamePageItem(CCore& core, const CParameterValue& value)
     item->SetName(value.text);
     PostRightPane(core);
     return true;
-}
-
-// The preset-recall item at the panel's item-list selection on the selected
-// page, or null.
-CRemotePresetRecallItemData* PanelPresetRecallItem(CCore& core, CRemoteFileConfigPanelInterface* panel)
-{
-    CRemoteFileBasicPage* page = SelectedBasicPage(core);
-    if (!page || !panel)
-        return nullptr;
-    return dynamic_cast<CRemotePresetRecallItemData*>(page->GetItem(panel->GetSelectedItemRow()));
-}
-
-void RefreshPresetRecallPanel(CCore& core, CRemoteFileConfigPanelInterface& panel)
-{
-    panel.RefreshPresetRecallLists();
-    panel.Refresh();
-    PostRightPane(core);
 }
 
 bool AddItemPreset(CCore& core, const CParameterValue&)
@@ -570,83 +616,4 @@ bool RemoveItemPreset(CCore& core, const CParameterValue&)
     return removed;
 }
 
-constexpr SCoreCommand kCommands[] = {
-    {1, false, SwitchOnline},
-    {2, false, Save},
-    {3, false, Open},
-    {4, false, ShowAddDeviceMenu},
-    {5, true, RemoveSelectedDevice},
-    {6, false, SwitchGlobalMute},
-    {7, true, Undo},
-    {8, true, Redo},
-    {9, false, ShowSystemPanel<ESystemPanel::SystemMonitor>},
-    {10, false, ShowSystemPanel<ESystemPanel::Linking>},
-    {11, true, AddLinkGroup<CLinkGroup::kDeviceGroup>},
-    {12, true, AddLinkGroup<CLinkGroup::kChannelGroup>},
-    {13, true, AddLinkGroup<CLinkGroup::kObjectGroup>},
-    {14, true, AddLinkGroup<CLinkGroup::kParameterGroup>},
-    {15, false, SelectLinkGroup},
-    {16, true, DeleteSelectedLinkGroup},
-    {17, true, SetLinkFlags},
-    {19, true, AddToLink<&CLinkingPanelInterface::AddDeviceToLink>},
-    {20, true, RemoveFromLink<&CLinkingPanelInterface::GetSelectedLinkedDeviceRow>},
-    {21, true, AddRack},
-    {22, true, DeleteSelectedRack},
-    {23, true, OfferSnapshot},
-    {24, true, DeleteSnapshot},
-    {25, true, RenameSnapshot},
-    {26, true, AskRecallSnapshot},
-    {28, false, SelectSnapshot},
-    {29, false, ShowSystemPanel<ESystemPanel::Snapshots>},
-    {30, false, ShowApplicationSettings},
-    {33, true, AddToLink<&CLinkingPanelInterface::AddChannelToLink>},
-    {34, true, RemoveFromLink<&CLinkingPanelInterface::GetSelectedLinkedChannelRow>},
-    {35, true, StoreGlobalPreset},
-    {36, false, ShowSystemPanel<ESystemPanel::RemoteFileConfig>},
-    {37, false, UploadRemoteFile},
-    {38, false, SelectRemoteFileTarget},
-    {39, false, SelectRemoteUser},
-    {40, true, AddRemoteUser},
-    {41, true, DeleteRemoteUser},
-    {42, true, RenameRemoteUser},
-    {43, true, SetRemoteUserCode},
-    {44, true, SetPageUser},
-    {47, true, RenameRemotePage},
-    {48, false, SelectRemotePage},
-    {49, true, AddRemotePage},
-    {50, true, DeleteRemotePage},
-    {51, false, SelectPageItem},
-    {52, true, ShowPageItemMenu},
-    {53, false, RepaintRightPane},
-    {55, true, RenamePageItem},
-    {63, true, AddItemPreset},
-    {64, true, RemoveItemPreset},
-};
-
-} // namespace
-
-bool RunCoreCommand(CCore& core, const CParameterValue& value)
-{
-    for (const SCoreCommand& command : kCommands) {
-        if (command.number == value.address.parameter)
-            return command.run(core, value) && command.changesSystem;
-    }
-    return false;
-}
-
-void CCore::AddPageControl(int kind)
-{
-    auto* page = dynamic_cast<CRemoteFileBasicPage*>(m_remoteFile.GetPage(m_selectedRemotePage));
-    if (!page || kind != kPresetRecallControl)
-        return;
-    if (page->GetItemCount() >= kMaxPageItems) {
-        ShowMessageBox(boost::str(boost::format("Maximum number of controls on a page is %d") % kMaxPageItems), false);
-        return;
-    }
-    auto item = std::make_unique<CRemotePresetRecallItemData>();
-    item->SetName("Preset Recall");
-    item->SetColour(CColour(255, 0, 156, 190));
-    page->AppendItem(std::move(item));
-    RefreshRemoteFilePanel(*this);
-    PostMainMessage(UWM_REFRESH_MAIN_PANEL, 0, 0);
-}
+} // namespace CoreCommand

@@ -1,11 +1,8 @@
 #include "core/system/Core.h"
 
-#include <algorithm>
-
-#include "core/system/CoreCommands.h"
+#include "core/system/CoreCommandTable.h"
 #include "core/codec/ProtocolCommands.h"
 #include "core/system/MainWindowMessages.h"
-#include "core/system/SidebarInterface.h"
 
 namespace {
 
@@ -20,18 +17,6 @@ bool IsAlwaysChanged(const CParameterAddress& address)
 {
     return address.object == ObjectNumber::Limiter && address.parameter == 6;
 }
-
-// Which link-group flag boxes a channel group offers, by family and side.
-struct SLinkFlagBoxes {
-    int deviceType;
-    uint32_t inputBits;
-    uint32_t outputBits;
-};
-
-constexpr SLinkFlagBoxes kLinkFlagBoxes[] = {
-    {DeviceType::Kora, 0x7C, 0x1F00},
-    {DeviceType::Selva, 0x207C, 0x0F00},
-};
 
 bool HasMember(const CLinkGroup& group, const CParameterAddress& address, bool sameChannel)
 {
@@ -49,8 +34,9 @@ void CCore::SetParameterValue(const CParameterValue& value, std::vector<CRectang
                               CControlPanelInterface* panel, bool send, bool messageFlag, bool propagate)
 {
     if (value.address.deviceId == kCoreDeviceId) {
-        if (RunCoreCommand(*this, value))
-            m_modified = true;
+        const SCoreCommandRow* command = FindCoreCommand(value.address.parameter);
+        if (command && command->run && command->run(*this, value) && command->changesSystem)
+            SetModified(true);
         return;
     }
     if (value.address.deviceId == kNoDeviceId)
@@ -62,7 +48,7 @@ void CCore::SetParameterValue(const CParameterValue& value, std::vector<CRectang
     device->SetParameterValue(value, send, messageFlag);
     if (propagate && !IsPhase(value.address))
         PropagateToLinkGroups(value, rects, panel, send, messageFlag);
-    m_modified = true;
+    SetModified(true);
     NotifyParameterChanged(value);
 }
 
@@ -82,8 +68,9 @@ void CCore::PropagateToLinkGroups(const CParameterValue& value, std::vector<CRec
                                   CControlPanelInterface* panel, bool send, bool messageFlag)
 {
     // Object and parameter groups link nothing here.
-    for (size_t i = 0; i < m_linkGroups.size(); ++i) {
-        const CLinkGroup& group = *m_linkGroups[i];
+    const auto& groups = GetLinkGroups();
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const CLinkGroup& group = *groups[i];
         const bool asked = (group.GetType() == CLinkGroup::kDeviceGroup && HasMember(group, value.address, false)) ||
                            (group.GetType() == CLinkGroup::kChannelGroup && HasMember(group, value.address, true));
         if (asked)
@@ -134,8 +121,10 @@ void CCore::RepaintPanels(const CParameterValue& value, PanelQuery query)
 
 CParameterValue CCore::GetParameterValue(const CParameterAddress& address)
 {
-    if (address.deviceId == kCoreDeviceId)
-        return GetCoreValue(address);
+    if (address.deviceId == kCoreDeviceId) {
+        const SCoreCommandRow* command = FindCoreCommand(address.parameter);
+        return command && command->value ? command->value(*this, address) : CParameterValue();
+    }
     if (address.deviceId != kNoDeviceId) {
         if (CDevice* device = FindDeviceById(address.deviceId))
             return device->GetParameterValue(address);
@@ -143,171 +132,27 @@ CParameterValue CCore::GetParameterValue(const CParameterAddress& address)
     return {};
 }
 
-CParameterValue CCore::GetCoreValue(const CParameterAddress& address) const
-{
-    const auto number = [&](int32_t kind, int32_t value) { return CParameterValue(address, value, kind); };
-    const auto onOff = [&](bool on) { return number(ValueKind::OnOff, on ? 1 : 0); };
-    const auto selection = [&](int32_t index) { return number(ValueKind::Enumeration, index); };
-
-    switch (address.parameter) {
-    case 1:
-        return onOff(IsOnline());
-    case 6:
-        return onOff(m_globalMute != 0);
-    case 10:
-        return onOff(!m_linkGroups.empty());
-    case 15:
-        return selection(m_selectedLinkGroup);
-    case 17: {
-        const CLinkGroup* group = GetLinkGroup(m_selectedLinkGroup);
-        return onOff(group && (group->GetFlags() & static_cast<uint32_t>(address.index)) != 0);
-    }
-    case 28:
-        return selection(m_selectedSnapshot);
-    case 29:
-        return onOff(!m_snapshots.empty());
-    case 38:
-        return selection(m_remoteFileTarget);
-    case 39:
-        return selection(m_selectedRemoteUser);
-    case 40:
-    case 41:
-    case 49:
-    case 50:
-    case 51:
-    case 52:
-    case 53:
-        return selection(0);
-    case 44: {
-        // Bit sub of the page's user mask: user sub may use the page.
-        const CRemoteFileBasePage* page = m_remoteFile.GetPage(address.index);
-        const bool bit = page && address.sub >= 0 && address.sub < 32 && ((page->GetUserMask() >> address.sub) & 1u);
-        return onOff(bit);
-    }
-    case 46: {
-        const CRemoteFileBasePage* page = m_remoteFile.GetPage(address.index);
-        return CParameterValue(address, page ? page->GetName() : std::string());
-    }
-    case 48:
-        return selection(m_selectedRemotePage);
-    case 54: {
-        const CRemoteFileBasePage* page = m_remoteFile.GetPage(m_selectedRemotePage);
-        return CParameterValue(address, page ? page->GetItemName(address.index) : std::string());
-    }
-    case 42:
-    case 43:
-    case 45:
-    case 47:
-        return {};
-    default:
-        return address.parameter >= 1 && address.parameter <= 54 ? onOff(false) : CParameterValue();
-    }
-}
-
 bool CCore::IsParameterEnabled(const CParameterAddress& address)
 {
-    const CCore* core = GetGlobalCore();
+    CCore* core = GetGlobalCore();
     if (!core)
         return false;
-    if (address.deviceId == kCoreDeviceId)
-        return core->IsCoreParameterEnabled(address);
+    if (address.deviceId == kCoreDeviceId) {
+        const SCoreCommandRow* command = FindCoreCommand(address.parameter);
+        return command && command->enabled && command->enabled(*core, address);
+    }
     if (address.deviceId == kNoDeviceId)
         return false;
     CDevice* device = core->FindDeviceById(address.deviceId);
     return device && device->IsParameterEnabled(address);
 }
 
-bool CCore::IsCoreParameterEnabled(const CParameterAddress& address) const
-{
-    const CLinkGroup* group = GetLinkGroup(m_selectedLinkGroup);
-    switch (address.parameter) {
-    case 3:
-    case 31:
-        return !IsOnline();
-    case 5:
-        return !IsOnline() && !m_devices.empty();
-    case 7:
-        return CanUndo();
-    case 8:
-        return CanRedo();
-    case 16:
-        return group != nullptr;
-    case 17:
-        return IsLinkFlagEnabled(address.index);
-    case 19:
-    case 20:
-        return group && group->GetType() == CLinkGroup::kDeviceGroup;
-    case 22: {
-        // Delete Rack: never the first rack.
-        CSidebarInterface* sidebar = GetSidebar();
-        const CRack* rack = sidebar ? sidebar->GetSelectedDeviceRack() : nullptr;
-        const auto it = std::find_if(m_racks.begin(), m_racks.end(),
-                                     [&](const std::unique_ptr<CRack>& r) { return r.get() == rack; });
-        return rack && it != m_racks.end() && it != m_racks.begin();
-    }
-    case 23:
-    case 35:
-        return !m_devices.empty();
-    case 24:
-    case 26:
-        return GetSnapshot(m_selectedSnapshot) != nullptr;
-    case 33:
-    case 34:
-        return group && group->GetType() == CLinkGroup::kChannelGroup;
-    case 37: {
-        std::vector<CDevice*> targets;
-        GetRemoteFileTargets(targets);
-        return IsOnline() && !targets.empty() && m_remoteFileTarget != 0;
-    }
-    case 18:
-    case 27:
-    case 32:
-        return false;
-    default:
-        if ((address.parameter >= 42 && address.parameter <= 47) ||
-            (address.parameter >= 54 && address.parameter <= 60))
-            return false;
-        return address.parameter >= 1 && address.parameter <= 64;
-    }
-}
-
-bool CCore::IsLinkFlagEnabled(int32_t index) const
-{
-    const CLinkGroup* group = GetLinkGroup(m_selectedLinkGroup);
-    if (!group)
-        return false;
-    // The two mode buttons, "Link All" and "Link All Except".
-    if (index == 1 || index == 2)
-        return true;
-    const uint32_t bits = static_cast<uint32_t>(index);
-    if (group->GetType() == CLinkGroup::kDeviceGroup)
-        return (group->GetFlags() & CLinkGroup::kLinkAllExcept) != 0;
-    if (group->GetType() != CLinkGroup::kChannelGroup || (group->GetFlags() & CLinkGroup::kLinkAll) ||
-        group->GetMemberCount() == 0)
-        return false;
-
-    const CParameterAddress first = group->GetMember(0);
-    CDevice* device = FindDeviceById(first.deviceId);
-    if (!device)
-        return false;
-    const auto boxes = std::find_if(std::begin(kLinkFlagBoxes), std::end(kLinkFlagBoxes),
-                                    [&](const SLinkFlagBoxes& b) { return b.deviceType == device->GetDeviceType(); });
-    if (boxes == std::end(kLinkFlagBoxes))
-        return false;
-    const auto channel = static_cast<uint32_t>(first.channel);
-    if (channel < static_cast<uint32_t>(device->GetNumInputs()))
-        return (bits & boxes->inputBits) != 0;
-    if (channel < static_cast<uint32_t>(device->GetNumChannels()))
-        return (bits & boxes->outputBits) != 0;
-    return false;
-}
-
 void CCore::SendToRemotePanels(uint32_t length, const void* data)
 {
     CCore* core = GetGlobalCore();
-    if (!core || core->m_devices.empty() || (length > 0 && !data))
+    if (!core || core->GetDevices().empty() || (length > 0 && !data))
         return;
-    for (const auto& device : core->m_devices) {
+    for (const auto& device : core->GetDevices()) {
         if (device->GetModelCode() != ModelCode::Zepa && device->GetModelCode() != ModelCode::Ivra)
             continue;
         CDevice::CScopedLock lock(*device);

@@ -1,19 +1,13 @@
 // Snapshots of every device's settings, and the snapshot manager's actions.
 #include "core/system/Core.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include <boost/format.hpp>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include "core/system/MainWindowMessages.h"
-#include "core/codec/TextHelpers.h"
 
 void CCore::FillSnapshot(std::vector<std::unique_ptr<CSnapshotBlob>>& blobs)
 {
-    for (const auto& device : m_devices) {
+    for (const auto& device : GetDevices()) {
         if (std::unique_ptr<CSnapshotBlob> blob = device->CreateSnapshotBlob())
             blobs.push_back(std::move(blob));
     }
@@ -21,30 +15,30 @@ void CCore::FillSnapshot(std::vector<std::unique_ptr<CSnapshotBlob>>& blobs)
 
 void CCore::NewSnapshot()
 {
-    auto snapshot = std::make_unique<CSnapshot>((boost::format("Snapshot %d") % (m_snapshots.size() + 1)).str());
+    auto snapshot = std::make_unique<CSnapshot>((boost::format("Snapshot %d") % (GetSnapshots().size() + 1)).str());
     FillSnapshot(snapshot->GetBlobs());
-    m_snapshots.push_back(std::move(snapshot));
+    m_model.AppendSnapshot(std::move(snapshot));
     PostMainMessage(UWM_REFRESH_MAIN_PANEL, 0, 0);
-    if (m_snapshots.size() == 1)
+    if (GetSnapshots().size() == 1)
         PostMainMessage(UWM_REFRESH_TOOLBAR, 0, 0);
 }
 
 void CCore::UpdateSnapshot()
 {
-    CSnapshot* snapshot = GetSnapshot(m_selectedSnapshot);
+    CSnapshot* snapshot = GetSnapshot(GetSelectedSnapshot());
     if (!snapshot)
         return;
     std::vector<std::unique_ptr<CSnapshotBlob>> fresh;
     FillSnapshot(fresh);
     snapshot->CopyBlobs(fresh);
     PostMainMessage(UWM_REFRESH_MAIN_PANEL, 0, 0);
-    if (m_snapshots.size() == 1)
+    if (GetSnapshots().size() == 1)
         PostMainMessage(UWM_REFRESH_TOOLBAR, 0, 0);
 }
 
 void CCore::RecallSnapshot()
 {
-    const CSnapshot* snapshot = GetSnapshot(m_selectedSnapshot);
+    const CSnapshot* snapshot = GetSnapshot(GetSelectedSnapshot());
     if (!snapshot)
         return;
     for (const auto& blob : snapshot->GetBlobs()) {
@@ -68,7 +62,7 @@ bool CCore::ConfirmSnapshotRecall()
 {
     if (!IsOnline())
         return true;
-    const CSnapshot* snapshot = GetSnapshot(m_selectedSnapshot);
+    const CSnapshot* snapshot = GetSnapshot(GetSelectedSnapshot());
     if (!snapshot)
         return false;
     if (HasDisconnectedDevice(*snapshot))
@@ -79,8 +73,8 @@ bool CCore::ConfirmSnapshotRecall()
 
 bool CCore::OfferNewSnapshot()
 {
-    const CSnapshot* selected = GetSnapshot(m_selectedSnapshot);
-    if (m_snapshots.empty() || !selected) {
+    const CSnapshot* selected = GetSnapshot(GetSelectedSnapshot());
+    if (GetSnapshots().empty() || !selected) {
         NewSnapshot();
         return true;
     }
@@ -103,17 +97,13 @@ bool CCore::OfferNewSnapshot()
 
 bool CCore::DeleteSelectedSnapshot()
 {
-    if (!GetSnapshot(m_selectedSnapshot))
+    if (!GetSnapshot(GetSelectedSnapshot()))
         return false;
     if (!ShowMessageBox("This will delete the currently selected snapshot permanently. Continue?", true))
         return false;
-    const auto position = static_cast<size_t>(m_selectedSnapshot);
-    m_snapshots.erase(m_snapshots.begin() + static_cast<std::ptrdiff_t>(position));
-    // The selection follows the last snapshot back, and rests on 0 (nothing
-    // selected) once none is left.
-    if (position >= m_snapshots.size() && m_selectedSnapshot > 0)
-        --m_selectedSnapshot;
-    if (m_snapshots.empty())
+    m_model.DeleteSnapshot(GetSelectedSnapshot());
+    m_selections.FollowDeletedSnapshot(GetSnapshots().size());
+    if (GetSnapshots().empty())
         PostMainMessage(UWM_REFRESH_TOOLBAR, 0, 0);
     PostMainMessage(UWM_REFRESH_MAIN_PANEL, 0, 0);
     return true;
@@ -121,7 +111,7 @@ bool CCore::DeleteSelectedSnapshot()
 
 bool CCore::RecallSelectedSnapshot()
 {
-    const CSnapshot* snapshot = GetSnapshot(m_selectedSnapshot);
+    const CSnapshot* snapshot = GetSnapshot(GetSelectedSnapshot());
     if (!snapshot)
         return false;
     if (!ShowMessageBox("This will overwrite current settings in all devices. Continue snapshot recall?", true))
@@ -143,20 +133,4 @@ std::string CCore::GetSnapshotName(int position)
     const CCore* core = GetGlobalCore();
     const CSnapshot* snapshot = core ? core->GetSnapshot(position) : nullptr;
     return snapshot ? snapshot->GetName() : std::string();
-}
-
-CString CCore::GetTempFilePath()
-{
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    if (error)
-        return {};
-    // mkstemp makes the file itself, readable by its owner only, under a name
-    // nobody can guess or take first.
-    std::string pattern = (folder / "TempFileXXXXXX").string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0)
-        return {};
-    close(fd);
-    return Utf8ToCString(pattern);
 }

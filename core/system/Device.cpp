@@ -5,6 +5,7 @@
 #include <boost/thread/lock_guard.hpp>
 
 #include "core/system/Core.h"
+#include "core/system/ExceptionLog.h"
 #include "core/transport/DeviceLink.h"
 #include "core/system/MainWindowMessages.h"
 #include "core/system/SnapshotBlob.h"
@@ -52,6 +53,7 @@ bool CDevice::Serialize(CXPArchive& ar)
         m_modelCode = modelCode;
         return true;
     } catch (...) {
+        LogCaughtException("CDevice::Serialize", m_core);
         return false;
     }
 }

@@ -1,6 +1,7 @@
 #include "core/system/LinkGroup.h"
 
 #include "core/system/Core.h"
+#include "core/system/ExceptionLog.h"
 #include "core/codec/VersionedRecord.h"
 
 namespace {
@@ -67,6 +68,7 @@ bool CLinkGroup::Serialize(CXPArchive& ar)
         ar.ReadInt(m_flags);
         return ar.IsGood();
     } catch (...) {
+        LogCaughtException("CLinkGroup::Serialize");
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "core/system/PinLockoutTable.h"
 
+#include "core/system/ExceptionLog.h"
 #include "core/codec/WholeFile.h"
 #include "core/codec/VersionedRecord.h"
 
@@ -68,6 +69,7 @@ bool CPinLockoutTable::Serialize(CXPArchive& ar)
         m_entries = std::move(read);
         return true;
     } catch (...) {
+        LogCaughtException("CPinLockoutTable::Serialize");
         return false;
     }
 }

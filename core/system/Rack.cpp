@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/system/Core.h"
+#include "core/system/ExceptionLog.h"
 #include "core/codec/VersionedRecord.h"
 
 bool CRack::RemoveDevice(CDevice* device)
@@ -50,6 +51,7 @@ bool CRack::Serialize(CXPArchive& ar, const DeviceLookup& find)
         }
         return ar.IsGood();
     } catch (...) {
+        LogCaughtException("CRack::Serialize", m_core);
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "core/system/Snapshot.h"
 
+#include "core/system/ExceptionLog.h"
 #include "core/codec/RandomId.h"
 #include "core/codec/VersionedRecord.h"
 
@@ -54,6 +55,7 @@ bool CSnapshot::Serialize(CXPArchive& ar)
         }
         return SerializeString(m_name, ar);
     } catch (...) {
+        LogCaughtException("CSnapshot::Serialize");
         return false;
     }
 }

@@ -12,10 +12,9 @@
 
 #include "core/codec/DiscoveryFrames.h"
 #include "core/system/DiscoveryReply.h"
+#include "core/system/ExceptionLog.h"
 #include "core/transport/LocalAdapters.h"
 #include "core/system/MainWindowMessages.h"
-#include "core/codec/XPArchive.h"
-#include "core/codec/WholeFile.h"
 #include "platform/UsbBridge.h"
 
 namespace asio = boost::asio;
@@ -62,6 +61,7 @@ auto CCore::NetworkHandler(uint64_t generation, Handler handler)
             handler(args...);
         } catch (...) {
             // Nothing may leave a handler: it would end the I/O thread.
+            LogCaughtException("a network handler", this);
         }
     };
 }
@@ -74,7 +74,7 @@ bool CCore::SetOnline(bool online)
         int direction = m_preferences.goOnlineMode == CAppPreferences::kGoOnlineSend ? 1 : 0;
         const bool ask = m_preferences.goOnlineMode != CAppPreferences::kGoOnlineGet &&
                          m_preferences.goOnlineMode != CAppPreferences::kGoOnlineSend;
-        if (m_devices.empty()) {
+        if (GetDevices().empty()) {
             direction = 0; // nothing to send
         } else if (ask) {
             CMainWindowInterface* window = MainWindow();
@@ -89,10 +89,10 @@ bool CCore::SetOnline(bool online)
         }
         m_syncDirection = direction;
         StartNetwork();
-        for (const auto& device : m_devices)
+        for (const auto& device : GetDevices())
             device->Connect(GetIoContext(), direction);
     } else {
-        for (const auto& device : m_devices)
+        for (const auto& device : GetDevices())
             device->Disconnect();
         StopNetwork();
         ClearFoundDevices();
@@ -288,7 +288,7 @@ void CCore::ProbeUsbBridge(SNetwork& network, const CMessage& request)
 bool CCore::IsBridgeInUse(CP213xHandle bridge) const
 {
     CDeviceListLock lock(*this);
-    return std::any_of(m_devices.begin(), m_devices.end(), [&](const std::unique_ptr<CDevice>& device) {
+    return std::any_of(GetDevices().begin(), GetDevices().end(), [&](const std::unique_ptr<CDevice>& device) {
         return device->IsConnected() && device->GetUsbHandle() == bridge;
     });
 }
@@ -333,6 +333,7 @@ void CCore::OnReceiveSocket(std::size_t slot, const error_code& error, std::size
         }
     } catch (...) {
         // The next datagram is taken all the same.
+        LogCaughtException("CCore::OnReceiveSocket", this);
     }
     StartReceive(slot);
 }
@@ -340,7 +341,7 @@ void CCore::OnReceiveSocket(std::size_t slot, const error_code& error, std::size
 void CCore::RelayToDevices(const CFrameView& frame)
 {
     CDeviceListLock lock(*this);
-    for (const auto& device : m_devices) {
+    for (const auto& device : GetDevices()) {
         CDevice::CScopedLock deviceLock(*device);
         device->OnDeviceMessage(frame.command, frame.length, frame.payload);
     }
@@ -371,18 +372,4 @@ void CCore::BindDiscoveryReply(std::unique_ptr<CDiscoveryReply> found)
     // holds remote items that could not take it.
     if (std::all_of(placeholders.begin(), placeholders.end(), [](CDevice* p) { return p->AreRemoteItemsValid(); }))
         AddFoundDevice(std::move(device));
-}
-
-// --- The preferences -------------------------------------------------------------
-
-bool CCore::SaveAppPreferences(const CString& path)
-{
-    if (path.empty())
-        return false;
-    CXPArchive ar;
-    if (!m_preferences.Serialize(ar))
-        return false;
-    const auto length = static_cast<uint32_t>(ar.GetPosition());
-    const auto bytes = ar.GetBytes(length, 0);
-    return bytes && ReplaceFileContents(path, bytes.get(), length);
 }

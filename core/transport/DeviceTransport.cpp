@@ -12,6 +12,7 @@
 #include "core/codec/ByteOrder.h"
 #include "core/system/Core.h"
 #include "core/system/Device.h"
+#include "core/system/ExceptionLog.h"
 #include "core/transport/DeviceLink.h"
 #include "core/system/MainWindowMessages.h"
 #include "core/codec/ProtocolCommands.h"
@@ -51,11 +52,15 @@ auto CDevice::Guarded(Handler handler)
         try {
             handler(args...);
         } catch (...) {
-            // Nothing may leave a handler: it would end the I/O thread.
+            // Nothing may leave a handler: it would end the I/O thread. The
+            // handler may have ended the device's connection, so the global
+            // core logs rather than the device's.
+            LogCaughtException("a device handler");
             if (gate->connection == connection) {
                 try {
                     CloseConnection();
                 } catch (...) {
+                    LogCaughtException("closing a device's connection after a handler failed");
                 }
             }
         }
@@ -251,6 +256,7 @@ void CDevice::ProcessQueue()
             ProcessUdpQueue();
     } catch (...) {
         // A keep-alive that could not be sent, say.
+        LogCaughtException("CDevice::ProcessQueue", m_core);
         if (m_gate->connection == connection)
             CloseConnection();
     }

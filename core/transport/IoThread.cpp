@@ -1,7 +1,9 @@
 #include "core/transport/IoThread.h"
 
+#include "core/system/ThreadChecks.h"
+
 CIoThread::CIoThread()
-    : m_guard(boost::asio::make_work_guard(m_context)), m_thread([this] { m_context.run(); })
+    : m_guard(boost::asio::make_work_guard(m_context)), m_thread([this] { MarkIoThread(); m_context.run(); })
 {
 }
 

@@ -4,13 +4,15 @@
 
 namespace {
 
-// A device that hides one address of its own.
+// A device that hides one address of its own and locks another.
 class CHidingDevice : public CTestDevice
 {
 public:
     using CTestDevice::CTestDevice;
     bool IsParameterHidden(const CParameterAddress& address) override { return address == hidden; }
+    bool IsParameterLocked(const CParameterAddress& address) override { return address == locked; }
     CParameterAddress hidden;
+    CParameterAddress locked;
 };
 
 // GetRect repaints more than the control rectangle.
@@ -113,4 +115,41 @@ TEST(BaseControl, AsksTheOwningDeviceWhetherItsParameterIsHiddenAndTheCoreWhethe
         EXPECT_EQ(control.IsParameterHidden(), c.hidden) << c.what;
         EXPECT_EQ(control.IsDisabled(), c.disabled) << c.what;
     }
+}
+
+TEST(BaseControl, TheCoreRoutesAControlsQuestionsAndChangesToTheOwningDevice)
+{
+    CProbeCore probe;
+    CHidingDevice& device = probe.AddDevice<CHidingDevice>();
+    const CParameterAddress hidden(1, 0, 0, 1, 0, 0);
+    const CParameterAddress locked(1, 0, 0, 2, 0, 0);
+    device.hidden = hidden;
+    device.locked = locked;
+    CParameterRouter& router = *probe.core;
+
+    struct Case {
+        const char* what;
+        CParameterAddress address;
+        bool hidden;
+        bool locked;
+    };
+    const Case cases[] = {
+        {"hidden", hidden, true, false},
+        {"locked", locked, false, true},
+        {"no device", {0, 0, 0, 2, 0, 0}, false, false},
+        {"core command", {kCoreDeviceId, 0, 0, 2, 0, 0}, false, false},
+        {"device not in the system", {9, 0, 0, 2, 0, 0}, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(router.IsParameterHidden(c.address), c.hidden) << c.what;
+        EXPECT_EQ(router.IsParameterLocked(c.address), c.locked) << c.what;
+    }
+
+    std::vector<CRectangle> rects;
+    router.SetParameterValue(CParameterValue(locked, 7, ValueKind::Enumeration), rects, nullptr, false, true, false);
+    ASSERT_EQ(device.setCalls.size(), 1u);
+    EXPECT_FALSE(device.setCalls[0].send);
+    EXPECT_TRUE(device.setCalls[0].messageFlag);
+    EXPECT_EQ(router.GetParameterValue(locked).value, 7);
+    EXPECT_TRUE(router.IsParameterEnabled(locked));
 }

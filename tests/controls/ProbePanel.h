@@ -52,7 +52,7 @@ public:
     // Opaque, with the value of the bound address as red, green and blue.
     uint32_t ValueColour() const
     {
-        const CParameterValue v = GetOwner()->GetCore()->GetParameterValue(GetAddress());
+        const CParameterValue v = GetRouter()->GetParameterValue(GetAddress());
         return 0xFF000000u | (static_cast<uint32_t>(v.value) & 0xFFFFFFu);
     }
 
@@ -137,16 +137,11 @@ public:
     CProbeControl& Add(const CRectangle& rect, const CParameterAddress& address = {}, bool tab = false,
                        bool meter = false, uint32_t argb = 0xFF00C000u)
     {
-        owned.push_back(std::make_unique<CProbeControl>(this, rect, address, argb));
-        CProbeControl* control = owned.back().get();
-        m_controls.push_back(control);
-        if (tab)
-            m_tabOrder.push_back(control);
-        if (meter)
-            m_meters.push_back(control);
-        return *control;
+        const uint32_t lists = kAllList | (tab ? kTabList : 0u) | (meter ? kMeterList : 0u);
+        owned.push_back(AddControl<CProbeControl>(lists, rect, address, argb));
+        return *owned.back();
     }
-    void ShowOnly(std::vector<CBaseControl*>* drawn) { m_drawn = drawn ? drawn : &m_controls; }
+    void ShowOnly(std::vector<CBaseControl*>* drawn) { m_drawn = drawn; }
 
     std::string GetPanelName() override { return "Probe"; }
     CSizeValue SetContentSize(const CSizeValue& requested) override
@@ -170,7 +165,7 @@ public:
     CInPlaceEdit edit;
     std::vector<CRectangle> sizes;
     std::vector<SEnd> ends;
-    std::vector<std::unique_ptr<CProbeControl>> owned;
+    std::vector<CProbeControl*> owned; // in creation order
 };
 
 // The main window as far as the panels go: the right pane is a view, so

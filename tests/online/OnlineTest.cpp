@@ -71,8 +71,9 @@ protected:
         m_previousBridge = SetUsbBridgeBackend(m_bridge); // attached, with nothing behind it
         COnlineTestDevice::Register(m_registry);
         m_registry.RegisterSystemPanel(ESystemPanel::Sidebar, [](CCore&) { return std::make_unique<CFakeSidebar>(); });
-        CCore::SetAppDataFolderBase(Utf8ToCString(m_dataFolder.Path().string()));
-        m_core = std::make_unique<CCore>(m_registry);
+        CCoreEnvironment environment;
+        environment.dataFolderBase = Utf8ToCString(m_dataFolder.Path().string());
+        m_core = std::make_unique<CCore>(m_registry, environment);
         m_core->SetMainWindow(&m_window);
         m_window.SetCore(m_core.get());
     }
@@ -85,7 +86,6 @@ protected:
             m_core->SetMainWindow(nullptr);
             m_core.reset();
             SetUsbBridgeBackend(m_previousBridge);
-            CCore::SetAppDataFolderBase(L"");
         }
         m_peers.clear();
         m_extraLabs.clear();

@@ -1,4 +1,5 @@
 #include "core/system/Core.h"
+#include "core/system/CoreCommandTable.h"
 #include "core/system/MainWindowMessages.h"
 #include "core/codec/ProtocolCommands.h"
 #include "core/codec/RemoteFileBasicPage.h"
@@ -12,7 +13,9 @@
 #include "tests/support/FakeSidebar.h"
 #include "tests/support/TestDevice.h"
 
+#include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -128,14 +131,21 @@ public:
     std::unique_ptr<CCore> core;
 };
 
+using enum ECoreCommand;
+
 CParameterValue Write(int32_t number, int32_t value = 0, int32_t index = 0, int32_t sub = 0)
 {
     return CParameterValue(CParameterAddress(kCoreDeviceId, 0, 0, number, index, sub), value, ValueKind::Enumeration);
 }
 
-CParameterValue WriteText(int32_t number, const std::string& text)
+CParameterValue Write(ECoreCommand command, int32_t value = 0, int32_t index = 0, int32_t sub = 0)
 {
-    return CParameterValue(CParameterAddress(kCoreDeviceId, 0, 0, number, 0, 0), text);
+    return Write(static_cast<int32_t>(command), value, index, sub);
+}
+
+CParameterValue WriteText(ECoreCommand command, const std::string& text)
+{
+    return CParameterValue(CParameterAddress(kCoreDeviceId, 0, 0, static_cast<int32_t>(command), 0, 0), text);
 }
 
 constexpr uint32_t kToolbar = UWM_REFRESH_TOOLBAR;
@@ -198,32 +208,34 @@ TEST(CoreCommands, SnapshotsAreMadeOverwrittenDeletedAndRecalledAfterTheirQuesti
     const char* const kRecall = "This will overwrite current settings in all devices. Continue snapshot recall?";
 
     RunCases({
-        {"23 makes the first snapshot at once", withSnapshots(0, 0), Write(23), {kRightPane, kToolbar}, {}, true,
+        {"StoreSnapshot makes the first snapshot at once", withSnapshots(0, 0), Write(StoreSnapshot),
+         {kRightPane, kToolbar}, {}, true,
          names({"Snapshot 1"})},
-        {"23 asks, then makes a new one",
+        {"StoreSnapshot asks, then makes a new one",
          [&withSnapshots](CCommandBench& b) {
              withSnapshots(1, 0)(b);
              b.window.newSnapshotAnswer = CMainWindowInterface::ENewSnapshotAnswer::CreateNew;
          },
-         Write(23), {kRightPane}, {"New Snapshot"}, true,
+         Write(StoreSnapshot), {kRightPane}, {"New Snapshot"}, true,
          [&names](CCommandBench& b) {
              names({"S1", "Snapshot 2"})(b);
              EXPECT_EQ(b.window.newSnapshotQuestions,
                        std::vector<std::string>{"Do you want to overwrite 'S1' or create a new snapshot?"});
          }},
-        {"23 asks, then overwrites the selected one",
+        {"StoreSnapshot asks, then overwrites the selected one",
          [&withSnapshots](CCommandBench& b) {
              withSnapshots(1, 0)(b);
              b.window.newSnapshotAnswer = CMainWindowInterface::ENewSnapshotAnswer::Overwrite;
          },
-         Write(23), {kRightPane, kToolbar}, {"New Snapshot"}, true,
+         Write(StoreSnapshot), {kRightPane, kToolbar}, {"New Snapshot"}, true,
          [](CCommandBench& b) {
              ASSERT_EQ(b.core->GetSnapshot(0)->GetBlobs().size(), 1u);
              EXPECT_EQ(b.core->GetSnapshot(0)->GetBlobs()[0]->data, std::vector<uint8_t>{0x02});
          }},
-        {"23 cancelled does nothing", withSnapshots(1, 0), Write(23), {}, {"New Snapshot"}, false, names({"S1"})},
-        {"24 on the last of three selects the new last",
-         withSnapshots(3, 2), Write(24), {kRightPane}, {}, true,
+        {"StoreSnapshot cancelled does nothing", withSnapshots(1, 0), Write(StoreSnapshot), {}, {"New Snapshot"},
+         false, names({"S1"})},
+        {"DeleteSelectedSnapshot on the last of three selects the new last",
+         withSnapshots(3, 2), Write(DeleteSelectedSnapshot), {kRightPane}, {}, true,
          [&names, kDelete](CCommandBench& b) {
              names({"S1", "S2"})(b);
              EXPECT_EQ(b.core->GetSelectedSnapshot(), 1);
@@ -231,36 +243,38 @@ TEST(CoreCommands, SnapshotsAreMadeOverwrittenDeletedAndRecalledAfterTheirQuesti
              EXPECT_EQ(b.window.boxes[0].text, kDelete);
              EXPECT_TRUE(b.window.boxes[0].okCancel);
          }},
-        {"24 on the only one repaints the toolbar", withSnapshots(1, 0), Write(24), {kToolbar, kRightPane}, {}, true,
+        {"DeleteSelectedSnapshot on the only one repaints the toolbar", withSnapshots(1, 0),
+         Write(DeleteSelectedSnapshot), {kToolbar, kRightPane}, {}, true,
          names({})},
-        {"24 cancelled deletes nothing",
+        {"DeleteSelectedSnapshot cancelled deletes nothing",
          [&withSnapshots](CCommandBench& b) {
              withSnapshots(2, 0)(b);
              b.window.defaultAnswer = false;
          },
-         Write(24), {}, {}, false, names({"S1", "S2"})},
-        {"24 without a snapshot asks nothing", withSnapshots(2, 2), Write(24), {}, {}, false,
+         Write(DeleteSelectedSnapshot), {}, {}, false, names({"S1", "S2"})},
+        {"DeleteSelectedSnapshot without a snapshot asks nothing", withSnapshots(2, 2), Write(DeleteSelectedSnapshot),
+         {}, {}, false,
          [](CCommandBench& b) { EXPECT_TRUE(b.window.boxes.empty()); }},
-        {"26 recalls after the question",
+        {"RecallSelectedSnapshot recalls after the question",
          [&withSnapshots](CCommandBench& b) {
              withSnapshots(1, 0)(b);
              b.core->UpdateSnapshot(); // a blob for the device
              b.window.ClearPosted();
          },
-         Write(26), {kRightPane}, {}, true,
+         Write(RecallSelectedSnapshot), {kRightPane}, {}, true,
          [kRecall](CCommandBench& b) {
              ASSERT_EQ(b.window.boxes.size(), 1u);
              EXPECT_EQ(b.window.boxes[0].text, kRecall);
              EXPECT_EQ(static_cast<CTestDevice&>(*b.core->GetDevices()[0]).appliedBlobs.size(), 1u);
          }},
-        {"26 cancelled recalls nothing",
+        {"RecallSelectedSnapshot cancelled recalls nothing",
          [&withSnapshots](CCommandBench& b) {
              withSnapshots(1, 0)(b);
              b.core->UpdateSnapshot();
              b.window.ClearPosted();
              b.window.defaultAnswer = false;
          },
-         Write(26), {}, {}, false,
+         Write(RecallSelectedSnapshot), {}, {}, false,
          [](CCommandBench& b) {
              EXPECT_TRUE(static_cast<CTestDevice&>(*b.core->GetDevices()[0]).appliedBlobs.empty());
          }},
@@ -276,16 +290,16 @@ TEST(CoreCommands, TheSelectedDeviceIsRemovedOfflineAndComesBackByUndo)
     bench.Sidebar().selectedIndex = 1;
 
     bench.core->SetOnline(true);
-    bench.Run(Write(5)); // refused online
+    bench.Run(Write(RemoveSelectedDevice)); // refused online
     EXPECT_EQ(bench.core->GetDevices().size(), 3u);
     bench.core->SetOnline(false);
     bench.window.ClearPosted();
-    bench.Run(Write(7)); // nothing to undo: nothing happens
-    bench.Run(Write(8));
+    bench.Run(Write(Undo)); // nothing to undo: nothing happens
+    bench.Run(Write(Redo));
     EXPECT_TRUE(bench.window.PostedNumbers().empty());
     EXPECT_FALSE(bench.core->IsModified());
 
-    bench.Run(Write(5));
+    bench.Run(Write(RemoveSelectedDevice));
     ASSERT_EQ(bench.core->GetDevices().size(), 2u);
     EXPECT_EQ(bench.core->FindDeviceById(2), nullptr);
     EXPECT_EQ(bench.core->GetRacks()[0]->GetDevices().size(), 2u);
@@ -297,15 +311,15 @@ TEST(CoreCommands, TheSelectedDeviceIsRemovedOfflineAndComesBackByUndo)
               (std::vector<uint32_t>{kSidebar, UWM_DEVICE_TILE_CHANGED}));
 
     bench.core->SetModified(false);
-    bench.Run(Write(7));
+    bench.Run(Write(Undo));
     EXPECT_NE(bench.core->FindDeviceById(2), nullptr);
     EXPECT_TRUE(bench.core->CanRedo());
     EXPECT_TRUE(bench.core->IsModified());
-    bench.Run(Write(8));
+    bench.Run(Write(Redo));
     EXPECT_EQ(bench.core->FindDeviceById(2), nullptr);
 
     bench.Sidebar().selectedIndex = -1; // nothing selected
-    bench.Run(Write(5));
+    bench.Run(Write(RemoveSelectedDevice));
     EXPECT_EQ(bench.core->GetDevices().size(), 2u);
 }
 
@@ -330,101 +344,112 @@ TEST(CoreCommands, LinkGroupsAreMadeSelectedFlaggedFilledAndDeleted)
     };
 
     RunCases({
-        {"11 makes the first device link", nullptr, Write(11), {kRightPane, kToolbar}, {}, true,
+        {"AddDeviceLink makes the first device link", nullptr, Write(AddDeviceLink), {kRightPane, kToolbar}, {}, true,
          newGroup(CLinkGroup::kDeviceGroup, 1, "Device Link 1", 1)},
-        {"11 numbers the next one by the group count", [](CCommandBench& b) { b.AddGroup(CLinkGroup::kChannelGroup); },
-         Write(11), {kRightPane}, {}, true,
+        {"AddDeviceLink numbers the next one by the group count",
+         [](CCommandBench& b) { b.AddGroup(CLinkGroup::kChannelGroup); },
+         Write(AddDeviceLink), {kRightPane}, {}, true,
          [](CCommandBench& b) {
              EXPECT_EQ(b.Group(1).GetName(), "Device Link 2");
              EXPECT_EQ(b.Linking().refreshes, 0);
          }},
-        {"12 makes a channel link", nullptr, Write(12), {kRightPane, kToolbar}, {}, true,
+        {"AddChannelLink makes a channel link", nullptr, Write(AddChannelLink), {kRightPane, kToolbar}, {}, true,
          newGroup(CLinkGroup::kChannelGroup, 1, "Channel Link 1", 1)},
-        {"13 makes an object link", nullptr, Write(13), {kRightPane, kToolbar}, {}, true,
+        {"AddObjectLink makes an object link", nullptr, Write(AddObjectLink), {kRightPane, kToolbar}, {}, true,
          newGroup(CLinkGroup::kObjectGroup, 0, "Object Link 1", 0)},
-        {"14 makes a parameter link", nullptr, Write(14), {kRightPane, kToolbar}, {}, true,
+        {"AddParameterLink makes a parameter link", nullptr, Write(AddParameterLink), {kRightPane, kToolbar}, {}, true,
          newGroup(CLinkGroup::kParameterGroup, 0, "Parameter Link 1", 0)},
-        {"15 selects a group",
+        {"SelectLinkGroup selects a group",
          [](CCommandBench& b) {
              b.AddGroup(0);
              b.AddGroup(1);
          },
-         Write(15, 1), {kRightPane}, {}, false,
+         Write(SelectLinkGroup, 1), {kRightPane}, {}, false,
          [](CCommandBench& b) {
              EXPECT_EQ(b.core->GetSelectedLinkGroup(), 1);
              EXPECT_EQ(b.Linking().refreshes, 1);
          }},
-        {"15 past the groups keeps the selection", [](CCommandBench& b) { b.AddGroup(0); }, Write(15, 1),
+        {"SelectLinkGroup past the groups keeps the selection", [](CCommandBench& b) { b.AddGroup(0); },
+         Write(SelectLinkGroup, 1),
          {kRightPane}, {}, false,
          [](CCommandBench& b) {
              EXPECT_EQ(b.core->GetSelectedLinkGroup(), 0);
              EXPECT_EQ(b.Linking().refreshes, 0);
          }},
-        {"16 deletes the selected group and keeps the selection",
+        {"DeleteSelectedLinkGroup deletes the selected group and keeps the selection",
          [](CCommandBench& b) {
              b.AddGroup(0).SetName("A");
              b.AddGroup(1).SetName("B");
              b.AddGroup(1).SetName("C");
              b.core->SetSelectedLinkGroup(1);
          },
-         Write(16), {kRightPane}, {}, true,
+         Write(DeleteSelectedLinkGroup), {kRightPane}, {}, true,
          [](CCommandBench& b) {
              ASSERT_EQ(b.core->GetLinkGroups().size(), 2u);
              EXPECT_EQ(b.Group(1).GetName(), "C");
              EXPECT_EQ(b.core->GetSelectedLinkGroup(), 1);
              EXPECT_EQ(b.Linking().refreshes, 1);
          }},
-        {"16 on the last group repaints the toolbar", [](CCommandBench& b) { b.AddGroup(0); }, Write(16),
+        {"DeleteSelectedLinkGroup on the last group repaints the toolbar", [](CCommandBench& b) { b.AddGroup(0); },
+         Write(DeleteSelectedLinkGroup),
          {kRightPane, kToolbar}, {}, true, [](CCommandBench& b) { EXPECT_TRUE(b.core->GetLinkGroups().empty()); }},
-        {"16 without a group does nothing", nullptr, Write(16), {}, {}, false, nullptr},
-        {"17 index 1 chooses Link All", [](CCommandBench& b) { b.AddGroup(0, 0x106); }, Write(17, 0, 1),
+        {"DeleteSelectedLinkGroup without a group does nothing", nullptr, Write(DeleteSelectedLinkGroup), {}, {},
+         false, nullptr},
+        {"SetLinkFlag index 1 chooses Link All", [](CCommandBench& b) { b.AddGroup(0, 0x106); },
+         Write(SetLinkFlag, 0, 1),
          {kRightPane}, {}, true, flagsBecome(0x105)},
-        {"17 index 2 chooses Link All Except", [](CCommandBench& b) { b.AddGroup(0, 0x105); }, Write(17, 0, 2),
+        {"SetLinkFlag index 2 chooses Link All Except", [](CCommandBench& b) { b.AddGroup(0, 0x105); },
+         Write(SetLinkFlag, 0, 2),
          {kRightPane}, {}, true, flagsBecome(0x106)},
-        {"17 value 1 sets a kind's bit", [](CCommandBench& b) { b.AddGroup(0, 0x2); }, Write(17, 1, 0x400),
+        {"SetLinkFlag value 1 sets a kind's bit", [](CCommandBench& b) { b.AddGroup(0, 0x2); },
+         Write(SetLinkFlag, 1, 0x400),
          {kRightPane}, {}, true, flagsBecome(0x402)},
-        {"17 another value clears it", [](CCommandBench& b) { b.AddGroup(0, 0x402); }, Write(17, 0, 0x400),
+        {"SetLinkFlag another value clears it", [](CCommandBench& b) { b.AddGroup(0, 0x402); },
+         Write(SetLinkFlag, 0, 0x400),
          {kRightPane}, {}, true, flagsBecome(0x2)},
-        {"17 without a group does nothing", nullptr, Write(17, 1, 0x4), {}, {}, false, nullptr},
-        {"19 has the manager add the device", addsAMember, Write(19), {kRightPane}, {}, true,
+        {"SetLinkFlag without a group does nothing", nullptr, Write(SetLinkFlag, 1, 0x4), {}, {}, false, nullptr},
+        {"AddDeviceToLink has the manager add the device", addsAMember, Write(AddDeviceToLink), {kRightPane}, {}, true,
          [](CCommandBench& b) {
              EXPECT_EQ(b.Linking().deviceAdds, 1);
              EXPECT_EQ(b.Group(0).GetMemberCount(), 2);
          }},
-        {"19 refused by the manager changes nothing", [](CCommandBench& b) { b.AddGroup(0, 1, 1); }, Write(19),
+        {"AddDeviceToLink refused by the manager changes nothing", [](CCommandBench& b) { b.AddGroup(0, 1, 1); },
+         Write(AddDeviceToLink),
          {kRightPane}, {}, false, [](CCommandBench& b) { EXPECT_EQ(b.Linking().deviceAdds, 1); }},
-        {"33 has the manager add the channel", addsAMember, Write(33), {kRightPane}, {}, true,
+        {"AddChannelToLink has the manager add the channel", addsAMember, Write(AddChannelToLink), {kRightPane}, {},
+         true,
          [](CCommandBench& b) { EXPECT_EQ(b.Linking().channelAdds, 1); }},
-        {"20 removes the member at the list's selection",
+        {"RemoveDeviceFromLink removes the member at the list's selection",
          [](CCommandBench& b) {
              b.AddGroup(0, 1, 3);
              b.Linking().linkedDeviceRow = 1;
          },
-         Write(20), {kRightPane}, {}, true,
+         Write(RemoveDeviceFromLink), {kRightPane}, {}, true,
          [](CCommandBench& b) {
              ASSERT_EQ(b.Group(0).GetMemberCount(), 2);
              EXPECT_EQ(b.Group(0).GetMember(1).deviceId, 3);
              EXPECT_EQ(b.Linking().refreshes, 1);
          }},
-        {"20 without a selected row does nothing", [](CCommandBench& b) { b.AddGroup(0, 1, 3); }, Write(20), {}, {},
+        {"RemoveDeviceFromLink without a selected row does nothing", [](CCommandBench& b) { b.AddGroup(0, 1, 3); },
+         Write(RemoveDeviceFromLink), {}, {},
          false, [](CCommandBench& b) { EXPECT_EQ(b.Group(0).GetMemberCount(), 3); }},
-        {"34 removes the channel at the list's selection",
+        {"RemoveChannelFromLink removes the channel at the list's selection",
          [](CCommandBench& b) {
              b.AddGroup(1, 1, 2);
              b.Linking().linkedChannelRow = 0;
              b.Linking().linkedDeviceRow = 1;
          },
-         Write(34), {kRightPane}, {}, true,
+         Write(RemoveChannelFromLink), {kRightPane}, {}, true,
          [](CCommandBench& b) {
              ASSERT_EQ(b.Group(0).GetMemberCount(), 1);
              EXPECT_EQ(b.Group(0).GetMember(0).deviceId, 2);
          }},
-        {"34 past the members does nothing",
+        {"RemoveChannelFromLink past the members does nothing",
          [](CCommandBench& b) {
              b.AddGroup(1, 1, 2);
              b.Linking().linkedChannelRow = 2;
          },
-         Write(34), {}, {}, false, nullptr},
+         Write(RemoveChannelFromLink), {}, {}, false, nullptr},
     });
 }
 
@@ -436,19 +461,19 @@ TEST(CoreCommands, RacksAreAddedAndDeletedIntoTheRackBefore)
         b.AddRack("Rack 3", 1);
     };
     RunCases({
-        {"21 adds a rack numbered by the count", [](CCommandBench& b) { b.AddRack("Stage", 0); }, Write(21),
+        {"AddRack adds a rack numbered by the count", [](CCommandBench& b) { b.AddRack("Stage", 0); }, Write(AddRack),
          {kSidebar}, {}, true,
          [](CCommandBench& b) {
              ASSERT_EQ(b.core->GetRacks().size(), 3u);
              EXPECT_EQ(b.core->GetRacks()[2]->GetName(), "Rack 3");
              EXPECT_TRUE(b.core->GetRacks()[2]->GetDevices().empty());
          }},
-        {"22 moves the selected rack's devices to the rack before it",
+        {"DeleteSelectedRack moves the selected rack's devices to the rack before it",
          [&threeRacks](CCommandBench& b) {
              threeRacks(b);
              b.Sidebar().selectedRack = b.core->GetRacks()[1].get();
          },
-         Write(22), {kSidebar, kToolbar, UWM_DEVICE_TILE_CHANGED}, {}, true,
+         Write(DeleteSelectedRack), {kSidebar, kToolbar, UWM_DEVICE_TILE_CHANGED}, {}, true,
          [](CCommandBench& b) {
              ASSERT_EQ(b.core->GetRacks().size(), 2u);
              EXPECT_EQ(b.core->GetRacks()[1]->GetName(), "Rack 3");
@@ -458,13 +483,14 @@ TEST(CoreCommands, RacksAreAddedAndDeletedIntoTheRackBefore)
              EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3}));
              EXPECT_EQ(b.core->GetDevices().size(), 4u);
          }},
-        {"22 never deletes the first rack",
+        {"DeleteSelectedRack never deletes the first rack",
          [&threeRacks](CCommandBench& b) {
              threeRacks(b);
              b.Sidebar().selectedRack = b.core->GetRacks()[0].get();
          },
-         Write(22), {}, {}, false, [](CCommandBench& b) { EXPECT_EQ(b.core->GetRacks().size(), 3u); }},
-        {"22 without a selected rack does nothing", threeRacks, Write(22), {}, {}, false,
+         Write(DeleteSelectedRack), {}, {}, false, [](CCommandBench& b) { EXPECT_EQ(b.core->GetRacks().size(), 3u); }},
+        {"DeleteSelectedRack without a selected rack does nothing", threeRacks, Write(DeleteSelectedRack), {}, {},
+         false,
          [](CCommandBench& b) { EXPECT_EQ(b.core->GetRacks().size(), 3u); }},
     });
 }
@@ -472,15 +498,15 @@ TEST(CoreCommands, RacksAreAddedAndDeletedIntoTheRackBefore)
 TEST(CoreCommands, RemoteUsersAreAddedRenamedCodedAndDeletedWithTheirPageMasks)
 {
     RunCases({
-        {"39 selects a user", nullptr, Write(39, 2), {kRightPane}, {}, false,
+        {"SelectRemoteUser selects a user", nullptr, Write(SelectRemoteUser, 2), {kRightPane}, {}, false,
          [](CCommandBench& b) { EXPECT_EQ(b.core->GetSelectedRemoteUser(), 2); }},
-        {"40 adds a user who may use every page",
+        {"AddRemoteUser adds a user who may use every page",
          [](CCommandBench& b) {
              b.AddUsers(1);
              b.AddPage("A", 0x1);
              b.AddPage("B", 0x0);
          },
-         Write(40), {kRightPane}, {}, true,
+         Write(AddRemoteUser), {kRightPane}, {}, true,
          [](CCommandBench& b) {
              ASSERT_EQ(b.File().GetUserCount(), 2);
              EXPECT_EQ(b.File().GetUser(1)->GetName(), "User 2");
@@ -489,59 +515,66 @@ TEST(CoreCommands, RemoteUsersAreAddedRenamedCodedAndDeletedWithTheirPageMasks)
              EXPECT_EQ(b.Page(0).GetUserMask(), 0x3u);
              EXPECT_EQ(b.Page(1).GetUserMask(), 0x2u);
          }},
-        {"40 with ten users only says so", [](CCommandBench& b) { b.AddUsers(10); }, Write(40), {}, {}, false,
+        {"AddRemoteUser with ten users only says so", [](CCommandBench& b) { b.AddUsers(10); }, Write(AddRemoteUser),
+         {}, {}, false,
          [](CCommandBench& b) {
              EXPECT_EQ(b.File().GetUserCount(), 10);
              ASSERT_EQ(b.window.boxes.size(), 1u);
              EXPECT_EQ(b.window.boxes[0].text, "Maximum number of remote file users = 10");
              EXPECT_FALSE(b.window.boxes[0].okCancel);
          }},
-        {"41 on user 0 moves user 1's bits down",
+        {"DeleteSelectedRemoteUser on user 0 moves user 1's bits down",
          [](CCommandBench& b) {
              b.AddUsers(3);
              b.AddPage("A", 0x6);
              b.AddPage("B", 0x5);
          },
-         Write(41), {kRightPane}, {}, true,
+         Write(DeleteSelectedRemoteUser), {kRightPane}, {}, true,
          [](CCommandBench& b) {
              ASSERT_EQ(b.File().GetUserCount(), 2);
              EXPECT_EQ(b.File().GetUser(0)->GetName(), "U1");
              EXPECT_EQ(b.Page(0).GetUserMask(), 0x3u);
              EXPECT_EQ(b.Page(1).GetUserMask(), 0x2u);
          }},
-        {"41 on user 1 keeps the bits below it",
+        {"DeleteSelectedRemoteUser on user 1 keeps the bits below it",
          [](CCommandBench& b) {
              b.AddUsers(3);
              b.AddPage("A", 0x5);
              b.core->SetSelectedRemoteUser(1);
          },
-         Write(41), {kRightPane}, {}, true,
+         Write(DeleteSelectedRemoteUser), {kRightPane}, {}, true,
          [](CCommandBench& b) { EXPECT_EQ(b.Page(0).GetUserMask(), 0x3u); }},
-        {"41 without that user does nothing",
+        {"DeleteSelectedRemoteUser without that user does nothing",
          [](CCommandBench& b) {
              b.AddUsers(2);
              b.core->SetSelectedRemoteUser(2);
          },
-         Write(41), {}, {}, false, [](CCommandBench& b) { EXPECT_EQ(b.File().GetUserCount(), 2); }},
-        {"42 renames the selected user", [](CCommandBench& b) { b.AddUsers(1); }, WriteText(42, "Desk"),
+         Write(DeleteSelectedRemoteUser), {}, {}, false,
+         [](CCommandBench& b) { EXPECT_EQ(b.File().GetUserCount(), 2); }},
+        {"RenameSelectedRemoteUser renames the selected user", [](CCommandBench& b) { b.AddUsers(1); },
+         WriteText(RenameSelectedRemoteUser, "Desk"),
          {kRightPane}, {}, true, [](CCommandBench& b) { EXPECT_EQ(b.File().GetUser(0)->GetName(), "Desk"); }},
-        {"42 without a user does nothing", nullptr, WriteText(42, "Desk"), {}, {}, false, nullptr},
-        {"43 takes the digits before the letters", [](CCommandBench& b) { b.AddUsers(1); },
-         WriteText(43, "123456abc"), {kRightPane}, {}, true,
+        {"RenameSelectedRemoteUser without a user does nothing", nullptr, WriteText(RenameSelectedRemoteUser, "Desk"),
+         {}, {}, false, nullptr},
+        {"SetSelectedRemoteUserCode takes the digits before the letters", [](CCommandBench& b) { b.AddUsers(1); },
+         WriteText(SetSelectedRemoteUserCode, "123456abc"), {kRightPane}, {}, true,
          [](CCommandBench& b) { EXPECT_EQ(b.File().GetUser(0)->GetUserCode(), 123456u); }},
-        {"43 reads a leading 0x as hexadecimal", [](CCommandBench& b) { b.AddUsers(1); }, WriteText(43, "0x1F"),
+        {"SetSelectedRemoteUserCode reads a leading 0x as hexadecimal", [](CCommandBench& b) { b.AddUsers(1); },
+         WriteText(SetSelectedRemoteUserCode, "0x1F"),
          {kRightPane}, {}, true, [](CCommandBench& b) { EXPECT_EQ(b.File().GetUser(0)->GetUserCode(), 31u); }},
-        {"43 reads a leading 0 as octal", [](CCommandBench& b) { b.AddUsers(1); }, WriteText(43, "017"),
+        {"SetSelectedRemoteUserCode reads a leading 0 as octal", [](CCommandBench& b) { b.AddUsers(1); },
+         WriteText(SetSelectedRemoteUserCode, "017"),
          {kRightPane}, {}, true, [](CCommandBench& b) { EXPECT_EQ(b.File().GetUser(0)->GetUserCode(), 15u); }},
-        {"43 stops a number past 32 bits at the largest code", [](CCommandBench& b) { b.AddUsers(1); },
-         WriteText(43, "99999999999"), {kRightPane}, {}, true,
+        {"SetSelectedRemoteUserCode stops a number past 32 bits at the largest code",
+         [](CCommandBench& b) { b.AddUsers(1); },
+         WriteText(SetSelectedRemoteUserCode, "99999999999"), {kRightPane}, {}, true,
          [](CCommandBench& b) { EXPECT_EQ(b.File().GetUser(0)->GetUserCode(), 4294967295u); }},
-        {"43 with a letter first changes nothing",
+        {"SetSelectedRemoteUserCode with a letter first changes nothing",
          [](CCommandBench& b) {
              b.AddUsers(1);
              b.File().GetUser(0)->SetUserCode(42);
          },
-         WriteText(43, "a12"), {}, {}, false,
+         WriteText(SetSelectedRemoteUserCode, "a12"), {}, {}, false,
          [](CCommandBench& b) { EXPECT_EQ(b.File().GetUser(0)->GetUserCode(), 42u); }},
     });
 }
@@ -549,41 +582,45 @@ TEST(CoreCommands, RemoteUsersAreAddedRenamedCodedAndDeletedWithTheirPageMasks)
 TEST(CoreCommands, RemotePagesAreSharedAddedRenamedSelectedAndDeleted)
 {
     RunCases({
-        {"44 value 1 lets user sub use page index", [](CCommandBench& b) { b.AddPage("A", 0x1);
+        {"SetPageUser value 1 lets user sub use page index", [](CCommandBench& b) { b.AddPage("A", 0x1);
              b.AddPage("B", 0x1); },
-         Write(44, 1, 1, 3), {kRightPane}, {}, true,
+         Write(SetPageUser, 1, 1, 3), {kRightPane}, {}, true,
          [](CCommandBench& b) {
              EXPECT_EQ(b.Page(0).GetUserMask(), 0x1u);
              EXPECT_EQ(b.Page(1).GetUserMask(), 0x9u);
          }},
-        {"44 any other value takes the bit away", [](CCommandBench& b) { b.AddPage("A", 0x9); },
-         Write(44, 2, 0, 3), {kRightPane}, {}, true,
+        {"SetPageUser any other value takes the bit away", [](CCommandBench& b) { b.AddPage("A", 0x9); },
+         Write(SetPageUser, 2, 0, 3), {kRightPane}, {}, true,
          [](CCommandBench& b) { EXPECT_EQ(b.Page(0).GetUserMask(), 0x1u); }},
-        {"44 on a missing page does nothing", [](CCommandBench& b) { b.AddPage("A", 0x1); }, Write(44, 1, 1, 0), {},
+        {"SetPageUser on a missing page does nothing", [](CCommandBench& b) { b.AddPage("A", 0x1); },
+         Write(SetPageUser, 1, 1, 0), {},
          {}, false, nullptr},
-        {"44 past the mask's bits does nothing", [](CCommandBench& b) { b.AddPage("A", 0x1); }, Write(44, 1, 0, 32),
+        {"SetPageUser past the mask's bits does nothing", [](CCommandBench& b) { b.AddPage("A", 0x1); },
+         Write(SetPageUser, 1, 0, 32),
          {}, {}, false, [](CCommandBench& b) { EXPECT_EQ(b.Page(0).GetUserMask(), 0x1u); }},
-        {"47 renames the selected page",
+        {"RenameSelectedRemotePage renames the selected page",
          [](CCommandBench& b) {
              b.AddPage("A");
              b.AddPage("B");
              b.core->SetSelectedRemotePage(1);
          },
-         WriteText(47, "Foyer"), {kRightPane}, {}, true,
+         WriteText(RenameSelectedRemotePage, "Foyer"), {kRightPane}, {}, true,
          [](CCommandBench& b) { EXPECT_EQ(b.Page(1).GetName(), "Foyer"); }},
-        {"47 without a page does nothing", nullptr, WriteText(47, "Foyer"), {}, {}, false, nullptr},
-        {"48 selects a page and refreshes the panel", nullptr, Write(48, 2), {kRightPane}, {}, false,
+        {"RenameSelectedRemotePage without a page does nothing", nullptr, WriteText(RenameSelectedRemotePage, "Foyer"),
+         {}, {}, false, nullptr},
+        {"SelectRemotePage selects a page and refreshes the panel", nullptr, Write(SelectRemotePage, 2), {kRightPane},
+         {}, false,
          [](CCommandBench& b) {
              EXPECT_EQ(b.core->GetSelectedRemotePage(), 2);
              EXPECT_EQ(b.Panel().refreshes, 1);
          }},
-        {"49 adds page 'selected + 1' for every user",
+        {"AddRemotePage adds page 'selected + 1' for every user",
          [](CCommandBench& b) {
              b.AddUsers(2);
              b.AddPage("A");
              b.AddPage("B");
          },
-         Write(49), {kRightPane}, {}, true,
+         Write(AddRemotePage), {kRightPane}, {}, true,
          [](CCommandBench& b) {
              ASSERT_EQ(b.File().GetPageCount(), 3);
              EXPECT_EQ(b.Page(2).GetName(), "Page 1"); // page 0 is selected
@@ -592,21 +629,22 @@ TEST(CoreCommands, RemotePagesAreSharedAddedRenamedSelectedAndDeleted)
              EXPECT_NE(b.Page(2).GetIdentifier(), b.Page(0).GetIdentifier());
              EXPECT_EQ(b.Panel().refreshes, 1);
          }},
-        {"50 deletes the selected page",
+        {"DeleteSelectedRemotePage deletes the selected page",
          [](CCommandBench& b) {
              b.AddPage("A");
              b.AddPage("B");
              b.AddPage("C");
              b.core->SetSelectedRemotePage(1);
          },
-         Write(50), {kRightPane}, {}, true,
+         Write(DeleteSelectedRemotePage), {kRightPane}, {}, true,
          [](CCommandBench& b) {
              ASSERT_EQ(b.File().GetPageCount(), 2);
              EXPECT_EQ(b.Page(1).GetName(), "C");
              EXPECT_EQ(b.core->GetSelectedRemotePage(), 1);
              EXPECT_EQ(b.Panel().refreshes, 1);
          }},
-        {"50 without a page does nothing", nullptr, Write(50), {}, {}, false,
+        {"DeleteSelectedRemotePage without a page does nothing", nullptr, Write(DeleteSelectedRemotePage), {}, {},
+         false,
          [](CCommandBench& b) { EXPECT_EQ(b.Panel().refreshes, 0); }},
     });
 }
@@ -623,17 +661,18 @@ TEST(CoreCommands, PageItemsComeFromTheMenuAreRenamedAndCarryPresets)
     };
 
     RunCases({
-        {"51 selects an item and refreshes the panel", nullptr, Write(51, 3), {kRightPane}, {}, false,
+        {"SelectPageItem selects an item and refreshes the panel", nullptr, Write(SelectPageItem, 3), {kRightPane}, {},
+         false,
          [](CCommandBench& b) {
              EXPECT_EQ(b.core->GetSelectedPageItem(), 3);
              EXPECT_EQ(b.Panel().refreshes, 1);
          }},
-        {"52 'Add Preset Recall' adds one",
+        {"ShowPageItemMenu 'Add Preset Recall' adds one",
          [](CCommandBench& b) {
              b.AddPage("A");
              b.window.menuAnswer = 35056;
          },
-         Write(52), {kRightPane, kRightPane}, {"popup menu"}, true,
+         Write(ShowPageItemMenu), {kRightPane, kRightPane}, {"popup menu"}, true,
          [&menu](CCommandBench& b) {
              ASSERT_EQ(b.window.menus.size(), 1u);
              ASSERT_EQ(b.window.menus[0].size(), menu.size());
@@ -649,90 +688,94 @@ TEST(CoreCommands, PageItemsComeFromTheMenuAreRenamedAndCarryPresets)
              EXPECT_TRUE(item->GetEntries().empty());
              EXPECT_EQ(b.Panel().refreshes, 1);
          }},
-        {"52 'Add Gain Change' adds nothing",
+        {"ShowPageItemMenu 'Add Gain Change' adds nothing",
          [](CCommandBench& b) {
              b.AddPage("A");
              b.window.menuAnswer = 35057;
          },
-         Write(52), {kRightPane}, {"popup menu"}, false,
+         Write(ShowPageItemMenu), {kRightPane}, {"popup menu"}, false,
          [](CCommandBench& b) { EXPECT_EQ(b.Page(0).GetItemCount(), 0); }},
-        {"52 closed without a choice", [](CCommandBench& b) { b.AddPage("A"); }, Write(52), {}, {"popup menu"},
+        {"ShowPageItemMenu closed without a choice", [](CCommandBench& b) { b.AddPage("A"); }, Write(ShowPageItemMenu),
+         {}, {"popup menu"},
          false, nullptr},
-        {"52 on a full page says so",
+        {"ShowPageItemMenu on a full page says so",
          [](CCommandBench& b) {
              CRemoteFileBasicPage& page = b.AddPage("A");
              for (int i = 0; i < 20; ++i)
                  b.AddRecall(page);
              b.window.menuAnswer = 35056;
          },
-         Write(52), {kRightPane}, {"popup menu"}, false,
+         Write(ShowPageItemMenu), {kRightPane}, {"popup menu"}, false,
          [](CCommandBench& b) {
              EXPECT_EQ(b.Page(0).GetItemCount(), 20);
              ASSERT_EQ(b.window.boxes.size(), 1u);
              EXPECT_EQ(b.window.boxes[0].text, "Maximum number of controls on a page is 20");
              EXPECT_FALSE(b.window.boxes[0].okCancel);
          }},
-        {"52 without a page adds nothing", [](CCommandBench& b) { b.window.menuAnswer = 35056; }, Write(52),
+        {"ShowPageItemMenu without a page adds nothing", [](CCommandBench& b) { b.window.menuAnswer = 35056; },
+         Write(ShowPageItemMenu),
          {kRightPane}, {"popup menu"}, false, nullptr},
-        {"53 only repaints the right pane", nullptr, Write(53), {kRightPane}, {}, false, nullptr},
-        {"55 renames the selected item",
+        {"RepaintRightPane only repaints the right pane", nullptr, Write(RepaintRightPane), {kRightPane}, {}, false,
+         nullptr},
+        {"RenameSelectedPageItem renames the selected item",
          [](CCommandBench& b) {
              CRemoteFileBasicPage& page = b.AddPage("A");
              b.AddRecall(page);
              b.AddRecall(page);
              b.core->SetSelectedPageItem(1);
          },
-         WriteText(55, "Dinner"), {kRightPane}, {}, true,
+         WriteText(RenameSelectedPageItem, "Dinner"), {kRightPane}, {}, true,
          [](CCommandBench& b) { EXPECT_EQ(b.Page(0).GetItemName(1), "Dinner"); }},
-        {"55 without that item does nothing",
+        {"RenameSelectedPageItem without that item does nothing",
          [](CCommandBench& b) {
              b.AddRecall(b.AddPage("A"));
              b.core->SetSelectedPageItem(1);
          },
-         WriteText(55, "Dinner"), {}, {}, false, nullptr},
-        {"63 adds the selected available preset",
+         WriteText(RenameSelectedPageItem, "Dinner"), {}, {}, false, nullptr},
+        {"AddItemPreset adds the selected available preset",
          [&pageWithRecall](CCommandBench& b) {
              pageWithRecall(b);
              b.Panel().availablePresets = {kPresetB, kPresetA};
              b.Panel().availableRow = 1;
          },
-         Write(63), {kRightPane}, {}, true,
+         Write(AddItemPreset), {kRightPane}, {}, true,
          [](CCommandBench& b) {
              EXPECT_EQ(b.Recall(0, 0).GetEntries(), (std::vector<CRemotePresetEntry>{kPresetA, kPresetB, kPresetA}));
              EXPECT_EQ(b.Panel().presetListRefreshes, 1);
              EXPECT_EQ(b.Panel().refreshes, 1);
          }},
-        {"63 with no presets offered only refreshes", pageWithRecall, Write(63), {kRightPane}, {}, false,
+        {"AddItemPreset with no presets offered only refreshes", pageWithRecall, Write(AddItemPreset), {kRightPane},
+         {}, false,
          [](CCommandBench& b) {
              EXPECT_EQ(b.Recall(0, 0).GetEntries().size(), 2u);
              EXPECT_EQ(b.Panel().presetListRefreshes, 1);
          }},
-        {"63 on a button of another kind does nothing",
+        {"AddItemPreset on a button of another kind does nothing",
          [&pageWithRecall](CCommandBench& b) {
              pageWithRecall(b);
              b.Panel().itemRow = 1;
              b.Panel().availablePresets = {kPresetA};
          },
-         Write(63), {}, {}, false, [](CCommandBench& b) { EXPECT_EQ(b.Panel().presetListRefreshes, 0); }},
-        {"64 removes the preset at the list's selection",
+         Write(AddItemPreset), {}, {}, false, [](CCommandBench& b) { EXPECT_EQ(b.Panel().presetListRefreshes, 0); }},
+        {"RemoveItemPreset removes the preset at the list's selection",
          [&pageWithRecall](CCommandBench& b) {
              pageWithRecall(b);
              b.Panel().itemPresetCount = 2;
              b.Panel().itemPresetRow = 0;
          },
-         Write(64), {kRightPane}, {}, true,
+         Write(RemoveItemPreset), {kRightPane}, {}, true,
          [](CCommandBench& b) {
              EXPECT_EQ(b.Recall(0, 0).GetEntries(), std::vector<CRemotePresetEntry>{kPresetB});
              EXPECT_EQ(b.Panel().presetListRefreshes, 1);
              EXPECT_EQ(b.Panel().refreshes, 1);
          }},
-        {"64 with a selection past the entries removes nothing",
+        {"RemoveItemPreset with a selection past the entries removes nothing",
          [&pageWithRecall](CCommandBench& b) {
              pageWithRecall(b);
              b.Panel().itemPresetCount = 3;
              b.Panel().itemPresetRow = 2;
          },
-         Write(64), {kRightPane}, {}, false,
+         Write(RemoveItemPreset), {kRightPane}, {}, false,
          [](CCommandBench& b) { EXPECT_EQ(b.Recall(0, 0).GetEntries().size(), 2u); }},
     });
 }
@@ -751,63 +794,69 @@ TEST(CoreCommands, FileWindowsDialogsAndPanesOpenThroughTheMainWindow)
         b.AddDevice(); };
 
     RunCases({
-        {"1 goes online", nullptr, Write(1, 1), {kSidebar, kToolbar, UWM_DEVICE_TILE_CHANGED}, {}, false,
+        {"SwitchOnline goes online", nullptr, Write(SwitchOnline, 1), {kSidebar, kToolbar, UWM_DEVICE_TILE_CHANGED},
+         {}, false,
          [](CCommandBench& b) { EXPECT_TRUE(b.core->IsOnline()); }},
-        {"1 with 0 goes offline",
+        {"SwitchOnline with 0 goes offline",
          [](CCommandBench& b) {
              b.core->SetOnline(true);
              b.window.ClearPosted();
          },
-         Write(1, 0), {kSidebar, kToolbar, UWM_DEVICE_TILE_CHANGED}, {}, false,
+         Write(SwitchOnline, 0), {kSidebar, kToolbar, UWM_DEVICE_TILE_CHANGED}, {}, false,
          [](CCommandBench& b) { EXPECT_FALSE(b.core->IsOnline()); }},
-        {"2 saves", nullptr, Write(2), {}, {"Save"}, false, nullptr},
-        {"3 opens", nullptr, Write(3), {}, {"Open"}, false, nullptr},
-        {"4 shows the Add Device menu", nullptr, Write(4), {}, {"Add Device menu"}, false, nullptr},
-        {"30 shows the application settings", nullptr, Write(30), {}, {"Application Settings"}, false, nullptr},
-        {"9 shows the system monitor", [](CCommandBench& b) { b.core->SetCurrentPanel(nullptr); }, Write(9),
+        {"SaveSystem saves", nullptr, Write(SaveSystem), {}, {"Save"}, false, nullptr},
+        {"OpenSystem opens", nullptr, Write(OpenSystem), {}, {"Open"}, false, nullptr},
+        {"ShowAddDeviceMenu shows the Add Device menu", nullptr, Write(ShowAddDeviceMenu), {}, {"Add Device menu"},
+         false, nullptr},
+        {"ShowApplicationSettings shows the application settings", nullptr, Write(ShowApplicationSettings), {},
+         {"Application Settings"}, false, nullptr},
+        {"ShowSystemMonitor shows the system monitor", [](CCommandBench& b) { b.core->SetCurrentPanel(nullptr); },
+         Write(ShowSystemMonitor),
          {kRightPane}, {}, false, showsPanel(ESystemPanel::SystemMonitor)},
-        {"10 shows the linking manager", nullptr, Write(10), {kRightPane}, {}, false,
+        {"ShowLinkManager shows the linking manager", nullptr, Write(ShowLinkManager), {kRightPane}, {}, false,
          showsPanel(ESystemPanel::Linking)},
-        {"29 shows the snapshot manager", nullptr, Write(29), {kRightPane}, {}, false,
+        {"ShowSnapshotManager shows the snapshot manager", nullptr, Write(ShowSnapshotManager), {kRightPane}, {}, false,
          showsPanel(ESystemPanel::Snapshots)},
-        {"36 shows the remote file configuration", nullptr, Write(36), {kRightPane}, {}, false,
+        {"ShowRemoteFileConfig shows the remote file configuration", nullptr, Write(ShowRemoteFileConfig),
+         {kRightPane}, {}, false,
          showsPanel(ESystemPanel::RemoteFileConfig)},
-        {"35 stores the chosen preset on every device",
+        {"StoreGlobalPreset stores the chosen preset on every device",
          [&twoDevices](CCommandBench& b) {
              twoDevices(b);
              b.window.storePresetAnswer = 29;
          },
-         Write(35), {}, {"Store Global Preset"}, true,
+         Write(StoreGlobalPreset), {}, {"Store Global Preset"}, true,
          [](CCommandBench& b) {
              for (const auto& device : b.core->GetDevices())
                  EXPECT_EQ(static_cast<CTestDevice&>(*device).storedPresets, std::vector<int>{29});
          }},
-        {"35 cancelled stores nothing", twoDevices, Write(35), {}, {"Store Global Preset"}, false,
+        {"StoreGlobalPreset cancelled stores nothing", twoDevices, Write(StoreGlobalPreset), {},
+         {"Store Global Preset"}, false,
          [](CCommandBench& b) {
              EXPECT_TRUE(static_cast<CTestDevice&>(*b.core->GetDevices()[0]).storedPresets.empty());
          }},
-        {"37 builds the image and has the target upload it",
+        {"UploadRemoteFile builds the image and has the target upload it",
          [&twoDevices](CCommandBench& b) {
              twoDevices(b);
              b.core->SetRemoteFileTarget(2);
          },
-         Write(37), {}, {}, false,
+         Write(UploadRemoteFile), {}, {}, false,
          [](CCommandBench& b) {
              EXPECT_GT(b.File().GetImageSize(), 0u);
              EXPECT_EQ(static_cast<CTestDevice&>(*b.core->GetDevices()[0]).remoteFileUploads, 0);
              EXPECT_EQ(static_cast<CTestDevice&>(*b.core->GetDevices()[1]).remoteFileUploads, 1);
          }},
-        {"37 without the target device only builds the image",
+        {"UploadRemoteFile without the target device only builds the image",
          [&twoDevices](CCommandBench& b) {
              twoDevices(b);
              b.core->SetRemoteFileTarget(9);
          },
-         Write(37), {}, {}, false,
+         Write(UploadRemoteFile), {}, {}, false,
          [](CCommandBench& b) {
              EXPECT_GT(b.File().GetImageSize(), 0u);
              EXPECT_EQ(static_cast<CTestDevice&>(*b.core->GetDevices()[1]).remoteFileUploads, 0);
          }},
-        {"38 sets the remote file target", nullptr, Write(38, 5), {}, {}, false,
+        {"SelectRemoteFileTarget sets the remote file target", nullptr, Write(SelectRemoteFileTarget, 5), {}, {}, false,
          [](CCommandBench& b) { EXPECT_EQ(b.core->GetRemoteFileTarget(), 5); }},
     });
 }
@@ -820,9 +869,9 @@ TEST(CoreCommands, GlobalMuteSwitchesAndTellsEveryDevice)
 
     for (uint8_t mute : {1, 0}) {
         bench.window.ClearPosted();
-        bench.Run(Write(6));
+        bench.Run(Write(SwitchGlobalMute));
         EXPECT_EQ(bench.core->GetGlobalMute(), mute);
-        EXPECT_EQ(bench.core->GetParameterValue(Write(6).address).value, mute);
+        EXPECT_EQ(bench.core->GetParameterValue(Write(SwitchGlobalMute).address).value, mute);
         EXPECT_EQ(bench.window.PostedNumbers(), (std::vector<uint32_t>{kToolbar, kSidebar, kRightPane}));
         // {-1, 0, 123, 4} and the new state; an unsent one of the same header
         // gives way to it.
@@ -840,13 +889,41 @@ TEST(CoreCommands, GlobalMuteSwitchesAndTellsEveryDevice)
 TEST(CoreCommands, NumbersWithoutACommandDoNothing)
 {
     std::vector<SCase> cases;
-    for (int32_t number : {0, 18, 27, 31, 32, 45, 46, 54, 56, 57, 58, 59, 60, 61, 62, 65, -1, 1000})
+    for (const CParameterValue& write :
+         {Write(LinkDeviceLists, 1), Write(SnapshotList, 1), Write(Reserved31, 1), Write(LinkChannelLists, 1),
+          Write(MoveRemoteListRow, 1), Write(RemotePageName, 1), Write(PageItemName, 1), Write(Reserved56, 1),
+          Write(Reserved57, 1), Write(Reserved58, 1), Write(Reserved59, 1), Write(Reserved60, 1),
+          Write(RecalledPresetList, 1), Write(AvailablePresetList, 1), Write(0, 1), Write(65, 1), Write(-1, 1),
+          Write(1000, 1), Write(INT32_MIN, 1), Write(INT32_MAX, 1)})
         cases.push_back({"no command", [](CCommandBench& b) { b.AddUsers(1);
-                             b.AddPage("A"); }, Write(number, 1),
+                             b.AddPage("A"); }, write,
                          {}, {}, false, [](CCommandBench& b) {
                              EXPECT_EQ(b.File().GetUserCount(), 1);
                              EXPECT_EQ(b.File().GetPageCount(), 1);
                              EXPECT_EQ(b.Panel().refreshes, 0);
                          }});
     RunCases(cases);
+}
+
+TEST(CoreCommands, EveryNumberFrom1To64HasOneRowAndNoOtherHasAny)
+{
+    std::set<int32_t> numbers;
+    for (const SCoreCommandRow& row : GetCoreCommandTable()) {
+        const auto number = static_cast<int32_t>(row.command);
+        EXPECT_TRUE(numbers.insert(number).second) << number << " has two rows";
+        EXPECT_EQ(FindCoreCommand(number), &row) << number;
+        EXPECT_NE(row.enabled, nullptr) << number;
+        EXPECT_TRUE(row.run || !row.changesSystem) << number << " changes the system without a run";
+    }
+    ASSERT_EQ(numbers.size(), 64u);
+    EXPECT_EQ(*numbers.begin(), 1);
+    EXPECT_EQ(*numbers.rbegin(), 64);
+
+    CCommandBench bench;
+    for (int32_t number : {0, 65, -1, -2, INT32_MIN, INT32_MAX}) {
+        const CParameterAddress address(kCoreDeviceId, 0, 0, number, 0, 0);
+        EXPECT_EQ(FindCoreCommand(number), nullptr) << number;
+        EXPECT_EQ(bench.core->GetParameterValue(address), CParameterValue()) << number;
+        EXPECT_FALSE(CCore::IsParameterEnabled(address)) << number;
+    }
 }

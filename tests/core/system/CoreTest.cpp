@@ -335,23 +335,38 @@ TEST(Core, WindowPlacementIsKeptInThePreferences)
     EXPECT_EQ(core.GetPreferences().placement, placement);
 }
 
+namespace {
+
+// The data folder (and the firmware folder) of a core made with it.
+CCoreEnvironment FoldersAt(const std::filesystem::path& base, const std::filesystem::path& firmware = {})
+{
+    CCoreEnvironment environment;
+    environment.dataFolderBase = Utf8ToCString(base.string());
+    environment.firmwareFolder = Utf8ToCString(firmware.string());
+    return environment;
+}
+
+} // namespace
+
 TEST(CoreDataFolder, IsTwoQuorvaleLevelsUnderTheBaseAndHoldsThePreferences)
 {
     CTempDir temp;
-    CCore::SetAppDataFolderBase(Utf8ToCString(temp.Path().string()));
-    const std::filesystem::path folder = temp.Path() / "Quorvale" / "Quorvale";
-    EXPECT_EQ(StringFromCString(CCore::GetAppDataFolder()), folder.string());
-    EXPECT_TRUE(std::filesystem::is_directory(folder));
-    EXPECT_EQ(StringFromCString(CCore::GetAppPrefsPath()), (folder / "AppPrefs.dat").string());
-    EXPECT_EQ(CCore::GetAppDataFolder(), CCore::GetAppDataFolder()); // found again, not made again
+    const CFamilyRegistry empty;
+    {
+        CCore core(empty, FoldersAt(temp.Path()));
+        const std::filesystem::path folder = temp.Path() / "Quorvale" / "Quorvale";
+        EXPECT_EQ(StringFromCString(CCore::GetAppDataFolder()), folder.string());
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+        EXPECT_EQ(StringFromCString(CCore::GetAppPrefsPath()), (folder / "AppPrefs.dat").string());
+        EXPECT_EQ(CCore::GetAppDataFolder(), CCore::GetAppDataFolder()); // found again, not made again
+    }
 
     // A base that cannot hold folders gives no folder and no preferences path.
     const std::filesystem::path file = temp.Path() / "file";
     std::ofstream(file) << "x";
-    CCore::SetAppDataFolderBase(Utf8ToCString(file.string()));
+    CCore core(empty, FoldersAt(file));
     EXPECT_TRUE(CCore::GetAppDataFolder().empty());
     EXPECT_TRUE(CCore::GetAppPrefsPath().empty());
-    CCore::SetAppDataFolderBase(L"");
 }
 
 TEST(CoreDataFolder, FollowsXdgDataHomeAndFallsBackToTheHomeFolder)
@@ -387,28 +402,19 @@ namespace {
 class CoreFiles : public ::testing::Test
 {
 protected:
-    CoreFiles()
-    {
-        CCore::SetAppDataFolderBase(Utf8ToCString(temp.Path().string()));
-        std::filesystem::create_directory(temp.Path() / "Firmware");
-        CCore::SetFirmwareFolder(Utf8ToCString((temp.Path() / "Firmware").string()));
-    }
-    ~CoreFiles() override
-    {
-        CCore::SetAppDataFolderBase(L"");
-        CCore::SetFirmwareFolder(L"");
-    }
+    CoreFiles() { std::filesystem::create_directory(temp.Path() / "Firmware"); }
     std::filesystem::path DataFolder() const { return temp.Path() / "Quorvale" / "Quorvale"; }
 
     CTempDir temp;
     const CFamilyRegistry empty;
+    const CCoreEnvironment environment = FoldersAt(temp.Path(), temp.Path() / "Firmware");
 };
 
 } // namespace
 
 TEST_F(CoreFiles, TheCoreLogsToLogfileTxtInTheDataFolderWithItsCap)
 {
-    CCore core(empty);
+    CCore core(empty, environment);
     EXPECT_EQ(StringFromCString(CCore::GetLogFilePath()), (DataFolder() / "Logfile.txt").string());
     EXPECT_EQ(core.GetLog().GetLimit(), 50u);
     core.WriteLog("Tervin Started");
@@ -428,7 +434,7 @@ TEST_F(CoreFiles, WrongPinsAreCountedThroughTheCoreAndOutliveItButNeverReachTheL
 {
     const CMacAddress mac = Mac(7);
     {
-        CCore core(empty);
+        CCore core(empty, environment);
         CTestDevice device(&core, 301, 1, "Locked", mac);
         device.lockWord = 0x2A5B7; // PIN 0xA5B7, options and restricted access
         CTestDevice placeholder(&core, 301, 2, "Placeholder");
@@ -447,7 +453,7 @@ TEST_F(CoreFiles, WrongPinsAreCountedThroughTheCoreAndOutliveItButNeverReachTheL
         EXPECT_FALSE(std::filesystem::exists(DataFolder() / "Logfile.txt"));
     }
     {
-        CCore core(empty); // loads the table at construction
+        CCore core(empty, environment); // loads the table at construction
         CTestDevice device(&core, 301, 1, "Locked", mac);
         ASSERT_EQ(core.GetPinLockoutTable().GetEntries().size(), 1u);
         EXPECT_EQ(core.GetPinLockoutTable().GetEntries()[0].count, 3u);
@@ -455,7 +461,7 @@ TEST_F(CoreFiles, WrongPinsAreCountedThroughTheCoreAndOutliveItButNeverReachTheL
         CCore::ResetPinAttempts(&device);
         EXPECT_FALSE(CCore::IsPinLockedOut(&device));
     }
-    CCore core(empty);
+    CCore core(empty, environment);
     EXPECT_TRUE(core.GetPinLockoutTable().GetEntries().empty());
 }
 
@@ -463,14 +469,13 @@ TEST_F(CoreFiles, WithoutADataFolderTheLogAndTheTableStayInMemory)
 {
     const std::filesystem::path file = temp.Path() / "not-a-folder";
     std::ofstream(file) << "x";
-    CCore::SetAppDataFolderBase(Utf8ToCString(file.string()));
     const std::vector<std::filesystem::path> strays = {"/Logfile.txt", "/ErrorLog.bin", "Logfile.txt",
                                                         "ErrorLog.bin"};
     std::vector<bool> existed;
     for (const auto& stray : strays)
         existed.push_back(std::filesystem::exists(stray));
 
-    CCore core(empty);
+    CCore core(empty, FoldersAt(file));
     EXPECT_TRUE(CCore::GetLogFilePath().empty());
     EXPECT_TRUE(CCore::GetPinLockoutPath().empty());
     core.WriteLog("Tervin Started");
@@ -502,14 +507,16 @@ TEST_F(CoreFiles, TheFirmwareFolderIsScannedWhenTheCoreIsMade)
         std::ofstream(folder / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 
-    CCore core(empty);
-    EXPECT_EQ(core.GetNewestSelvaFirmwareVersion(), 7u);
-    EXPECT_EQ(StringFromCString(core.GetFirmwareRecords().GetPath(CFirmwareRecords::Selva)),
-              (folder / "Selva_7.bin").string());
-    EXPECT_EQ(core.GetNewestTessaFirmwareVersion(), 3u);
-    EXPECT_EQ(core.GetFirmwareRecords().GetVersion(CFirmwareRecords::Quenta), 0u);
-    EXPECT_EQ(CCore::ReadFirmwareVersion(Utf8ToCString((folder / "Selva_5.bin").string())), 5u);
+    {
+        CCore core(empty, environment);
+        EXPECT_EQ(core.GetNewestSelvaFirmwareVersion(), 7u);
+        EXPECT_EQ(StringFromCString(core.GetFirmwareRecords().GetPath(CFirmwareRecords::Selva)),
+                  (folder / "Selva_7.bin").string());
+        EXPECT_EQ(core.GetNewestTessaFirmwareVersion(), 3u);
+        EXPECT_EQ(core.GetFirmwareRecords().GetVersion(CFirmwareRecords::Quenta), 0u);
+        EXPECT_EQ(CCore::ReadFirmwareVersion(Utf8ToCString((folder / "Selva_5.bin").string())), 5u);
+    }
 
-    CCore::SetFirmwareFolder(L"");
+    // Without a core that was told otherwise, the folder beside the executable.
     EXPECT_EQ(CCore::GetFirmwareFolder(), CFirmwareRecords::GetDefaultFolder());
 }

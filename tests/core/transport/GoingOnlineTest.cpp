@@ -54,8 +54,9 @@ public:
                 d.lockWordFromReply = true;
             });
         m_registry.RegisterSystemPanel(ESystemPanel::Sidebar, [](CCore&) { return std::make_unique<CFakeSidebar>(); });
-        CCore::SetAppDataFolderBase(Utf8ToCString(dataFolder.Path().string()));
-        core = std::make_unique<CCore>(m_registry);
+        CCoreEnvironment environment;
+        environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
+        core = std::make_unique<CCore>(m_registry, environment);
         core->SetMainWindow(&window);
         window.SetCore(core.get());
         core->GetPreferences().goOnlineMode = CAppPreferences::kGoOnlineGet;
@@ -66,7 +67,6 @@ public:
         window.SetCore(nullptr);
         core->SetMainWindow(nullptr);
         core.reset();
-        CCore::SetAppDataFolderBase(L"");
     }
 
     CTestDevice& Add(int32_t modelCode, std::optional<uint8_t> macLast = std::nullopt)

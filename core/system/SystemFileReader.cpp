@@ -1,0 +1,99 @@
+#include "core/system/SystemFileReader.h"
+
+#include <boost/format.hpp>
+
+#include "core/codec/XPArchive.h"
+#include "core/system/ExceptionLog.h"
+#include "core/system/FamilyRegistry.h"
+#include "core/system/SystemImage.h"
+#include "core/system/SystemModel.h"
+
+namespace {
+
+// Far beyond any installation: a damaged count must not build devices by
+// the million.
+constexpr uint32_t kMaxDevices = 10000;
+
+} // namespace
+
+CSystemFileReader::EResult CSystemFileReader::Read(CXPArchive& ar, SSystemImage& image, uint32_t& version) const
+{
+    try {
+        if (!ar.ReadInt(version))
+            return EResult::Damaged;
+        if (version > SSystemImage::kFileVersion)
+            return EResult::TooNew;
+        if (!image.properties.Serialize(ar))
+            return EResult::Damaged;
+
+        uint32_t count = 0;
+        if (!ar.ReadInt(count) || count > kMaxDevices)
+            return EResult::Damaged;
+        for (uint32_t i = 0; i < count; ++i) {
+            SDeviceIdentity identity;
+            if (!ar.ReadInt(identity.modelCode) || !ar.ReadInt(identity.deviceId))
+                return EResult::Damaged;
+            // Numbered and named as the factory would, but in the file's own
+            // system: the current one is not touched until the end.
+            if (identity.deviceId == 0)
+                identity.deviceId = image.properties.TakeNextId();
+            // Every change finds its device by the id: the core's own id, or
+            // one already taken, would send this device's changes elsewhere.
+            if (identity.deviceId == kCoreDeviceId || image.FindDevice(identity.deviceId))
+                return EResult::Damaged;
+            identity.name = (boost::format("Device %d") % (image.devices.size() + 1)).str();
+            std::unique_ptr<CDevice> device = m_registry.CreateDevice(m_owner, identity);
+            // A device built as one model must not claim to be another.
+            if (!device || !device->Serialize(ar) || device->GetModelCode() != identity.modelCode)
+                return EResult::Damaged;
+            image.devices.push_back(std::move(device));
+        }
+
+        // Each count is only as good as the records after it: a damaged one
+        // ends at the first record the stream cannot hold.
+        if (version >= SSystemImage::kLinkGroupsSince) {
+            if (!ar.ReadInt(count))
+                return EResult::Damaged;
+            for (uint32_t i = 0; i < count; ++i) {
+                auto group = std::make_unique<CLinkGroup>(CLinkGroup::kDeviceGroup);
+                if (!group->Serialize(ar))
+                    return EResult::Damaged;
+                image.linkGroups.push_back(std::move(group));
+            }
+        }
+        if (version >= SSystemImage::kRacksSince) {
+            if (!ar.ReadInt(count))
+                return EResult::Damaged;
+            const CRack::DeviceLookup find = [&image](int32_t id) { return image.FindDevice(id); };
+            for (uint32_t i = 0; i < count; ++i) {
+                auto rack = std::make_unique<CRack>(&m_owner);
+                if (!rack->Serialize(ar, find))
+                    return EResult::Damaged;
+                image.racks.push_back(std::move(rack));
+            }
+        }
+        // Files before racks, and an empty rack list, keep every device in
+        // the first rack the system always has.
+        if (image.racks.empty()) {
+            auto rack = std::make_unique<CRack>(&m_owner);
+            rack->SetName(CSystemModel::kFirstRackName);
+            for (const auto& device : image.devices)
+                rack->AddDevice(device.get());
+            image.racks.push_back(std::move(rack));
+        }
+        if (version >= SSystemImage::kSnapshotsSince) {
+            if (!ar.ReadInt(count))
+                return EResult::Damaged;
+            for (uint32_t i = 0; i < count; ++i) {
+                auto snapshot = std::make_unique<CSnapshot>();
+                if (!snapshot->Serialize(ar))
+                    return EResult::Damaged;
+                image.snapshots.push_back(std::move(snapshot));
+            }
+        }
+        return ar.IsGood() ? EResult::Read : EResult::Damaged;
+    } catch (...) {
+        LogCaughtException("CSystemFileReader::Read");
+        return EResult::Damaged;
+    }
+}
