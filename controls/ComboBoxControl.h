@@ -47,10 +47,8 @@ private:
     int ChosenRow() const;
 
     bool m_open = false;
-    int32_t m_cornerRadius = 5; // not drawn
     CColour m_highlightColour;
     CColour m_textColour{255, 255, 255, 255};
-    std::string m_text; // not drawn
     int32_t m_textSize = 9; // points
     int m_highlightedRow = -1; // kept between openings
     std::vector<std::string> m_itemNames;

@@ -30,7 +30,6 @@ public:
     void SetTextSize(int32_t points) { m_labelSize = points; }
 
 private:
-    int32_t m_cornerRadius = 5; // not drawn
     CColour m_barColour;
     CColour m_labelColour{255, 255, 255, 255};
     std::string m_label;
