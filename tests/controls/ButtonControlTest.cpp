@@ -3,7 +3,7 @@
 
 #include "controls/ButtonControl.h"
 #include "core/codec/ImageResource.h"
-#include "tests/controls/ControlsPanel.h"
+#include "tests/controls/BoundControlTest.h"
 
 namespace {
 
@@ -17,12 +17,12 @@ constexpr uint32_t kPressedSheen = 0x70707070u;
 
 enum class Pictures { None, Both, OnOnly };
 
-class ButtonTest : public ControlsTest
+class ButtonTest : public BoundControlTest
 {
 protected:
     void SetUp() override
     {
-        ControlsTest::SetUp();
+        BoundControlTest::SetUp();
         const std::string off = TempFilePath("button-off.png");
         const std::string on = TempFilePath("button-on.png");
         ASSERT_TRUE(WriteSolidPng(off, 8, 4, kOffPicture));
@@ -35,7 +35,7 @@ protected:
     {
         const CImageResource* off = pictures == Pictures::Both ? offImage.get() : nullptr;
         const CImageResource* on = pictures == Pictures::None ? nullptr : onImage.get();
-        return panel.Add<CButtonControl>(r.left, r.top, r.right, r.bottom, &address, off, on, kColour, flags);
+        return panel.Make<CButtonControl>(r.left, r.top, r.right, r.bottom, &address, off, on, kColour, flags);
     }
 
     std::unique_ptr<CImageResource> offImage;
@@ -142,7 +142,7 @@ TEST_F(ButtonTest, ClickWritesTheOtherStateWithOneUndoStep)
         Store(CParameterValue(address, c.before, ValueKind::Enumeration));
         AddButton(r, address, c.flags);
         device.setCalls.clear();
-        const size_t undo = UndoCount();
+        const size_t undo = UndoSteps();
 
         std::vector<CRectangle> rects = Mouse(MouseLeftDown, {r.left + 5, r.top + 5});
         EXPECT_EQ(rects, std::vector<CRectangle>{r}) << c.what;
@@ -151,7 +151,7 @@ TEST_F(ButtonTest, ClickWritesTheOtherStateWithOneUndoStep)
 
         EXPECT_EQ(Writes(), std::vector<CParameterValue>{CParameterValue(address, c.written, ValueKind::OnOff)})
             << c.what;
-        ASSERT_EQ(UndoCount() - undo, c.undoSteps) << c.what;
+        ASSERT_EQ(UndoSteps() - undo, c.undoSteps) << c.what;
         if (c.undoSteps) {
             const auto& values = probe.core->GetUndoEntries().back()->GetValues();
             ASSERT_EQ(values.size(), 1u);
@@ -184,7 +184,7 @@ TEST_F(ButtonTest, NoClickWithoutPressAndReleaseOnAnEnabledButton)
     EXPECT_TRUE(Mouse(MouseLeftDown, {20, 20}).empty());
     EXPECT_TRUE(Mouse(MouseLeftUp, {20, 20}).empty());
     EXPECT_TRUE(Writes().empty());
-    EXPECT_EQ(UndoCount(), 0u);
+    EXPECT_EQ(UndoSteps(), 0u);
 }
 
 TEST_F(ButtonTest, MatrixMuteRepaintsForCrossPointsOfItsChannel)

@@ -2,19 +2,19 @@
 
 #include "controls/CheckBoxControl.h"
 #include "controls/DimmedColour.h"
-#include "tests/controls/ControlsPanel.h"
+#include "tests/controls/BoundControlTest.h"
 
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
-class CheckBoxTest : public ControlsTest
+class CheckBoxTest : public BoundControlTest
 {
 protected:
     CCheckBoxControl& AddCheckBox(const CRectangle& r, const CParameterAddress& address, uint32_t flags,
                                   const std::string& label = "Link")
     {
-        return panel.Add<CCheckBoxControl>(label, &address, flags, r.left, r.top, r.right, r.bottom);
+        return panel.Make<CCheckBoxControl>(label, &address, flags, r.left, r.top, r.right, r.bottom);
     }
     int Brightest(const CRectangle& area) const
     {
@@ -48,12 +48,9 @@ TEST_F(CheckBoxTest, BoxAndLabelSitWhereTheFlagsSay)
         {"box right", 0x1 | 0x40000 | 0x800000, Start, End},
     };
     const CRectangle r(20, 20, 200, 60); // a 40 px box
-    CCheckBoxControl* previous = nullptr;
     for (const Case& c : cases) {
-        if (previous)
-            previous->SetVisible(false);
+        panel.Clear();
         CCheckBoxControl& box = AddCheckBox(r, Address(0, 0, 1), c.flags);
-        previous = &box;
         RedrawAll();
         const bool boxRight = c.flags & 0x1;
         const CRectangle square = boxRight ? CRectangle(160, 20, 200, 60) : CRectangle(20, 20, 60, 60);
@@ -106,16 +103,14 @@ TEST_F(CheckBoxTest, FrameBackgroundAndFillFollowFlagsAndValue)
         {"disabled is dimmed", 0x20000, 1, false, shaded, shaded, dimmed},
     };
     const CRectangle r(20, 20, 140, 36);
-    CCheckBoxControl* previous = nullptr;
     int channel = 0;
     for (const Case& c : cases) {
-        if (previous)
-            previous->SetVisible(false);
+        panel.Clear();
         const CParameterAddress address = Address(channel++, 0, 1);
         Store(CParameterValue(address, c.value, ValueKind::OnOff));
         if (!c.enabled)
             Disable(address);
-        previous = &AddCheckBox(r, address, c.flags);
+        AddCheckBox(r, address, c.flags);
         RedrawAll();
         EXPECT_TRUE(Near(Pixel(80, 21), c.frame)) << c.what << std::hex << " frame " << Pixel(80, 21);
         EXPECT_TRUE(Near(Pixel(38, 28), c.gap)) << c.what << std::hex << " gap " << Pixel(38, 28);
@@ -158,7 +153,7 @@ TEST_F(CheckBoxTest, PressInTheBoxTogglesKeepingTheKind)
             << c.point.x << "," << c.point.y;
         EXPECT_EQ(!rects.empty() && rects.back() == r, c.toggles);
     }
-    EXPECT_EQ(UndoCount(), 0u);
+    EXPECT_EQ(UndoSteps(), 0u);
 
     // A value that is neither 0 nor 1 turns on.
     Store(CParameterValue(address, 2, ValueKind::OnOff));

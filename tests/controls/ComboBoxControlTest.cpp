@@ -1,7 +1,7 @@
 #include <string>
 
 #include "controls/ComboBoxControl.h"
-#include "tests/controls/ControlsPanel.h"
+#include "tests/controls/BoundControlTest.h"
 
 namespace {
 
@@ -15,16 +15,14 @@ const CPointValue kBoxRow{50, 28};
 const CPointValue kArrow{112, 28};
 CPointValue Row(int i) { return {50, 44 + 16 * i}; }
 
-class ComboTest : public ControlsTest
+class ComboTest : public BoundControlTest
 {
 protected:
     CComboBoxControl& AddCombo(const CParameterAddress& address, bool focusable = false)
     {
         CComboBoxControl& combo =
-            focusable ? panel.AddFocusable<CComboBoxControl>(kRect.left, kRect.top, kRect.right, kRect.bottom, &address,
-                                                             kHighlight, 0)
-                      : panel.Add<CComboBoxControl>(kRect.left, kRect.top, kRect.right, kRect.bottom, &address,
-                                                    kHighlight, 0);
+            panel.MakeIn<CComboBoxControl>(focusable ? kFocusLists : CBaseControlPanel::kAllList, kRect.left, kRect.top, kRect.right,
+                                           kRect.bottom, &address, kHighlight, 0);
         combo.AddItem("Low", 10);
         combo.AddItem("Mid", 20);
         combo.AddItem("High", 30);
@@ -85,7 +83,7 @@ TEST_F(ComboTest, PressOnARowWritesItAndCloses)
     EXPECT_EQ(rects.back(), CRectangle(19, 19, 105, 85));
     EXPECT_FALSE(combo.IsOpen());
     EXPECT_EQ(panel.GetCapturedControl(), nullptr);
-    EXPECT_EQ(UndoCount(), 0u);
+    EXPECT_EQ(UndoSteps(), 0u);
     RedrawAll();
     EXPECT_TRUE(ShowsText()); // "High"
 }
@@ -111,7 +109,7 @@ TEST_F(ComboTest, ArrowClosesUnwrittenBoxRowKeepsOpenTabCloses)
 {
     Store(CParameterValue(address, 20, ValueKind::Enumeration));
     CComboBoxControl& combo = AddCombo(address, true);
-    panel.AddFocusable<CComboBoxControl>(20, 150, 120, 166, &address, kHighlight, 0);
+    panel.MakeIn<CComboBoxControl>(kFocusLists, 20, 150, 120, 166, &address, kHighlight, 0);
     device.setCalls.clear();
 
     Mouse(MouseLeftDown, kBoxRow);

@@ -4,18 +4,18 @@
 #include "controls/ButtonControl.h"
 #include "controls/ImageControl.h"
 #include "core/codec/ImageResource.h"
-#include "tests/controls/ControlsPanel.h"
+#include "tests/controls/BoundControlTest.h"
 
 namespace {
 
 constexpr uint32_t kPicture = 0xFF40A0E0u;
 
-class ImageTest : public ControlsTest
+class ImageTest : public BoundControlTest
 {
 protected:
     CImageControl& AddImage(const CRectangle& r, const CImageResource* image)
     {
-        return panel.Add<CImageControl>(r.left, r.top, r.right, r.bottom, &address, image, 0);
+        return panel.Make<CImageControl>(r.left, r.top, r.right, r.bottom, &address, image, 0);
     }
     const CParameterAddress address = Address(0, 0, 1);
 };
@@ -46,7 +46,7 @@ TEST_F(ImageTest, WithoutABitmapDrawsNothingYetTakesTheMouse)
     CImageControl& empty = AddImage(r, &missing);
     // A button underneath, later in the list.
     Store(CParameterValue(address, 0, ValueKind::OnOff));
-    panel.Add<CButtonControl>(20, 20, 120, 70, &address, nullptr, nullptr, 0xFFC08040u, 0u);
+    panel.Make<CButtonControl>(20, 20, 120, 70, &address, nullptr, nullptr, 0xFFC08040u, 0u);
     none.SetVisible(false);
     empty.SetVisible(false);
     RedrawAll();

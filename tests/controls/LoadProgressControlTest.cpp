@@ -1,17 +1,17 @@
 #include "controls/LoadProgressControl.h"
-#include "tests/controls/ControlsPanel.h"
+#include "tests/controls/BoundControlTest.h"
 
 namespace {
 
 constexpr uint32_t kBar = 0x8030C060u; // drawn opaque
 
 // 100 x 30: the bar in rows 30 to 40, the label above it.
-class ProgressTest : public ControlsTest
+class ProgressTest : public BoundControlTest
 {
 protected:
     CLoadProgressControl& AddBar()
     {
-        return panel.Add<CLoadProgressControl>(10, 10, 110, 40, &address, kBar, 0);
+        return panel.Make<CLoadProgressControl>(10, 10, 110, 40, &address, kBar, 0);
     }
     const CParameterAddress address = Address(-1, 0, 40);
 };

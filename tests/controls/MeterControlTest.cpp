@@ -5,7 +5,7 @@
 
 #include "controls/GRMeterControl.h"
 #include "controls/MeterControl.h"
-#include "tests/controls/ControlsPanel.h"
+#include "tests/controls/BoundControlTest.h"
 
 namespace {
 
@@ -24,16 +24,16 @@ struct SMeter {
     int SampleX() const { return segmented ? 50 : 20; }
 };
 
-class MeterTest : public ControlsTest
+class MeterTest : public BoundControlTest
 {
 protected:
     CBarMeterControl& AddMeter(const SMeter& m)
     {
         const CRectangle r = m.Rect();
         if (m.kind == Kind::Level)
-            return panel.Add<CMeterControl>(&meter, m.segmented ? CMeterControl::kSegmented : 0u, 3000, r.left, r.top,
+            return panel.MakeIn<CMeterControl>(kLists, &meter, m.segmented ? CMeterControl::kSegmented : 0u, 3000, r.left, r.top,
                                             r.right, r.bottom);
-        return panel.Add<CGRMeterControl>(&meter, m.segmented ? CGRMeterControl::kSegmented : 0u, 1000, r.left,
+        return panel.MakeIn<CGRMeterControl>(kLists, &meter, m.segmented ? CGRMeterControl::kSegmented : 0u, 1000, r.left,
                                           r.top, r.right, r.bottom);
     }
     void SetReference(int32_t level) { Store(CParameterValue(reference, level)); }
@@ -102,13 +102,11 @@ TEST_F(MeterTest, BarFillsByLevelAgainstTheReference)
         {"-5.4 dB lights 6", {Kind::Reduction, true}, 0, -540, 6},
         {"no reduction, no blocks", {Kind::Reduction, true}, 0, 100, 0},
     };
-    CBarMeterControl* previous = nullptr;
     for (const Case& c : cases) {
-        if (previous)
-            previous->SetVisible(false);
+        panel.Clear();
         SetReference(c.reference);
         Store(CParameterValue(meter, c.level));
-        previous = &AddMeter(c.meter);
+        AddMeter(c.meter);
         RedrawAll();
         const int rowsPerBlock = !c.meter.segmented ? 1 : c.meter.kind == Kind::Level ? 2 : 8;
         EXPECT_EQ(LitRows(c.meter), c.litRows * rowsPerBlock) << c.what;
@@ -133,8 +131,8 @@ TEST_F(MeterTest, GradientRunsFromTheLowToTheHighEnd)
     EXPECT_EQ(Pixel(20, 60) & 0xFF, 0u);
 
     Store(CParameterValue(meter, -1000));
-    panel.GetMeterList().back()->SetVisible(false);
-    CBarMeterControl& reduction = panel.Add<CGRMeterControl>(&meter, 0u, 1000, 40, 10, 60, 110);
+    panel.Clear();
+    CBarMeterControl& reduction = panel.MakeIn<CGRMeterControl>(kLists, &meter, 0u, 1000, 40, 10, 60, 110);
     RedrawAll();
     ASSERT_EQ(reduction.GetClassName(), "CGRMeterControl");
     EXPECT_GT(Green(Pixel(50, 13)), 0xE0);  // yellow at the top
@@ -163,12 +161,10 @@ TEST_F(MeterTest, PartialUpdatePaintsOnlyWhatChanged)
         {"reduction blocks go out", {Kind::Reduction, true}, -760, -460, {{56, 82}}, false},
     };
     SetReference(0);
-    CBarMeterControl* previous = nullptr;
     for (const Case& c : cases) {
-        if (previous)
-            previous->SetVisible(false);
+        panel.Clear();
         Store(CParameterValue(meter, c.from));
-        previous = &AddMeter(c.meter);
+        AddMeter(c.meter);
         RedrawAll();
         const CRectangle r = c.meter.Rect();
         PaintMarker(r);

@@ -1,24 +1,17 @@
 #pragma once
-// The drawn controls on a panel of their own over the test family's device 1,
-// drawn offscreen at 96 DPI.
+// What the tests of buttons, boxes and meters add to the shared control
+// fixture: addresses of device 1, disabled ones, the writes the device was
+// asked to take, ink found in an area and colours laid over one another.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "controls/BaseControlPanel.h"
-#include "core/codec/DpiScale.h"
-#include "core/codec/Rectangle.h"
-#include "core/system/Core.h"
-#include "platform/Graphics.h"
-#include "platform/InputCodes.h"
-#include "tests/controls/ProbePanel.h"
+#include "tests/controls/ControlTestPanel.h"
 #include "tests/support/AddressKey.h"
-#include "tests/support/GuiTest.h"
-#include "tests/support/TestDevice.h"
 
 inline void PrintTo(const CParameterValue& v, std::ostream* os)
 {
@@ -29,24 +22,6 @@ inline void PrintTo(const CParameterValue& v, std::ostream* os)
 }
 
 constexpr uint32_t kPanelBackground = 0xFF141464u; // the base panel's 20, 20, 100
-
-class CControlsPanel : public CBaseControlPanel
-{
-public:
-    using CBaseControlPanel::CBaseControlPanel;
-
-    template <class T, class... Args>
-    T& Add(Args&&... args)
-    {
-        return *AddControl<T>(kAllList | kMeterList, std::forward<Args>(args)...);
-    }
-    template <class T, class... Args>
-    T& AddFocusable(Args&&... args)
-    {
-        return *AddControl<T>(kAllList | kTabList, std::forward<Args>(args)...);
-    }
-    std::string GetPanelName() override { return "Controls"; }
-};
 
 // The straight colour of top laid over bottom with top's alpha.
 inline uint32_t Over(uint32_t bottom, uint32_t top)
@@ -64,16 +39,18 @@ inline bool Near(uint32_t a, uint32_t b, int tolerance = 2)
            std::abs(Green(a) - Green(b)) <= tolerance && std::abs(Blue(a) - Blue(b)) <= tolerance;
 }
 
-class ControlsTest : public GuiTest
+class BoundControlTest : public ControlTest
 {
 protected:
     static constexpr int kWidth = 240;
     static constexpr int kHeight = 200;
+    static constexpr uint32_t kLists = CBaseControlPanel::kAllList | CBaseControlPanel::kMeterList;
+    static constexpr uint32_t kFocusLists = CBaseControlPanel::kAllList | CBaseControlPanel::kTabList;
 
     void SetUp() override
     {
         SetScreenDpi(96);
-        panel.RebuildSurface(kWidth, kHeight);
+        RedrawAll();
     }
 
     CParameterAddress Address(int32_t channel, int32_t object, int32_t parameter, int32_t index = 0,
@@ -81,22 +58,13 @@ protected:
     {
         return CParameterAddress(device.GetId(), channel, object, parameter, index, sub);
     }
-    void Store(const CParameterValue& value) { device.Store(value); }
     void Disable(const CParameterAddress& address) { device.disabled.insert(KeyOf(address)); }
-
-    std::vector<CRectangle> Mouse(int code, CPointValue point)
-    {
-        std::vector<CRectangle> rects;
-        panel.OnMouseEvent(code, point, 0, rects, 0);
-        return rects;
-    }
     void Click(CPointValue point)
     {
         Mouse(MouseLeftDown, point);
         Mouse(MouseLeftUp, point);
     }
-    void RedrawAll() { panel.RedrawRect(CRectangle(0, 0, kWidth, kHeight), false, true); }
-    uint32_t Pixel(int x, int y) const { return panel.GetSurface()->GetPixel(x, y); }
+    void RedrawAll() { Render(kWidth, kHeight); }
     // The box of every pixel in the area that is not the background colour.
     InkBox InkIn(const CRectangle& area, uint32_t background = kPanelBackground) const
     {
@@ -121,9 +89,4 @@ protected:
             values.push_back(call.value);
         return values;
     }
-    size_t UndoCount() const { return probe.core->GetUndoEntries().size(); }
-
-    CProbeCore probe;
-    CTestDevice& device = probe.AddDevice();
-    CControlsPanel panel{probe.core.get()};
 };
