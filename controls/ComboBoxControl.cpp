@@ -132,8 +132,15 @@ void CComboBoxControl::Draw(CSurface&, CGraphics& graphics, const CRectangle&)
 
 void CComboBoxControl::OnMouse(int code, const CPointValue& point, unsigned, std::vector<CRectangle>& rects, int)
 {
-    if (IsDisabled())
+    if (IsDisabled()) {
+        // Disabled while open: a press only closes it, so that the panel gets
+        // the mouse back.
+        if (m_open && code == MouseLeftDown) {
+            rects.push_back(GetRect());
+            Close();
+        }
         return;
+    }
     if (code == MouseMove) {
         if (!m_open || !GetDropListRect().PtInRect(point))
             return;

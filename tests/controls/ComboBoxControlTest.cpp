@@ -189,6 +189,22 @@ TEST_F(ComboTest, DisabledIgnoresEverythingAndIsGrey)
     EXPECT_EQ(Pixel(112, 26), 0xFF7F7F7Fu);
 }
 
+TEST_F(ComboTest, DisabledWhileOpenClosesOnAPressUnwritten)
+{
+    Store(CParameterValue(address, 20, ValueKind::Enumeration));
+    CComboBoxControl& combo = AddCombo(address);
+    Mouse(MouseLeftDown, kBoxRow);
+    Mouse(MouseMove, Row(2));
+    Disable(address);
+    device.setCalls.clear();
+    Mouse(MouseMove, Row(0));
+    EXPECT_EQ(combo.GetHighlightedRow(), 2); // moves are ignored
+    Mouse(MouseLeftDown, Row(2));
+    EXPECT_FALSE(combo.IsOpen());
+    EXPECT_EQ(panel.GetCapturedControl(), nullptr);
+    EXPECT_TRUE(Writes().empty());
+}
+
 TEST_F(ComboTest, ClearedItemsForgetTheHighlightedRow)
 {
     Store(CParameterValue(address, 20, ValueKind::Enumeration));
