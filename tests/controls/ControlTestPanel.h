@@ -20,7 +20,13 @@ public:
     template <class T, class... Args>
     T& Make(Args&&... args)
     {
-        T* control = AddControl<T>(kAllList, std::forward<Args>(args)...);
+        return MakeIn<T>(kAllList, std::forward<Args>(args)...);
+    }
+    // Filed in more lists: the meters', the tab order.
+    template <class T, class... Args>
+    T& MakeIn(uint32_t lists, Args&&... args)
+    {
+        T* control = AddControl<T>(lists, std::forward<Args>(args)...);
         made.push_back(control);
         return *control;
     }

@@ -22,6 +22,15 @@ TEST(BitmapHandle, ProgramPicturesLoadAtTheirSizes)
     for (int id : {4031, 4032, 4033, 4034, 4035, 4036, 4037, 4038, 4046, 4047, 4048, 4049, 4050, 4051, 4052, 4053,
                    4094, 4095, 4096, 4097})
         cases.push_back({id, 80, 80});
+    // The button faces the device panels share.
+    for (int id : {4023, 4024, 4058, 4059})
+        cases.push_back({id, 50, 15});
+    for (int id : {4043, 4044, 4060, 4061, 4062})
+        cases.push_back({id, 50, 20});
+    for (int id : {4077, 4078})
+        cases.push_back({id, 26, 26});
+    for (int id : {4100, 4101})
+        cases.push_back({id, 34, 20});
     for (const Case& c : cases) {
         const CBitmapHandle bitmap = CBitmapHandle::FromPngResource(c.id);
         EXPECT_EQ(bitmap.GetWidth(), c.width) << c.id;

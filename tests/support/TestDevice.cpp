@@ -166,6 +166,16 @@ bool CTestDevice::IsParameterEnabled(const CParameterAddress& address)
     return disabled.count(KeyOf(address)) == 0;
 }
 
+bool CTestDevice::IsParameterHidden(const CParameterAddress& address)
+{
+    return hidden.count(KeyOf(address)) != 0;
+}
+
+bool CTestDevice::IsParameterLocked(const CParameterAddress& address)
+{
+    return locked.count(KeyOf(address)) != 0;
+}
+
 void CTestDevice::SyncToDevice(int direction)
 {
     if (direction != 0)

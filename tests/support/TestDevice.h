@@ -59,6 +59,8 @@ public:
     // The information reply's payload bytes 4 to 7 become the lock word.
     bool lockWordFromReply = false;
     std::set<AddressKey> disabled;
+    std::set<AddressKey> hidden;
+    std::set<AddressKey> locked;
     std::optional<std::vector<uint8_t>> snapshotBytes; // none: no blob
     std::unique_ptr<CControlPanelInterface> panel;
 
@@ -102,6 +104,8 @@ public:
     void SetParameterValue(const CParameterValue& value, bool send, bool messageFlag) override;
     CParameterValue GetParameterValue(const CParameterAddress& address) override;
     bool IsParameterEnabled(const CParameterAddress& address) override;
+    bool IsParameterHidden(const CParameterAddress& address) override;
+    bool IsParameterLocked(const CParameterAddress& address) override;
     bool IsLocked() override { return (lockWord & LockWord::kPinMask) != 0; }
     int GetDeviceType() override { return deviceType; }
     int GetLinkBehaviour(const CParameterValue&) override { return linkBehaviour; }
