@@ -6,6 +6,7 @@
 #include "core/system/SnapshotBlob.h"
 #include "core/codec/XPArchive.h"
 #include "tests/support/ByteHelpers.h"
+#include "tests/support/FakeDeviceConnection.h"
 #include "tests/support/FakeMainWindow.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,9 @@ public:
     CBareDevice(CCore* core, int32_t modelCode = 301, int32_t id = 7, const std::string& name = "Amp")
         : CDSPDevice(core, modelCode, id, name, CMacAddress())
     {
+        auto connection = std::make_unique<CFakeDeviceConnection>();
+        m_connection = connection.get();
+        SetConnection(std::move(connection));
     }
     int DrawTile(CGraphics*, const CRectangle&) override { return 0; }
     int DrawTileChannelNames(CGraphics*, bool, const CPointValue&) override { return 0; }
@@ -27,22 +31,14 @@ public:
     bool IsFirmwareUpdateAvailable() override { return updateAvailable; }
 
     // The transport's state, as the families set it.
-    void BeginLoad(uint32_t expected)
-    {
-        m_loading = true;
-        m_receivedReplies = 0;
-        m_expectedReplies = expected;
-    }
-    void SetConnected() { m_connected = true; }
-    std::vector<const CMessage*> Queue() const
-    {
-        std::vector<const CMessage*> queue;
-        for (const auto& m : m_queue)
-            queue.push_back(m.get());
-        return queue;
-    }
+    void BeginLoad(uint32_t expected) { StartLoading(expected); }
+    void SetConnected() { m_connection->SetConnected(true); }
+    std::vector<const CMessage*> Queue() const { return GetQueuedMessages(); }
 
     bool updateAvailable = false;
+
+private:
+    CFakeDeviceConnection* m_connection; // owned by the device
 };
 
 Bytes FrameBytes(const CMessage& m)

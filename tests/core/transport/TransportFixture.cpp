@@ -30,7 +30,7 @@ std::vector<CTransportTestDevice::SFrame> CTransportTestDevice::ChannelFrames()
 bool CTransportTestDevice::IsIdle()
 {
     CScopedLock lock(*this);
-    return m_queue.empty() && !m_pendingMessage;
+    return IsQueueIdle();
 }
 
 void CTransportTestDevice::Record(std::vector<SFrame>& list, SFrame frame)
