@@ -1,6 +1,7 @@
 #include "core/system/Device.h"
 
 #include <boost/thread/lock_guard.hpp>
+#include <boost/thread/mutex.hpp>
 
 #include "core/system/Core.h"
 #include "core/system/DeviceConnectionInterface.h"
@@ -12,9 +13,17 @@
 #include "core/codec/StatusLed.h"
 #include "core/codec/VersionedRecord.h"
 
+struct CDevice::SIdentity {
+    // Taken last, around nothing else.
+    boost::mutex mutex;
+    std::string ipAddress; // dotted IPv4; the UDP transport runs only when set
+    CMacAddress mac;       // all zero for a placeholder never matched to hardware
+};
+
 CDevice::CDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name, const CMacAddress& mac)
-    : m_core(core), m_name(name), m_modelCode(modelCode), m_deviceId(deviceId), m_mac(mac)
+    : m_core(core), m_name(name), m_modelCode(modelCode), m_deviceId(deviceId), m_identity(std::make_unique<SIdentity>())
 {
+    m_identity->mac = mac;
     if (m_core)
         m_connection = m_core->CreateDeviceConnection(*this);
     if (!m_connection)
@@ -301,27 +310,27 @@ void CDevice::Unlock()
 
 CMacAddress CDevice::GetMac() const
 {
-    boost::lock_guard<boost::mutex> lock(m_identityMutex);
-    return m_mac;
+    boost::lock_guard<boost::mutex> lock(m_identity->mutex);
+    return m_identity->mac;
 }
 
 void CDevice::SetMac(const CMacAddress& mac)
 {
-    boost::lock_guard<boost::mutex> lock(m_identityMutex);
-    m_mac = mac;
+    boost::lock_guard<boost::mutex> lock(m_identity->mutex);
+    m_identity->mac = mac;
 }
 
 std::string CDevice::GetIpAddress() const
 {
-    boost::lock_guard<boost::mutex> lock(m_identityMutex);
-    return m_ipAddress;
+    boost::lock_guard<boost::mutex> lock(m_identity->mutex);
+    return m_identity->ipAddress;
 }
 
 void CDevice::SetIpAddress(const std::string& address)
 {
     CScopedLock device(*this);
-    boost::lock_guard<boost::mutex> lock(m_identityMutex);
-    m_ipAddress = address;
+    boost::lock_guard<boost::mutex> lock(m_identity->mutex);
+    m_identity->ipAddress = address;
 }
 
 bool CDevice::IsConnected() const

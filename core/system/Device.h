@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <boost/thread/mutex.hpp>
-
 #include "core/codec/FirmwareFile.h"
 #include "core/codec/Message.h"
 #include "core/codec/MacAddress.h"
@@ -292,10 +290,10 @@ private:
     std::string m_name;
     int32_t m_modelCode;
     int32_t m_deviceId;
-    // Guards the MAC and the address text; taken last, around nothing else.
-    mutable boost::mutex m_identityMutex;
-    std::string m_ipAddress; // dotted IPv4; the UDP transport runs only when set
-    CMacAddress m_mac;       // all zero for a placeholder never matched to hardware
+    // The MAC and the address text with their lock (Device.cpp), apart so
+    // that the families' sources need no thread library for them.
+    struct SIdentity;
+    std::unique_ptr<SIdentity> m_identity;
     std::atomic<UsbHandle> m_usbHandle{0};
     CFirmwareFile m_firmwareFile;
     // Read from any thread; changed under the mutex.
