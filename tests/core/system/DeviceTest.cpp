@@ -9,6 +9,8 @@
 #include "tests/support/FakeDeviceConnection.h"
 #include "tests/support/FakeMainWindow.h"
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,9 +22,6 @@ public:
     CBareDevice(CCore* core, int32_t modelCode = 301, int32_t id = 7, const std::string& name = "Amp")
         : CDSPDevice(core, modelCode, id, name, CMacAddress())
     {
-        auto connection = std::make_unique<CFakeDeviceConnection>();
-        m_connection = connection.get();
-        SetConnection(std::move(connection));
     }
     int DrawTile(CGraphics*, const CRectangle&) override { return 0; }
     int DrawTileChannelNames(CGraphics*, bool, const CPointValue&) override { return 0; }
@@ -32,13 +31,18 @@ public:
 
     // The transport's state, as the families set it.
     void BeginLoad(uint32_t expected) { StartLoading(expected); }
-    void SetConnected() { m_connection->SetConnected(true); }
+    void BeginTransfer(uint32_t steps) { StartTransfer(steps); }
+    uint32_t CountStep() { return CountTransferStep(); }
+    // Before anything is queued: a fake connection, connected.
+    void SetConnected()
+    {
+        auto connection = std::make_unique<CFakeDeviceConnection>();
+        connection->SetConnected(true);
+        SetConnection(std::move(connection));
+    }
     std::vector<const CMessage*> Queue() const { return GetQueuedMessages(); }
 
     bool updateAvailable = false;
-
-private:
-    CFakeDeviceConnection* m_connection; // owned by the device
 };
 
 Bytes FrameBytes(const CMessage& m)
@@ -254,4 +258,51 @@ TEST(Device, GlobalToggleQueuesCommand123WithTheLowByte)
                                       0x04, 0x00, 0x00, 0x00, // length
                                       0x01, 0x00, 0x00, 0x00}));
     EXPECT_TRUE(q[0]->ExpectsReply());
+}
+
+TEST(Device, TransferProgressIsTheCountedShareOfTheTotalSteps)
+{
+    CBareDevice d(nullptr);
+    d.BeginTransfer(3);
+    EXPECT_EQ(d.CountStep(), 33u);
+    EXPECT_EQ(d.CountStep(), 66u);
+    EXPECT_EQ(d.CountStep(), 100u);
+    EXPECT_EQ(d.CountStep(), 133u); // an acknowledgement more than awaited
+    d.BeginTransfer(0);
+    EXPECT_EQ(d.CountStep(), 0u); // nothing to divide by
+}
+
+// The default environment makes no network: the state changes and the
+// devices are asked, but nothing connects and the queue is the device's own.
+TEST(Device, WithoutANetworkGoingOnlineConnectsNothing)
+{
+    CFamilyRegistry registry;
+    CCore core(registry);
+    CFakeMainWindow window;
+    core.SetMainWindow(&window);
+    core.GetPreferences().goOnlineMode = CAppPreferences::kGoOnlineGet;
+    CBareDevice* d = static_cast<CBareDevice*>(core.AddDevice(std::make_unique<CBareDevice>(&core), 0, false));
+    d->SetIpAddress("127.0.0.1");
+    window.ClearPosted();
+
+    ASSERT_TRUE(core.SetOnline(true));
+    EXPECT_TRUE(core.IsOnline());
+    EXPECT_FALSE(d->IsConnected());
+    EXPECT_FALSE(d->HasTransport());
+    EXPECT_EQ(window.PostedNumbers(), (std::vector<uint32_t>{UWM_REFRESH_SIDEBAR, UWM_REFRESH_TOOLBAR,
+                                                             UWM_DEVICE_TILE_CHANGED}));
+    d->SendGlobalToggle(1);
+    EXPECT_EQ(d->Queue().size(), 1u);
+    core.SendDiscoveryMessage();
+    EXPECT_EQ(core.GetUsbBridgeHandle(), 0u);
+    std::vector<std::string> adapters;
+    core.GetLocalAdapters(adapters);
+    EXPECT_TRUE(adapters.empty());
+    EXPECT_FALSE(core.IsIoThread());
+    EXPECT_THROW(core.GetIoContext(), std::logic_error);
+
+    ASSERT_TRUE(core.SetOnline(false));
+    EXPECT_FALSE(core.IsOnline());
+    EXPECT_TRUE(d->Queue().empty());
+    core.SetMainWindow(nullptr);
 }

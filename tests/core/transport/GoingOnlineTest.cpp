@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "core/system/Core.h"
 #include "core/codec/DiscoveryFrames.h"
@@ -481,4 +482,26 @@ TEST_F(UsbProbe, ALostBridgeIsClosedOpenedAgainWhenItReturnsAndClosedOffline)
     EXPECT_FALSE(m_bridge->IsOpen());
     EXPECT_EQ(bench.core->GetUsbBridgeHandle(), 0u);
     EXPECT_EQ(joined.GetUsbHandle(), 0u);
+}
+
+TEST_F(UsbProbe, DiscoveryRepeatsAtTheFirstRepeatThenAtEachRepeatOfTheTimings)
+{
+    m_device.SetDropAll(true); // unanswered, so every discovery asks the bridge again
+    COnlineBench& bench = *m_bench;
+    bench.GoOnline(0);
+    const auto probes = [&] {
+        std::vector<STransfer> writes;
+        for (const STransfer& t : m_bridge->Transfers())
+            if (t.write)
+                writes.push_back(t);
+        return writes;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 3s; // well before the devices' own first repeat
+    while (probes().size() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    const std::vector<STransfer> asked = probes();
+    ASSERT_GE(asked.size(), 3u);
+    const CTransportTimings timings = ShortTransportTimings();
+    EXPECT_GE(asked[1].at - asked[0].at, std::chrono::milliseconds(timings.discoveryFirstRepeatMs));
+    EXPECT_GE(asked[2].at - asked[1].at, std::chrono::milliseconds(timings.discoveryRepeatMs));
 }

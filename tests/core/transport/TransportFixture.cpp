@@ -33,6 +33,12 @@ bool CTransportTestDevice::IsIdle()
     return IsQueueIdle();
 }
 
+void CTransportTestDevice::SetKeepAlivesSuspended(bool suspended)
+{
+    CScopedLock lock(*this);
+    SuspendKeepAlives(suspended);
+}
+
 void CTransportTestDevice::Record(std::vector<SFrame>& list, SFrame frame)
 {
     if (!IsConnected())

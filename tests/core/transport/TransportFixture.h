@@ -41,6 +41,8 @@ public:
     std::vector<SFrame> ChannelFrames();
     // Nothing queued and nothing pending.
     bool IsIdle();
+    // As a family does around a firmware upload, under the device mutex.
+    void SetKeepAlivesSuspended(bool suspended);
 
     // What the family answers and does.
     int capacity = 12;

@@ -152,6 +152,27 @@ TEST_F(TransportTest, KeepAlivesFollowEachStepOfSilenceAndMetersDoNotCount)
     EXPECT_GT(meters, static_cast<std::size_t>(5 * KeepAliveStep() / (2 * config.meterPeriod)));
 }
 
+TEST_F(TransportTest, WhileKeepAlivesAreSuspendedSilenceNeitherSendsOneNorDisconnects)
+{
+    auto peer = StartPeer();
+    ASSERT_TRUE(peer);
+    peer->SetAnswer(Command::KeepAlive, NoAnswer);
+    CTransportTestDevice& device = AddDevice(AddressOf(*peer));
+    device.syncMessages = {CMessage(0, Command::SyncRequest, 0)};
+    device.Connect(1);
+    ASSERT_TRUE(peer->WaitForFrame(Command::SyncRequest, 2s));
+    device.SetKeepAlivesSuspended(true);
+
+    std::this_thread::sleep_for(8 * KeepAliveStep()); // past the disconnection
+    EXPECT_TRUE(FramesOf(*peer, Command::KeepAlive).empty());
+    EXPECT_TRUE(device.IsConnected());
+
+    // Lifted, the silence so far counts at once.
+    device.SetKeepAlivesSuspended(false);
+    EXPECT_TRUE(WaitForPost(UWM_DEVICE_DISCONNECTED, device, 8 * KeepAliveStep()));
+    EXPECT_EQ(FramesOf(*peer, Command::KeepAlive).size(), 4u);
+}
+
 TEST_F(TransportTest, DeviceAnsweringKeepAlivesStaysConnectedThroughMeters)
 {
     SSimulatedDeviceConfig config;
