@@ -46,7 +46,7 @@ private:
     // every handler so that a handler can tell, without touching the device
     // or this connection, that its connection ended or both are gone.
     struct SHandlerGate {
-        // Guards everything below but the connected flag.
+        // Guards the connection's state, all of it but the connected flag.
         boost::recursive_mutex mutex;
         uint64_t connection = 0;
     };
