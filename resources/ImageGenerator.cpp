@@ -417,6 +417,51 @@ Painter ScrollSkin()
     };
 }
 
+// ---- fader caps and the knob face, drawn at the sizes the panels place them ----
+
+// A slab seen from above: lighter towards the top edge, with grip lines and a
+// bright centre line that marks the level.
+Painter FaderCap(const QColor& body)
+{
+    return [body](QPainter& p, int w, int h) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF face(0.5, 0.5, w - 1.0, h - 1.0);
+        QLinearGradient shade(face.topLeft(), face.bottomLeft());
+        shade.setColorAt(0.0, body.lighter(160));
+        shade.setColorAt(0.5, body);
+        shade.setColorAt(1.0, body.darker(160));
+        p.setPen(QPen(body.darker(250), 1.0));
+        p.setBrush(shade);
+        p.drawRoundedRect(face, 3.0, 3.0);
+        p.setPen(QPen(QColor(0, 0, 0, 90), 1.0));
+        for (double y = h * 0.2; y < h * 0.42; y += 3.0) {
+            p.drawLine(QPointF(3.0, y), QPointF(w - 3.0, y));
+            p.drawLine(QPointF(3.0, h - y), QPointF(w - 3.0, h - y));
+        }
+        p.setPen(QPen(kWhite, 2.0));
+        p.drawLine(QPointF(2.0, h / 2.0), QPointF(w - 2.0, h / 2.0));
+    };
+}
+
+// Drawn turned to the value about its centre, so its pointer faces straight
+// up as drawn.
+Painter KnobFace()
+{
+    return [](QPainter& p, int w, int h) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF centre(w / 2.0, h / 2.0);
+        const double r = w / 2.0 - 1.0;
+        QRadialGradient shade(centre - QPointF(r / 3.0, r / 3.0), r * 1.6);
+        shade.setColorAt(0.0, QColor(110, 110, 110));
+        shade.setColorAt(1.0, QColor(35, 35, 35));
+        p.setPen(QPen(QColor(15, 15, 15), 1.0));
+        p.setBrush(shade);
+        p.drawEllipse(centre, r, r);
+        p.setPen(Stroke(kWhite, 2.0));
+        p.drawLine(QPointF(centre.x(), centre.y() - r + 2.0), QPointF(centre.x(), centre.y() - r / 3.0));
+    };
+}
+
 // The one table of the program's pictures: resource number, file, size.
 std::vector<Picture> Pictures()
 {
@@ -458,6 +503,10 @@ std::vector<Picture> Pictures()
         {"png", 4108, "ToolbarSpeaker.png", 30, 30, Speaker()},
         {"png", 4121, "Padlock.png", 12, 16, Padlock()},
         {"png", 4124, "ToolbarRemoteFile.png", 30, 30, RemoteFile()},
+        {"png", 4022, "FaderCapInput.png", 24, 36, FaderCap(QColor(40, 110, 200))},
+        {"png", 4029, "FaderCapOutput.png", 24, 36, FaderCap(QColor(200, 40, 40))},
+        {"png", 4099, "FaderCapSmall.png", 16, 24, FaderCap(QColor(140, 140, 140))},
+        {"png", 4045, "KnobFace.png", 24, 24, KnobFace()},
         {"bitmap", 4055, "ScrollBarSkin.png", 117, 39, ScrollSkin()},
     };
     pictures.insert(pictures.end(), rest.begin(), rest.end());

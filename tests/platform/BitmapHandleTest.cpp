@@ -13,6 +13,8 @@ TEST(BitmapHandle, ProgramPicturesLoadAtTheirSizes)
     };
     std::vector<Case> cases = {{4056, 50, 30}, {4057, 50, 30}, {4069, 50, 30}, {4070, 50, 30},
                                {4106, 2000, 479}, {4108, 30, 30}, {4121, 12, 16}};
+    // Fader caps and the knob face.
+    cases.insert(cases.end(), {{4022, 24, 36}, {4029, 24, 36}, {4099, 16, 24}, {4045, 24, 24}});
     for (int id : {4063, 4064, 4065, 4066, 4067, 4068, 4079, 4080, 4084, 4085, 4086, 4087, 4092, 4098, 4124})
         cases.push_back({id, 30, 30});
     for (int id = 4000; id <= 4015; ++id)

@@ -71,7 +71,43 @@ void CTestDevice::Disconnect()
 
 void CTestDevice::Store(const CParameterValue& value)
 {
-    m_values[KeyOf(value.address)] = value;
+    if (CProcObj* object = ObjectAt(value.address))
+        object->ApplyChange(value, false);
+    else
+        m_values[KeyOf(value.address)] = value;
+}
+
+CFilterObj& CTestDevice::FilterBand(int32_t channel, int32_t band)
+{
+    return m_filterBands[{channel, band}];
+}
+
+CDEQObj& CTestDevice::DynamicEqBand(int32_t channel, int32_t band)
+{
+    return m_dynamicEqBands[{channel, band}];
+}
+
+CGEQObj& CTestDevice::GraphicEq(int32_t channel)
+{
+    return m_graphicEqs[channel];
+}
+
+CProcObj* CTestDevice::ObjectAt(const CParameterAddress& address)
+{
+    const auto find = [](auto& objects, const auto& key) -> CProcObj* {
+        const auto it = objects.find(key);
+        return it == objects.end() ? nullptr : &it->second;
+    };
+    switch (address.object) {
+    case ObjectNumber::Filter:
+        return find(m_filterBands, std::pair{address.channel, address.index});
+    case ObjectNumber::DynamicEq:
+        return find(m_dynamicEqBands, std::pair{address.channel, address.index});
+    case ObjectNumber::GraphicEq:
+        return find(m_graphicEqs, address.channel);
+    default:
+        return nullptr;
+    }
 }
 
 std::vector<const CMessage*> CTestDevice::Queue()
@@ -118,6 +154,8 @@ void CTestDevice::SetParameterValue(const CParameterValue& value, bool send, boo
 
 CParameterValue CTestDevice::GetParameterValue(const CParameterAddress& address)
 {
+    if (CProcObj* object = ObjectAt(address))
+        return object->GetValue(address);
     const auto it = m_values.find(KeyOf(address));
     return it == m_values.end() ? CParameterValue() : it->second;
 }

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/codec/DEQObj.h"
+#include "core/codec/FilterObj.h"
+#include "core/codec/GEQObj.h"
 #include "core/system/ControlPanelInterface.h"
 #include "core/system/DSPDevice.h"
 #include "core/system/FamilyRegistry.h"
@@ -39,6 +42,13 @@ public:
     void Store(const CParameterValue& value);
     // The queue as the transport would send it.
     std::vector<const CMessage*> Queue();
+
+    // Real processing objects behind objects 3, 6 and 11 of a channel, made
+    // when first asked for: from then on values of their addresses are the
+    // object's, applied and read back by its own rules.
+    CFilterObj& FilterBand(int32_t channel, int32_t band);
+    CDEQObj& DynamicEqBand(int32_t channel, int32_t band);
+    CGEQObj& GraphicEq(int32_t channel);
 
     // What the family answers.
     int deviceType = DeviceType::Selva;
@@ -118,7 +128,11 @@ protected:
 
 private:
     void Record(const std::string& what);
+    CProcObj* ObjectAt(const CParameterAddress& address);
 
     std::map<AddressKey, CParameterValue> m_values;
+    std::map<std::pair<int32_t, int32_t>, CFilterObj> m_filterBands;
+    std::map<std::pair<int32_t, int32_t>, CDEQObj> m_dynamicEqBands;
+    std::map<int32_t, CGEQObj> m_graphicEqs;
     CFakeDeviceConnection* m_connection; // owned by the device
 };
