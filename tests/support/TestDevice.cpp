@@ -4,11 +4,15 @@
 #include "core/system/Core.h"
 #include "core/codec/ProtocolCommands.h"
 #include "core/system/SnapshotBlob.h"
+#include "tests/support/FakeDeviceConnection.h"
 
 CTestDevice::CTestDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name,
                          const CMacAddress& mac)
     : CDSPDevice(core, modelCode, deviceId, name, mac)
 {
+    auto connection = std::make_unique<CFakeDeviceConnection>();
+    m_connection = connection.get();
+    SetConnection(std::move(connection));
 }
 
 CTestDevice::~CTestDevice()
@@ -35,11 +39,10 @@ void CTestDevice::Record(const std::string& what)
         events->push_back(what + " " + std::to_string(GetId()));
 }
 
-void CTestDevice::SetConnected(boost::asio::io_context* context)
+void CTestDevice::SetConnected(bool connected)
 {
     CScopedLock lock(*this);
-    m_ioContext = context;
-    m_connected = context != nullptr;
+    m_connection->SetConnected(connected);
 }
 
 std::vector<int> CTestDevice::ConnectDirections()
@@ -48,13 +51,12 @@ std::vector<int> CTestDevice::ConnectDirections()
     return connectDirections;
 }
 
-void CTestDevice::Connect(boost::asio::io_context& ioContext, int direction)
+void CTestDevice::Connect(int direction)
 {
     CScopedLock lock(*this);
     connectDirections.push_back(direction);
     Record("connect");
-    m_ioContext = &ioContext;
-    m_connected = true;
+    CDSPDevice::Connect(direction);
 }
 
 void CTestDevice::Disconnect()
@@ -111,10 +113,7 @@ CProcObj* CTestDevice::ObjectAt(const CParameterAddress& address)
 std::vector<const CMessage*> CTestDevice::Queue()
 {
     CScopedLock lock(*this);
-    std::vector<const CMessage*> queue;
-    for (const auto& message : m_queue)
-        queue.push_back(message.get());
-    return queue;
+    return GetQueuedMessages();
 }
 
 std::unique_ptr<CSnapshotBlob> CTestDevice::CreateSnapshotBlob()
@@ -142,7 +141,7 @@ void CTestDevice::SetParameterValue(const CParameterValue& value, bool send, boo
     if (recording)
         setCalls.push_back({value, send, messageFlag});
     Store(value);
-    if (!send || !m_core || !m_core->IsOnline())
+    if (!send || !GetCore() || !GetCore()->IsOnline())
         return;
     // One value frame per change, addressed like a processing object's.
     const int32_t number = value.kind == ValueKind::Level ? value.level : value.value;
@@ -180,7 +179,5 @@ void CTestDevice::SyncToDevice(int direction)
 {
     if (direction != 0)
         return;
-    m_loading = true;
-    m_receivedReplies = 0;
-    m_expectedReplies = repliesToAwait;
+    StartLoading(repliesToAwait);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A device family for tests: it keeps its values in a map, queues a message
 // for every change it is asked to send while online, and records what the
-// core asked of it.
+// core asked of it. It connects at once, with or without a network, through
+// a fake connection of its own.
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +18,8 @@
 #include "core/system/DSPDevice.h"
 #include "core/system/FamilyRegistry.h"
 #include "tests/support/AddressKey.h"
+
+class CFakeDeviceConnection;
 
 class CTestDevice : public CDSPDevice
 {
@@ -84,8 +87,9 @@ public:
     // order they happen, shared by the devices of a test.
     std::vector<std::string>* events = nullptr;
 
-    // Connected as the transport would leave it, on the given context.
-    void SetConnected(boost::asio::io_context* context);
+    // Connected as the transport would leave it, or neither connected nor
+    // holding a transport.
+    void SetConnected(bool connected);
     std::vector<int> ConnectDirections();
     int remoteFileUploads = 0;
     std::vector<int> storedPresets;
@@ -111,7 +115,7 @@ public:
     int GetLinkBehaviour(const CParameterValue&) override { return linkBehaviour; }
     void SyncToDevice(int direction) override;
     // Connects at once, as a device on the USB bridge does.
-    void Connect(boost::asio::io_context& ioContext, int direction) override;
+    void Connect(int direction) override;
     void Disconnect() override;
     void AssignDeviceMac(int32_t deviceId, const CMacAddress& mac) override { assignedMacs.emplace_back(deviceId, mac); }
     bool AreRemoteItemsValid() override { return remoteItemsValid; }
@@ -134,4 +138,5 @@ private:
     std::map<std::pair<int32_t, int32_t>, CFilterObj> m_filterBands;
     std::map<std::pair<int32_t, int32_t>, CDEQObj> m_dynamicEqBands;
     std::map<int32_t, CGEQObj> m_graphicEqs;
+    CFakeDeviceConnection* m_connection; // owned by the device
 };
