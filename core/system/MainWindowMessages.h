@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/codec/ParameterValue.h"
+#include "platform/InPlaceEdit.h"
 
 constexpr uint32_t WM_USER = 0x400;
 
@@ -81,9 +82,8 @@ constexpr uint32_t UWM_SYSTEM_DEVICES_CHANGED = WM_USER + 37;
 constexpr uint32_t UWM_DISCOVERY_REPLY = WM_USER + 38;
 // Inside the skinned scroll bar frame only.
 constexpr uint32_t UWM_SCROLLBAR_FRAME = WM_USER + 100;
-// From an in-place edit box to the window that hosts it; wParam 1 commits,
-// 0 cancels.
-constexpr uint32_t UWM_END_INPLACE_EDIT = 0x8841;
+// UWM_END_INPLACE_EDIT, from an in-place edit box to the window that hosts
+// it, is the platform's (InPlaceEdit.h).
 
 // The heap record of UWM_APPLY_VALUES and UWM_APPLY_DEVICE_VALUES: deleting
 // it frees every value.
