@@ -556,6 +556,11 @@ std::optional<CParameterValue> DraggedValue(const CParameterValue& current, doub
     const double span = static_cast<double>(settings.maximum) - settings.minimum;
     const auto logarithmic = [&] {
         const auto [low, high] = LogRange(settings);
+        // The ends exactly, which the power of ten may miss by a little.
+        if (u == 0.0 || high == low)
+            return static_cast<double>(std::max(settings.minimum, 1));
+        if (u == 1.0)
+            return static_cast<double>(std::max(settings.maximum, 1));
         return std::trunc(std::pow(10.0, low + (high - low) * u));
     };
     const std::pair<double, double> anyUnsigned(0.0, std::numeric_limits<uint32_t>::max());

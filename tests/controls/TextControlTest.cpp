@@ -396,3 +396,165 @@ TEST_F(TextControlTest, TheArrowKeysOfTheFocusedBoxReachItThroughThePanel)
     panel.OnKeyDown(VK_LEFT, 0, rects);
     EXPECT_EQ(Value(kValue).level, 10);
 }
+
+namespace {
+
+constexpr uint32_t kDrag = 0x1;
+constexpr uint32_t kNoTyping = 0x4;
+const CPointValue kPress(50, 30);
+
+} // namespace
+
+TEST_F(TextControlTest, ADragSpansTheRangeIn100PixelsLinearlyOrLogarithmicallyByKind)
+{
+    struct Case {
+        const char* what;
+        int32_t kind;
+        int32_t from;
+        int32_t minimum;
+        int32_t maximum;
+        int up; // px above the press point
+        int32_t to;
+        uint32_t flags = 0;
+        int32_t filterType = 0;
+    };
+    const Case cases[] = {
+        {"level to the top", ValueKind::Level, -8000, -8000, 1200, 100, 1200},
+        {"level beyond the top", ValueKind::Level, -8000, -8000, 1200, 180, 1200},
+        {"level to the bottom", ValueKind::Level, 1200, -8000, 1200, -100, -8000},
+        {"level halfway", ValueKind::Level, -8000, -8000, 1200, 50, -3400},
+        {"level a third", ValueKind::Level, -8000, -8000, 1200, 33, -4964},
+        {"whole dB", ValueKind::Level, -8000, -8000, 1200, 33, -5000, kWholeDb},
+        {"from the middle", ValueKind::Level, -3400, -8000, 1200, 25, -1100},
+        {"frequency to the top", ValueKind::Frequency, 2000, 2000, 2000000, 100, 2000000},
+        {"frequency halfway", ValueKind::Frequency, 2000, 2000, 2000000, 50, 63245},
+        {"frequency from 1 kHz", ValueKind::Frequency, 100000, 2000, 2000000, -10, 49541},
+        {"Q halfway", ValueKind::Q, 25, 25, 12800, 50, 565},
+        {"phase", ValueKind::Q, 0, 0, 179, 50, 89, 0, kPhase},
+        {"time", ValueKind::Time, 100, 100, 1000000, 25, 1000},
+        {"delay", ValueKind::Delay, 0, 0, 1000000, 25, 250000},
+        {"enumeration", ValueKind::Enumeration, 1, 1, 8, 50, 4}, // 3.5 steps: halves go down
+        {"enumeration up", ValueKind::Enumeration, 1, 1, 8, 51, 5},
+        {"ratio", ValueKind::Ratio, 1, 1, 40, 50, 20},
+        {"no range writes the minimum", ValueKind::Level, 0, -600, -600, 30, -600},
+        {"no range of frequencies", ValueKind::Frequency, 100000, 5000, 5000, 30, 5000},
+        {"log from 0 maps from 1", ValueKind::Frequency, 0, 0, 1000, 50, 31},
+        {"log from below 0", ValueKind::Time, 0, -50, 100, 100, 100},
+        {"two-digit numbers are not dragged", ValueKind::TwoDigit, 5, 0, 59, 50, 5},
+    };
+    for (const Case& c : cases) {
+        Number(kFilterType, ValueKind::Enumeration, c.filterType);
+        if (c.kind == ValueKind::Level)
+            Store(CParameterValue(kWidth, c.from));
+        else
+            Number(kWidth, c.kind, c.from);
+        Box(kWidth, kDrag | c.flags, c.minimum, c.maximum);
+        Mouse(MouseLeftDown, kPress);
+        Mouse(MouseMove, {kPress.x, kPress.y - c.up / 2}); // on the way
+        Mouse(MouseMove, {kPress.x + 3, kPress.y - c.up});
+        Mouse(MouseLeftUp, {kPress.x + 3, kPress.y - c.up});
+        EXPECT_EQ(Held(kWidth), c.to) << c.what;
+        EXPECT_EQ(Value(kWidth).kind, c.kind) << c.what;
+        panel.Clear();
+    }
+}
+
+TEST_F(TextControlTest, ADragStartsOffThePressPointAndRecordsOneUndoStepPerPress)
+{
+    Store(CParameterValue(kValue, 0));
+    CTextControl& box = Box(kValue, kDrag, -8000, 1200);
+    // A press and release in place change nothing.
+    Mouse(MouseLeftDown, kPress);
+    EXPECT_TRUE(box.IsPressed());
+    EXPECT_EQ(panel.GetCapturedControl(), &box);
+    Mouse(MouseMove, kPress);
+    Mouse(MouseLeftUp, kPress);
+    EXPECT_EQ(panel.GetCapturedControl(), nullptr);
+    EXPECT_EQ(UndoSteps(), 0u);
+    EXPECT_TRUE(device.setCalls.empty());
+
+    // The capture follows the mouse off the box; the undo step holds the
+    // value from before the press.
+    Mouse(MouseLeftDown, kPress);
+    for (int y : {29, 10, -40, 200})
+        Mouse(MouseMove, {kPress.x, y});
+    Mouse(MouseLeftUp, {kPress.x, 200});
+    EXPECT_EQ(Value(kValue).level, -8000);
+    EXPECT_EQ(UndoSteps(), 1u);
+    Mouse(MouseLeftDown, kPress);
+    Mouse(MouseMove, {kPress.x, kPress.y - 10});
+    Mouse(MouseLeftUp, {kPress.x, kPress.y - 10});
+    EXPECT_EQ(UndoSteps(), 2u);
+    probe.core->Undo();
+    EXPECT_EQ(Value(kValue).level, -8000);
+    probe.core->Undo();
+    EXPECT_EQ(Value(kValue).level, 0);
+}
+
+TEST_F(TextControlTest, DragsNeedTheFlagAndThePreferenceAndRefuseMutedOrDisabledBoxes)
+{
+    const CParameterAddress disabled(1, 3, 0, 0, 0, 0);
+    device.disabled.insert(KeyOf(disabled));
+    struct Case {
+        const char* what;
+        CParameterAddress address;
+        uint32_t flags;
+        bool preference;
+        int32_t mute;
+        bool pressed;
+    };
+    const Case cases[] = {
+        {"without the flag", kGain, 0, true, 0, true},
+        {"without the preference", kGain, kDrag, false, 0, true},
+        {"muted", kGain, kDrag, true, 1, false},
+        {"disabled", disabled, kDrag, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        Prefs().textBoxesAsFaders = c.preference;
+        Number(kMute, ValueKind::OnOff, c.mute);
+        Store(CParameterValue(c.address, -1000));
+        CTextControl& box = Box(c.address, c.flags, -8000, 1200);
+        Mouse(MouseLeftDown, kPress);
+        EXPECT_EQ(box.IsPressed(), c.pressed) << c.what;
+        EXPECT_EQ(panel.GetCapturedControl(), c.pressed ? &box : nullptr) << c.what;
+        Mouse(MouseMove, {kPress.x, kPress.y - 40});
+        Mouse(MouseLeftUp, {kPress.x, kPress.y - 40});
+        EXPECT_EQ(Value(c.address).level, -1000) << c.what;
+        EXPECT_EQ(panel.GetCapturedControl(), nullptr) << c.what;
+        panel.Clear();
+    }
+    EXPECT_EQ(UndoSteps(), 0u);
+}
+
+TEST_F(TextControlTest, ABoxMutedDuringAPressStillTakesTheReleaseButDragsNoFurther)
+{
+    Number(kMute, ValueKind::OnOff, 0);
+    Store(CParameterValue(kGain, -1000));
+    CTextControl& box = Box(kGain, kDrag, -8000, 1200);
+    Mouse(MouseLeftDown, kPress);
+    Mouse(MouseMove, {kPress.x, kPress.y - 10});
+    const int32_t dragged = Value(kGain).level;
+    EXPECT_NE(dragged, -1000);
+    Number(kMute, ValueKind::OnOff, 1);
+    Mouse(MouseMove, {kPress.x, kPress.y - 40});
+    EXPECT_EQ(Value(kGain).level, dragged);
+    Mouse(MouseLeftUp, {kPress.x, kPress.y - 40});
+    EXPECT_FALSE(box.IsPressed());
+    EXPECT_EQ(panel.GetCapturedControl(), nullptr);
+}
+
+TEST_F(TextControlTest, TheWheelStepsTheValueOnlyWhileTheBoxHasTheFocus)
+{
+    Store(CParameterValue(kValue, 0));
+    CTextControl& box = panel.MakeIn<CTextControl>(CBaseControlPanel::kAllList | CBaseControlPanel::kTabList,
+                                                   &kValue, -8000, 1200, 0, 0u, 20, 20, 100, 40);
+    Mouse(MouseWheel, kPress, 1);
+    EXPECT_EQ(Value(kValue).level, 0);
+    panel.SetFocusedControl(&box);
+    Mouse(MouseWheel, kPress, 1);
+    Mouse(MouseWheel, kPress, 2);
+    Mouse(MouseWheel, kPress, -1);
+    Mouse(MouseWheel, kPress, 0);
+    EXPECT_EQ(Value(kValue).level, 10);
+    EXPECT_EQ(UndoSteps(), 0u);
+}
