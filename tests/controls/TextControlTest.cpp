@@ -558,3 +558,180 @@ TEST_F(TextControlTest, TheWheelStepsTheValueOnlyWhileTheBoxHasTheFocus)
     EXPECT_EQ(Value(kValue).level, 10);
     EXPECT_EQ(UndoSteps(), 0u);
 }
+
+namespace {
+
+const CRectangle kBoxRect(20, 20, 100, 40);
+const CColour kRed(255, 255, 0, 0);
+const CColour kYellow(255, 255, 255, 0);
+const CColour kWhite(255, 255, 255, 255);
+
+} // namespace
+
+TEST_F(TextControlTest, TheValueIsDrawnInTheInkOfItsStateAlignedByTheFlags)
+{
+    const CParameterAddress disabled(1, 3, 0, 2, 0, 0);
+    device.disabled.insert(KeyOf(disabled));
+    struct Case {
+        const char* what;
+        CParameterAddress address;
+        int32_t mute;
+        int32_t level;
+        uint32_t flags;
+        CColour ink;
+        std::string text;
+        unsigned alignment;
+    };
+    const CColour own(255, 200, 100, 50);
+    const Case cases[] = {
+        {"enabled", kGain, 0, -346, kOneDecimal, own, "-3.5", kTextAlignCentre},
+        {"muted", kGain, 1, -346, kOneDecimal, kRed, "-3.5", kTextAlignCentre},
+        {"muted matrix", kMatrixGain, 1, -346, kOneDecimal, kRed, "Mute", kTextAlignCentre},
+        {"under the range", kGain, 0, -9000, kOneDecimal, kYellow, "-90.0", kTextAlignCentre},
+        // Each channel halved from itself, green from green.
+        {"disabled", disabled, 0, -346, kOneDecimal, CColour(255, 100, 50, 25), "-3.5", kTextAlignCentre},
+        {"left", kGain, 0, -346, kOneDecimal | 0x40000 | 0x100000, own, "-3.5", kTextAlignLeft},
+        {"right bottom", kGain, 0, -346, kOneDecimal | 0x100000 | 0x800000, own, "-3.5",
+         kTextAlignRight | kTextAlignBottom},
+        {"top", kGain, 0, -346, kOneDecimal | 0x200000 | 0x800000, own, "-3.5", kTextAlignTop},
+    };
+    for (const Case& c : cases) {
+        Number(kMute, ValueKind::OnOff, c.mute);
+        Number(kMatrixMute, ValueKind::OnOff, c.mute);
+        Store(CParameterValue(c.address, c.level));
+        CTextControl& box = Box(c.address, c.flags, -8000, 1200);
+        box.SetTextColour(own);
+        Render();
+        EXPECT_EQ(DifferingPixels(CRectangle(0, 0, 200, 200),
+                                  [&](CSurface&, CGraphics& g) {
+                                      DrawTextInRect(g, kBoxRect, "Oxygen", 10, c.text, c.alignment, c.ink);
+                                  }),
+                  0)
+            << c.what;
+        EXPECT_FALSE(FindInk(*panel.GetSurface(), kBackground).IsEmpty()) << c.what;
+        panel.Clear();
+    }
+}
+
+TEST_F(TextControlTest, TheFontSizeIsDrawnInWholePoints)
+{
+    Store(CParameterValue(kValue, 1200));
+    CTextControl& box = Box(kValue, kOneDecimal | kUnit);
+    box.SetFontSize(14.75f);
+    EXPECT_EQ(box.GetFont().GetSize(), 14.75f);
+    Render();
+    EXPECT_EQ(DifferingPixels(CRectangle(0, 0, 200, 200),
+                              [&](CSurface&, CGraphics& g) {
+                                  DrawTextInRect(g, kBoxRect, "Oxygen", 14, "12.0 dB", kTextAlignCentre, kWhite);
+                              }),
+              0);
+}
+
+TEST_F(TextControlTest, FrameBackgroundAndFocusOutlineAreDrawnInTheirColours)
+{
+    Number(kValue, ValueKind::None, 0); // no text over them
+    const CColour accent(static_cast<uint32_t>(panel.GetAccentColour()));
+    const CColour fill(255, 10, 80, 30);
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        bool focused;
+        std::function<void(CGraphics&)> expected;
+    };
+    const Case cases[] = {
+        {"nothing", 0, false, [](CGraphics&) {}},
+        {"background", 0x20000, false, [&](CGraphics& g) { FillRoundRect(g, kBoxRect, 4, fill); }},
+        {"frame", 0x10000, false, [&](CGraphics& g) { DrawRoundRect(g, kBoxRect, 4, 2, accent); }},
+        {"both", 0x30000, false,
+         [&](CGraphics& g) {
+             FillRoundRect(g, kBoxRect, 4, fill);
+             DrawRoundRect(g, kBoxRect, 4, 2, accent);
+         }},
+        {"focused", 0, true,
+         [&](CGraphics& g) {
+             DrawRoundRect(g, kBoxRect, 4, 1, accent);
+             DrawRoundRect(g, CRectangle(21, 21, 99, 39), 3, 1, accent);
+         }},
+    };
+    for (const Case& c : cases) {
+        CTextControl& box = panel.MakeIn<CTextControl>(CBaseControlPanel::kAllList | CBaseControlPanel::kTabList,
+                                                       &kValue, 0, 0, 0, c.flags, 20, 20, 100, 40);
+        box.SetBackgroundColour(fill);
+        EXPECT_EQ(box.GetFrameColour(), accent);
+        panel.SetFocusedControl(c.focused ? &box : nullptr);
+        Render();
+        EXPECT_EQ(DifferingPixels(CRectangle(0, 0, 200, 200), [&](CSurface&, CGraphics& g) { c.expected(g); }), 0)
+            << c.what;
+        panel.SetFocusedControl(nullptr);
+        panel.Clear();
+    }
+}
+
+TEST_F(TextControlTest, ABackgroundImageReplacesFillAndFrame)
+{
+    const std::string path = TempFilePath("text-background.png");
+    ASSERT_TRUE(WriteSolidPng(path, 8, 8, 0xFF30A0F0u));
+    const CImageResource image(path);
+    Number(kValue, ValueKind::None, 0);
+    CTextControl& box = Box(kValue, 0x30000);
+    box.SetBackgroundImage(&image);
+    Render();
+    EXPECT_EQ(DifferingPixels(CRectangle(0, 0, 200, 200),
+                              [&](CSurface&, CGraphics& g) { g.DrawImage(*image.GetBitmap(), ToRectF(kBoxRect)); }),
+              0);
+}
+
+TEST_F(TextControlTest, AHiddenParameterShowsNoTextAndALockedOneThePadlockCentred)
+{
+    Store(CParameterValue(kValue, 1200));
+    CTextControl& box = Box(kValue, kOneDecimal);
+    ASSERT_NE(CTextControl::GetPadlockImage(), nullptr);
+    const CImageResource& padlock = *CTextControl::GetPadlockImage();
+    ASSERT_NE(padlock.GetBitmap(), nullptr);
+    ASSERT_EQ(padlock.GetWidth(), 12);
+    ASSERT_EQ(padlock.GetHeight(), 16);
+    struct Case {
+        bool hidden;
+        bool locked;
+        int dpi;
+    };
+    for (const Case& c : {Case{true, false, 96}, Case{true, true, 96}, Case{false, true, 96}, Case{true, true, 192}}) {
+        SetScreenDpi(c.dpi);
+        device.hidden.clear();
+        device.locked.clear();
+        if (c.hidden)
+            device.hidden.insert(KeyOf(kValue));
+        if (c.locked)
+            device.locked.insert(KeyOf(kValue));
+        Render();
+        const int w = 12 * c.dpi / 96;
+        const int h = 16 * c.dpi / 96;
+        const CRectangle lock(60 - w / 2, 30 - h / 2, 60 + w / 2, 30 + h / 2);
+        EXPECT_EQ(DifferingPixels(CRectangle(0, 0, 200, 200),
+                                  [&](CSurface&, CGraphics& g) {
+                                      if (!c.hidden)
+                                          DrawTextInRect(g, kBoxRect, "Oxygen", 10, "12.0", kTextAlignCentre, kWhite);
+                                      if (c.locked)
+                                          g.DrawImage(*padlock.GetBitmap(), ToRectF(lock));
+                                  }),
+                  0)
+            << c.hidden << c.locked << c.dpi;
+        if (c.hidden && !c.locked) {
+            EXPECT_TRUE(FindInk(*panel.GetSurface(), kBackground).IsEmpty());
+        }
+    }
+    (void)box;
+}
+
+TEST_F(TextControlTest, ThePadlockIsSharedAndGoesWithTheLastTextControl)
+{
+    EXPECT_EQ(CTextControl::GetPadlockImage(), nullptr);
+    CTextControl& first = Box(kValue);
+    const CImageResource* shared = CTextControl::GetPadlockImage();
+    ASSERT_NE(shared, nullptr);
+    Box(kGain);
+    EXPECT_EQ(CTextControl::GetPadlockImage(), shared);
+    (void)first;
+    panel.Clear();
+    EXPECT_EQ(CTextControl::GetPadlockImage(), nullptr);
+}
