@@ -296,12 +296,13 @@ void CTextControl::CommitText(const std::string& text)
     if (!next)
         return;
     std::vector<CRectangle> rects;
+    CBaseControlPanel* panel = m_owner; // the write may take this control away
     Write(*next, rects);
     // The box is off the panel's event path, so it delivers the repaints
     // itself.
     for (const CRectangle& rect : rects) {
         if (rect.Width() != 0 && rect.Height() != 0)
-            CWinTextEdit::PostRepaint(m_owner, rect);
+            CWinTextEdit::PostRepaint(panel, rect);
     }
 }
 

@@ -37,7 +37,10 @@ CWinTextEdit::CWinTextEdit()
     m_edit.SetEndHandler([this](bool commit) { OnKillFocus(commit); });
 }
 
-CWinTextEdit::~CWinTextEdit() = default;
+CWinTextEdit::~CWinTextEdit()
+{
+    *m_alive = false;
+}
 
 bool CWinTextEdit::CreateEditor(EditAlignment alignment, const CRectangle& rect, CHostWindow& parent, int controlId,
                                 CTextControl* owner)
@@ -112,15 +115,23 @@ void CWinTextEdit::OnKillFocus(bool commit)
     CTextControl* owner = m_owner;
     if (!owner)
         return;
-    if (commit && m_commitOnClose)
+    const bool moveFocus = m_moveFocusOnClose;
+    const bool back = m_moveBack;
+    if (commit && m_commitOnClose) {
+        // A panel that rebuilds its controls on the change may delete this
+        // box with its control.
+        const std::shared_ptr<bool> alive = m_alive;
         owner->CommitText(StringFromCString(m_edit.GetWindowText()));
-    if (!m_moveFocusOnClose)
+        if (!*alive)
+            return;
+    }
+    if (!moveFocus)
         return;
     CBaseControlPanel* panel = owner->GetOwner();
     CBaseControl* focused = panel ? panel->GetFocusedControl() : nullptr;
     if (!focused)
         return;
-    CBaseControl* next = m_moveBack ? panel->GetPrevTabControl(focused) : panel->GetNextTabControl(focused);
+    CBaseControl* next = back ? panel->GetPrevTabControl(focused) : panel->GetNextTabControl(focused);
     if (!next)
         return;
     PostRepaint(panel, focused->GetBoundingRect());

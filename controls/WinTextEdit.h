@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "core/codec/Rectangle.h"
 #include "platform/InPlaceEdit.h"
@@ -46,5 +47,6 @@ private:
     bool m_commitOnClose = true;
     bool m_moveFocusOnClose = false;
     bool m_moveBack = false; // Shift was held with the Tab
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     CInPlaceEdit m_edit;
 };

@@ -345,6 +345,7 @@ class CAppendingRouter : public CParameterRouter
 public:
     explicit CAppendingRouter(CCore& core) : m_core(core) {}
     std::vector<CRectangle> appended;
+    std::function<void()> afterWrite;
 
 private:
     void RouteSetValue(const CParameterValue& value, std::vector<CRectangle>& rects, CControlPanelInterface* panel,
@@ -352,6 +353,8 @@ private:
     {
         m_core.SetParameterValue(value, rects, panel, send, messageFlag, propagate);
         rects.insert(rects.end(), appended.begin(), appended.end());
+        if (afterWrite)
+            afterWrite();
     }
     CParameterValue RouteGetValue(const CParameterAddress& address) override
     {
@@ -371,6 +374,7 @@ public:
     {
         m_router = router;
     }
+    void Remove(CBaseControl* control) { RemoveControl(control); }
 };
 
 } // namespace
@@ -398,4 +402,36 @@ TEST_F(WinTextEditTest, CommitTextPostsTheRectanglesItsWriteAddsThatHaveAnArea)
     probe.window.ClearPosted();
     box.CommitText("dB");
     EXPECT_TRUE(posted().empty());
+}
+
+TEST_F(WinTextEditTest, ABoxTakenAwayByItsOwnCommitEndsWithoutTouchingIt)
+{
+    CAppendingRouter router(*probe.core);
+    router.appended = {CRectangle(1, 2, 30, 40)};
+    CRoutedPanel routed(probe.core.get(), &router);
+    CTextControl* first = &routed.MakeIn<CTextControl>(CBaseControlPanel::kAllList | CBaseControlPanel::kTabList,
+                                                       &kLevel, -8000, 1200, 0, kOneDecimal, 10, 10, 70, 30);
+    CTextControl& second = routed.MakeIn<CTextControl>(CBaseControlPanel::kAllList | CBaseControlPanel::kTabList,
+                                                       &kLevel, -8000, 1200, 0, kOneDecimal, 80, 10, 140, 30);
+    view.SetPanel(&routed);
+    // As a panel that lays itself out anew on a change would.
+    router.afterWrite = [&] {
+        if (first) {
+            routed.Remove(first);
+            first = nullptr;
+        }
+    };
+    DoubleClick(host(), Button::Left, {40, 20});
+    ProcessEvents(&host());
+    ASSERT_TRUE(Edit().found);
+    probe.window.ClearPosted();
+    Type(host(), "-9");
+    Key(host(), VK_TAB);
+    ProcessEvents(&host());
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(Value(kLevel).level, -900);
+    EXPECT_FALSE(Edit().found);
+    EXPECT_EQ(routed.GetFocusedControl(), nullptr);
+    EXPECT_FALSE(second.GetEditBox().HasWindow());
+    view.SetPanel(nullptr);
 }
