@@ -19,6 +19,7 @@
 
 namespace {
 
+constexpr uint32_t kDelayMilliseconds = 0;
 constexpr uint32_t kDelayMetres = 1;
 constexpr uint32_t kDelayFeet = 2;
 constexpr double kMetresShownPerMillisecond = 0.3433719;
@@ -32,8 +33,10 @@ const std::array<uint32_t, kFrequencySteps>& FrequencySteps()
 {
     static const std::array<uint32_t, kFrequencySteps> steps = [] {
         std::array<uint32_t, kFrequencySteps> table{};
-        for (size_t i = 0; i < table.size(); ++i)
-            table[i] = static_cast<uint32_t>(std::lround(100000.0 * std::pow(2.0, (static_cast<double>(i) - 169.0) / 30.0)));
+        for (size_t i = 0; i < table.size(); ++i) {
+            const double octaves = (static_cast<double>(i) - 169.0) / 30.0;
+            table[i] = static_cast<uint32_t>(std::lround(100000.0 * std::pow(2.0, octaves)));
+        }
         return table;
     }();
     return steps;
@@ -278,7 +281,7 @@ double DelayUnit(const std::string& text, uint32_t delayUnits)
         return kMetre;
     }
     switch (delayUnits) {
-    case 0:
+    case kDelayMilliseconds:
         return kMillisecond;
     case kDelayMetres:
         return kMetre;
@@ -432,7 +435,7 @@ std::string FormatValueText(const CParameterValue& value, const SValueTextSettin
     case ValueKind::Delay:
         return DelayText(number, settings.delayUnits);
     case ValueKind::Time:
-        return DelayText(number, 0);
+        return DelayText(number, kDelayMilliseconds);
     case ValueKind::Ratio:
         return std::to_string(value.value);
     case ValueKind::IPv4:
