@@ -34,6 +34,7 @@
 #include "core/system/UndoRedoObject.h"
 #include "platform/CString.h"
 
+struct CDeviceHandOver;
 struct CDiscoveryReply;
 class CLinkingPanelInterface;
 class CRemoteFileConfigPanelInterface;
@@ -248,6 +249,9 @@ public:
     // dropped when one of those placeholders has invalid remote items. A new
     // device found on the bridge joins with the sync direction.
     void BindDiscoveryReply(std::unique_ptr<CDiscoveryReply> reply);
+    // User-interface thread, the handler of UWM_DEVICE_HAND_OVER: the apply
+    // runs when its device is in the system; the record goes either way.
+    void RunHandOver(std::unique_ptr<CDeviceHandOver> handOver);
     // Any thread: the open bridge's handle, 0 while it is closed.
     CP213xHandle GetUsbBridgeHandle() const;
 
