@@ -70,6 +70,7 @@ CMainMessageDispatcher::CMainMessageDispatcher(CCore& core, CMainFrameInterface&
 
 CMainMessageDispatcher::~CMainMessageDispatcher()
 {
+    SetPowerEventSource(nullptr);
     for (const CMessageReceiver::SQueued& queued : m_receiver->TakeQueued())
         FreeRecord(queued.message, queued.wParam, queued.lParam);
     m_receiver.reset();
@@ -451,6 +452,15 @@ void CMainMessageDispatcher::OnFoundDeviceTimer()
 }
 
 // --- Power ------------------------------------------------------------------------
+
+void CMainMessageDispatcher::SetPowerEventSource(CPowerEventSource* source)
+{
+    if (m_powerEvents)
+        m_powerEvents->SetHandler({});
+    m_powerEvents = source;
+    if (m_powerEvents)
+        m_powerEvents->SetHandler([this](int event) { OnPowerBroadcast(event); });
+}
 
 void CMainMessageDispatcher::OnPowerBroadcast(int event)
 {

@@ -15,6 +15,7 @@ class CControlDialog;
 class CCore;
 class CDevice;
 class CMainFrameInterface;
+class CPowerEventSource;
 class CUpdaterInterface;
 
 // The message half of the main window: the application messages the core,
@@ -47,6 +48,9 @@ public:
     intptr_t OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
     void OnTimer(uint32_t id);
     void OnPowerBroadcast(int event);
+    // Its events reach OnPowerBroadcast from now on, until the dispatcher
+    // goes or another source (or null) is given.
+    void SetPowerEventSource(CPowerEventSource* source);
     // At close, after going offline: the queued values are applied, every
     // other message still queued is dropped and its record freed.
     void DispatchQueuedValues();
@@ -93,6 +97,7 @@ private:
     CMainFrameInterface& m_frame;
     std::vector<CControlDialog*> m_controlDialogs; // opening order; each deletes itself
     bool m_suspended = false;
+    CPowerEventSource* m_powerEvents = nullptr;
     // Device values that came while a batch was applied, by address, to be
     // applied right after it.
     std::vector<std::unique_ptr<CParameterValue>> m_waitingValues;

@@ -76,6 +76,19 @@ public:
     std::function<void()> during;
 };
 
+// Raises whatever event a test names, as the system's power events would.
+class CFakePowerEvents : public CPowerEventSource
+{
+public:
+    void SetHandler(Handler h) override { handler = std::move(h); }
+    void Raise(int event)
+    {
+        if (handler)
+            handler(event);
+    }
+    Handler handler;
+};
+
 class DispatcherTest : public ShellTest
 {
 protected:
@@ -487,6 +500,8 @@ TEST_F(DispatcherTest, TheMatchDialogComesBackWhileFoundDevicesWait)
 
 TEST_F(DispatcherTest, PowerEventsAreLoggedAndASuspendTakesTheSystemOfflineUntilTheResume)
 {
+    CFakePowerEvents power;
+    dispatcher->SetPowerEventSource(&power);
     struct SCase {
         int event;
         const char* logged;
@@ -506,26 +521,37 @@ TEST_F(DispatcherTest, PowerEventsAreLoggedAndASuspendTakesTheSystemOfflineUntil
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.event);
         const size_t before = LogText().size();
-        dispatcher->OnMessage(CMainMessageDispatcher::WM_POWERBROADCAST, static_cast<uintptr_t>(c.event), 0);
+        power.Raise(c.event);
         EXPECT_NE(LogText().find(c.logged, before), std::string::npos);
         EXPECT_FALSE(core->IsOnline()); // offline: nothing to take down or bring back
         EXPECT_FALSE(dispatcher->IsSuspended());
     }
+    // The same numbers as a window message.
+    size_t before = LogText().size();
+    EXPECT_EQ(dispatcher->OnMessage(CMainMessageDispatcher::WM_POWERBROADCAST, PowerEvent::BatteryLow, 0), 0);
+    EXPECT_NE(LogText().find("PBT_APMBATTERYLOW", before), std::string::npos);
 
     // Suspend, then a failed query: still offline. Two resumes: online once.
     ASSERT_TRUE(core->SetOnline(true));
-    dispatcher->OnPowerBroadcast(PowerEvent::Suspend);
+    power.Raise(PowerEvent::Suspend);
     EXPECT_FALSE(core->IsOnline());
     EXPECT_TRUE(dispatcher->IsSuspended());
-    size_t before = LogText().size();
-    dispatcher->OnPowerBroadcast(PowerEvent::Suspend);
+    before = LogText().size();
+    power.Raise(PowerEvent::QuerySuspend);
     EXPECT_EQ(LogText().find("Going into suspend", before), std::string::npos); // once per suspend
-    dispatcher->OnPowerBroadcast(PowerEvent::QuerySuspendFailed);
+    power.Raise(PowerEvent::QuerySuspendFailed);
     EXPECT_FALSE(core->IsOnline());
-    dispatcher->OnPowerBroadcast(PowerEvent::ResumeAutomatic);
+    power.Raise(PowerEvent::ResumeAutomatic);
     EXPECT_TRUE(core->IsOnline());
     EXPECT_FALSE(dispatcher->IsSuspended());
     core->SetOnline(false);
-    dispatcher->OnPowerBroadcast(PowerEvent::ResumeSuspend);
+    power.Raise(PowerEvent::ResumeSuspend);
     EXPECT_FALSE(core->IsOnline());
+
+    // A dispatcher that goes lets go of its source.
+    core->SetMainWindow(nullptr);
+    dispatcher.reset();
+    EXPECT_FALSE(static_cast<bool>(power.handler));
+    dispatcher = std::make_unique<CMainMessageDispatcher>(*core, frame);
+    core->SetMainWindow(dispatcher.get());
 }
