@@ -222,6 +222,17 @@ TEST_F(DispatcherTest, ControlDialogMessagesReachOnlyTheDialogsThatAreOpen)
     EXPECT_EQ(dispatcher->OnMessage(UWM_CLOSE_CONTROL_DIALOG_ALT2, W(&b), 0), 1);
     EXPECT_TRUE(dispatcher->GetControlDialogs().empty());
     EXPECT_TRUE(core->GetOpenPanels().empty());
+
+    // +7 and +8 open as +6 does, +9 closes as +11 does.
+    for (uint32_t open : {UWM_OPEN_CONTROL_DIALOG_ALT1, UWM_OPEN_CONTROL_DIALOG_ALT2}) {
+        EXPECT_EQ(dispatcher->OnMessage(open, W(first.panel.get()), 0), 1);
+        ASSERT_EQ(dispatcher->GetControlDialogs().size(), 1u);
+        CControlDialog* opened = dispatcher->GetControlDialogs()[0];
+        EXPECT_EQ(opened->GetPanel(), first.panel.get());
+        EXPECT_TRUE(PanelOf(first).IsShownInWindow());
+        dispatcher->OnMessage(UWM_CLOSE_CONTROL_DIALOG_ALT1, W(opened), 0);
+        EXPECT_TRUE(dispatcher->GetControlDialogs().empty());
+    }
 }
 
 TEST_F(DispatcherTest, ARemovedDeviceLeavesTheListsAndItsWindowGoesWithThePanel)
@@ -256,16 +267,24 @@ TEST_F(DispatcherTest, BatchesApplyInOrderUnderBothFlagsAndRedrawEachRectangleOn
     panel.Add(kMeterRect, meter, false, true);
     panel.Add(kOtherMeterRect, other, false, true);
     Monitor().Add(kMeterRect, meter, false, true);
+    CFlagDevice& second = AddFlagDevice();
+    auto& secondPanel = static_cast<CShellPanel&>(*second.panel);
+    secondPanel.Add(kMeterRect, Value(second.GetId(), 1, 0).address, false, true);
     core->ShowPanel(device.panel.get());
+    core->ShowPanel(second.panel.get());
     Pump();
     panel.ClearCounts();
+    secondPanel.ClearCounts();
     Monitor().ClearCounts();
 
     dispatcher->OnMessage(UWM_APPLY_DEVICE_VALUES,
-                          W(Batch({Value(device.GetId(), 1, 10), Value(device.GetId(), 2, 20),
-                                   Value(device.GetId(), 1, 30)}).release()),
+                          W(Batch({Value(device.GetId(), 1, 10), Value(second.GetId(), 1, 11),
+                                   Value(device.GetId(), 2, 20), Value(device.GetId(), 1, 30),
+                                   Value(second.GetId(), 1, 31)}).release()),
                           0);
     EXPECT_EQ(device.seen, (std::vector<CFlagDevice::SSeen>{{10, true, true}, {20, true, true}, {30, true, true}}));
+    EXPECT_EQ(second.seen, (std::vector<CFlagDevice::SSeen>{{11, true, true}, {31, true, true}}));
+    EXPECT_EQ(secondPanel.meterRedraws, std::vector<CRectangle>{kMeterRect});
     EXPECT_FALSE(core->IsDeferringRedraws());
     EXPECT_FALSE(core->IsApplyingDeviceBatch());
     EXPECT_EQ(panel.meterRedraws, (std::vector<CRectangle>{kMeterRect, kOtherMeterRect}));
@@ -333,6 +352,11 @@ TEST_F(DispatcherTest, PostedMessagesFromAnyThreadAreHandledInOrderAndUnhandledR
     Pump();
     ASSERT_EQ(device.seen.size(), 3u);
     EXPECT_EQ(device.seen[2].value, 3);
+
+    // Values for a device that is gone are freed unapplied.
+    dispatcher->OnMessage(UWM_APPLY_DEVICE_VALUES, W(Batch({Value(id + 50, 1, 9)}).release()), 0);
+    dispatcher->OnMessage(UWM_APPLY_VALUE, W(new CParameterValue(Value(id + 50, 1, 9))), 0);
+    EXPECT_EQ(device.seen.size(), 3u);
 
     // Whatever is still queued when the window goes is freed unhandled.
     dispatcher->PostMessage(UWM_APPLY_VALUE, W(new CParameterValue(Value(id, 1, 8))), 0);
