@@ -1,6 +1,7 @@
 #include "core/system/Device.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <boost/thread/lock_guard.hpp>
 
@@ -75,7 +76,12 @@ int CDevice::GetNumOutputs() { return 0; }
 
 CControlPanelInterface* CDevice::GetControlPanel()
 {
-    return nullptr;
+    return m_controlPanel.get();
+}
+
+void CDevice::SetControlPanel(std::unique_ptr<CControlPanelInterface> panel)
+{
+    m_controlPanel = std::move(panel);
 }
 
 void CDevice::ShowControlPanel() {}
