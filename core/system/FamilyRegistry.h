@@ -36,21 +36,23 @@ public:
 
     // A later registration replaces an earlier one.
     void RegisterSystemPanel(ESystemPanel panel, PanelFactory factory);
-    // Under the family's device type; the model codes it answers for come
-    // from the model table (ModelCodes.h). False, and nothing kept, for a
-    // device type outside 1 to kDeviceFamilyCount.
+    // Under the family's device type, replacing an earlier one of that type;
+    // the model codes it answers for come from the model table (ModelCodes.h).
+    // False, and nothing kept, for a device type outside 1 to
+    // kDeviceFamilyCount.
     bool RegisterFamily(SFamilyDescriptor descriptor);
 
     // Null when nothing is registered for it.
     const SFamilyDescriptor* FindFamily(int deviceType) const;
     const SFamilyDescriptor* FindFamilyOfModel(int32_t modelCode) const;
 
+    // Null when no factory was registered for it.
     std::unique_ptr<CControlPanelInterface> CreateSystemPanel(ESystemPanel panel, CCore& core) const;
     // From the first family, by device type, of the slot that makes any.
     std::unique_ptr<CClipboardContents> CreateClipboardContents(int slot) const;
-    // The family's device with the panel its family makes for it. Null for a
-    // model code outside the model table and for a family that has not
-    // registered a constructor.
+    // A device of the model code's family, holding the panel the family makes
+    // for it. Null for a model code outside the model table and for a family
+    // that has not registered a constructor.
     std::unique_ptr<CDevice> CreateDevice(CCore& core, const SDeviceIdentity& identity) const;
     // Whether CreateDevice would ask a family for this model code.
     bool CanCreateDevice(int32_t modelCode) const;
