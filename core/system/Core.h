@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <boost/system/error_code.hpp>
 #include <boost/thread/mutex.hpp>
 
 #include "core/system/AppPreferences.h"
@@ -18,8 +17,6 @@
 #include "core/system/FamilyRegistry.h"
 #include "core/codec/FileProperties.h"
 #include "core/system/FirmwareRecords.h"
-#include "core/codec/FrameParsing.h"
-#include "core/transport/IoThread.h"
 #include "core/system/LinkGroup.h"
 #include "core/system/LogFile.h"
 #include "core/system/MainWindowInterface.h"
@@ -34,6 +31,12 @@
 #include "core/system/UndoRedoObject.h"
 #include "platform/CString.h"
 
+namespace boost::asio {
+class io_context;
+}
+
+class CCoreNetworkInterface;
+class CDeviceConnectionInterface;
 struct CDiscoveryReply;
 class CLinkingPanelInterface;
 class CRemoteFileConfigPanelInterface;
@@ -218,7 +221,11 @@ public:
     bool IsOnline() const { return m_online.load(); }
     int GetSyncDirection() const { return m_syncDirection.load(); }
 
-    // --- Going online (CoreNetwork.cpp) -------------------------------------
+    // --- Going online (CoreOnline.cpp) --------------------------------------
+    // A core whose environment makes no network goes online and offline as
+    // any other and asks every device to connect, but nothing connects: it
+    // has no I/O thread, no sockets and no bridge.
+    //
     // Going online: the sync direction comes from the preferences' go-online
     // choice (a system without devices always gets; "ask" shows the Go Online
     // dialog, whose remember box makes the answer the choice and saves the
@@ -229,11 +236,11 @@ public:
     // cancelled.
     bool SetOnline(bool online);
     // Any thread: the dotted IPv4 addresses of the usable adapters, in the
-    // system's order (see SetNetworkInterfaceReader).
-    static void GetLocalAdapters(std::vector<std::string>& adapters);
+    // system's order, as the environment's interface reader lists them.
+    void GetLocalAdapters(std::vector<std::string>& adapters) const;
     // A broadcast socket on port 7077 of each of the first two adapters, the
-    // discovery timer (5 s, then every second) and the first discovery at
-    // once. An adapter whose socket cannot be opened or bound gets none; the
+    // discovery timer (the timings' first repeat, then every repeat: 5 s and
+    // 1 s by default) and the first discovery at once. An adapter whose socket cannot be opened or bound gets none; the
     // others and the timer go on. Sockets of an earlier start are closed.
     void StartNetwork();
     // The bridge closed, the timer and the sockets gone.
@@ -395,8 +402,13 @@ public:
     uint32_t GetNewestFirmwareVersion(const CString& line) const { return GetFirmwareRecords().GetVersion(line); }
 
     // --- The I/O thread --------------------------------------------------
-    boost::asio::io_context& GetIoContext() { return m_io->GetContext(); }
-    bool IsIoThread() const { return m_io && m_io->IsCurrentThread(); }
+    // The network's I/O context; throws std::logic_error in a core without
+    // a network.
+    boost::asio::io_context& GetIoContext();
+    bool IsIoThread() const;
+    // A device's connection on the network's I/O thread; null without a
+    // network. CDevice's constructor asks.
+    std::unique_ptr<CDeviceConnectionInterface> CreateDeviceConnection(CDevice& device);
 
 private:
     // The controls' road to the model (CoreParameterRouter.cpp).
@@ -406,24 +418,6 @@ private:
     bool RouteIsEnabled(const CParameterAddress& address) override;
     bool RouteIsHidden(const CParameterAddress& address) override;
     bool RouteIsLocked(const CParameterAddress& address) override;
-
-    // The broadcast sockets, the discovery timer and the bridge
-    // (CoreNetwork.h), shared with their handlers.
-    struct SNetwork;
-    template <class Handler>
-    auto NetworkHandler(uint64_t generation, Handler handler);
-    // The network's lock held.
-    void CloseNetwork(SNetwork& network, bool closeBridge);
-    void OpenBroadcastSocket(SNetwork& network, std::size_t slot, const std::string& adapter);
-    void StartDiscoveryTimer(uint32_t milliseconds);
-    void OnDiscoveryTimer(const boost::system::error_code& error);
-    void SendDiscovery(SNetwork& network);
-    void ProbeUsbBridge(SNetwork& network, const CMessage& request);
-    void StartReceive(std::size_t slot);
-    void OnReceiveSocket(std::size_t slot, const boost::system::error_code& error, std::size_t bytes);
-    void RelayToDevices(const CFrameView& frame);
-    // Any thread: whether a connected device of the system talks over it.
-    bool IsBridgeInUse(CP213xHandle bridge) const;
 
     CControlPanelInterface* SystemPanel(ESystemPanel panel) const;
     // The linking manager rebuilds its lists when it is the current panel.
@@ -452,12 +446,13 @@ private:
     std::atomic<int> m_syncDirection{0};
     std::vector<CControlPanelInterface*> m_openPanels; // not owned
     std::array<CFamilyClipboard, kFamilyClipboardCount> m_clipboards;
-    std::unique_ptr<CIoThread> m_io;
     std::array<std::unique_ptr<CControlPanelInterface>, kSystemPanelCount> m_systemPanels;
     CControlPanelInterface* m_currentPanel = nullptr;
     std::atomic<bool> m_online{false};
     // Written on the user-interface thread, read by posts from any thread.
     mutable boost::mutex m_mainWindowMutex;
     CMainWindowInterface* m_mainWindow = nullptr;
-    std::shared_ptr<SNetwork> m_network;
+    // Declared last, so that its I/O thread stops before anything its
+    // handlers reach goes.
+    std::unique_ptr<CCoreNetworkInterface> m_network;
 };

@@ -89,7 +89,7 @@ std::unique_ptr<CDevice> CCore::CreateDeviceFromReply(const CMessage& reply, con
                 if (usbHandle != 0)
                     device.SetUsbHandle(usbHandle);
                 if (IsOnline())
-                    device.Connect(GetIoContext(), GetSyncDirection());
+                    device.Connect(GetSyncDirection());
                 return nullptr;
             }
         }
@@ -125,7 +125,7 @@ CDevice* CCore::AddDevice(std::unique_ptr<CDevice> device, int direction, bool r
         PostMainMessage(UWM_REFRESH_MAIN_PANEL, 0, 0);
     }
     if (IsOnline())
-        added->Connect(GetIoContext(), direction);
+        added->Connect(direction);
     SetModified(true);
     RefreshRemotePanels();
     return added;

@@ -8,6 +8,7 @@
 #include "core/codec/ProtocolCommands.h"
 #include "core/system/ModelCodes.h"
 #include "core/system/SnapshotBlob.h"
+#include "tests/support/FakeDeviceConnection.h"
 
 namespace {
 
@@ -53,6 +54,9 @@ CTestDevice::CTestDevice(CCore* core, int32_t modelCode, int32_t deviceId, const
                          const CMacAddress& mac)
     : CDSPDevice(core, modelCode, deviceId, name, mac), deviceType(DeviceTypeOfModel(modelCode))
 {
+    auto connection = std::make_unique<CFakeDeviceConnection>();
+    m_connection = connection.get();
+    SetConnection(std::move(connection));
 }
 
 CTestDevice::~CTestDevice()
@@ -100,11 +104,10 @@ void CTestDevice::Record(const std::string& what)
         events->push_back(what + " " + std::to_string(GetId()));
 }
 
-void CTestDevice::SetConnected(boost::asio::io_context* context)
+void CTestDevice::SetConnected(bool connected)
 {
     CScopedLock lock(*this);
-    m_ioContext = context;
-    m_connected = context != nullptr;
+    m_connection->SetConnected(connected);
 }
 
 std::vector<int> CTestDevice::ConnectDirections()
@@ -113,13 +116,12 @@ std::vector<int> CTestDevice::ConnectDirections()
     return connectDirections;
 }
 
-void CTestDevice::Connect(boost::asio::io_context& ioContext, int direction)
+void CTestDevice::Connect(int direction)
 {
     CScopedLock lock(*this);
     connectDirections.push_back(direction);
     Record("connect");
-    m_ioContext = &ioContext;
-    m_connected = true;
+    CDSPDevice::Connect(direction);
 }
 
 void CTestDevice::Disconnect()
@@ -134,16 +136,49 @@ void CTestDevice::Disconnect()
 
 void CTestDevice::Store(const CParameterValue& value)
 {
-    m_values[KeyOf(value.address)] = value;
+    if (CProcObj* object = ObjectAt(value.address))
+        object->ApplyChange(value, false);
+    else
+        m_values[KeyOf(value.address)] = value;
+}
+
+CFilterObj& CTestDevice::FilterBand(int32_t channel, int32_t band)
+{
+    return m_filterBands[{channel, band}];
+}
+
+CDEQObj& CTestDevice::DynamicEqBand(int32_t channel, int32_t band)
+{
+    return m_dynamicEqBands[{channel, band}];
+}
+
+CGEQObj& CTestDevice::GraphicEq(int32_t channel)
+{
+    return m_graphicEqs[channel];
+}
+
+CProcObj* CTestDevice::ObjectAt(const CParameterAddress& address)
+{
+    const auto find = [](auto& objects, const auto& key) -> CProcObj* {
+        const auto it = objects.find(key);
+        return it == objects.end() ? nullptr : &it->second;
+    };
+    switch (address.object) {
+    case ObjectNumber::Filter:
+        return find(m_filterBands, std::pair{address.channel, address.index});
+    case ObjectNumber::DynamicEq:
+        return find(m_dynamicEqBands, std::pair{address.channel, address.index});
+    case ObjectNumber::GraphicEq:
+        return find(m_graphicEqs, address.channel);
+    default:
+        return nullptr;
+    }
 }
 
 std::vector<const CMessage*> CTestDevice::Queue()
 {
     CScopedLock lock(*this);
-    std::vector<const CMessage*> queue;
-    for (const auto& message : m_queue)
-        queue.push_back(message.get());
-    return queue;
+    return GetQueuedMessages();
 }
 
 std::unique_ptr<CSnapshotBlob> CTestDevice::CreateSnapshotBlob()
@@ -171,7 +206,7 @@ void CTestDevice::SetParameterValue(const CParameterValue& value, bool send, boo
     if (recording)
         setCalls.push_back({value, send, messageFlag});
     Store(value);
-    if (!send || !m_core || !m_core->IsOnline())
+    if (!send || !GetCore() || !GetCore()->IsOnline())
         return;
     // One value frame per change, addressed like a processing object's.
     const int32_t number = value.kind == ValueKind::Level ? value.level : value.value;
@@ -184,6 +219,8 @@ void CTestDevice::SetParameterValue(const CParameterValue& value, bool send, boo
 
 CParameterValue CTestDevice::GetParameterValue(const CParameterAddress& address)
 {
+    if (CProcObj* object = ObjectAt(address))
+        return object->GetValue(address);
     const auto it = m_values.find(KeyOf(address));
     return it == m_values.end() ? CParameterValue() : it->second;
 }
@@ -193,11 +230,19 @@ bool CTestDevice::IsParameterEnabled(const CParameterAddress& address)
     return disabled.count(KeyOf(address)) == 0;
 }
 
+bool CTestDevice::IsParameterHidden(const CParameterAddress& address)
+{
+    return hidden.count(KeyOf(address)) != 0;
+}
+
+bool CTestDevice::IsParameterLocked(const CParameterAddress& address)
+{
+    return locked.count(KeyOf(address)) != 0;
+}
+
 void CTestDevice::SyncToDevice(int direction)
 {
     if (direction != 0)
         return;
-    m_loading = true;
-    m_receivedReplies = 0;
-    m_expectedReplies = repliesToAwait;
+    StartLoading(repliesToAwait);
 }

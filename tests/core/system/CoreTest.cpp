@@ -4,6 +4,7 @@
 #include "tests/support/ByteHelpers.h"
 #include "tests/support/FakeControlPanel.h"
 #include "tests/support/FakeMainWindow.h"
+#include "tests/support/OfflineNetwork.h"
 #include "tests/support/TestDevice.h"
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -314,7 +316,7 @@ TEST(Core, MessageBoxesGoThroughTheMainWindow)
 TEST(Core, TheIoThreadRunsWorkButNeverWaitsForTheUserInterface)
 {
     const CFamilyRegistry empty;
-    CCore core(empty);
+    CCore core(empty, OfflineNetworkEnvironment());
     CFakeMainWindow window;
     core.SetMainWindow(&window);
     EXPECT_FALSE(core.IsIoThread());

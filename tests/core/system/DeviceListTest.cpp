@@ -1,5 +1,6 @@
 #include "core/system/ModelCodes.h"
 #include "tests/core/system/SystemFixture.h"
+#include "tests/support/OfflineNetwork.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <map>
 #include <thread>
 
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 
 namespace {
@@ -299,7 +301,7 @@ TEST_F(DeviceList, AConnectedDeviceIsDisconnectedBeforeItIsKeptOrDeleted)
     // A new system, and found devices that are thrown away.
     auto found = std::make_unique<CTestDevice>(core.get(), TestModel::Selva, 50, "Found", MacEndingIn(5));
     found->events = &events;
-    found->SetConnected(&core->GetIoContext());
+    found->SetConnected(true);
     core->AddFoundDevice(std::move(found));
     events.clear();
     core->NewSystem(false);
@@ -425,7 +427,7 @@ TEST(DeviceListThreads, DiscoveryOnTheIoThreadRacesNothingWithTheUserInterface)
     CFamilyRegistry registry;
     for (int type = 1; type <= kDeviceFamilyCount; ++type)
         CTestDevice::Register(registry, type);
-    CCore core(registry);
+    CCore core(registry, OfflineNetworkEnvironment()); // for its I/O thread
     CFakeMainWindow window;
     core.SetMainWindow(&window);
     core.SetOnline(true);
