@@ -1,9 +1,13 @@
 // Redrawing panels: a full redraw of 300 controls on an 840 x 700 surface and
-// the redraw of one fader's rectangle, beside a bare fill of the same surface.
+// the redraw of one fader's rectangle, beside a bare fill of the same surface;
+// one update of 64 level meters moving 3 dB, as partial updates and as full
+// repaints, beside a bare fill of the same 64 rectangles.
 #include "controls/BaseControl.h"
 #include "controls/BaseControlPanel.h"
+#include "controls/MeterControl.h"
 #include "core/codec/Colour.h"
 #include "core/codec/DrawingHelpers.h"
+#include "core/system/ParameterRouter.h"
 #include "platform/Graphics.h"
 
 #include <benchmark/benchmark.h>
@@ -144,5 +148,113 @@ void BM_SurfaceBareFill(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SurfaceBareFill)->Unit(benchmark::kMicrosecond);
+
+// ---- meters ----
+
+constexpr int kMeterColumns = 16;
+constexpr int kMeterRows = 4; // 64 meters of 20 x 150 pixels
+constexpr int32_t kQuietLevel = -1500;
+constexpr int32_t kLouderLevel = -1200; // 3 dB up
+
+// Levels by channel; every meter's reference is 0 dB.
+class CMeterRouter : public CParameterRouter
+{
+public:
+    int32_t level = kQuietLevel;
+
+private:
+    void RouteSetValue(const CParameterValue&, std::vector<CRectangle>&, CControlPanelInterface*, bool, bool,
+                       bool) override
+    {
+    }
+    CParameterValue RouteGetValue(const CParameterAddress& address) override
+    {
+        return CParameterValue(address, address.parameter == 1 ? 0 : level);
+    }
+    bool RouteIsEnabled(const CParameterAddress&) override { return true; }
+    bool RouteIsHidden(const CParameterAddress&) override { return false; }
+    bool RouteIsLocked(const CParameterAddress&) override { return false; }
+};
+
+class CMeterPanel : public CBaseControlPanel
+{
+public:
+    CMeterPanel() : CBaseControlPanel(nullptr, &m_router)
+    {
+        const int w = kWidth / kMeterColumns;
+        const int h = kHeight / kMeterRows;
+        for (int i = 0; i < kMeterColumns * kMeterRows; ++i) {
+            const int x = (i % kMeterColumns) * w + (w - 20) / 2;
+            const int y = (i / kMeterColumns) * h + (h - 150) / 2;
+            const CParameterAddress address(1, i, 7, 0, 0, 0);
+            m_meterControls.push_back(
+                AddControl<CMeterControl>(kAllList | kMeterList, &address, 0u, 3000, x, y, x + 20, y + 150));
+        }
+        RebuildSurface(kWidth, kHeight);
+    }
+    std::string GetPanelName() override { return "Meters"; }
+
+    // Every meter takes the other of the two levels, as a meter reply
+    // brings them: each change repaints what its meter returns.
+    void Update()
+    {
+        m_router.level = m_router.level == kQuietLevel ? kLouderLevel : kQuietLevel;
+        for (CMeterControl* meter : m_meterControls) {
+            m_rects.clear();
+            OnMeterParameterChanged(CParameterValue(meter->GetAddress(), m_router.level), m_rects);
+            for (const CRectangle& r : m_rects)
+                RedrawMeterRect(r, false, false);
+        }
+    }
+    void PrepareFullRedraw() override
+    {
+        for (CMeterControl* meter : m_meterControls)
+            meter->SetFullRepaint(true);
+    }
+    const std::vector<CMeterControl*>& Meters() const { return m_meterControls; }
+
+private:
+    CMeterRouter m_router;
+    std::vector<CMeterControl*> m_meterControls;
+    std::vector<CRectangle> m_rects;
+};
+
+void BM_MetersPartialUpdate(benchmark::State& state)
+{
+    CMeterPanel panel;
+    for (auto _ : state) {
+        panel.Update();
+        benchmark::DoNotOptimize(panel.GetSurface()->GetPixel(30, 100));
+    }
+    state.SetItemsProcessed(state.iterations() * kMeterColumns * kMeterRows);
+}
+BENCHMARK(BM_MetersPartialUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_MetersFullRepaint(benchmark::State& state)
+{
+    CMeterPanel panel;
+    for (auto _ : state) {
+        panel.PrepareFullRedraw();
+        panel.Update();
+        benchmark::DoNotOptimize(panel.GetSurface()->GetPixel(30, 100));
+    }
+    state.SetItemsProcessed(state.iterations() * kMeterColumns * kMeterRows);
+}
+BENCHMARK(BM_MetersFullRepaint)->Unit(benchmark::kMicrosecond);
+
+// The floor: one solid fill of each meter's rectangle.
+void BM_MetersBareFill(benchmark::State& state)
+{
+    CMeterPanel panel;
+    CGraphics& graphics = *panel.GetGraphics();
+    const CBrush brush(0xFF202020u);
+    for (auto _ : state) {
+        for (CMeterControl* meter : panel.Meters())
+            graphics.FillRectangle(brush, ToRectF(meter->GetBoundingRect()));
+        benchmark::DoNotOptimize(panel.GetSurface()->GetPixel(30, 100));
+    }
+    state.SetItemsProcessed(state.iterations() * kMeterColumns * kMeterRows);
+}
+BENCHMARK(BM_MetersBareFill)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -3,7 +3,6 @@
 // waits in the device's queue, beside a loop of plain calls.
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
-#include "tests/support/OfflineNetwork.h"
 #include "tests/support/TestDevice.h"
 
 #include <benchmark/benchmark.h>
@@ -58,8 +57,8 @@ static void BM_FaderGestureThroughTheCore(benchmark::State& state)
     CFamilyRegistry registry;
     registry.RegisterSystemPanel(ESystemPanel::SystemMonitor,
                                  [](CCore&) { return std::make_unique<CStripPanel>(CParameterAddress()); });
-    // Online without a network: no socket on the machine's interfaces.
-    const COfflineNetwork offline;
+    // Online without a network (the default environment has none): no socket
+    // on the machine's interfaces.
     CCore core(registry);
     core.GetPreferences().goOnlineMode = CAppPreferences::kGoOnlineGet;
     CDiscardingWindow window;

@@ -20,7 +20,6 @@
 #include "platform/Graphics.h"
 #include "shell/MainFrameInterface.h"
 #include "shell/MainMessageDispatcher.h"
-#include "tests/support/OfflineNetwork.h"
 #include "tests/support/TestDevice.h"
 
 namespace {
@@ -103,7 +102,6 @@ struct SSystem {
             dataFolder = folder;
             environment.dataFolderBase = CString(dataFolder.begin(), dataFolder.end());
         }
-        environment.interfaceReader = [] { return std::vector<CNetworkInterface>(); };
         core = std::make_unique<CCore>(registry, environment);
         dispatcher = std::make_unique<CMainMessageDispatcher>(*core, frame);
         core->SetMainWindow(dispatcher.get());
@@ -154,7 +152,6 @@ struct SSystem {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 
-    COfflineNetwork offline;
     std::string dataFolder;
     CFamilyRegistry registry;
     std::unique_ptr<CCore> core;

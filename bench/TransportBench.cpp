@@ -4,11 +4,13 @@
 #include "core/system/Core.h"
 #include "core/system/DSPDevice.h"
 #include "core/system/FamilyRegistry.h"
+#include "core/transport/TransportEnvironment.h"
 #include "tests/peer/LoopbackDevice.h"
 
 #include <benchmark/benchmark.h>
 
 #include <boost/asio/ip/udp.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 
 #include <sys/resource.h>
@@ -40,9 +42,19 @@ public:
     bool IsIdle()
     {
         CScopedLock lock(*this);
-        return m_queue.empty() && !m_pendingMessage;
+        return IsQueueIdle();
     }
 };
+
+// The real transport on the devices' own timings. The benches never go
+// online, and the network would see no adapter if they did.
+CCoreEnvironment TransportEnvironment()
+{
+    CCoreEnvironment environment;
+    environment.interfaceReader = [] { return std::vector<CNetworkInterface>(); };
+    AddTransport(environment);
+    return environment;
+}
 
 template <class Condition>
 bool WaitFor(Condition condition, std::chrono::milliseconds timeout)
@@ -78,7 +90,7 @@ double IoThreadCpuSeconds(CCore& core)
 static void BM_ParameterChangeRoundTrip(benchmark::State& state)
 {
     CFamilyRegistry registry;
-    CCore core(registry);
+    CCore core(registry, TransportEnvironment());
     std::string error;
     auto peer = StartLoopbackDevice({}, "bench-round-trip", 0, &error);
     if (!peer) {
@@ -87,7 +99,7 @@ static void BM_ParameterChangeRoundTrip(benchmark::State& state)
     }
     CBenchDevice device(&core, 1);
     device.SetIpAddress(peer->DeviceEndpoint().address().to_string());
-    device.Connect(core.GetIoContext(), 1);
+    device.Connect(1);
     if (!WaitFor([&] { return device.IsConnected(); }, 2s)) {
         state.SkipWithError("the device did not connect");
         device.Disconnect();
@@ -143,7 +155,7 @@ static void BM_IdleTicksOf100Devices(benchmark::State& state)
 {
     constexpr unsigned kDevices = 100;
     CFamilyRegistry registry;
-    CCore core(registry);
+    CCore core(registry, TransportEnvironment());
     std::vector<std::unique_ptr<CSimulatedDevice>> peers;
     std::vector<std::unique_ptr<CBenchDevice>> devices;
     for (unsigned i = 0; i < kDevices; ++i) {
@@ -155,7 +167,7 @@ static void BM_IdleTicksOf100Devices(benchmark::State& state)
         }
         devices.push_back(std::make_unique<CBenchDevice>(&core, static_cast<int32_t>(i + 1)));
         devices.back()->SetIpAddress(peers.back()->DeviceEndpoint().address().to_string());
-        devices.back()->Connect(core.GetIoContext(), 1);
+        devices.back()->Connect(1);
     }
     const bool connected = WaitFor(
         [&] {

@@ -21,7 +21,6 @@ struct SOpenBridge {
 
 struct SBridgeRegistry {
     std::mutex lock;
-    std::shared_ptr<CUsbBridgeBackend> installed; // null: libusb
     std::map<CP213xHandle, std::shared_ptr<SOpenBridge>> open;
     CP213xHandle lastHandle = 0;
 };
@@ -32,12 +31,10 @@ SBridgeRegistry& Registry()
     return registry;
 }
 
-std::shared_ptr<CUsbBridgeBackend> CurrentBackend()
+CUsbBridgeBackend& BackendOrLibUsb(CUsbBridgeBackend* backend)
 {
-    static const std::shared_ptr<CUsbBridgeBackend> libusb = std::make_shared<CLibUsbBridgeBackend>();
-    SBridgeRegistry& registry = Registry();
-    std::lock_guard guard(registry.lock);
-    return registry.installed ? registry.installed : libusb;
+    static CLibUsbBridgeBackend libusb;
+    return backend ? *backend : libusb;
 }
 
 std::shared_ptr<SOpenBridge> FindOpen(CP213xHandle handle)
@@ -81,28 +78,28 @@ bool IsChannel(uint8_t channel)
 
 } // namespace
 
-CP213xStatus CP213x_GetNumDevices(uint32_t* numDevices)
+CP213xStatus CP213x_GetNumDevices(uint32_t* numDevices, CUsbBridgeBackend* backend)
 {
     if (!numDevices)
         return CP213X_INVALID_PARAMETER;
     *numDevices = 0;
     return Guarded([&] {
         uint32_t count = 0;
-        const CP213xStatus status = CurrentBackend()->CountBridges(count);
+        const CP213xStatus status = BackendOrLibUsb(backend).CountBridges(count);
         if (status == CP213X_SUCCESS)
             *numDevices = count;
         return status;
     });
 }
 
-CP213xStatus CP213x_OpenByIndex(uint32_t index, CP213xHandle* handle)
+CP213xStatus CP213x_OpenByIndex(uint32_t index, CP213xHandle* handle, CUsbBridgeBackend* backend)
 {
     if (!handle)
         return CP213X_INVALID_PARAMETER;
     *handle = 0;
     return Guarded([&] {
         auto bridge = std::make_shared<SOpenBridge>();
-        const CP213xStatus status = CurrentBackend()->OpenBridge(index, bridge->link);
+        const CP213xStatus status = BackendOrLibUsb(backend).OpenBridge(index, bridge->link);
         if (status != CP213X_SUCCESS)
             return status;
         if (!bridge->link)
@@ -209,11 +206,4 @@ CP213xStatus CP213x_TransferReadSync(CP213xHandle handle, uint8_t* buffer, uint3
         *bytesRead = std::min(read, length);
         return status;
     });
-}
-
-std::shared_ptr<CUsbBridgeBackend> SetUsbBridgeBackend(std::shared_ptr<CUsbBridgeBackend> backend)
-{
-    SBridgeRegistry& registry = Registry();
-    std::lock_guard guard(registry.lock);
-    return std::exchange(registry.installed, std::move(backend));
 }

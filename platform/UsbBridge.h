@@ -5,14 +5,13 @@
 // run one at a time, from any thread; closing waits for a call in progress.
 #include "platform/UsbBridgeTypes.h"
 
-#include <memory>
-
 class CUsbBridgeBackend;
 
-// Number of attached bridges (0 on any failure).
-CP213xStatus CP213x_GetNumDevices(uint32_t* numDevices);
-// Opens the bridge at index; handle is 0 unless it succeeds.
-CP213xStatus CP213x_OpenByIndex(uint32_t index, CP213xHandle* handle);
+// Number of bridges attached to the backend (0 on any failure); null: libusb.
+CP213xStatus CP213x_GetNumDevices(uint32_t* numDevices, CUsbBridgeBackend* backend = nullptr);
+// Opens the bridge at index on the backend (null: libusb); handle is 0 unless
+// it succeeds. The handle holds the link the backend made, not the backend.
+CP213xStatus CP213x_OpenByIndex(uint32_t index, CP213xHandle* handle, CUsbBridgeBackend* backend = nullptr);
 CP213xStatus CP213x_Close(CP213xHandle handle);
 
 // The SPI control byte of a channel: clock phase and polarity, chip-select pin
@@ -33,7 +32,3 @@ CP213xStatus CP213x_TransferWrite(CP213xHandle handle, const uint8_t* data, uint
 CP213xStatus CP213x_TransferReadSync(CP213xHandle handle, uint8_t* buffer, uint32_t length,
                                      bool releaseBusAfterTransfer, uint32_t timeoutMs,
                                      uint32_t* bytesRead);
-
-// Installs the backend that later opens use (null: libusb again) and answers
-// the one it replaces. Handles already open keep their backend.
-std::shared_ptr<CUsbBridgeBackend> SetUsbBridgeBackend(std::shared_ptr<CUsbBridgeBackend> backend);

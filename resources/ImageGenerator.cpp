@@ -2,11 +2,15 @@
 // resource list that names each by its number, into the given folder. All of
 // the artwork is drawn here.
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QLinearGradient>
+#include <QRadialGradient>
 #include <QTextStream>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -33,6 +37,8 @@ const QColor kGreen(46, 184, 74);
 const QColor kPink(222, 70, 142);
 const QColor kBlue(90, 170, 240);
 const QColor kAmber(255, 170, 40);
+const QColor kRed(220, 40, 40);
+const QColor kYellow(230, 210, 40);
 
 QFont LabelFont(double pixels, bool bold = true)
 {
@@ -332,6 +338,60 @@ Painter GlobalMuteFace(bool on)
     };
 }
 
+// ---- button faces shared by the device panels ----
+
+// A rounded key with a word on it: lit in its colour with dark ink, unlit in
+// dark grey with the word in the colour, dimmed.
+Painter ButtonFace(const QColor& colour, const QString& word, bool lit)
+{
+    return [colour, word, lit](QPainter& p, int w, int h) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF face(0.5, 0.5, w - 1.0, h - 1.0);
+        const double radius = h / 4.0;
+        if (lit) {
+            QLinearGradient shade(0, 0, 0, h);
+            shade.setColorAt(0.0, colour.lighter(130));
+            shade.setColorAt(1.0, colour.darker(115));
+            p.setBrush(shade);
+            p.setPen(QPen(colour.lighter(150), 1.0));
+        } else {
+            p.setBrush(QColor(48, 48, 48));
+            p.setPen(QPen(QColor(90, 90, 90), 1.0));
+        }
+        p.drawRoundedRect(face, radius, radius);
+        if (word.isEmpty())
+            return;
+        p.setPen(lit ? kDark : colour.darker(140));
+        // The small faces are narrow for their word: shrink it to fit.
+        double pixels = h * 0.62;
+        while (pixels > 6.0 && QFontMetricsF(LabelFont(pixels)).horizontalAdvance(word) > w - 4.0)
+            pixels -= 0.5;
+        p.setFont(LabelFont(pixels));
+        p.drawText(face, Qt::AlignCenter, word);
+    };
+}
+
+// A round indicator: a glowing disc when lit, a dark lens when not.
+Painter Disc(const QColor& colour, bool lit)
+{
+    return [colour, lit](QPainter& p, int w, int h) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF centre(w / 2.0, h / 2.0);
+        const double r = std::min(w, h) / 2.0 - 1.0;
+        QRadialGradient lens(centre - QPointF(r / 3.0, r / 3.0), r * 1.4);
+        if (lit) {
+            lens.setColorAt(0.0, colour.lighter(160));
+            lens.setColorAt(1.0, colour.darker(130));
+        } else {
+            lens.setColorAt(0.0, QColor(80, 80, 80));
+            lens.setColorAt(1.0, QColor(28, 28, 28));
+        }
+        p.setBrush(lens);
+        p.setPen(QPen(QColor(140, 140, 140), 1.0));
+        p.drawEllipse(centre, r, r);
+    };
+}
+
 // ---- the faint picture behind the system monitor, 2000 x 479 ----
 
 Painter MonitorBackdrop()
@@ -417,6 +477,51 @@ Painter ScrollSkin()
     };
 }
 
+// ---- fader caps and the knob face, drawn at the sizes the panels place them ----
+
+// A slab seen from above: lighter towards the top edge, with grip lines and a
+// bright centre line that marks the level.
+Painter FaderCap(const QColor& body)
+{
+    return [body](QPainter& p, int w, int h) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF face(0.5, 0.5, w - 1.0, h - 1.0);
+        QLinearGradient shade(face.topLeft(), face.bottomLeft());
+        shade.setColorAt(0.0, body.lighter(160));
+        shade.setColorAt(0.5, body);
+        shade.setColorAt(1.0, body.darker(160));
+        p.setPen(QPen(body.darker(250), 1.0));
+        p.setBrush(shade);
+        p.drawRoundedRect(face, 3.0, 3.0);
+        p.setPen(QPen(QColor(0, 0, 0, 90), 1.0));
+        for (double y = h * 0.2; y < h * 0.42; y += 3.0) {
+            p.drawLine(QPointF(3.0, y), QPointF(w - 3.0, y));
+            p.drawLine(QPointF(3.0, h - y), QPointF(w - 3.0, h - y));
+        }
+        p.setPen(QPen(kWhite, 2.0));
+        p.drawLine(QPointF(2.0, h / 2.0), QPointF(w - 2.0, h / 2.0));
+    };
+}
+
+// Drawn turned to the value about its centre, so its pointer faces straight
+// up as drawn.
+Painter KnobFace()
+{
+    return [](QPainter& p, int w, int h) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF centre(w / 2.0, h / 2.0);
+        const double r = w / 2.0 - 1.0;
+        QRadialGradient shade(centre - QPointF(r / 3.0, r / 3.0), r * 1.6);
+        shade.setColorAt(0.0, QColor(110, 110, 110));
+        shade.setColorAt(1.0, QColor(35, 35, 35));
+        p.setPen(QPen(QColor(15, 15, 15), 1.0));
+        p.setBrush(shade);
+        p.drawEllipse(centre, r, r);
+        p.setPen(Stroke(kWhite, 2.0));
+        p.drawLine(QPointF(centre.x(), centre.y() - r + 2.0), QPointF(centre.x(), centre.y() - r / 3.0));
+    };
+}
+
 // The one table of the program's pictures: resource number, file, size.
 std::vector<Picture> Pictures()
 {
@@ -457,7 +562,24 @@ std::vector<Picture> Pictures()
         {"png", 4106, "SystemMonitorBackdrop.png", 2000, 479, MonitorBackdrop()},
         {"png", 4108, "ToolbarSpeaker.png", 30, 30, Speaker()},
         {"png", 4121, "Padlock.png", 12, 16, Padlock()},
+        {"png", 4023, "MuteLit.png", 50, 15, ButtonFace(kRed, QStringLiteral("Mute"), true)},
+        {"png", 4024, "MuteUnlit.png", 50, 15, ButtonFace(kRed, QStringLiteral("Mute"), false)},
+        {"png", 4058, "PhaseLit.png", 50, 15, ButtonFace(kYellow, QStringLiteral("Phase"), true)},
+        {"png", 4059, "PhaseUnlit.png", 50, 15, ButtonFace(kYellow, QStringLiteral("Phase"), false)},
+        {"png", 4077, "DiscLit.png", 26, 26, Disc(kGreen, true)},
+        {"png", 4078, "DiscUnlit.png", 26, 26, Disc(kGreen, false)},
+        {"png", 4060, "AutoLit.png", 50, 20, ButtonFace(kGreen, QStringLiteral("Auto"), true)},
+        {"png", 4061, "AutoUnlit.png", 50, 20, ButtonFace(kGreen, QStringLiteral("Auto"), false)},
+        {"png", 4043, "BypassLit.png", 50, 20, ButtonFace(kAmber, QStringLiteral("Bypass"), true)},
+        {"png", 4044, "BypassUnlit.png", 50, 20, ButtonFace(kAmber, QStringLiteral("Bypass"), false)},
+        {"png", 4062, "TabLit.png", 50, 20, ButtonFace(kBlue, QString(), true)},
+        {"png", 4100, "BypassSmallLit.png", 34, 20, ButtonFace(kAmber, QStringLiteral("Bypass"), true)},
+        {"png", 4101, "BypassSmallUnlit.png", 34, 20, ButtonFace(kAmber, QStringLiteral("Bypass"), false)},
         {"png", 4124, "ToolbarRemoteFile.png", 30, 30, RemoteFile()},
+        {"png", 4022, "FaderCapInput.png", 24, 36, FaderCap(QColor(40, 110, 200))},
+        {"png", 4029, "FaderCapOutput.png", 24, 36, FaderCap(QColor(200, 40, 40))},
+        {"png", 4099, "FaderCapSmall.png", 16, 24, FaderCap(QColor(140, 140, 140))},
+        {"png", 4045, "KnobFace.png", 24, 24, KnobFace()},
         {"bitmap", 4055, "ScrollBarSkin.png", 117, 39, ScrollSkin()},
     };
     pictures.insert(pictures.end(), rest.begin(), rest.end());

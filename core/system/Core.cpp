@@ -5,7 +5,7 @@
 #include <thread>
 #include <utility>
 
-#include "core/transport/CoreNetwork.h"
+#include "core/system/CoreNetworkInterface.h"
 #include "core/system/ExceptionLog.h"
 #include "core/system/LinkingPanelInterface.h"
 #include "core/system/MainWindowMessages.h"
@@ -38,15 +38,16 @@ CCoreChangeListener g_changeListener;
 } // namespace
 
 CCore::CCore(const CFamilyRegistry& registry, CCoreEnvironment environment)
-    : m_registry(registry), m_environment(std::move(environment)), m_dataFolder(m_environment)
+    : m_registry(registry), m_environment(std::move(environment)),
+      m_dataFolder(m_environment, m_registry.GetFirmwareLines())
 {
     MarkUiThread();
     // Every family builds its own clipboard contents (settings copies).
     for (int i = 0; i < kFamilyClipboardCount; ++i)
-        m_clipboards[i].contents = m_registry.CreateClipboardContents(static_cast<EFamilyClipboard>(i));
+        m_clipboards[i].contents = m_registry.CreateClipboardContents(i);
 
-    m_io = std::make_unique<CIoThread>();
-    m_network = std::make_shared<SNetwork>();
+    if (m_environment.createNetwork)
+        m_network = m_environment.createNetwork(*this);
 
     for (int i = 0; i < kSystemPanelCount; ++i)
         m_systemPanels[i] = m_registry.CreateSystemPanel(static_cast<ESystemPanel>(i), *this);
@@ -73,11 +74,9 @@ CCore::~CCore()
     for (auto& panel : m_systemPanels)
         panel.reset();
 
-    // Whatever a caller started without going online goes before the I/O
-    // context its sockets and timer belong to.
-    StopNetwork();
-    m_io->Stop();
-    m_io.reset();
+    // Whatever a caller started without going online goes with the network,
+    // which stops its I/O thread before its sockets and timer go.
+    m_network.reset();
 
     for (int i = kFamilyClipboardCount - 1; i >= 0; --i)
         m_clipboards[i].contents.reset();
@@ -238,9 +237,9 @@ void CCore::RemoveOpenPanel(CControlPanelInterface* panel)
 
 // --- Clipboards -------------------------------------------------------------
 
-CFamilyClipboard& CCore::GetClipboard(EFamilyClipboard family)
+CFamilyClipboard* CCore::GetClipboard(int slot)
 {
-    return m_clipboards[static_cast<size_t>(family)];
+    return slot >= 0 && slot < kFamilyClipboardCount ? &m_clipboards[static_cast<size_t>(slot)] : nullptr;
 }
 
 void CCore::ClearClipboards()

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <boost/system/error_code.hpp>
 #include <boost/thread/mutex.hpp>
 
 #include "core/system/AppPreferences.h"
@@ -18,8 +17,6 @@
 #include "core/system/FamilyRegistry.h"
 #include "core/codec/FileProperties.h"
 #include "core/system/FirmwareRecords.h"
-#include "core/codec/FrameParsing.h"
-#include "core/transport/IoThread.h"
 #include "core/system/LinkGroup.h"
 #include "core/system/LogFile.h"
 #include "core/system/MainWindowInterface.h"
@@ -34,6 +31,12 @@
 #include "core/system/UndoRedoObject.h"
 #include "platform/CString.h"
 
+namespace boost::asio {
+class io_context;
+}
+
+class CCoreNetworkInterface;
+class CDeviceConnectionInterface;
 struct CDeviceHandOver;
 struct CDiscoveryReply;
 class CLinkingPanelInterface;
@@ -111,9 +114,14 @@ public:
     void AppendDevice(std::unique_ptr<CDevice> device) { m_model.AppendDevice(std::move(device)); }
     CDevice* FindDeviceById(int32_t id) const { return m_model.FindDeviceById(id); }
     CDevice* FindDeviceByMac(const CMacAddress& mac) const { return m_model.FindDeviceByMac(mac); }
-    void GetRemoteFileTargets(std::vector<CDevice*>& targets) const { m_model.GetRemoteFileTargets(targets); }
 
     // --- Devices (CoreDevices.cpp) ------------------------------------------
+    // The descriptor of the device's family (by its device type); null for a
+    // family that did not register. The core asks it wherever families differ.
+    const SFamilyDescriptor* FindFamilyOf(CDevice& device) const;
+    // The devices whose family takes the remote control file and whose MAC is
+    // known, in device-list order.
+    void GetRemoteFileTargets(std::vector<CDevice*>& targets) const;
     // Named "Device %d" (the count + 1), not yet in the system; id 0 takes the
     // next id. Null for a model code no registered family builds, and for a
     // second device of the same model code at the same non-empty IP text.
@@ -214,7 +222,11 @@ public:
     bool IsOnline() const { return m_online.load(); }
     int GetSyncDirection() const { return m_syncDirection.load(); }
 
-    // --- Going online (CoreNetwork.cpp) -------------------------------------
+    // --- Going online (CoreOnline.cpp) --------------------------------------
+    // A core whose environment makes no network goes online and offline as
+    // any other and asks every device to connect, but nothing connects: it
+    // has no I/O thread, no sockets and no bridge.
+    //
     // Going online: the sync direction comes from the preferences' go-online
     // choice (a system without devices always gets; "ask" shows the Go Online
     // dialog, whose remember box makes the answer the choice and saves the
@@ -225,11 +237,11 @@ public:
     // cancelled.
     bool SetOnline(bool online);
     // Any thread: the dotted IPv4 addresses of the usable adapters, in the
-    // system's order (see SetNetworkInterfaceReader).
-    static void GetLocalAdapters(std::vector<std::string>& adapters);
+    // system's order, as the environment's interface reader lists them.
+    void GetLocalAdapters(std::vector<std::string>& adapters) const;
     // A broadcast socket on port 7077 of each of the first two adapters, the
-    // discovery timer (5 s, then every second) and the first discovery at
-    // once. An adapter whose socket cannot be opened or bound gets none; the
+    // discovery timer (the timings' first repeat, then every repeat: 5 s and
+    // 1 s by default) and the first discovery at once. An adapter whose socket cannot be opened or bound gets none; the
     // others and the timer go on. Sockets of an earlier start are closed.
     void StartNetwork();
     // The bridge closed, the timer and the sockets gone.
@@ -335,9 +347,8 @@ public:
     const std::vector<CControlPanelInterface*>& GetOpenPanels() const { return m_openPanels; }
 
     // --- Clipboards ------------------------------------------------------
-    CFamilyClipboard& GetClipboard(EFamilyClipboard family);
-    CFamilyClipboard& GetKoraClipboard() { return GetClipboard(EFamilyClipboard::Kora); }
-    CFamilyClipboard& GetSelvaClipboard() { return GetClipboard(EFamilyClipboard::Selva); }
+    // By the slot a family's descriptor names; null outside the slots.
+    CFamilyClipboard* GetClipboard(int slot);
     // Every clipboard empties; the copies stay until overwritten.
     void ClearClipboards();
 
@@ -357,8 +368,8 @@ public:
     // The open panels' rectangles for the address are posted one by one;
     // the current system panel's are redrawn at once.
     void NotifyParameterChanged(const CParameterValue& value);
-    // Command 136 with a copy of the data to every wall panel, each under its
-    // device mutex.
+    // Command 136 with a copy of the data to every device whose family takes
+    // the gain reports (the wall panels), each under its device mutex.
     static void SendToRemotePanels(uint32_t length, const void* data);
 
     // --- The data folder (DataFolder.h, CoreDataFolder.cpp) ------------------
@@ -383,18 +394,25 @@ public:
     static void ResetPinAttempts(const CDevice* device);
     const CPinLockoutTable& GetPinLockoutTable() const { return m_dataFolder.GetPinLockoutTable(); }
 
-    // Scanned when a core is made: the newest file of each product line.
+    // Scanned when a core is made: the newest file of each product line the
+    // registered families named.
     static CString GetFirmwareFolder();
     void ScanFirmwareFolder() { m_dataFolder.ScanFirmwareFolder(); }
     // 0 when the file cannot be read or is no firmware file.
     static uint32_t ReadFirmwareVersion(const CString& path) { return CFirmwareRecords::ReadFirmwareVersion(path); }
     const CFirmwareRecords& GetFirmwareRecords() const { return m_dataFolder.GetFirmwareRecords(); }
-    uint32_t GetNewestSelvaFirmwareVersion() const { return GetFirmwareRecords().GetVersion(CFirmwareRecords::Selva); }
-    uint32_t GetNewestTessaFirmwareVersion() const { return GetFirmwareRecords().GetVersion(CFirmwareRecords::Tessa); }
+    // By a product line's prefix, as a family's descriptor registered it; 0
+    // when no file of the line was found.
+    uint32_t GetNewestFirmwareVersion(const CString& line) const { return GetFirmwareRecords().GetVersion(line); }
 
     // --- The I/O thread --------------------------------------------------
-    boost::asio::io_context& GetIoContext() { return m_io->GetContext(); }
-    bool IsIoThread() const { return m_io && m_io->IsCurrentThread(); }
+    // The network's I/O context; throws std::logic_error in a core without
+    // a network.
+    boost::asio::io_context& GetIoContext();
+    bool IsIoThread() const;
+    // A device's connection on the network's I/O thread; null without a
+    // network. CDevice's constructor asks.
+    std::unique_ptr<CDeviceConnectionInterface> CreateDeviceConnection(CDevice& device);
 
 private:
     // The controls' road to the model (CoreParameterRouter.cpp).
@@ -404,24 +422,6 @@ private:
     bool RouteIsEnabled(const CParameterAddress& address) override;
     bool RouteIsHidden(const CParameterAddress& address) override;
     bool RouteIsLocked(const CParameterAddress& address) override;
-
-    // The broadcast sockets, the discovery timer and the bridge
-    // (CoreNetwork.h), shared with their handlers.
-    struct SNetwork;
-    template <class Handler>
-    auto NetworkHandler(uint64_t generation, Handler handler);
-    // The network's lock held.
-    void CloseNetwork(SNetwork& network, bool closeBridge);
-    void OpenBroadcastSocket(SNetwork& network, std::size_t slot, const std::string& adapter);
-    void StartDiscoveryTimer(uint32_t milliseconds);
-    void OnDiscoveryTimer(const boost::system::error_code& error);
-    void SendDiscovery(SNetwork& network);
-    void ProbeUsbBridge(SNetwork& network, const CMessage& request);
-    void StartReceive(std::size_t slot);
-    void OnReceiveSocket(std::size_t slot, const boost::system::error_code& error, std::size_t bytes);
-    void RelayToDevices(const CFrameView& frame);
-    // Any thread: whether a connected device of the system talks over it.
-    bool IsBridgeInUse(CP213xHandle bridge) const;
 
     CControlPanelInterface* SystemPanel(ESystemPanel panel) const;
     // The linking manager rebuilds its lists when it is the current panel.
@@ -450,12 +450,13 @@ private:
     std::atomic<int> m_syncDirection{0};
     std::vector<CControlPanelInterface*> m_openPanels; // not owned
     std::array<CFamilyClipboard, kFamilyClipboardCount> m_clipboards;
-    std::unique_ptr<CIoThread> m_io;
     std::array<std::unique_ptr<CControlPanelInterface>, kSystemPanelCount> m_systemPanels;
     CControlPanelInterface* m_currentPanel = nullptr;
     std::atomic<bool> m_online{false};
     // Written on the user-interface thread, read by posts from any thread.
     mutable boost::mutex m_mainWindowMutex;
     CMainWindowInterface* m_mainWindow = nullptr;
-    std::shared_ptr<SNetwork> m_network;
+    // Declared last, so that its I/O thread stops before anything its
+    // handlers reach goes.
+    std::unique_ptr<CCoreNetworkInterface> m_network;
 };

@@ -11,6 +11,8 @@
 #include "platform/CString.h"
 #include "platform/NetworkInterfaces.h"
 
+class CCore;
+class CCoreNetworkInterface;
 class CUsbBridgeBackend;
 
 struct CCoreEnvironment {
@@ -25,4 +27,7 @@ struct CCoreEnvironment {
     // Stamps the log and the wrong-PIN table.
     LocalClock clock = LocalNow;
     CTransportTimings timings;
+    // Makes the core's network (core/transport's AddTransport sets it); null:
+    // a core without one, whose going online connects nothing.
+    std::function<std::unique_ptr<CCoreNetworkInterface>(CCore&)> createNetwork;
 };

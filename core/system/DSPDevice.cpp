@@ -45,10 +45,10 @@ void CDSPDevice::QueueProcessorMessage(std::unique_ptr<CMessage> message)
     RemoveReplaceable(*message);
     const bool settingsBlock =
         message->GetTarget() == -1 && message->GetCommand() == Command::PresetSettingsBlock;
-    if (m_loading && !settingsBlock && !m_queue.empty())
-        m_queue.insert(m_queue.begin() + 1, std::move(message));
+    if (IsLoading() && !settingsBlock)
+        InsertSecondInQueue(std::move(message));
     else
-        m_queue.push_back(std::move(message));
+        AppendToQueue(std::move(message));
 }
 
 void CDSPDevice::QueueWallPanelMessage(std::unique_ptr<CMessage> message)
@@ -56,7 +56,7 @@ void CDSPDevice::QueueWallPanelMessage(std::unique_ptr<CMessage> message)
     if (!message)
         return;
     RemoveReplaceable(*message);
-    m_queue.push_back(std::move(message));
+    AppendToQueue(std::move(message));
 }
 
 bool CDSPDevice::IsVellBrandModel(int32_t m)

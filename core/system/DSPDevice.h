@@ -72,16 +72,16 @@ public:
     static bool IsOemBrandFModel(int32_t modelCode);
     static bool IsQuorvaleBrandModel(int32_t modelCode);
     static bool IsOemBrandGModel(int32_t modelCode);
-    bool IsVellBrandModel() const { return IsVellBrandModel(m_modelCode); }
-    bool IsOemBrandAModel() const { return IsOemBrandAModel(m_modelCode); }
-    bool IsAmplifierModel() const { return IsAmplifierModel(m_modelCode); }
-    bool IsOemBrandBModel() const { return IsOemBrandBModel(m_modelCode); }
-    bool IsOemBrandCModel() const { return IsOemBrandCModel(m_modelCode); }
-    bool IsOemBrandDModel() const { return IsOemBrandDModel(m_modelCode); }
-    bool IsOemBrandEModel() const { return IsOemBrandEModel(m_modelCode); }
-    bool IsOemBrandFModel() const { return IsOemBrandFModel(m_modelCode); }
-    bool IsQuorvaleBrandModel() const { return IsQuorvaleBrandModel(m_modelCode); }
-    bool IsOemBrandGModel() const { return IsOemBrandGModel(m_modelCode); }
+    bool IsVellBrandModel() const { return IsVellBrandModel(GetModelCode()); }
+    bool IsOemBrandAModel() const { return IsOemBrandAModel(GetModelCode()); }
+    bool IsAmplifierModel() const { return IsAmplifierModel(GetModelCode()); }
+    bool IsOemBrandBModel() const { return IsOemBrandBModel(GetModelCode()); }
+    bool IsOemBrandCModel() const { return IsOemBrandCModel(GetModelCode()); }
+    bool IsOemBrandDModel() const { return IsOemBrandDModel(GetModelCode()); }
+    bool IsOemBrandEModel() const { return IsOemBrandEModel(GetModelCode()); }
+    bool IsOemBrandFModel() const { return IsOemBrandFModel(GetModelCode()); }
+    bool IsQuorvaleBrandModel() const { return IsQuorvaleBrandModel(GetModelCode()); }
+    bool IsOemBrandGModel() const { return IsOemBrandGModel(GetModelCode()); }
 
     // True only while the device is locked, its lock word has the
     // restricted-access flag and the access word has one of the bits. The

@@ -1,31 +1,42 @@
 #include "core/system/Device.h"
 
-#include <algorithm>
+#include <utility>
 
 #include <boost/thread/lock_guard.hpp>
+#include <boost/thread/mutex.hpp>
 
 #include "core/system/Core.h"
+#include "core/system/DeviceConnectionInterface.h"
 #include "core/system/ExceptionLog.h"
-#include "core/transport/DeviceLink.h"
 #include "core/system/MainWindowMessages.h"
+#include "core/system/QueueOnlyConnection.h"
+#include "core/system/SendQueue.h"
 #include "core/system/SnapshotBlob.h"
 #include "core/codec/StatusLed.h"
 #include "core/codec/VersionedRecord.h"
 
+struct CDevice::SIdentity {
+    // Taken last, around nothing else.
+    boost::mutex mutex;
+    std::string ipAddress; // dotted IPv4; the UDP transport runs only when set
+    CMacAddress mac;       // all zero for a placeholder never matched to hardware
+};
+
 CDevice::CDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name, const CMacAddress& mac)
-    : m_core(core), m_name(name), m_mac(mac), m_modelCode(modelCode), m_deviceId(deviceId),
-      m_lastReceiveTime(boost::posix_time::microsec_clock::universal_time()),
-      m_lastIdleTickTime(m_lastReceiveTime)
+    : m_core(core), m_name(name), m_modelCode(modelCode), m_deviceId(deviceId), m_identity(std::make_unique<SIdentity>())
 {
-    m_link = std::make_unique<SLink>();
+    m_identity->mac = mac;
+    if (m_core)
+        m_connection = m_core->CreateDeviceConnection(*this);
+    if (!m_connection)
+        m_connection = std::make_unique<CQueueOnlyConnection>();
 }
 
 CDevice::~CDevice()
 {
-    // Normally disconnected already; whatever is left closes quietly, and
-    // handlers still queued find the gate moved on.
-    boost::lock_guard<boost::recursive_mutex> lock(m_gate->mutex);
-    EndConnection();
+    // Normally disconnected already; the connection closes whatever is left,
+    // and handlers still queued find it ended.
+    m_connection.reset();
 }
 
 void CDevice::ObjectNotify(int) {}
@@ -75,7 +86,12 @@ int CDevice::GetNumOutputs() { return 0; }
 
 CControlPanelInterface* CDevice::GetControlPanel()
 {
-    return nullptr;
+    return m_controlPanel.get();
+}
+
+void CDevice::SetControlPanel(std::unique_ptr<CControlPanelInterface> panel)
+{
+    m_controlPanel = std::move(panel);
 }
 
 void CDevice::ShowControlPanel() {}
@@ -95,6 +111,28 @@ CParameterValue CDevice::GetParameterValue(const CParameterAddress&)
 bool CDevice::IsParameterEnabled(const CParameterAddress&) { return false; }
 bool CDevice::IsParameterHidden(const CParameterAddress&) { return false; }
 bool CDevice::IsParameterLocked(const CParameterAddress&) { return false; }
+
+void CDevice::Connect(int direction)
+{
+    m_connection->Connect(direction);
+}
+
+void CDevice::Disconnect()
+{
+    {
+        CScopedLock lock(*this);
+        m_connection->Disconnect();
+        m_loading = false;
+        m_usbHandle = 0; // the core closes the bridge
+    }
+    PostToMain(UWM_DEVICE_DISCONNECTED);
+}
+
+void CDevice::PostToMain(uint32_t message)
+{
+    if (m_core)
+        m_core->PostMainMessage(message, reinterpret_cast<uintptr_t>(this), 0);
+}
 
 void CDevice::CountReply()
 {
@@ -204,9 +242,27 @@ void CDevice::SetBusy() {}
 
 void CDevice::RemoveReplaceable(const CMessage& message)
 {
-    std::erase_if(m_queue, [&](const std::unique_ptr<CMessage>& queued) {
-        return !queued->IsKeepQueued() && queued->HasSameHeader(message);
-    });
+    m_connection->GetSendQueue().RemoveReplaceable(message);
+}
+
+void CDevice::AppendToQueue(std::unique_ptr<CMessage> message)
+{
+    m_connection->GetSendQueue().Append(std::move(message));
+}
+
+void CDevice::InsertSecondInQueue(std::unique_ptr<CMessage> message)
+{
+    m_connection->GetSendQueue().InsertSecond(std::move(message));
+}
+
+std::vector<const CMessage*> CDevice::GetQueuedMessages() const
+{
+    return m_connection->GetSendQueue().GetMessages();
+}
+
+bool CDevice::IsQueueIdle() const
+{
+    return m_connection->GetSendQueue().IsIdle();
 }
 
 void CDevice::QueueMessage(std::unique_ptr<CMessage> message)
@@ -214,43 +270,84 @@ void CDevice::QueueMessage(std::unique_ptr<CMessage> message)
     if (!message)
         return;
     RemoveReplaceable(*message);
-    if (m_queue.empty())
-        m_queue.push_back(std::move(message));
-    else
-        m_queue.insert(m_queue.begin() + 1, std::move(message));
+    InsertSecondInQueue(std::move(message));
+}
+
+void CDevice::StartLoading(uint32_t expectedReplies)
+{
+    m_expectedReplies = expectedReplies;
+    m_receivedReplies = 0;
+    m_loading = true;
+}
+
+void CDevice::StartTransfer(uint32_t totalSteps)
+{
+    m_transferTotal = totalSteps;
+    m_transferCount = 0;
+}
+
+uint32_t CDevice::CountTransferStep()
+{
+    ++m_transferCount;
+    if (m_transferTotal == 0)
+        return 0;
+    return static_cast<uint32_t>(static_cast<uint64_t>(m_transferCount) * 100 / m_transferTotal);
+}
+
+void CDevice::SuspendKeepAlives(bool suspended)
+{
+    m_connection->SuspendKeepAlives(suspended);
+}
+
+void CDevice::SetConnection(std::unique_ptr<CDeviceConnectionInterface> connection)
+{
+    if (connection)
+        m_connection = std::move(connection);
+}
+
+void CDevice::Lock()
+{
+    m_connection->Lock();
+}
+
+void CDevice::Unlock()
+{
+    m_connection->Unlock();
 }
 
 CMacAddress CDevice::GetMac() const
 {
-    boost::lock_guard<boost::mutex> lock(m_identityMutex);
-    return m_mac;
+    boost::lock_guard<boost::mutex> lock(m_identity->mutex);
+    return m_identity->mac;
 }
 
 void CDevice::SetMac(const CMacAddress& mac)
 {
-    boost::lock_guard<boost::mutex> lock(m_identityMutex);
-    m_mac = mac;
+    boost::lock_guard<boost::mutex> lock(m_identity->mutex);
+    m_identity->mac = mac;
 }
 
 std::string CDevice::GetIpAddress() const
 {
-    boost::lock_guard<boost::mutex> lock(m_identityMutex);
-    return m_ipAddress;
+    boost::lock_guard<boost::mutex> lock(m_identity->mutex);
+    return m_identity->ipAddress;
 }
 
 void CDevice::SetIpAddress(const std::string& address)
 {
     CScopedLock device(*this);
-    boost::lock_guard<boost::mutex> lock(m_identityMutex);
-    m_ipAddress = address;
+    boost::lock_guard<boost::mutex> lock(m_identity->mutex);
+    m_identity->ipAddress = address;
+}
+
+bool CDevice::IsConnected() const
+{
+    return m_connection->IsConnected();
 }
 
 bool CDevice::HasTransport() const
 {
-    if (IsConnected() || m_usbHandle.load() != 0)
-        return true;
-    boost::lock_guard<boost::recursive_mutex> lock(m_gate->mutex);
-    return m_ioContext != nullptr;
+    return m_usbHandle.load() != 0 || m_connection->HasTransport();
 }
 
 void CDevice::DisconnectIfNeeded()

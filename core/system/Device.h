@@ -1,15 +1,9 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <boost/date_time/posix_time/posix_time_types.hpp>
-#include <boost/system/error_code.hpp>
-#include <boost/thread/mutex.hpp>
-#include <boost/thread/recursive_mutex.hpp>
 
 #include "core/codec/FirmwareFile.h"
 #include "core/codec/Message.h"
@@ -22,35 +16,19 @@
 #include "platform/CString.h"
 #include "platform/UsbBridgeTypes.h"
 
-namespace boost::asio {
-class io_context;
-}
-
 class CControlPanelInterface;
 class CCore;
+class CDeviceConnectionInterface;
 class CGraphics;
 class CMessageWindowInterface;
 class CSnapshotBlob;
 class CXPArchive;
 
-// What GetDeviceType answers for each family.
+// What GetDeviceType answers; each family's own type is its descriptor's
+// (FamilyDescriptor.h).
 namespace DeviceType {
 constexpr int None = 0;
-constexpr int Kora = 1;
-constexpr int Selva = 2;
-constexpr int Loma = 3;
-constexpr int Zepa = 4;
-constexpr int Mirta = 5;
-constexpr int Quenta = 6;
-constexpr int Ivra = 7;
-constexpr int Paxo = 8;
 } // namespace DeviceType
-
-// The two wall remote panels, the receivers of the core's gain broadcasts.
-namespace ModelCode {
-constexpr int32_t Zepa = 401;
-constexpr int32_t Ivra = 405;
-} // namespace ModelCode
 
 // What GetLinkBehaviour answers: bit 0x1 passes a change on to linked
 // devices, bit 0x8 warns that it is not passed on.
@@ -77,18 +55,22 @@ constexpr int kWarnBit = 0x8;
 // take it again. Nothing waits on the user-interface thread (a sent window
 // message, a message box) while holding it.
 //
-// The transport: a UDP socket connected to the device's address, port 7077,
-// or the USB bridge when the device has a bridge handle. Connect, Disconnect
-// and queueing start on the user-interface thread; everything else runs on
-// the core's I/O thread. Every handler holds the device mutex and first
-// checks the connection it was started for: Disconnect, CloseConnection and
-// the destructor end that connection under the mutex, so once Disconnect has
+// The transport: the device's connection, which the core's network makes
+// (core/transport): a UDP socket connected to the device's address, port
+// 7077, or the USB bridge when the device has a bridge handle. It holds the
+// mutex, the send queue and the pending message. Connect, Disconnect and
+// queueing start on the user-interface thread; everything else runs on the
+// core's I/O thread. Every handler holds the device mutex and first checks
+// the connection it was started for: Disconnect, a close for silence and the
+// destructor end that connection under the mutex, so once Disconnect has
 // returned no handler touches the device again, and one that runs after the
-// device is gone touches only the shared gate. Disconnect before destroying
-// a connected device: the destructor closes what is left, but by then a
-// family's own members are gone. As the device mutex comes after the core's
-// device list in the lock order, a family's handler does not take that list
-// (it posts to the user-interface thread instead).
+// device is gone touches only what the connection shares with its handlers.
+// Disconnect before destroying a connected device: the destructor closes
+// what is left, but by then a family's own members are gone. As the device
+// mutex comes after the core's device list in the lock order, a family's
+// handler does not take that list (it posts to the user-interface thread
+// instead). A device whose core has no network queues all the same and
+// connects nothing.
 class CDevice : public CObjectProperties
 {
 public:
@@ -134,6 +116,9 @@ public:
 
     // The device owns its panel; null when it has none.
     virtual CControlPanelInterface* GetControlPanel();
+    // The panel its family's descriptor made for it, right after the device
+    // was built; what the base's GetControlPanel answers.
+    void SetControlPanel(std::unique_ptr<CControlPanelInterface> panel);
     virtual void ShowControlPanel();
 
     // The rack tile: without graphics it only measures; returns the height.
@@ -154,8 +139,10 @@ public:
 
     // direction 0: fetch the device's settings; 1: send the system's. Over
     // USB the device is connected at once; over UDP once the socket
-    // connects, retried every 3 s. Nothing while connected.
-    virtual void Connect(boost::asio::io_context& ioContext, int direction);
+    // connects, retried at the connect retry of the core's timings (3 s). On
+    // the I/O thread of the core's network; nothing while connected, or
+    // without a network.
+    virtual void Connect(int direction);
     // User-interface thread: ends the connection (queue, pending message,
     // socket, timer) and posts the disconnection. Once it returns no
     // transport handler touches the device again.
@@ -223,130 +210,93 @@ public:
     void SetName(const std::string& name) { m_name = name; }
     // Discovery reads the MAC and the address on the I/O thread and updates
     // the address there, so these are safe on any thread. SetIpAddress also
-    // takes the device mutex, so the transport may read the address under
-    // that mutex alone. Lock order: the core's device list, the device
-    // mutex, then the identity lock.
+    // takes the device mutex, so the transport's reading under that mutex
+    // sees one address for a whole step. Lock order: the core's device list,
+    // the device mutex, then the identity lock.
     CMacAddress GetMac() const;
     void SetMac(const CMacAddress& mac);
     std::string GetIpAddress() const;
     void SetIpAddress(const std::string& address);
     UsbHandle GetUsbHandle() const { return m_usbHandle.load(); }
     void SetUsbHandle(UsbHandle handle) { m_usbHandle = handle; }
-    bool IsConnected() const { return m_connected.load(); }
+    bool IsConnected() const;
     bool IsLoading() const { return m_loading.load(); }
-    // Whether the device is connected or holds anything of a transport (the
-    // I/O context it was connected on, the USB bridge): a device that leaves
-    // the system, or is deleted, is disconnected first when this is true.
+    // Whether the device is connected or holds anything of a transport (what
+    // a connection left, the USB bridge): a device that leaves the system, or
+    // is deleted, is disconnected first when this is true.
     bool HasTransport() const;
     // Disconnect, when HasTransport.
     void DisconnectIfNeeded();
 
-    void Lock() { m_gate->mutex.lock(); }
-    void Unlock() { m_gate->mutex.unlock(); }
+    void Lock();
+    void Unlock();
 
 protected:
     CDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name, const CMacAddress& mac);
     CDevice(const CDevice&) = delete;
     CDevice& operator=(const CDevice&) = delete;
 
-    // Mutex held. Deletes every queued message with the new one's header
-    // whose keepQueued flag is clear: the first step of every queue rule.
+    // The steps of the queue rules, mutex held. RemoveReplaceable deletes
+    // every queued message with the new one's header whose keepQueued flag
+    // is clear: the first step of every rule.
     void RemoveReplaceable(const CMessage& message);
+    void AppendToQueue(std::unique_ptr<CMessage> message);
+    // Behind the first queued message, or first into an empty queue.
+    void InsertSecondInQueue(std::unique_ptr<CMessage> message);
+    // In sending order, without the message the transport is sending.
+    std::vector<const CMessage*> GetQueuedMessages() const;
+    // Nothing queued and nothing being sent.
+    bool IsQueueIdle() const;
 
-    // The transport's own steps, run under the mutex on the I/O thread (the
-    // first connect step within Connect).
-    void StartConnect();
-    void ProcessQueue();
-    void StartTick(uint32_t milliseconds);
-    void OnTick(const boost::system::error_code& error);
-    void OnConnect(const boost::system::error_code& error);
-    void OnConnectTimeout(const boost::system::error_code& error);
-    void OnSent(const boost::system::error_code& error);
-    void OnReceive(const boost::system::error_code& error, std::size_t bytes);
-    void AsyncSend(const CMessage& message);
-    // Resends or keep-alives exhausted, or an exception in the queue: ends
-    // the connection and posts the disconnection; loading and the bridge
-    // handle stay. Discovery finds the device again.
-    void CloseConnection();
+    // Mutex held. A sync from the device awaits this many replies, which
+    // CountReply counts.
+    void StartLoading(uint32_t expectedReplies);
+    // Mutex held. A long upload (a preset library) of this many acknowledged
+    // steps starts; each step counted answers the progress in percent (0 for
+    // a transfer of no steps).
+    void StartTransfer(uint32_t totalSteps);
+    uint32_t CountTransferStep();
+    // Mutex held: while a firmware upload runs the idle tick sends no
+    // keep-alives and does not test for silence; connecting lifts it.
+    void SuspendKeepAlives(bool suspended);
 
-    static constexpr std::size_t kReceiveBufferSize = 4096;
+    // The image being uploaded, handed out in chunks.
+    CFirmwareFile& GetFirmwareFile() { return m_firmwareFile; }
+    // The firmware dialog that takes upload progress, and the progress window
+    // of a long family operation; either may be null.
+    CMessageWindowInterface* GetFirmwareWindow() const { return m_firmwareWindow; }
+    void SetFirmwareWindow(CMessageWindowInterface* window) { m_firmwareWindow = window; }
+    CMessageWindowInterface* GetProgressWindow() const { return m_progressWindow; }
+    void SetProgressWindow(CMessageWindowInterface* window) { m_progressWindow = window; }
+
+    // A test family's own connection in place of the one the core made;
+    // before anything is queued or connected.
+    void SetConnection(std::unique_ptr<CDeviceConnectionInterface> connection);
+
+private:
+    void PostToMain(uint32_t message);
 
     CCore* m_core;
     std::string m_name;
-    std::string m_ipAddress; // dotted IPv4; the UDP transport runs only when set
-    CMacAddress m_mac;       // all zero for a placeholder never matched to hardware
-    // Read from any thread; changed under the mutex.
-    std::atomic<bool> m_connected{false};
     int32_t m_modelCode;
     int32_t m_deviceId;
-    // The image being uploaded, handed out in chunks.
+    // The MAC and the address text with their lock (Device.cpp), apart so
+    // that the families' sources need no thread library for them.
+    struct SIdentity;
+    std::unique_ptr<SIdentity> m_identity;
+    std::atomic<UsbHandle> m_usbHandle{0};
     CFirmwareFile m_firmwareFile;
-    // While set the idle tick neither sends keep-alives nor tests for silence.
-    bool m_keepAliveSuspended = false;
-    // A sync from the device awaits its replies.
+    // Read from any thread; changed under the mutex.
     std::atomic<bool> m_loading{false};
     uint32_t m_expectedReplies = 0;
     uint32_t m_receivedReplies = 0;
-    // Progress of a long upload (a preset library): steps awaited and done.
     uint32_t m_transferTotal = 0;
     uint32_t m_transferCount = 0;
-    // The socket and the tick timer (core/DeviceLink.h), apart so that
-    // only the transport's sources include their library.
-    struct SLink;
-    std::unique_ptr<SLink> m_link;
-    // Set by a connection, cleared by Disconnect.
-    boost::asio::io_context* m_ioContext = nullptr;
-    std::vector<uint8_t> m_receiveBuffer = std::vector<uint8_t>(kReceiveBufferSize);
-    std::vector<uint8_t> m_reassemblyBuffer = std::vector<uint8_t>(kReceiveBufferSize);
-    uint32_t m_reassemblyFill = 0;
-    // The device mutex and the number of the current connection, shared with
-    // every transport handler so that a handler can tell, without touching
-    // the device, that its connection ended or the device is gone.
-    struct SHandlerGate {
-        // Guards the queue, the pending message, the socket, the timer and
-        // the two progress windows; see the class comment.
-        boost::recursive_mutex mutex;
-        uint64_t connection = 0;
-    };
-    std::shared_ptr<SHandlerGate> m_gate = std::make_shared<SHandlerGate>();
-    // Silence is measured in UTC so that a change of the local clock's
-    // offset never looks like silence or like life.
-    boost::posix_time::ptime m_lastReceiveTime;
-    boost::posix_time::ptime m_lastIdleTickTime;
-    uint32_t m_retryCount = 0;
-    uint32_t m_waitTicks = 0;
-    std::unique_ptr<CMessage> m_pendingMessage;
-    std::deque<std::unique_ptr<CMessage>> m_queue;
-    std::atomic<UsbHandle> m_usbHandle{0};
-    // Guards the MAC and the address text; taken last, around nothing else.
-    mutable boost::mutex m_identityMutex;
-    // The firmware dialog that takes upload progress, and the progress window
-    // of a long family operation; set and used by the families.
     CMessageWindowInterface* m_firmwareWindow = nullptr;
     CMessageWindowInterface* m_progressWindow = nullptr;
-
-private:
-    // Wraps a handler: it runs under the mutex, only while the connection it
-    // was made for lasts, and an exception from it closes the connection.
-    template <class Handler>
-    auto Guarded(Handler handler);
-    // The connection ends: pending handlers find the gate moved on.
-    void EndConnection();
-    void ArmConnectRetry();
-    void CancelTick();
-    void StartReceive();
-    void ProcessUdpQueue();
-    void ProcessUsbQueue();
-    void WriteToBridge(const CMessage& message);
-    void ReadFromBridge();
-    // One received frame: the pending match, the family, the sign of life.
-    void HandleFrame(const CFrameView& frame);
-    void PostToMain(uint32_t message);
-
-    // Completions of a superseded wait, connect, receive or send are stale:
-    // each start takes a new number and its handler compares it.
-    uint64_t m_tickSerial = 0;
-    uint64_t m_connectSerial = 0;
-    uint64_t m_receiveSerial = 0;
-    uint64_t m_sendSerial = 0;
+    // Outlives the family's own members: a family whose panel reaches into
+    // them while it goes resets it in its own destructor.
+    std::unique_ptr<CControlPanelInterface> m_controlPanel;
+    // Never null: the core's network made it, or it only keeps the queue.
+    std::unique_ptr<CDeviceConnectionInterface> m_connection;
 };

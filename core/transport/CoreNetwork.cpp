@@ -1,5 +1,5 @@
-// Going online and offline: the broadcast sockets, the discovery timer, the
-// USB probe, and binding what discovery found to the system.
+// Going online's network: the broadcast sockets, the discovery timer and the
+// USB probe; what they find is posted to the user-interface thread.
 #include "core/transport/CoreNetwork.h"
 
 #include <algorithm>
@@ -11,10 +11,12 @@
 #include <boost/thread/lock_guard.hpp>
 
 #include "core/codec/DiscoveryFrames.h"
+#include "core/system/Core.h"
+#include "core/system/CoreEnvironment.h"
 #include "core/system/DiscoveryReply.h"
 #include "core/system/ExceptionLog.h"
-#include "core/transport/LocalAdapters.h"
 #include "core/system/MainWindowMessages.h"
+#include "core/transport/DeviceConnection.h"
 #include "platform/UsbBridge.h"
 
 namespace asio = boost::asio;
@@ -25,8 +27,6 @@ namespace {
 
 constexpr uint16_t kDiscoveryPort = 7076;
 constexpr uint16_t kBroadcastBindPort = 7077;
-constexpr uint32_t kFirstRepeatMs = 5000;
-constexpr uint32_t kRepeatMs = 1000;
 
 // The bridge probe's settings and waits.
 constexpr uint8_t kBridgeChannel = 0;
@@ -50,86 +50,65 @@ bool IsBridgeLost(CP213xStatus status)
 
 } // namespace
 
-template <class Handler>
-auto CCore::NetworkHandler(uint64_t generation, Handler handler)
+CCoreNetwork::CCoreNetwork(CCore& core, const CCoreEnvironment& environment)
+    : m_core(core), m_interfaceReader(environment.interfaceReader), m_bridgeBackend(environment.usbBridge),
+      m_timings(environment.timings)
 {
-    return [this, network = m_network, generation, handler = std::move(handler)](auto&&... args) mutable {
-        boost::lock_guard<boost::mutex> lock(network->mutex);
-        if (network->generation != generation)
+}
+
+CCoreNetwork::~CCoreNetwork()
+{
+    // The sockets and the timer go before the I/O context they belong to.
+    Stop();
+    m_io.Stop();
+}
+
+template <class Handler>
+auto CCoreNetwork::Guarded(uint64_t generation, Handler handler)
+{
+    return [this, state = m_state, generation, handler = std::move(handler)](auto&&... args) mutable {
+        boost::lock_guard<boost::mutex> lock(state->mutex);
+        if (state->generation != generation)
             return; // stopped since: the objects it was made for are gone
         try {
             handler(args...);
         } catch (...) {
             // Nothing may leave a handler: it would end the I/O thread.
-            LogCaughtException("a network handler", this);
+            LogCaughtException("a network handler", &m_core);
         }
     };
 }
 
-// --- Going online and offline ------------------------------------------------
-
-bool CCore::SetOnline(bool online)
+std::unique_ptr<CDeviceConnectionInterface> CCoreNetwork::CreateDeviceConnection(CDevice& device)
 {
-    if (online) {
-        int direction = m_preferences.goOnlineMode == CAppPreferences::kGoOnlineSend ? 1 : 0;
-        const bool ask = m_preferences.goOnlineMode != CAppPreferences::kGoOnlineGet &&
-                         m_preferences.goOnlineMode != CAppPreferences::kGoOnlineSend;
-        if (GetDevices().empty()) {
-            direction = 0; // nothing to send
-        } else if (ask) {
-            CMainWindowInterface* window = MainWindow();
-            CMainWindowInterface::SGoOnlineAnswer answer;
-            if (!window || !window->RunGoOnlineDialog(answer))
-                return false;
-            direction = answer.getFromDevices ? 0 : 1;
-            if (answer.remember) {
-                m_preferences.goOnlineMode = static_cast<uint32_t>(direction);
-                SaveAppPreferences(GetAppPrefsPath());
-            }
-        }
-        m_syncDirection = direction;
-        StartNetwork();
-        for (const auto& device : GetDevices())
-            device->Connect(GetIoContext(), direction);
-    } else {
-        for (const auto& device : GetDevices())
-            device->Disconnect();
-        StopNetwork();
-        ClearFoundDevices();
-    }
-    m_online = online;
-    PostMainMessage(UWM_REFRESH_SIDEBAR, 0, 0);
-    PostMainMessage(UWM_REFRESH_TOOLBAR, 0, 0);
-    PostMainMessage(UWM_DEVICE_TILE_CHANGED, 0, 0);
-    return true;
+    return std::make_unique<CDeviceConnection>(device, m_io.GetContext(), m_timings);
 }
 
-void CCore::GetLocalAdapters(std::vector<std::string>& adapters)
+std::vector<std::string> CCoreNetwork::GetLocalAdapters() const
 {
-    const std::vector<std::string> found = FilterLocalAdapters(ReadInterfacesForGoingOnline());
-    adapters.insert(adapters.end(), found.begin(), found.end());
+    return FilterLocalAdapters(m_interfaceReader ? m_interfaceReader() : platform::ReadNetworkInterfaces());
 }
 
-void CCore::StartNetwork()
+// --- Starting and stopping -----------------------------------------------------
+
+void CCoreNetwork::Start()
 {
-    SNetwork& network = *m_network;
-    boost::lock_guard<boost::mutex> lock(network.mutex);
-    CloseNetwork(network, false);
-    network.discoveryTimer = std::make_unique<asio::steady_timer>(GetIoContext());
-    std::vector<std::string> adapters;
-    GetLocalAdapters(adapters);
+    boost::lock_guard<boost::mutex> lock(m_state->mutex);
+    Close(false);
+    m_state->discoveryTimer = std::make_unique<asio::steady_timer>(m_io.GetContext());
+    const std::vector<std::string> adapters = GetLocalAdapters();
     const std::size_t used = std::min(adapters.size(), kMaxBroadcastAdapters);
     for (std::size_t slot = 0; slot < used; ++slot)
-        OpenBroadcastSocket(network, slot, adapters[slot]);
-    StartDiscoveryTimer(kFirstRepeatMs);
-    SendDiscovery(network);
+        OpenBroadcastSocket(slot, adapters[slot]);
+    StartDiscoveryTimer(m_timings.discoveryFirstRepeatMs);
+    SendDiscoveryLocked();
     for (std::size_t slot = 0; slot < used; ++slot)
         StartReceive(slot);
 }
 
-void CCore::OpenBroadcastSocket(SNetwork& network, std::size_t slot, const std::string& adapter)
+void CCoreNetwork::OpenBroadcastSocket(std::size_t slot, const std::string& adapter)
 {
-    auto socket = std::make_unique<udp::socket>(GetIoContext());
+    auto socket = std::make_unique<udp::socket>(m_io.GetContext());
     error_code error;
     const asio::ip::address_v4 address = asio::ip::make_address_v4(adapter, error);
     if (!error)
@@ -144,29 +123,29 @@ void CCore::OpenBroadcastSocket(SNetwork& network, std::size_t slot, const std::
     // network here would end discovery on every other adapter too.
     if (error)
         return;
-    network.sockets[slot].socket = std::move(socket);
-    network.sockets[slot].adapter = adapter;
+    m_state->sockets[slot].socket = std::move(socket);
+    m_state->sockets[slot].adapter = adapter;
 }
 
-void CCore::StopNetwork()
+void CCoreNetwork::Stop()
 {
-    SNetwork& network = *m_network;
-    boost::lock_guard<boost::mutex> lock(network.mutex);
-    CloseNetwork(network, true);
+    boost::lock_guard<boost::mutex> lock(m_state->mutex);
+    Close(true);
 }
 
-void CCore::CloseNetwork(SNetwork& network, bool closeBridge)
+void CCoreNetwork::Close(bool closeBridge)
 {
-    ++network.generation;
-    if (closeBridge && network.bridge != 0) {
-        CP213x_Close(network.bridge);
-        network.bridge = 0;
+    SState& state = *m_state;
+    ++state.generation;
+    if (closeBridge && state.bridge != 0) {
+        CP213x_Close(state.bridge);
+        state.bridge = 0;
     }
-    if (network.discoveryTimer) {
-        network.discoveryTimer->cancel();
-        network.discoveryTimer.reset();
+    if (state.discoveryTimer) {
+        state.discoveryTimer->cancel();
+        state.discoveryTimer.reset();
     }
-    for (SNetwork::SBroadcastSocket& slot : network.sockets) {
+    for (SBroadcastSocket& slot : state.sockets) {
         if (!slot.socket)
             continue;
         error_code ignored;
@@ -177,30 +156,30 @@ void CCore::CloseNetwork(SNetwork& network, bool closeBridge)
     }
 }
 
-CP213xHandle CCore::GetUsbBridgeHandle() const
+CP213xHandle CCoreNetwork::GetUsbBridgeHandle() const
 {
-    boost::lock_guard<boost::mutex> lock(m_network->mutex);
-    return m_network->bridge;
+    boost::lock_guard<boost::mutex> lock(m_state->mutex);
+    return m_state->bridge;
 }
 
 // --- Discovery ---------------------------------------------------------------
 
-void CCore::StartDiscoveryTimer(uint32_t milliseconds)
+void CCoreNetwork::StartDiscoveryTimer(uint32_t milliseconds)
 {
-    SNetwork& network = *m_network;
-    if (!network.discoveryTimer)
+    SState& state = *m_state;
+    if (!state.discoveryTimer)
         return;
-    network.discoveryTimer->expires_after(std::chrono::milliseconds(milliseconds));
-    network.discoveryTimer->async_wait(
-        NetworkHandler(network.generation, [this](const error_code& error) { OnDiscoveryTimer(error); }));
+    state.discoveryTimer->expires_after(std::chrono::milliseconds(milliseconds));
+    state.discoveryTimer->async_wait(
+        Guarded(state.generation, [this](const error_code& error) { OnDiscoveryTimer(error); }));
 }
 
-void CCore::OnDiscoveryTimer(const error_code& error)
+void CCoreNetwork::OnDiscoveryTimer(const error_code& error)
 {
     if (!error) {
-        if (IsOnline()) {
-            SendDiscovery(*m_network);
-            StartDiscoveryTimer(kRepeatMs);
+        if (m_core.IsOnline()) {
+            SendDiscoveryLocked();
+            StartDiscoveryTimer(m_timings.discoveryRepeatMs);
         }
         return;
     }
@@ -209,23 +188,21 @@ void CCore::OnDiscoveryTimer(const error_code& error)
     std::printf("vOnTimeout error, %s\n", error.message().c_str());
 }
 
-void CCore::SendDiscoveryMessage()
+void CCoreNetwork::SendDiscovery()
 {
-    SNetwork& network = *m_network;
-    boost::lock_guard<boost::mutex> lock(network.mutex);
-    SendDiscovery(network);
+    boost::lock_guard<boost::mutex> lock(m_state->mutex);
+    SendDiscoveryLocked();
 }
 
-void CCore::SendDiscovery(SNetwork& network)
+void CCoreNetwork::SendDiscoveryLocked()
 {
     const CMessage request = CMessage::DiscoveryRequest();
     // The adapters are counted again: a socket sends while its own adapter
     // is still usable. Counting by position would silence the second
     // adapter whenever the first one goes.
-    std::vector<std::string> adapters;
-    GetLocalAdapters(adapters);
+    const std::vector<std::string> adapters = GetLocalAdapters();
     const udp::endpoint everyone(asio::ip::address_v4::broadcast(), kDiscoveryPort);
-    for (SNetwork::SBroadcastSocket& slot : network.sockets) {
+    for (SBroadcastSocket& slot : m_state->sockets) {
         udp::socket* socket = slot.socket.get();
         if (!socket || std::find(adapters.begin(), adapters.end(), slot.adapter) == adapters.end())
             continue;
@@ -234,23 +211,24 @@ void CCore::SendDiscovery(SNetwork& network)
         error_code error;
         socket->send_to(asio::buffer(request.GetFrame(), request.GetTotalLength()), everyone, 0, error);
         if (error)
-            WriteLog("vSendDiscoveryMessage() error - " + error.message());
+            m_core.WriteLog("vSendDiscoveryMessage() error - " + error.message());
     }
-    ProbeUsbBridge(network, request);
+    ProbeUsbBridge(request);
 }
 
-void CCore::ProbeUsbBridge(SNetwork& network, const CMessage& request)
+void CCoreNetwork::ProbeUsbBridge(const CMessage& request)
 {
-    if (network.bridge != 0 && IsBridgeInUse(network.bridge))
+    SState& state = *m_state;
+    if (state.bridge != 0 && IsBridgeInUse(state.bridge))
         return;
-    if (network.bridge == 0) {
+    if (state.bridge == 0) {
         uint32_t count = 0;
-        if (CP213x_GetNumDevices(&count) != CP213X_SUCCESS || count < 1)
+        if (CP213x_GetNumDevices(&count, m_bridgeBackend.get()) != CP213X_SUCCESS || count < 1)
             return;
         CP213xHandle handle = 0;
-        if (CP213x_OpenByIndex(0, &handle) != CP213X_SUCCESS || handle == 0)
+        if (CP213x_OpenByIndex(0, &handle, m_bridgeBackend.get()) != CP213X_SUCCESS || handle == 0)
             return;
-        network.bridge = handle;
+        state.bridge = handle;
         CP213x_SetSpiControlByte(handle, kBridgeChannel, kBridgeSpiControl);
         CP213x_SetChipSelect(handle, kBridgeChannel, kBridgeChipSelect);
         CP213x_SetSpiDelay(handle, kBridgeChannel, kBridgeDelayMode, kBridgeInterByteDelay, kBridgePostAssertDelay,
@@ -258,7 +236,7 @@ void CCore::ProbeUsbBridge(SNetwork& network, const CMessage& request)
     }
     // An open bridge that no connected device uses is asked again, so that a
     // device closed for silence is found on it once it answers.
-    const CP213xHandle bridge = network.bridge;
+    const CP213xHandle bridge = state.bridge;
     uint32_t written = 0;
     const CP213xStatus writeStatus =
         CP213x_TransferWrite(bridge, request.GetFrame(), request.GetTotalLength(), true, kBridgeTimeoutMs, &written);
@@ -273,7 +251,7 @@ void CCore::ProbeUsbBridge(SNetwork& network, const CMessage& request)
         std::this_thread::sleep_for(kBridgeFailureWait);
     if (IsBridgeLost(writeStatus) || IsBridgeLost(readStatus)) {
         CP213x_Close(bridge);
-        network.bridge = 0;
+        state.bridge = 0;
         return;
     }
     CFrameView frame;
@@ -282,37 +260,37 @@ void CCore::ProbeUsbBridge(SNetwork& network, const CMessage& request)
     auto found = std::make_unique<CDiscoveryReply>();
     found->reply = CMessage::FromFrame(frame);
     found->usbHandle = bridge;
-    PostMainRecord(UWM_DISCOVERY_REPLY, 0, std::move(found));
+    m_core.PostMainRecord(UWM_DISCOVERY_REPLY, 0, std::move(found));
 }
 
-bool CCore::IsBridgeInUse(CP213xHandle bridge) const
+bool CCoreNetwork::IsBridgeInUse(CP213xHandle bridge) const
 {
-    CDeviceListLock lock(*this);
-    return std::any_of(GetDevices().begin(), GetDevices().end(), [&](const std::unique_ptr<CDevice>& device) {
+    CCore::CDeviceListLock lock(m_core);
+    const auto& devices = m_core.GetDevices();
+    return std::any_of(devices.begin(), devices.end(), [&](const std::unique_ptr<CDevice>& device) {
         return device->IsConnected() && device->GetUsbHandle() == bridge;
     });
 }
 
 // --- The broadcast sockets' receive handlers -----------------------------------
 
-void CCore::StartReceive(std::size_t slot)
+void CCoreNetwork::StartReceive(std::size_t slot)
 {
-    SNetwork& network = *m_network;
-    SNetwork::SBroadcastSocket& entry = network.sockets[slot];
+    SState& state = *m_state;
+    SBroadcastSocket& entry = state.sockets[slot];
     if (!entry.socket)
         return;
     entry.socket->async_receive_from(
         asio::buffer(entry.buffer), entry.sender,
-        NetworkHandler(network.generation, [this, slot](const error_code& error, std::size_t bytes) {
-            OnReceiveSocket(slot, error, bytes);
-        }));
+        Guarded(state.generation,
+                [this, slot](const error_code& error, std::size_t bytes) { OnReceive(slot, error, bytes); }));
 }
 
-void CCore::OnReceiveSocket(std::size_t slot, const error_code& error, std::size_t bytes)
+void CCoreNetwork::OnReceive(std::size_t slot, const error_code& error, std::size_t bytes)
 {
     if (error)
         return; // this socket's loop ends until the network starts again
-    SNetwork::SBroadcastSocket& entry = m_network->sockets[slot];
+    SBroadcastSocket& entry = m_state->sockets[slot];
     try {
         CFrameView frame;
         switch (ReadBroadcastFrame(entry.buffer.data(), std::min(bytes, entry.buffer.size()), frame)) {
@@ -322,7 +300,7 @@ void CCore::OnReceiveSocket(std::size_t slot, const error_code& error, std::size
             auto found = std::make_unique<CDiscoveryReply>();
             found->reply = CMessage::FromFrame(frame);
             found->ipText = entry.sender.address().to_string();
-            PostMainRecord(UWM_DISCOVERY_REPLY, 0, std::move(found));
+            m_core.PostMainRecord(UWM_DISCOVERY_REPLY, 0, std::move(found));
             break;
         }
         case EBroadcastFrame::WallPanelRelay:
@@ -333,43 +311,16 @@ void CCore::OnReceiveSocket(std::size_t slot, const error_code& error, std::size
         }
     } catch (...) {
         // The next datagram is taken all the same.
-        LogCaughtException("CCore::OnReceiveSocket", this);
+        LogCaughtException("CCoreNetwork::OnReceive", &m_core);
     }
     StartReceive(slot);
 }
 
-void CCore::RelayToDevices(const CFrameView& frame)
+void CCoreNetwork::RelayToDevices(const CFrameView& frame)
 {
-    CDeviceListLock lock(*this);
-    for (const auto& device : GetDevices()) {
+    CCore::CDeviceListLock lock(m_core);
+    for (const auto& device : m_core.GetDevices()) {
         CDevice::CScopedLock deviceLock(*device);
         device->OnDeviceMessage(frame.command, frame.length, frame.payload);
     }
-}
-
-// --- Binding what discovery found ----------------------------------------------
-
-void CCore::BindDiscoveryReply(std::unique_ptr<CDiscoveryReply> found)
-{
-    if (!found || !IsOnline())
-        return;
-    std::unique_ptr<CDevice> device = CreateDeviceFromReply(found->reply, found->ipText, found->usbHandle);
-    if (!device)
-        return; // a device of the system, updated, or nothing to be made
-    if (found->usbHandle != 0) {
-        AddDevice(std::move(device), GetSyncDirection(), true);
-        return;
-    }
-    if (IsKnownDevice(*device))
-        return;
-    std::vector<CDevice*> placeholders;
-    GetPlaceholders(device->GetModelCode(), placeholders);
-    if (placeholders.empty() || GetSyncDirection() != 1 || device->IsLocked()) {
-        AddDevice(std::move(device), 0, true);
-        return;
-    }
-    // The match dialog offers it to the placeholders, unless one of them
-    // holds remote items that could not take it.
-    if (std::all_of(placeholders.begin(), placeholders.end(), [](CDevice* p) { return p->AreRemoteItemsValid(); }))
-        AddFoundDevice(std::move(device));
 }

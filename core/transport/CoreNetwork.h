@@ -1,18 +1,51 @@
 #pragma once
-// The core's network objects, for the core's own sources.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <boost/asio/ip/udp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/thread/mutex.hpp>
 
-#include "core/system/Core.h"
+#include "core/codec/FrameParsing.h"
+#include "core/system/CoreNetworkInterface.h"
+#include "core/system/TransportTimings.h"
+#include "core/transport/IoThread.h"
 #include "core/transport/LocalAdapters.h"
 
-struct CCore::SNetwork {
+class CCore;
+class CMessage;
+class CUsbBridgeBackend;
+struct CCoreEnvironment;
+
+// The core's network: the I/O thread, the broadcast sockets with the
+// discovery timer, the USB probe, the relay of the wall panels' frames to the
+// devices, and the devices' connections. It reaches the core only through the
+// core's public operations: posting, the log, the device list under its lock.
+class CCoreNetwork final : public CCoreNetworkInterface
+{
+public:
+    // Takes the interface reader, the bridge backend and the timings from the
+    // environment; throws the thread library's resource error when no thread
+    // can be made.
+    CCoreNetwork(CCore& core, const CCoreEnvironment& environment);
+    ~CCoreNetwork() override;
+    CCoreNetwork(const CCoreNetwork&) = delete;
+    CCoreNetwork& operator=(const CCoreNetwork&) = delete;
+
+    void Start() override;
+    void Stop() override;
+    void SendDiscovery() override;
+    CP213xHandle GetUsbBridgeHandle() const override;
+    std::vector<std::string> GetLocalAdapters() const override;
+    std::unique_ptr<CDeviceConnectionInterface> CreateDeviceConnection(CDevice& device) override;
+    boost::asio::io_context& GetIoContext() override { return m_io.GetContext(); }
+    bool IsIoThread() const override { return m_io.IsCurrentThread(); }
+
+private:
     static constexpr std::size_t kReceiveSize = 4096;
 
     struct SBroadcastSocket {
@@ -21,15 +54,40 @@ struct CCore::SNetwork {
         std::array<uint8_t, kReceiveSize> buffer{};
         boost::asio::ip::udp::endpoint sender;
     };
+    // What the handlers share with the network.
+    struct SState {
+        // The receive lock: every handler of the sockets and the timer holds
+        // it for its whole run, and the user-interface thread holds it while
+        // it starts, stops or sends. Comes before the device list in the lock
+        // order.
+        boost::mutex mutex;
+        // Advanced by every start and stop: a handler of another generation
+        // finds its objects gone and touches nothing.
+        uint64_t generation = 0;
+        std::unique_ptr<boost::asio::steady_timer> discoveryTimer; // null while offline
+        std::array<SBroadcastSocket, kMaxBroadcastAdapters> sockets;
+        CP213xHandle bridge = 0; // 0 while closed
+    };
 
-    // The receive lock: every handler of the sockets and the timer holds it
-    // for its whole run, and the user-interface thread holds it while it
-    // starts, stops or sends. Comes before the device list in the lock order.
-    boost::mutex mutex;
-    // Advanced by every start and stop: a handler of another generation
-    // finds its objects gone and touches nothing.
-    uint64_t generation = 0;
-    std::unique_ptr<boost::asio::steady_timer> discoveryTimer; // null while offline
-    std::array<SBroadcastSocket, kMaxBroadcastAdapters> sockets;
-    CP213xHandle bridge = 0; // 0 while closed
+    template <class Handler>
+    auto Guarded(uint64_t generation, Handler handler);
+    // The lock held, from here on.
+    void Close(bool closeBridge);
+    void OpenBroadcastSocket(std::size_t slot, const std::string& adapter);
+    void StartDiscoveryTimer(uint32_t milliseconds);
+    void OnDiscoveryTimer(const boost::system::error_code& error);
+    void SendDiscoveryLocked();
+    void ProbeUsbBridge(const CMessage& request);
+    // Whether a connected device of the system talks over it.
+    bool IsBridgeInUse(CP213xHandle bridge) const;
+    void StartReceive(std::size_t slot);
+    void OnReceive(std::size_t slot, const boost::system::error_code& error, std::size_t bytes);
+    void RelayToDevices(const CFrameView& frame);
+
+    CCore& m_core;
+    const std::function<std::vector<CNetworkInterface>()> m_interfaceReader; // null: the machine's
+    const std::shared_ptr<CUsbBridgeBackend> m_bridgeBackend;                // null: libusb
+    const CTransportTimings m_timings;
+    CIoThread m_io;
+    std::shared_ptr<SState> m_state = std::make_shared<SState>();
 };

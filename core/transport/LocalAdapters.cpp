@@ -1,15 +1,5 @@
 #include "core/transport/LocalAdapters.h"
 
-#include <boost/thread/lock_guard.hpp>
-#include <boost/thread/mutex.hpp>
-
-namespace {
-
-boost::mutex g_readerMutex;
-NetworkInterfaceReader g_reader;
-
-} // namespace
-
 std::vector<std::string> FilterLocalAdapters(const std::vector<CNetworkInterface>& interfaces)
 {
     std::vector<std::string> addresses;
@@ -20,22 +10,4 @@ std::vector<std::string> FilterLocalAdapters(const std::vector<CNetworkInterface
             addresses.push_back(adapter.ipv4);
     }
     return addresses;
-}
-
-NetworkInterfaceReader SetNetworkInterfaceReader(NetworkInterfaceReader reader)
-{
-    boost::lock_guard<boost::mutex> lock(g_readerMutex);
-    NetworkInterfaceReader previous = std::move(g_reader);
-    g_reader = std::move(reader);
-    return previous;
-}
-
-std::vector<CNetworkInterface> ReadInterfacesForGoingOnline()
-{
-    NetworkInterfaceReader reader;
-    {
-        boost::lock_guard<boost::mutex> lock(g_readerMutex);
-        reader = g_reader;
-    }
-    return reader ? reader() : platform::ReadNetworkInterfaces();
 }

@@ -3,7 +3,6 @@
 #include "platform/NetworkInterfaces.h"
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,13 +13,3 @@ constexpr std::size_t kMaxBroadcastAdapters = 2;
 // The dotted IPv4 addresses of the usable adapters, in the system's order: up,
 // Ethernet or wireless, not loopback, with an IPv4 address other than 0.0.0.0.
 std::vector<std::string> FilterLocalAdapters(const std::vector<CNetworkInterface>& interfaces);
-
-// Where going online learns the interfaces: the system's list
-// (platform::ReadNetworkInterfaces) unless another reader is installed. Tests
-// that run in the machine's own network install one that lists none, so that
-// going online there binds no socket and broadcasts nothing. Any thread.
-using NetworkInterfaceReader = std::function<std::vector<CNetworkInterface>()>;
-// Installs a reader (null: the system's list again) and answers the one it
-// replaces (null for the system's).
-NetworkInterfaceReader SetNetworkInterfaceReader(NetworkInterfaceReader reader);
-std::vector<CNetworkInterface> ReadInterfacesForGoingOnline();

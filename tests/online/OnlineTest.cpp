@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,7 +20,7 @@
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
 #include "core/codec/ProtocolCommands.h"
-#include "core/transport/LocalAdapters.h"
+#include "core/transport/TransportEnvironment.h"
 #include "core/codec/TextHelpers.h"
 #include "core/codec/WholeFile.h"
 #include "platform/UsbBridge.h"
@@ -30,6 +31,7 @@
 #include "tests/peer/SimulatedDevice.h"
 #include "tests/support/FakeMainWindow.h"
 #include "tests/support/FakeSidebar.h"
+#include "tests/support/OfflineNetwork.h"
 
 namespace {
 
@@ -68,12 +70,15 @@ protected:
         if (!CNetnsLab::UnavailableReason().empty())
             GTEST_SKIP() << CNetnsLab::UnavailableReason();
         m_lab = std::make_unique<CNetnsLab>();
-        m_previousBridge = SetUsbBridgeBackend(m_bridge); // attached, with nothing behind it
         COnlineTestDevice::Register(m_registry);
         m_registry.RegisterSystemPanel(ESystemPanel::Sidebar, [](CCore&) { return std::make_unique<CFakeSidebar>(); });
         CCoreEnvironment environment;
         environment.dataFolderBase = Utf8ToCString(m_dataFolder.Path().string());
-        m_core = std::make_unique<CCore>(m_registry, environment);
+        environment.interfaceReader = [this] { return ReadAdapters(); };
+        environment.usbBridge = m_bridge; // attached, with nothing behind it
+        environment.timings = m_timings;
+        AddTransport(environment);
+        m_core = std::make_unique<CCore>(m_registry, std::move(environment));
         m_core->SetMainWindow(&m_window);
         m_window.SetCore(m_core.get());
     }
@@ -85,13 +90,24 @@ protected:
             m_window.SetCore(nullptr);
             m_core->SetMainWindow(nullptr);
             m_core.reset();
-            SetUsbBridgeBackend(m_previousBridge);
         }
         m_peers.clear();
         m_extraLabs.clear();
         m_lab.reset();
     }
 
+    // The interfaces the core sees: this network's own, unless a test fixed
+    // a list. Any thread.
+    std::vector<CNetworkInterface> ReadAdapters()
+    {
+        std::lock_guard lock(m_adaptersMutex);
+        return m_fixedAdapters ? *m_fixedAdapters : platform::ReadNetworkInterfaces();
+    }
+    void FixAdapters(std::optional<std::vector<CNetworkInterface>> adapters)
+    {
+        std::lock_guard lock(m_adaptersMutex);
+        m_fixedAdapters = std::move(adapters);
+    }
     // A simulated device in a new peer of the lab; its information reply
     // carries the lock word at bytes 4 to 7.
     CSimulatedDevice& StartDevice(CNetnsLab& lab, int32_t modelCode, uint8_t macLast, uint32_t lockWord = 0,
@@ -170,8 +186,10 @@ protected:
     std::unique_ptr<CNetnsLab> m_lab;
     std::vector<std::unique_ptr<CNetnsLab>> m_extraLabs;
     std::vector<std::unique_ptr<CSimulatedDevice>> m_peers;
+    const CTransportTimings m_timings = ShortTransportTimings();
+    std::mutex m_adaptersMutex;
+    std::optional<std::vector<CNetworkInterface>> m_fixedAdapters;
     std::shared_ptr<CSimulatedBridge> m_bridge = std::make_shared<CSimulatedBridge>();
-    std::shared_ptr<CUsbBridgeBackend> m_previousBridge;
     CTempDir m_dataFolder;
     CFamilyRegistry m_registry;
     CFakeMainWindow m_window;
@@ -201,8 +219,7 @@ TEST_F(OnlineLab, DevicesAnsweringTheBroadcastJoinOrBindWithTheirDirectionAndLat
     EXPECT_TRUE(Took(fresh, Command::SyncRequest));
 
     // One more device appears, and one falls silent: the first is found by the
-    // repeats (the first of them 5 s after going online), the second is
-    // disconnected and found again once it answers.
+    // repeats, the second is disconnected and found again once it answers.
     fresh.SetSilent(true);
     CSimulatedDevice& late = StartDevice(kSelva, 0x03);
     ASSERT_TRUE(PumpUntil([&] { return Connected(0x03) && !Connected(0x02); }, 10s));
@@ -399,12 +416,11 @@ TEST_F(OnlineLab, ADiscoveryThatCannotBeSentOnOneAdapterIsLoggedAndTheOtherGoesO
     ASSERT_TRUE(PumpUntil([&] { return Connected(0x54); }, 3s));
     // The first lab's address goes from under its socket, while the adapter
     // list still names it: the sends there fail.
-    const std::vector<CNetworkInterface> adapters = platform::ReadNetworkInterfaces();
-    const NetworkInterfaceReader previous = SetNetworkInterfaceReader([adapters] { return adapters; });
+    FixAdapters(platform::ReadNetworkInterfaces());
     CNetnsLab::Ip({"addr", "flush", "dev", m_lab->InterfaceName()});
     StartDevice(*m_extraLabs[0], kSelva, 0x55);
     const bool found = PumpUntil([&] { return Connected(0x55); }, 8s);
-    SetNetworkInterfaceReader(previous);
+    FixAdapters(std::nullopt);
     EXPECT_TRUE(found);
     std::vector<uint8_t> log;
     ReadWholeFile(CCore::GetLogFilePath(), 1 << 20, log);
@@ -413,7 +429,7 @@ TEST_F(OnlineLab, ADiscoveryThatCannotBeSentOnOneAdapterIsLoggedAndTheOtherGoesO
 
 // Not a check of speed: the time from going online until 20 devices are
 // connected, printed beside what the discovery itself allows (the first
-// request at once, the first repeat 5 s later).
+// request at once, the first repeat of these tests' short timings later).
 TEST_F(OnlineLab, MeasureTheTimeUntilTwentyDevicesAreConnected)
 {
     constexpr int kDevices = 20;
@@ -429,6 +445,6 @@ TEST_F(OnlineLab, MeasureTheTimeUntilTwentyDevicesAreConnected)
     ASSERT_TRUE(PumpUntil(allConnected, 10s));
     const auto took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
     std::printf("[ MEASURE  ] %d devices connected %.1f ms after going online "
-                "(discovery: the first request at 0 ms, the first repeat at 5000 ms)\n",
-                kDevices, static_cast<double>(took.count()) / 1000.0);
+                "(discovery: the first request at 0 ms, the first repeat at %u ms)\n",
+                kDevices, static_cast<double>(took.count()) / 1000.0, m_timings.discoveryFirstRepeatMs);
 }

@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-// A USB-to-SPI bridge in memory with one device behind it, installed in place
-// of libusb with SetUsbBridgeBackend. Every frame the host writes goes to the
+// A USB-to-SPI bridge in memory with one device behind it, a backend in place
+// of libusb (a core's environment, or the bridge calls' own). Every frame the host writes goes to the
 // device side's handler; the host reads what the device side queued, and
 // zeros once that is used up, which the transport takes for an all-zero
 // header: nothing to say. Make it with std::make_shared (open links share

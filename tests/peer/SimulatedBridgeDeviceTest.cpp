@@ -46,14 +46,12 @@ protected:
         // The bridge needs no sockets: the device is never started.
         m_device = std::make_unique<CSimulatedDevice>(config);
         m_adapter = std::make_unique<CSimulatedBridgeDevice>(m_bridge, *m_device);
-        m_previous = SetUsbBridgeBackend(m_bridge);
-        ASSERT_EQ(CP213x_OpenByIndex(0, &m_handle), CP213X_SUCCESS);
+        ASSERT_EQ(CP213x_OpenByIndex(0, &m_handle, m_bridge.get()), CP213X_SUCCESS);
     }
 
     void TearDown() override
     {
         CP213x_Close(m_handle);
-        SetUsbBridgeBackend(m_previous);
         m_adapter.reset();
     }
 
@@ -75,7 +73,6 @@ protected:
     }
 
     std::shared_ptr<CSimulatedBridge> m_bridge = std::make_shared<CSimulatedBridge>();
-    std::shared_ptr<CUsbBridgeBackend> m_previous;
     std::unique_ptr<CSimulatedDevice> m_device;
     std::unique_ptr<CSimulatedBridgeDevice> m_adapter;
     CP213xHandle m_handle = 0;

@@ -13,6 +13,8 @@ TEST(BitmapHandle, ProgramPicturesLoadAtTheirSizes)
     };
     std::vector<Case> cases = {{4056, 50, 30}, {4057, 50, 30}, {4069, 50, 30}, {4070, 50, 30},
                                {4106, 2000, 479}, {4108, 30, 30}, {4121, 12, 16}};
+    // Fader caps and the knob face.
+    cases.insert(cases.end(), {{4022, 24, 36}, {4029, 24, 36}, {4099, 16, 24}, {4045, 24, 24}});
     for (int id : {4063, 4064, 4065, 4066, 4067, 4068, 4079, 4080, 4084, 4085, 4086, 4087, 4092, 4098, 4124})
         cases.push_back({id, 30, 30});
     for (int id = 4000; id <= 4015; ++id)
@@ -20,6 +22,15 @@ TEST(BitmapHandle, ProgramPicturesLoadAtTheirSizes)
     for (int id : {4031, 4032, 4033, 4034, 4035, 4036, 4037, 4038, 4046, 4047, 4048, 4049, 4050, 4051, 4052, 4053,
                    4094, 4095, 4096, 4097})
         cases.push_back({id, 80, 80});
+    // The button faces the device panels share.
+    for (int id : {4023, 4024, 4058, 4059})
+        cases.push_back({id, 50, 15});
+    for (int id : {4043, 4044, 4060, 4061, 4062})
+        cases.push_back({id, 50, 20});
+    for (int id : {4077, 4078})
+        cases.push_back({id, 26, 26});
+    for (int id : {4100, 4101})
+        cases.push_back({id, 34, 20});
     for (const Case& c : cases) {
         const CBitmapHandle bitmap = CBitmapHandle::FromPngResource(c.id);
         EXPECT_EQ(bitmap.GetWidth(), c.width) << c.id;

@@ -65,17 +65,15 @@ std::vector<std::function<CP213xStatus(CP213xHandle)>> CallsOnHandle()
 class SimulatedBridgeTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { m_previous = SetUsbBridgeBackend(m_bridge); }
     void TearDown() override
     {
         if (m_handle != 0)
             CP213x_Close(m_handle);
-        SetUsbBridgeBackend(m_previous);
     }
 
     void Open()
     {
-        ASSERT_EQ(CP213x_OpenByIndex(0, &m_handle), CP213X_SUCCESS);
+        ASSERT_EQ(CP213x_OpenByIndex(0, &m_handle, m_bridge.get()), CP213X_SUCCESS);
         ASSERT_NE(m_handle, 0u);
     }
 
@@ -89,7 +87,6 @@ protected:
     }
 
     std::shared_ptr<CSimulatedBridge> m_bridge = std::make_shared<CSimulatedBridge>();
-    std::shared_ptr<CUsbBridgeBackend> m_previous;
     CP213xHandle m_handle = 0;
 };
 
@@ -97,13 +94,10 @@ protected:
 
 TEST(LibUsbBridge, WithoutBridgeCountsZeroAndOpenFailsCleanly)
 {
-    const auto previous = SetUsbBridgeBackend(nullptr);
     uint32_t count = 77;
     const CP213xStatus status = CP213x_GetNumDevices(&count);
-    if (status == CP213X_SUCCESS && count > 0) {
-        SetUsbBridgeBackend(previous);
+    if (status == CP213X_SUCCESS && count > 0)
         GTEST_SKIP() << "a bridge is attached to this computer";
-    }
     EXPECT_EQ(status, CP213X_SUCCESS);
     EXPECT_EQ(count, 0u);
 
@@ -112,21 +106,20 @@ TEST(LibUsbBridge, WithoutBridgeCountsZeroAndOpenFailsCleanly)
     EXPECT_EQ(handle, 0u);
     EXPECT_EQ(CP213x_GetNumDevices(nullptr), CP213X_INVALID_PARAMETER);
     EXPECT_EQ(CP213x_OpenByIndex(0, nullptr), CP213X_INVALID_PARAMETER);
-    SetUsbBridgeBackend(previous);
 }
 
 TEST_F(SimulatedBridgeTest, OpenCloseAndRefusedHandles)
 {
     uint32_t count = 0;
-    EXPECT_EQ(CP213x_GetNumDevices(&count), CP213X_SUCCESS);
+    EXPECT_EQ(CP213x_GetNumDevices(&count, m_bridge.get()), CP213X_SUCCESS);
     EXPECT_EQ(count, 1u);
 
     Open();
     EXPECT_TRUE(m_bridge->IsOpen());
     CP213xHandle second = 99;
-    EXPECT_EQ(CP213x_OpenByIndex(0, &second), CP213X_DEVICE_BUSY);
+    EXPECT_EQ(CP213x_OpenByIndex(0, &second, m_bridge.get()), CP213X_DEVICE_BUSY);
     EXPECT_EQ(second, 0u);
-    EXPECT_EQ(CP213x_OpenByIndex(1, &second), CP213X_DEVICE_NOT_FOUND);
+    EXPECT_EQ(CP213x_OpenByIndex(1, &second, m_bridge.get()), CP213X_DEVICE_NOT_FOUND);
     EXPECT_EQ(second, 0u);
 
     const CP213xHandle stale = m_handle;
@@ -240,7 +233,7 @@ TEST_F(SimulatedBridgeTest, UnpluggedBridgeFailsTransfersAndIsNotCounted)
     Open();
     m_bridge->SetAttached(false);
     uint32_t count = 9;
-    EXPECT_EQ(CP213x_GetNumDevices(&count), CP213X_SUCCESS);
+    EXPECT_EQ(CP213x_GetNumDevices(&count, m_bridge.get()), CP213X_SUCCESS);
     EXPECT_EQ(count, 0u);
     uint32_t written = 9;
     EXPECT_NE(CP213x_TransferWrite(m_handle, kDiscovery.data(), 20, true, 50, &written), CP213X_SUCCESS);
@@ -250,7 +243,7 @@ TEST_F(SimulatedBridgeTest, UnpluggedBridgeFailsTransfersAndIsNotCounted)
     EXPECT_NE(CP213x_TransferReadSync(m_handle, buffer.data(), 256, true, 100, &read), CP213X_SUCCESS);
     EXPECT_EQ(read, 0u);
     CP213xHandle other = 9;
-    EXPECT_EQ(CP213x_OpenByIndex(0, &other), CP213X_DEVICE_NOT_FOUND);
+    EXPECT_EQ(CP213x_OpenByIndex(0, &other, m_bridge.get()), CP213X_DEVICE_NOT_FOUND);
     EXPECT_EQ(CP213x_Close(m_handle), CP213X_SUCCESS);
     m_handle = 0;
 }
@@ -351,18 +344,16 @@ public:
 TEST(UsbBridge, BackendExceptionsAndOverclaimsStayInside)
 {
     const auto backend = std::make_shared<CHostileBackend>();
-    const auto previous = SetUsbBridgeBackend(backend);
-
     backend->throwOnFind = true;
     uint32_t count = 9;
-    EXPECT_EQ(CP213x_GetNumDevices(&count), CP213X_SYSTEM_ERROR);
+    EXPECT_EQ(CP213x_GetNumDevices(&count, backend.get()), CP213X_SYSTEM_ERROR);
     EXPECT_EQ(count, 0u);
     CP213xHandle handle = 9;
-    EXPECT_EQ(CP213x_OpenByIndex(0, &handle), CP213X_SYSTEM_ERROR);
+    EXPECT_EQ(CP213x_OpenByIndex(0, &handle, backend.get()), CP213X_SYSTEM_ERROR);
     EXPECT_EQ(handle, 0u);
 
     backend->throwOnFind = false;
-    ASSERT_EQ(CP213x_OpenByIndex(0, &handle), CP213X_SUCCESS);
+    ASSERT_EQ(CP213x_OpenByIndex(0, &handle, backend.get()), CP213X_SUCCESS);
     auto calls = CallsOnHandle();
     calls.pop_back(); // keep the handle open
     for (const auto& call : calls)
@@ -370,7 +361,7 @@ TEST(UsbBridge, BackendExceptionsAndOverclaimsStayInside)
     EXPECT_EQ(CP213x_Close(handle), CP213X_SUCCESS);
 
     backend->overclaim = true;
-    ASSERT_EQ(CP213x_OpenByIndex(0, &handle), CP213X_SUCCESS);
+    ASSERT_EQ(CP213x_OpenByIndex(0, &handle, backend.get()), CP213X_SUCCESS);
     uint32_t written = 0;
     EXPECT_EQ(CP213x_TransferWrite(handle, kDiscovery.data(), 20, true, 50, &written), CP213X_SUCCESS);
     EXPECT_EQ(written, 20u);
@@ -379,6 +370,4 @@ TEST(UsbBridge, BackendExceptionsAndOverclaimsStayInside)
     EXPECT_EQ(CP213x_TransferReadSync(handle, buffer.data(), 16, true, 100, &read), CP213X_SUCCESS);
     EXPECT_EQ(read, 16u);
     EXPECT_EQ(CP213x_Close(handle), CP213X_SUCCESS);
-
-    SetUsbBridgeBackend(previous);
 }

@@ -427,13 +427,11 @@ TEST_F(DispatcherTest, DiscoveryRepliesGoToTheCoreWhichAddsTheNewDevice)
 
 TEST_F(DispatcherTest, LoadCompleteRefreshesTheOpenWallPanels)
 {
-    CTestDevice::Register(registry, DeviceType::Zepa);
-    std::vector<std::unique_ptr<CFakeControlPanel>> panels;
     for (int i = 0; i < 2; ++i) {
-        auto device = std::make_unique<CTestDevice>(core.get(), ModelCode::Zepa, core->TakeNextId());
-        device->deviceType = DeviceType::Zepa;
-        device->panel = std::make_unique<CFakeControlPanel>();
-        core->AddOpenPanel(device->panel.get());
+        std::unique_ptr<CDevice> device = core->CreateDevice(ModelCode::Zepa, 0, "");
+        auto& wallPanel = static_cast<CTestDevice&>(*device);
+        wallPanel.panel = std::make_unique<CFakeControlPanel>();
+        core->AddOpenPanel(wallPanel.panel.get());
         core->AddDevice(std::move(device), 0, false);
     }
     for (const auto& device : core->GetDevices())

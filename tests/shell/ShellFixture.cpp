@@ -12,6 +12,7 @@ ShellTest::ShellTest() : dataFolder(TempFilePath("shell-data"))
     CTestDevice::Register(registry, DeviceType::Selva, [this](CTestDevice& device) {
         device.panel = std::make_unique<CShellPanel>(core.get(), "Device " + std::to_string(device.GetId()));
     });
+    CTestDevice::Register(registry, DeviceType::Zepa);
     registry.RegisterSystemPanel(ESystemPanel::SystemMonitor, [](CCore& c) {
         return std::make_unique<CShellMonitorPanel>(&c, "System Monitor");
     });
@@ -19,7 +20,6 @@ ShellTest::ShellTest() : dataFolder(TempFilePath("shell-data"))
     registry.RegisterSystemPanel(ESystemPanel::Toolbar, [](CCore& c) { return std::make_unique<CShellPanel>(&c, "Toolbar"); });
     CCoreEnvironment environment;
     environment.dataFolderBase = Utf8ToCString(dataFolder);
-    environment.interfaceReader = [] { return std::vector<CNetworkInterface>(); };
     core = std::make_unique<CCore>(registry, environment);
     core->GetPreferences().goOnlineMode = CAppPreferences::kGoOnlineGet;
     left.SetPanel(&Sidebar());

@@ -16,7 +16,6 @@
 #include "shell/UpdaterInterface.h"
 #include "tests/controls/ProbePanel.h"
 #include "tests/support/GuiTest.h"
-#include "tests/support/OfflineNetwork.h"
 
 // A probe panel that says how it was redrawn.
 class CShellPanel : public CProbePanel
@@ -143,7 +142,6 @@ protected:
     void ClearPaneCounts();
     std::string LogText() const { return core->GetLog().GetText(); }
 
-    COfflineNetwork offline;
     std::string dataFolder;
     CFamilyRegistry registry;
     std::unique_ptr<CCore> core;

@@ -1,6 +1,8 @@
 #include "tests/support/OfflineNetwork.h"
 
-#include "platform/UsbBridge.h"
+#include <algorithm>
+
+#include "core/transport/TransportEnvironment.h"
 #include "platform/UsbBridgeBackend.h"
 
 namespace {
@@ -18,14 +20,26 @@ public:
 
 } // namespace
 
-COfflineNetwork::COfflineNetwork()
-    : m_previousReader(SetNetworkInterfaceReader([] { return std::vector<CNetworkInterface>(); })),
-      m_previousBackend(SetUsbBridgeBackend(std::make_shared<CNoBridges>()))
+CCoreEnvironment OfflineNetworkEnvironment(const CTransportTimings& timings)
 {
+    CCoreEnvironment environment;
+    environment.interfaceReader = [] { return std::vector<CNetworkInterface>(); };
+    environment.usbBridge = std::make_shared<CNoBridges>();
+    environment.timings = timings;
+    AddTransport(environment);
+    return environment;
 }
 
-COfflineNetwork::~COfflineNetwork()
+CTransportTimings ShortTransportTimings()
 {
-    SetUsbBridgeBackend(m_previousBackend);
-    SetNetworkInterfaceReader(m_previousReader);
+    constexpr uint32_t kDivisor = 10;
+    const auto shorter = [](uint32_t ms) { return std::max<uint32_t>(ms / kDivisor, 1); };
+    CTransportTimings timings;
+    timings.idleTickMs = shorter(timings.idleTickMs);
+    timings.keepAliveStepMs = shorter(timings.keepAliveStepMs);
+    timings.connectRetryMs = shorter(timings.connectRetryMs);
+    timings.usbQuietTickMs = shorter(timings.usbQuietTickMs);
+    timings.discoveryFirstRepeatMs = shorter(timings.discoveryFirstRepeatMs);
+    timings.discoveryRepeatMs = shorter(timings.discoveryRepeatMs);
+    return timings;
 }

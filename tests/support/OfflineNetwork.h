@@ -1,23 +1,16 @@
 #pragma once
-// Keeps going online away from every network while it lives: no interface to
-// bind a broadcast socket to and no USB bridge attached. Tests and benches
-// that run in the machine's own network namespace hold one, so that going
-// online there opens no socket and broadcasts nothing.
-#include <memory>
+// An environment whose network keeps away from every network: it sees no
+// interface to bind a broadcast socket to and no USB bridge attached. Tests
+// and benches that go online in the machine's own network namespace, with the
+// real transport, build their cores with it, so that nothing is opened or
+// broadcast there.
+#include "core/system/CoreEnvironment.h"
 
-#include "core/transport/LocalAdapters.h"
+CCoreEnvironment OfflineNetworkEnvironment(const CTransportTimings& timings = {});
 
-class CUsbBridgeBackend;
-
-class COfflineNetwork
-{
-public:
-    COfflineNetwork();
-    ~COfflineNetwork();
-    COfflineNetwork(const COfflineNetwork&) = delete;
-    COfflineNetwork& operator=(const COfflineNetwork&) = delete;
-
-private:
-    NetworkInterfaceReader m_previousReader;
-    std::shared_ptr<CUsbBridgeBackend> m_previousBackend;
-};
+// The transport's pace a tenth of the devices' own, so that a wait for a
+// keep-alive, a connect retry or a discovery repeat takes a fraction of a
+// second. The counts of resends and of wait ticks stay as they are, and so
+// does the USB tick, short already and what tells the bridge's transfer
+// cycles apart.
+CTransportTimings ShortTransportTimings();

@@ -1,14 +1,62 @@
 #include "tests/support/TestDevice.h"
 
+#include <array>
+#include <utility>
+
 #include "core/codec/ByteOrder.h"
 #include "core/system/Core.h"
 #include "core/codec/ProtocolCommands.h"
+#include "core/system/ModelCodes.h"
 #include "core/system/SnapshotBlob.h"
+#include "tests/support/FakeDeviceConnection.h"
+
+namespace {
+
+// What each family registers beside its constructor.
+struct STestFamily {
+    int deviceType;
+    int clipboardSlot;
+    std::array<const wchar_t*, 4> firmwarePrefixes;
+    EFirmwareHeader firmwareHeader;
+    bool isWallPanel;
+    EWallPanelRefresh wallPanelRefresh;
+    bool receivesRemoteFile;
+    bool receivesGainBroadcasts;
+    SLinkFlagBoxes linkFlagBoxes;
+};
+
+constexpr auto kBitReversed = EFirmwareHeader::BitReversed;
+constexpr auto kView = EWallPanelRefresh::UpdateView;
+constexpr auto kLockButton = EWallPanelRefresh::UpdateLockButton;
+
+constexpr STestFamily kTestFamilies[] = {
+    {DeviceType::Kora, 0, {L"Kora"}, kBitReversed, false, kView, false, false, {0x7C, 0x1F00}},
+    {DeviceType::Selva, 1, {L"Selva"}, kBitReversed, false, kView, false, false, {0x207C, 0x0F00}},
+    {DeviceType::Loma, 7, {L"Loma", L"Ambra", L"Fenn", L"Cusk"}, kBitReversed, false, kView, false, false, {}},
+    {DeviceType::Zepa, 5, {L"Zepa1"}, kBitReversed, true, kView, false, true, {}},
+    {DeviceType::Mirta, 2, {L"Tessa"}, kBitReversed, false, kView, true, false, {}},
+    {DeviceType::Quenta, 4, {L"Quenta"}, kBitReversed, false, kView, true, false, {}},
+    {DeviceType::Ivra, 6, {L"Ivra"}, kBitReversed, true, kLockButton, false, true, {}},
+    {DeviceType::Paxo, 3, {L"Paxo"}, EFirmwareHeader::AsStored, false, kView, false, false, {}},
+};
+
+const STestFamily* FindTestFamily(int type)
+{
+    for (const STestFamily& family : kTestFamilies)
+        if (family.deviceType == type)
+            return &family;
+    return nullptr;
+}
+
+} // namespace
 
 CTestDevice::CTestDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name,
                          const CMacAddress& mac)
-    : CDSPDevice(core, modelCode, deviceId, name, mac)
+    : CDSPDevice(core, modelCode, deviceId, name, mac), deviceType(DeviceTypeOfModel(modelCode))
 {
+    auto connection = std::make_unique<CFakeDeviceConnection>();
+    m_connection = connection.get();
+    SetConnection(std::move(connection));
 }
 
 CTestDevice::~CTestDevice()
@@ -16,9 +64,11 @@ CTestDevice::~CTestDevice()
     Record("delete");
 }
 
-void CTestDevice::Register(CFamilyRegistry& registry, int type, std::function<void(CTestDevice&)> made)
+SFamilyDescriptor CTestDevice::Descriptor(int type, std::function<void(CTestDevice&)> made)
 {
-    registry.RegisterDeviceFamily(type, [type, made](CCore& core, const SDeviceIdentity& identity) {
+    SFamilyDescriptor family;
+    family.deviceType = type;
+    family.createDevice = [type, made](CCore& core, const SDeviceIdentity& identity) {
         auto device =
             std::make_unique<CTestDevice>(&core, identity.modelCode, identity.deviceId, identity.name, identity.mac);
         device->deviceType = type;
@@ -26,7 +76,26 @@ void CTestDevice::Register(CFamilyRegistry& registry, int type, std::function<vo
         if (made)
             made(*device);
         return std::unique_ptr<CDevice>(std::move(device));
-    });
+    };
+    const STestFamily* traits = FindTestFamily(type);
+    if (!traits)
+        return family;
+    family.clipboardSlot = traits->clipboardSlot;
+    for (const wchar_t* prefix : traits->firmwarePrefixes) {
+        if (prefix)
+            family.firmwareLines.push_back({prefix, traits->firmwareHeader});
+    }
+    family.isWallPanel = traits->isWallPanel;
+    family.wallPanelRefresh = traits->wallPanelRefresh;
+    family.receivesRemoteFile = traits->receivesRemoteFile;
+    family.receivesGainBroadcasts = traits->receivesGainBroadcasts;
+    family.linkFlagBoxes = traits->linkFlagBoxes;
+    return family;
+}
+
+void CTestDevice::Register(CFamilyRegistry& registry, int type, std::function<void(CTestDevice&)> made)
+{
+    registry.RegisterFamily(Descriptor(type, std::move(made)));
 }
 
 void CTestDevice::Record(const std::string& what)
@@ -35,11 +104,10 @@ void CTestDevice::Record(const std::string& what)
         events->push_back(what + " " + std::to_string(GetId()));
 }
 
-void CTestDevice::SetConnected(boost::asio::io_context* context)
+void CTestDevice::SetConnected(bool connected)
 {
     CScopedLock lock(*this);
-    m_ioContext = context;
-    m_connected = context != nullptr;
+    m_connection->SetConnected(connected);
 }
 
 std::vector<int> CTestDevice::ConnectDirections()
@@ -48,13 +116,12 @@ std::vector<int> CTestDevice::ConnectDirections()
     return connectDirections;
 }
 
-void CTestDevice::Connect(boost::asio::io_context& ioContext, int direction)
+void CTestDevice::Connect(int direction)
 {
     CScopedLock lock(*this);
     connectDirections.push_back(direction);
     Record("connect");
-    m_ioContext = &ioContext;
-    m_connected = true;
+    CDSPDevice::Connect(direction);
 }
 
 void CTestDevice::Disconnect()
@@ -69,16 +136,49 @@ void CTestDevice::Disconnect()
 
 void CTestDevice::Store(const CParameterValue& value)
 {
-    m_values[KeyOf(value.address)] = value;
+    if (CProcObj* object = ObjectAt(value.address))
+        object->ApplyChange(value, false);
+    else
+        m_values[KeyOf(value.address)] = value;
+}
+
+CFilterObj& CTestDevice::FilterBand(int32_t channel, int32_t band)
+{
+    return m_filterBands[{channel, band}];
+}
+
+CDEQObj& CTestDevice::DynamicEqBand(int32_t channel, int32_t band)
+{
+    return m_dynamicEqBands[{channel, band}];
+}
+
+CGEQObj& CTestDevice::GraphicEq(int32_t channel)
+{
+    return m_graphicEqs[channel];
+}
+
+CProcObj* CTestDevice::ObjectAt(const CParameterAddress& address)
+{
+    const auto find = [](auto& objects, const auto& key) -> CProcObj* {
+        const auto it = objects.find(key);
+        return it == objects.end() ? nullptr : &it->second;
+    };
+    switch (address.object) {
+    case ObjectNumber::Filter:
+        return find(m_filterBands, std::pair{address.channel, address.index});
+    case ObjectNumber::DynamicEq:
+        return find(m_dynamicEqBands, std::pair{address.channel, address.index});
+    case ObjectNumber::GraphicEq:
+        return find(m_graphicEqs, address.channel);
+    default:
+        return nullptr;
+    }
 }
 
 std::vector<const CMessage*> CTestDevice::Queue()
 {
     CScopedLock lock(*this);
-    std::vector<const CMessage*> queue;
-    for (const auto& message : m_queue)
-        queue.push_back(message.get());
-    return queue;
+    return GetQueuedMessages();
 }
 
 std::unique_ptr<CSnapshotBlob> CTestDevice::CreateSnapshotBlob()
@@ -106,7 +206,7 @@ void CTestDevice::SetParameterValue(const CParameterValue& value, bool send, boo
     if (recording)
         setCalls.push_back({value, send, messageFlag});
     Store(value);
-    if (!send || !m_core || !m_core->IsOnline())
+    if (!send || !GetCore() || !GetCore()->IsOnline())
         return;
     // One value frame per change, addressed like a processing object's.
     const int32_t number = value.kind == ValueKind::Level ? value.level : value.value;
@@ -119,6 +219,8 @@ void CTestDevice::SetParameterValue(const CParameterValue& value, bool send, boo
 
 CParameterValue CTestDevice::GetParameterValue(const CParameterAddress& address)
 {
+    if (CProcObj* object = ObjectAt(address))
+        return object->GetValue(address);
     const auto it = m_values.find(KeyOf(address));
     return it == m_values.end() ? CParameterValue() : it->second;
 }
@@ -128,11 +230,19 @@ bool CTestDevice::IsParameterEnabled(const CParameterAddress& address)
     return disabled.count(KeyOf(address)) == 0;
 }
 
+bool CTestDevice::IsParameterHidden(const CParameterAddress& address)
+{
+    return hidden.count(KeyOf(address)) != 0;
+}
+
+bool CTestDevice::IsParameterLocked(const CParameterAddress& address)
+{
+    return locked.count(KeyOf(address)) != 0;
+}
+
 void CTestDevice::SyncToDevice(int direction)
 {
     if (direction != 0)
         return;
-    m_loading = true;
-    m_receivedReplies = 0;
-    m_expectedReplies = repliesToAwait;
+    StartLoading(repliesToAwait);
 }

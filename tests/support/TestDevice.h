@@ -1,7 +1,8 @@
 #pragma once
 // A device family for tests: it keeps its values in a map, queues a message
 // for every change it is asked to send while online, and records what the
-// core asked of it.
+// core asked of it. It connects at once, with or without a network, through
+// a fake connection of its own.
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,10 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "core/codec/DEQObj.h"
+#include "core/codec/FilterObj.h"
+#include "core/codec/GEQObj.h"
 #include "core/system/ControlPanelInterface.h"
 #include "core/system/DSPDevice.h"
 #include "core/system/FamilyRegistry.h"
+#include "devices/shared/FamilyIds.h"
 #include "tests/support/AddressKey.h"
+
+class CFakeDeviceConnection;
 
 class CTestDevice : public CDSPDevice
 {
@@ -28,8 +35,11 @@ public:
                 const CMacAddress& mac = CMacAddress());
     ~CTestDevice() override;
 
-    // Registers the test family for the model codes of one device type; each
-    // device it builds answers that type and is handed to `made` first.
+    // The test family standing in for the family of one device type: its
+    // clipboard slot, firmware lines and traits are those that family
+    // registers, it makes no panel and no clipboard contents, and each device
+    // it builds answers that type and is handed to `made` first.
+    static SFamilyDescriptor Descriptor(int type, std::function<void(CTestDevice&)> made = {});
     static void Register(CFamilyRegistry& registry, int type, std::function<void(CTestDevice&)> made = {});
 
     // Stores a value as the device's current one, recording nothing.
@@ -37,8 +47,15 @@ public:
     // The queue as the transport would send it.
     std::vector<const CMessage*> Queue();
 
-    // What the family answers.
-    int deviceType = DeviceType::Selva;
+    // Real processing objects behind objects 3, 6 and 11 of a channel, made
+    // when first asked for: from then on values of their addresses are the
+    // object's, applied and read back by its own rules.
+    CFilterObj& FilterBand(int32_t channel, int32_t band);
+    CDEQObj& DynamicEqBand(int32_t channel, int32_t band);
+    CGEQObj& GraphicEq(int32_t channel);
+
+    // What the family answers; the type is its model code's unless set.
+    int deviceType = DeviceType::None;
     int numInputs = 4;
     int numChannels = 12;
     int linkBehaviour = LinkBehaviour::Linked;
@@ -49,6 +66,8 @@ public:
     // The information reply's payload bytes 4 to 7 become the lock word.
     bool lockWordFromReply = false;
     std::set<AddressKey> disabled;
+    std::set<AddressKey> hidden;
+    std::set<AddressKey> locked;
     std::optional<std::vector<uint8_t>> snapshotBytes; // none: no blob
     std::unique_ptr<CControlPanelInterface> panel;
 
@@ -72,8 +91,9 @@ public:
     // order they happen, shared by the devices of a test.
     std::vector<std::string>* events = nullptr;
 
-    // Connected as the transport would leave it, on the given context.
-    void SetConnected(boost::asio::io_context* context);
+    // Connected as the transport would leave it, or neither connected nor
+    // holding a transport.
+    void SetConnected(bool connected);
     std::vector<int> ConnectDirections();
     int remoteFileUploads = 0;
     std::vector<int> storedPresets;
@@ -85,19 +105,22 @@ public:
     int GetChannelCapacity() override { return numChannels; }
     int GetNumInputs() override { return numInputs; }
     int GetNumOutputs() override { return numChannels - numInputs; }
-    CControlPanelInterface* GetControlPanel() override { return panel.get(); }
+    // The test's own panel, else the one the family's descriptor made.
+    CControlPanelInterface* GetControlPanel() override { return panel ? panel.get() : CDSPDevice::GetControlPanel(); }
     int DrawTile(CGraphics*, const CRectangle&) override { return 0; }
     int DrawTileChannelNames(CGraphics*, bool, const CPointValue&) override { return 0; }
     CRectangle DrawTileMeters(CGraphics*, const CRectangle&) override { return {}; }
     void SetParameterValue(const CParameterValue& value, bool send, bool messageFlag) override;
     CParameterValue GetParameterValue(const CParameterAddress& address) override;
     bool IsParameterEnabled(const CParameterAddress& address) override;
+    bool IsParameterHidden(const CParameterAddress& address) override;
+    bool IsParameterLocked(const CParameterAddress& address) override;
     bool IsLocked() override { return (lockWord & LockWord::kPinMask) != 0; }
     int GetDeviceType() override { return deviceType; }
     int GetLinkBehaviour(const CParameterValue&) override { return linkBehaviour; }
     void SyncToDevice(int direction) override;
     // Connects at once, as a device on the USB bridge does.
-    void Connect(boost::asio::io_context& ioContext, int direction) override;
+    void Connect(int direction) override;
     void Disconnect() override;
     void AssignDeviceMac(int32_t deviceId, const CMacAddress& mac) override { assignedMacs.emplace_back(deviceId, mac); }
     bool AreRemoteItemsValid() override { return remoteItemsValid; }
@@ -114,6 +137,11 @@ protected:
 
 private:
     void Record(const std::string& what);
+    CProcObj* ObjectAt(const CParameterAddress& address);
 
     std::map<AddressKey, CParameterValue> m_values;
+    std::map<std::pair<int32_t, int32_t>, CFilterObj> m_filterBands;
+    std::map<std::pair<int32_t, int32_t>, CDEQObj> m_dynamicEqBands;
+    std::map<int32_t, CGEQObj> m_graphicEqs;
+    CFakeDeviceConnection* m_connection; // owned by the device
 };

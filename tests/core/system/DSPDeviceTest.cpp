@@ -139,7 +139,7 @@ public:
         else
             QueueProcessorMessage(std::move(message));
     }
-    void SetLoading(bool loading) { m_loading = loading; }
+    void SetLoading() { StartLoading(0); }
     // Queues {target, index, command, u32 value}.
     void Put(int32_t target, int32_t index, int32_t command, uint32_t value, bool keep = false)
     {
@@ -176,7 +176,7 @@ TEST(DSPDevice, ProcessorQueueAppendsButPutsChangesSecondWhileLoading)
     EXPECT_EQ(d.Order(), (Order{{5, 20}, {5, 11}, {5, 30}, {5, 31}}));
 
     CQueueRuleDevice loading(false);
-    loading.SetLoading(true);
+    loading.SetLoading();
     loading.Put(2, 0, 5, 1); // an empty queue takes it first
     loading.Put(-1, 0, 124, 2);
     loading.Put(-1, 1, 124, 3); // behind the first
@@ -189,7 +189,7 @@ TEST(DSPDevice, ProcessorQueueAppendsButPutsChangesSecondWhileLoading)
 TEST(DSPDevice, WallPanelQueueReplacesThenAppends)
 {
     CQueueRuleDevice d(true);
-    d.SetLoading(true); // no matter
+    d.SetLoading(); // no matter
     d.Put(1, 0, 5, 10);
     d.Put(2, 0, 5, 20);
     d.Put(1, 0, 5, 11);

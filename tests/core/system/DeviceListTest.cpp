@@ -1,5 +1,6 @@
 #include "core/system/ModelCodes.h"
 #include "tests/core/system/SystemFixture.h"
+#include "tests/support/OfflineNetwork.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <map>
 #include <thread>
 
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 
 namespace {
@@ -59,12 +61,18 @@ TEST(DeviceFactory, OnlyARegisteredFamilyBuildsAndOnlyItsOwnCodes)
 {
     CFamilyRegistry registry;
     std::vector<int32_t> asked;
-    registry.RegisterDeviceFamily(DeviceType::Selva, [&](CCore& core, const SDeviceIdentity& identity) {
+    SFamilyDescriptor selva;
+    selva.deviceType = DeviceType::Selva;
+    selva.createDevice = [&](CCore& core, const SDeviceIdentity& identity) {
         asked.push_back(identity.modelCode);
         return std::make_unique<CTestDevice>(&core, identity.modelCode, identity.deviceId, identity.name, identity.mac);
-    });
-    registry.RegisterDeviceFamily(0, nullptr); // out of range: ignored
-    registry.RegisterDeviceFamily(9, nullptr);
+    };
+    EXPECT_TRUE(registry.RegisterFamily(selva));
+    for (int outOfRange : {0, 9}) { // ignored
+        SFamilyDescriptor stray;
+        stray.deviceType = outOfRange;
+        EXPECT_FALSE(registry.RegisterFamily(stray)) << outOfRange;
+    }
     CCore core(registry);
 
     EXPECT_EQ(core.CreateDevice(TestModel::Kora, 0, ""), nullptr); // not registered
@@ -293,7 +301,7 @@ TEST_F(DeviceList, AConnectedDeviceIsDisconnectedBeforeItIsKeptOrDeleted)
     // A new system, and found devices that are thrown away.
     auto found = std::make_unique<CTestDevice>(core.get(), TestModel::Selva, 50, "Found", MacEndingIn(5));
     found->events = &events;
-    found->SetConnected(&core->GetIoContext());
+    found->SetConnected(true);
     core->AddFoundDevice(std::move(found));
     events.clear();
     core->NewSystem(false);
@@ -419,7 +427,7 @@ TEST(DeviceListThreads, DiscoveryOnTheIoThreadRacesNothingWithTheUserInterface)
     CFamilyRegistry registry;
     for (int type = 1; type <= kDeviceFamilyCount; ++type)
         CTestDevice::Register(registry, type);
-    CCore core(registry);
+    CCore core(registry, OfflineNetworkEnvironment()); // for its I/O thread
     CFakeMainWindow window;
     core.SetMainWindow(&window);
     core.SetOnline(true);

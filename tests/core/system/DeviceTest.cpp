@@ -6,7 +6,10 @@
 #include "core/system/SnapshotBlob.h"
 #include "core/codec/XPArchive.h"
 #include "tests/support/ByteHelpers.h"
+#include "tests/support/FakeDeviceConnection.h"
 #include "tests/support/FakeMainWindow.h"
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -27,20 +30,17 @@ public:
     bool IsFirmwareUpdateAvailable() override { return updateAvailable; }
 
     // The transport's state, as the families set it.
-    void BeginLoad(uint32_t expected)
+    void BeginLoad(uint32_t expected) { StartLoading(expected); }
+    void BeginTransfer(uint32_t steps) { StartTransfer(steps); }
+    uint32_t CountStep() { return CountTransferStep(); }
+    // Before anything is queued: a fake connection, connected.
+    void SetConnected()
     {
-        m_loading = true;
-        m_receivedReplies = 0;
-        m_expectedReplies = expected;
+        auto connection = std::make_unique<CFakeDeviceConnection>();
+        connection->SetConnected(true);
+        SetConnection(std::move(connection));
     }
-    void SetConnected() { m_connected = true; }
-    std::vector<const CMessage*> Queue() const
-    {
-        std::vector<const CMessage*> queue;
-        for (const auto& m : m_queue)
-            queue.push_back(m.get());
-        return queue;
-    }
+    std::vector<const CMessage*> Queue() const { return GetQueuedMessages(); }
 
     bool updateAvailable = false;
 };
@@ -258,4 +258,51 @@ TEST(Device, GlobalToggleQueuesCommand123WithTheLowByte)
                                       0x04, 0x00, 0x00, 0x00, // length
                                       0x01, 0x00, 0x00, 0x00}));
     EXPECT_TRUE(q[0]->ExpectsReply());
+}
+
+TEST(Device, TransferProgressIsTheCountedShareOfTheTotalSteps)
+{
+    CBareDevice d(nullptr);
+    d.BeginTransfer(3);
+    EXPECT_EQ(d.CountStep(), 33u);
+    EXPECT_EQ(d.CountStep(), 66u);
+    EXPECT_EQ(d.CountStep(), 100u);
+    EXPECT_EQ(d.CountStep(), 133u); // an acknowledgement more than awaited
+    d.BeginTransfer(0);
+    EXPECT_EQ(d.CountStep(), 0u); // nothing to divide by
+}
+
+// The default environment makes no network: the state changes and the
+// devices are asked, but nothing connects and the queue is the device's own.
+TEST(Device, WithoutANetworkGoingOnlineConnectsNothing)
+{
+    CFamilyRegistry registry;
+    CCore core(registry);
+    CFakeMainWindow window;
+    core.SetMainWindow(&window);
+    core.GetPreferences().goOnlineMode = CAppPreferences::kGoOnlineGet;
+    CBareDevice* d = static_cast<CBareDevice*>(core.AddDevice(std::make_unique<CBareDevice>(&core), 0, false));
+    d->SetIpAddress("127.0.0.1");
+    window.ClearPosted();
+
+    ASSERT_TRUE(core.SetOnline(true));
+    EXPECT_TRUE(core.IsOnline());
+    EXPECT_FALSE(d->IsConnected());
+    EXPECT_FALSE(d->HasTransport());
+    EXPECT_EQ(window.PostedNumbers(), (std::vector<uint32_t>{UWM_REFRESH_SIDEBAR, UWM_REFRESH_TOOLBAR,
+                                                             UWM_DEVICE_TILE_CHANGED}));
+    d->SendGlobalToggle(1);
+    EXPECT_EQ(d->Queue().size(), 1u);
+    core.SendDiscoveryMessage();
+    EXPECT_EQ(core.GetUsbBridgeHandle(), 0u);
+    std::vector<std::string> adapters;
+    core.GetLocalAdapters(adapters);
+    EXPECT_TRUE(adapters.empty());
+    EXPECT_FALSE(core.IsIoThread());
+    EXPECT_THROW(core.GetIoContext(), std::logic_error);
+
+    ASSERT_TRUE(core.SetOnline(false));
+    EXPECT_FALSE(core.IsOnline());
+    EXPECT_TRUE(d->Queue().empty());
+    core.SetMainWindow(nullptr);
 }

@@ -186,14 +186,14 @@ TEST_F(Snapshots, OnlineARecallAsksOnlyWhenADeviceOfTheSnapshotIsOffline)
     core->SetOnline(true);
 
     // Every device connected: recalled at once, no question.
-    a.SetConnected(&core->GetIoContext());
-    b.SetConnected(&core->GetIoContext());
+    a.SetConnected(true);
+    b.SetConnected(true);
     EXPECT_FALSE(core->ConfirmSnapshotRecall());
     EXPECT_EQ(a.appliedBlobs.size(), 1u);
     EXPECT_TRUE(window.boxes.empty());
 
     // One offline: asked; Cancel recalls nothing, OK leaves it to the caller.
-    b.SetConnected(nullptr);
+    b.SetConnected(false);
     window.answers = {false, true};
     EXPECT_FALSE(core->ConfirmSnapshotRecall());
     EXPECT_TRUE(core->ConfirmSnapshotRecall());

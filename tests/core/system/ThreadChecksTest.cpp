@@ -1,10 +1,12 @@
 #include "core/system/Core.h"
 #include "core/system/ThreadChecks.h"
+#include "tests/support/OfflineNetwork.h"
 
 #include <chrono>
 #include <functional>
 #include <future>
 
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/thread/thread.hpp>
 #include <gtest/gtest.h>
@@ -37,7 +39,7 @@ TEST(ThreadChecksDeathTest, TheUserInterfaceCheckPassesOnlyOnTheThreadThatMadeTh
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     CFamilyRegistry registry;
-    CCore core(registry);
+    CCore core(registry, OfflineNetworkEnvironment()); // for its I/O thread
 
     AssertUiThread();
     EXPECT_DEATH(RunOnIoThread(core, [] { AssertUiThread(); }), "expected the user-interface thread");
@@ -48,7 +50,7 @@ TEST(ThreadChecksDeathTest, TheIoCheckPassesOnlyOnTheThreadThatRunsTheIoContext)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     CFamilyRegistry registry;
-    CCore core(registry);
+    CCore core(registry, OfflineNetworkEnvironment()); // for its I/O thread
 
     EXPECT_TRUE(RunOnIoThread(core, [] { AssertIoThread(); }));
     EXPECT_DEATH(AssertIoThread(), "expected the I/O thread");

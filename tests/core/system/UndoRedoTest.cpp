@@ -159,7 +159,7 @@ TEST_F(UndoRedo, AnUndoneRemovalComesBackIntoTheFirstRackAndConnectsWhenOnline)
     rack.AddDevice(&device);
 
     core->SetOnline(true);
-    device.SetConnected(&core->GetIoContext());
+    device.SetConnected(true);
     core->RemoveDevice(device.GetId(), true);
     EXPECT_EQ(core->GetDevices().size(), 1u);
     EXPECT_FALSE(device.IsConnected());

@@ -1,10 +1,11 @@
 // Going online and offline, and binding what discovery found, in the
-// machine's own network: no interface is listed here (see
-// OfflineNetworkEnvironment.cpp), so no socket is ever opened. The broadcast
-// path itself runs in the namespace lab (tests/online).
+// machine's own network: the cores' network lists no interface here (see
+// OfflineNetwork.h), so no socket is ever opened. The broadcast path itself
+// runs in the namespace lab (tests/online).
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "core/system/Core.h"
 #include "core/codec/DiscoveryFrames.h"
@@ -13,6 +14,7 @@
 #include "core/codec/TextHelpers.h"
 #include "platform/UsbBridge.h"
 #include "tests/support/ByteHelpers.h"
+#include "tests/support/OfflineNetwork.h"
 #include "tests/core/system/SystemFixture.h"
 #include "tests/peer/SimulatedBridge.h"
 #include "tests/peer/SimulatedBridgeDevice.h"
@@ -42,11 +44,11 @@ CMessage InfoReply(int32_t modelCode, uint8_t macLast, uint32_t lockWord = 0, ui
 
 // A core with the test family, whose devices take the lock word of the reply
 // they were made from, a sidebar and a main window that pumps the discovery
-// replies back into the core.
+// replies back into the core. Its network finds no bridge unless given one.
 class COnlineBench
 {
 public:
-    COnlineBench()
+    explicit COnlineBench(std::shared_ptr<CUsbBridgeBackend> bridge = nullptr)
     {
         for (int type = 1; type <= kDeviceFamilyCount; ++type)
             CTestDevice::Register(m_registry, type, [this](CTestDevice& d) {
@@ -54,9 +56,11 @@ public:
                 d.lockWordFromReply = true;
             });
         m_registry.RegisterSystemPanel(ESystemPanel::Sidebar, [](CCore&) { return std::make_unique<CFakeSidebar>(); });
-        CCoreEnvironment environment;
+        CCoreEnvironment environment = OfflineNetworkEnvironment(ShortTransportTimings());
         environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
-        core = std::make_unique<CCore>(m_registry, environment);
+        if (bridge)
+            environment.usbBridge = std::move(bridge);
+        core = std::make_unique<CCore>(m_registry, std::move(environment));
         core->SetMainWindow(&window);
         window.SetCore(core.get());
         core->GetPreferences().goOnlineMode = CAppPreferences::kGoOnlineGet;
@@ -316,7 +320,7 @@ TEST(GoingOnline, ARepliesBindingFollowsTheSystemTheDirectionAndTheLock)
         const std::size_t before = bench.core->GetDevices().size();
         CTestDevice& first = *static_cast<CTestDevice*>(bench.core->GetDevices().front().get());
         if (c.firstOffline)
-            first.SetConnected(nullptr);
+            first.SetConnected(false);
         const std::size_t undoBefore = bench.core->GetUndoEntries().size();
         bench.window.ClearPosted();
 
@@ -376,22 +380,19 @@ protected:
 
     void SetUp() override
     {
-        m_previous = SetUsbBridgeBackend(m_bridge);
         m_adapter = std::make_unique<CSimulatedBridgeDevice>(m_bridge, m_device);
-        m_bench = std::make_unique<COnlineBench>();
+        m_bench = std::make_unique<COnlineBench>(m_bridge);
     }
     void TearDown() override
     {
         m_bench.reset(); // offline: nothing writes to the bridge any more
         m_adapter.reset();
-        SetUsbBridgeBackend(m_previous);
     }
 
     // One probe of an open bridge: the request written, the answer read.
     static std::vector<STransfer> Probe() { return {{true, 20, true, 100}, {false, 256, true, 100}}; }
 
     std::shared_ptr<CSimulatedBridge> m_bridge = std::make_shared<CSimulatedBridge>();
-    std::shared_ptr<CUsbBridgeBackend> m_previous;
     CSimulatedDevice m_device{BridgeDevice()}; // never started: it only talks through the bridge
     std::unique_ptr<CSimulatedBridgeDevice> m_adapter;
     std::unique_ptr<COnlineBench> m_bench;
@@ -439,7 +440,7 @@ TEST_F(UsbProbe, AnOpenBridgeIsAskedAgainOnlyWhileNoConnectedDeviceUsesIt)
 
     // Closed for silence, the device keeps its handle: the next discovery
     // finds it on the bridge again and it connects once more.
-    joined.SetConnected(nullptr);
+    joined.SetConnected(false);
     bench.core->SendDiscoveryMessage();
     EXPECT_EQ(m_bridge->Transfers(), Probe());
     EXPECT_EQ(m_bridge->OpenCount(), 1u);
@@ -457,7 +458,7 @@ TEST_F(UsbProbe, ALostBridgeIsClosedOpenedAgainWhenItReturnsAndClosedOffline)
     ASSERT_EQ(bench.core->GetDevices().size(), 1u);
     CTestDevice& joined = bench.Last();
     const CP213xHandle first = bench.core->GetUsbBridgeHandle();
-    joined.SetConnected(nullptr);
+    joined.SetConnected(false);
 
     m_bridge->SetAttached(false);
     bench.core->SendDiscoveryMessage();
@@ -481,4 +482,26 @@ TEST_F(UsbProbe, ALostBridgeIsClosedOpenedAgainWhenItReturnsAndClosedOffline)
     EXPECT_FALSE(m_bridge->IsOpen());
     EXPECT_EQ(bench.core->GetUsbBridgeHandle(), 0u);
     EXPECT_EQ(joined.GetUsbHandle(), 0u);
+}
+
+TEST_F(UsbProbe, DiscoveryRepeatsAtTheFirstRepeatThenAtEachRepeatOfTheTimings)
+{
+    m_device.SetDropAll(true); // unanswered, so every discovery asks the bridge again
+    COnlineBench& bench = *m_bench;
+    bench.GoOnline(0);
+    const auto probes = [&] {
+        std::vector<STransfer> writes;
+        for (const STransfer& t : m_bridge->Transfers())
+            if (t.write)
+                writes.push_back(t);
+        return writes;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 3s; // well before the devices' own first repeat
+    while (probes().size() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    const std::vector<STransfer> asked = probes();
+    ASSERT_GE(asked.size(), 3u);
+    const CTransportTimings timings = ShortTransportTimings();
+    EXPECT_GE(asked[1].at - asked[0].at, std::chrono::milliseconds(timings.discoveryFirstRepeatMs));
+    EXPECT_GE(asked[2].at - asked[1].at, std::chrono::milliseconds(timings.discoveryRepeatMs));
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/system/Core.h"
+#include "core/transport/TransportEnvironment.h"
+
 namespace {
 
 using H = EInterfaceHardware;
@@ -44,4 +47,19 @@ TEST(LocalAdapters, DropsAdaptersThatCannotCarryDiscovery)
         EXPECT_EQ(FilterLocalAdapters(list), std::vector<std::string>{"10.1.1.1"}) << c.what;
     }
     EXPECT_TRUE(FilterLocalAdapters({}).empty());
+}
+
+TEST(LocalAdapters, TheCoreListsWhatItsEnvironmentsReaderFinds)
+{
+    CCoreEnvironment environment;
+    environment.interfaceReader = [] {
+        return std::vector<CNetworkInterface>{Adapter("eth0", "10.0.0.5", true, H::Ethernet),
+                                              Adapter("eth1", "10.0.0.6", false, H::Ethernet)};
+    };
+    AddTransport(environment);
+    const CFamilyRegistry empty;
+    const CCore core(empty, std::move(environment)); // never online: nothing is bound
+    std::vector<std::string> adapters;
+    core.GetLocalAdapters(adapters);
+    EXPECT_EQ(adapters, std::vector<std::string>{"10.0.0.5"});
 }

@@ -30,7 +30,13 @@ std::vector<CTransportTestDevice::SFrame> CTransportTestDevice::ChannelFrames()
 bool CTransportTestDevice::IsIdle()
 {
     CScopedLock lock(*this);
-    return m_queue.empty() && !m_pendingMessage;
+    return IsQueueIdle();
+}
+
+void CTransportTestDevice::SetKeepAlivesSuspended(bool suspended)
+{
+    CScopedLock lock(*this);
+    SuspendKeepAlives(suspended);
 }
 
 void CTransportTestDevice::Record(std::vector<SFrame>& list, SFrame frame)

@@ -1,7 +1,9 @@
 #pragma once
 // What the transport tests share: a device family that records what the
 // transport hands it, and a fixture with a core (and so its I/O thread) and a
-// fake main window. Every wait is bounded.
+// fake main window. The core's network lists no adapter and no bridge, and
+// runs on short timings unless a test asks for the devices' own. Every wait
+// is bounded.
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -17,6 +19,7 @@
 #include "tests/support/ByteHelpers.h"
 #include "tests/peer/SimulatedDevice.h"
 #include "tests/support/FakeMainWindow.h"
+#include "tests/support/OfflineNetwork.h"
 
 class CTransportTestDevice : public CDSPDevice
 {
@@ -38,6 +41,8 @@ public:
     std::vector<SFrame> ChannelFrames();
     // Nothing queued and nothing pending.
     bool IsIdle();
+    // As a family does around a firmware upload, under the device mutex.
+    void SetKeepAlivesSuspended(bool suspended);
 
     // What the family answers and does.
     int capacity = 12;
@@ -74,6 +79,12 @@ class TransportTest : public ::testing::Test
 protected:
     using Clock = std::chrono::steady_clock;
 
+    TransportTest() : TransportTest(ShortTransportTimings()) {}
+    explicit TransportTest(const CTransportTimings& timings)
+        : m_timings(timings), m_core(m_registry, OfflineNetworkEnvironment(timings))
+    {
+    }
+
     void SetUp() override;
     void TearDown() override;
 
@@ -90,8 +101,14 @@ protected:
     // The frames of that command the peer received, in order.
     static std::vector<CSimulatedDevice::SReceivedFrame> FramesOf(const CSimulatedDevice& peer, int32_t command);
 
+    // In milliseconds, as the tests compare them.
+    std::chrono::milliseconds IdleTick() const { return std::chrono::milliseconds(m_timings.idleTickMs); }
+    std::chrono::milliseconds KeepAliveStep() const { return std::chrono::milliseconds(m_timings.keepAliveStepMs); }
+    std::chrono::milliseconds ConnectRetry() const { return std::chrono::milliseconds(m_timings.connectRetryMs); }
+
+    const CTransportTimings m_timings;
     CFamilyRegistry m_registry;
-    CCore m_core{m_registry};
+    CCore m_core;
     CFakeMainWindow m_window;
     std::vector<std::unique_ptr<CTransportTestDevice>> m_devices; // gone before the core
 };

@@ -21,6 +21,13 @@ std::vector<CMessage> NoAnswer(const CFrameView&)
     return {};
 }
 
+// The devices' own pace, for a test that shows it is the default.
+class DefaultTimingsTransportTest : public TransportTest
+{
+protected:
+    DefaultTimingsTransportTest() : TransportTest(CTransportTimings{}) {}
+};
+
 } // namespace
 
 TEST_F(TransportTest, QueuedChangesReachTheDeviceOnceEachAndInOrder)
@@ -29,7 +36,7 @@ TEST_F(TransportTest, QueuedChangesReachTheDeviceOnceEachAndInOrder)
     ASSERT_TRUE(peer);
     CTransportTestDevice& device = AddDevice(AddressOf(*peer));
     device.syncMessages = {CMessage(0, Command::SyncRequest, 0)};
-    device.Connect(m_core.GetIoContext(), 1);
+    device.Connect(1);
     ASSERT_TRUE(WaitForPost(UWM_DEVICE_CONNECTED, device, 2s));
     EXPECT_TRUE(device.IsConnected());
 
@@ -55,13 +62,13 @@ TEST_F(TransportTest, QueuedChangesReachTheDeviceOnceEachAndInOrder)
     EXPECT_EQ(CountPosts(UWM_DEVICE_DISCONNECTED, device), 0u);
 }
 
-TEST_F(TransportTest, UnansweredMessageIsSentFiveTimesThenTheDeviceIsDisconnected)
+TEST_F(DefaultTimingsTransportTest, UnansweredMessageIsSentFiveTimesThenTheDeviceIsDisconnected)
 {
     auto peer = StartPeer();
     ASSERT_TRUE(peer);
     peer->SetDropAll(true);
     CTransportTestDevice& device = AddDevice(AddressOf(*peer));
-    device.Connect(m_core.GetIoContext(), 1);
+    device.Connect(1);
     ASSERT_TRUE(WaitForPost(UWM_DEVICE_CONNECTED, device, 2s));
     device.Queue(std::make_unique<CMessage>(1, 3, 2, 7u, true));
 
@@ -91,7 +98,7 @@ TEST_F(TransportTest, OnlyAReplyWithTheSameTargetIndexAndCommandReleasesThePendi
         return std::vector<CMessage>{CMessage(f.target, f.index + 1, f.command, 8, Bytes(8, 0xA5).data())};
     });
     CTransportTestDevice& device = AddDevice(AddressOf(*peer));
-    device.Connect(m_core.GetIoContext(), 1);
+    device.Connect(1);
     ASSERT_TRUE(WaitForPost(UWM_DEVICE_CONNECTED, device, 2s));
 
     device.Queue(std::make_unique<CMessage>(1, 2, 7, 5u, true));
@@ -109,7 +116,7 @@ TEST_F(TransportTest, OnlyAReplyWithTheSameTargetIndexAndCommandReleasesThePendi
     EXPECT_TRUE(peer->WaitForFrames(9, 2, 2s)); // not released: sent again
 }
 
-TEST_F(TransportTest, KeepAlivesFollowEachSecondOfSilenceAndMetersDoNotCount)
+TEST_F(TransportTest, KeepAlivesFollowEachStepOfSilenceAndMetersDoNotCount)
 {
     SSimulatedDeviceConfig config;
     config.meterPeriod = 20ms;
@@ -121,27 +128,49 @@ TEST_F(TransportTest, KeepAlivesFollowEachSecondOfSilenceAndMetersDoNotCount)
     // simulated device knows where to send them.
     device.syncMessages = {CMessage(0, Command::SyncRequest, 0)};
     const Clock::time_point start = Clock::now();
-    device.Connect(m_core.GetIoContext(), 1);
+    device.Connect(1);
     const auto sync = peer->WaitForFrame(Command::SyncRequest, 2s);
     ASSERT_TRUE(sync);
 
     const auto closed = WaitForPost(UWM_DEVICE_DISCONNECTED, device, 9s);
     ASSERT_TRUE(closed);
-    EXPECT_GE(Since(sync->at, *closed), 5000ms);
-    EXPECT_GE(Since(start, *closed), 5000ms);
+    EXPECT_GE(Since(sync->at, *closed), 5 * KeepAliveStep());
+    EXPECT_GE(Since(start, *closed), 5 * KeepAliveStep());
     EXPECT_FALSE(device.IsConnected());
 
     const auto keepAlives = FramesOf(*peer, Command::KeepAlive);
     ASSERT_EQ(keepAlives.size(), 4u);
     for (std::size_t i = 0; i < keepAlives.size(); ++i)
-        EXPECT_GE(Since(sync->at, keepAlives[i].at), std::chrono::milliseconds(1000 * (i + 1))) << i;
+        EXPECT_GE(Since(sync->at, keepAlives[i].at), static_cast<int>(i + 1) * KeepAliveStep()) << i;
     EXPECT_EQ(FrameBytes(keepAlives[0].frame),
               Hex({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0x2A, 0x04, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0}));
 
     std::size_t meters = 0;
     for (const auto& frame : device.DeviceFrames())
         meters += frame.command == Command::Meters;
-    EXPECT_GT(meters, 100u); // they came all along
+    // They came all along: at least half of what the period allows.
+    EXPECT_GT(meters, static_cast<std::size_t>(5 * KeepAliveStep() / (2 * config.meterPeriod)));
+}
+
+TEST_F(TransportTest, WhileKeepAlivesAreSuspendedSilenceNeitherSendsOneNorDisconnects)
+{
+    auto peer = StartPeer();
+    ASSERT_TRUE(peer);
+    peer->SetAnswer(Command::KeepAlive, NoAnswer);
+    CTransportTestDevice& device = AddDevice(AddressOf(*peer));
+    device.syncMessages = {CMessage(0, Command::SyncRequest, 0)};
+    device.Connect(1);
+    ASSERT_TRUE(peer->WaitForFrame(Command::SyncRequest, 2s));
+    device.SetKeepAlivesSuspended(true);
+
+    std::this_thread::sleep_for(8 * KeepAliveStep()); // past the disconnection
+    EXPECT_TRUE(FramesOf(*peer, Command::KeepAlive).empty());
+    EXPECT_TRUE(device.IsConnected());
+
+    // Lifted, the silence so far counts at once.
+    device.SetKeepAlivesSuspended(false);
+    EXPECT_TRUE(WaitForPost(UWM_DEVICE_DISCONNECTED, device, 8 * KeepAliveStep()));
+    EXPECT_EQ(FramesOf(*peer, Command::KeepAlive).size(), 4u);
 }
 
 TEST_F(TransportTest, DeviceAnsweringKeepAlivesStaysConnectedThroughMeters)
@@ -152,7 +181,7 @@ TEST_F(TransportTest, DeviceAnsweringKeepAlivesStaysConnectedThroughMeters)
     ASSERT_TRUE(peer);
     CTransportTestDevice& device = AddDevice(AddressOf(*peer));
     device.syncMessages = {CMessage(0, Command::SyncRequest, 0)};
-    device.Connect(m_core.GetIoContext(), 1);
+    device.Connect(1);
     ASSERT_TRUE(peer->WaitForFrame(Command::SyncRequest, 2s));
 
     EXPECT_TRUE(peer->WaitForFrames(Command::KeepAlive, 3, 5s));
@@ -160,25 +189,25 @@ TEST_F(TransportTest, DeviceAnsweringKeepAlivesStaysConnectedThroughMeters)
     EXPECT_EQ(CountPosts(UWM_DEVICE_DISCONNECTED, device), 0u);
 }
 
-TEST_F(TransportTest, ConnectIsRetriedEveryThreeSecondsUntilTheAddressWorks)
+TEST_F(TransportTest, ConnectIsRetriedAtEachRetryIntervalUntilTheAddressWorks)
 {
     auto peer = StartPeer();
     ASSERT_TRUE(peer);
     CTransportTestDevice& device = AddDevice("not an address");
     device.syncMessages = {CMessage(0, Command::SyncRequest, 0)};
     const Clock::time_point start = Clock::now();
-    device.Connect(m_core.GetIoContext(), 1);
+    device.Connect(1);
 
-    std::this_thread::sleep_for(1s);
+    std::this_thread::sleep_for(ConnectRetry() / 3);
     EXPECT_FALSE(device.IsConnected());
     device.SetIpAddress(AddressOf(*peer)); // as discovery would
 
     const auto connected = WaitForPost(UWM_DEVICE_CONNECTED, device, 5s);
     ASSERT_TRUE(connected);
-    EXPECT_GE(Since(start, *connected), 3000ms);
+    EXPECT_GE(Since(start, *connected), ConnectRetry());
     const auto sync = peer->WaitForFrame(Command::SyncRequest, 2s);
     ASSERT_TRUE(sync);
-    EXPECT_GE(Since(start, sync->at), 3000ms);
+    EXPECT_GE(Since(start, sync->at), ConnectRetry());
 }
 
 TEST_F(TransportTest, DatagramsAreCutIntoFramesAndBadFramesDropped)
@@ -187,7 +216,7 @@ TEST_F(TransportTest, DatagramsAreCutIntoFramesAndBadFramesDropped)
     ASSERT_TRUE(peer);
     CTransportTestDevice& device = AddDevice(AddressOf(*peer));
     device.syncMessages = {CMessage(0, Command::SyncRequest, 0)};
-    device.Connect(m_core.GetIoContext(), 1);
+    device.Connect(1);
     ASSERT_TRUE(peer->WaitForFrame(Command::SyncRequest, 2s)); // the peer knows where to send
 
     const Bytes ack = Hex({5, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 0xAE, 0x08, 0, 0});
@@ -272,7 +301,7 @@ TEST_F(TransportTest, SendsThatFailStillEndInADisconnect)
     const std::string address = AddressOf(*peer);
     peer->Stop();
     CTransportTestDevice& device = AddDevice(address);
-    device.Connect(m_core.GetIoContext(), 1);
+    device.Connect(1);
     ASSERT_TRUE(WaitForPost(UWM_DEVICE_CONNECTED, device, 2s));
     device.Queue(std::make_unique<CMessage>(1, 3, 2, 7u, true));
 

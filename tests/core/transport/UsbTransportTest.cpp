@@ -50,18 +50,16 @@ protected:
     void SetUp() override
     {
         TransportTest::SetUp();
-        m_previous = SetUsbBridgeBackend(m_bridge);
         // The bridge needs no sockets: the simulated device is never started.
         m_peer = std::make_unique<CSimulatedDevice>();
         m_adapter = std::make_unique<CSimulatedBridgeDevice>(m_bridge, *m_peer);
-        ASSERT_EQ(CP213x_OpenByIndex(0, &m_handle), CP213X_SUCCESS);
+        ASSERT_EQ(CP213x_OpenByIndex(0, &m_handle, m_bridge.get()), CP213X_SUCCESS);
     }
 
     void TearDown() override
     {
         TransportTest::TearDown(); // the devices are gone: nothing writes any more
         CP213x_Close(m_handle);
-        SetUsbBridgeBackend(m_previous);
         m_adapter.reset();
         m_peer.reset();
     }
@@ -93,7 +91,6 @@ protected:
     }
 
     std::shared_ptr<CSimulatedBridge> m_bridge = std::make_shared<CSimulatedBridge>();
-    std::shared_ptr<CUsbBridgeBackend> m_previous;
     std::unique_ptr<CSimulatedDevice> m_peer;
     std::unique_ptr<CSimulatedBridgeDevice> m_adapter;
     CP213xHandle m_handle = 0;
@@ -103,7 +100,7 @@ TEST_F(UsbTransportTest, DeviceIsConnectedAtOnceAndPollsMetersWhileIdle)
 {
     CTransportTestDevice& device = AddUsbDevice();
     device.syncMessages = {CMessage(0, Command::SyncRequest, 0)};
-    device.Connect(m_core.GetIoContext(), 1);
+    device.Connect(1);
     EXPECT_TRUE(device.IsConnected());
     EXPECT_EQ(CountPosts(UWM_DEVICE_CONNECTED, device), 1u);
 
@@ -119,9 +116,9 @@ TEST_F(UsbTransportTest, DeviceIsConnectedAtOnceAndPollsMetersWhileIdle)
     }
     EXPECT_EQ(FrameBytes(received[1].frame),
               Hex({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0x6F, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0}));
-    // A tick of 5 ms queues the request, the next writes it.
+    // A tick queues the request, the next writes it.
     for (std::size_t i = 1; i < polls.size(); ++i)
-        EXPECT_GE(Since(polls[i - 1], polls[i]), 10ms) << i;
+        EXPECT_GE(Since(polls[i - 1], polls[i]), 2 * std::chrono::milliseconds(m_timings.usbTickMs)) << i;
 
     const auto transfers = m_bridge->Transfers();
     ASSERT_GE(transfers.size(), 2u);
@@ -136,18 +133,19 @@ TEST_F(UsbTransportTest, DeviceIsConnectedAtOnceAndPollsMetersWhileIdle)
     EXPECT_EQ(device.DeviceFrames()[0].command, Command::Meters); // the answers reach the family
 }
 
-TEST_F(UsbTransportTest, ReadAfterAnAllZeroHeaderWaitsFiftyMilliseconds)
+TEST_F(UsbTransportTest, ReadAfterAnAllZeroHeaderWaitsTheQuietTick)
 {
     m_peer->SetAnswerDelay(20ms); // the first read after a write finds nothing yet
     CTransportTestDevice& device = AddUsbDevice();
-    device.Connect(m_core.GetIoContext(), 1);
+    device.Connect(1);
     ASSERT_TRUE(m_peer->WaitForFrames(Command::Meters, 4, 2s));
 
     const auto transfers = m_bridge->Transfers();
     int quietWaits = 0;
     for (std::size_t i = 1; i < transfers.size(); ++i) {
         if (!transfers[i - 1].write && !transfers[i].write) {
-            EXPECT_GE(Since(transfers[i - 1].at, transfers[i].at), 50ms) << i;
+            EXPECT_GE(Since(transfers[i - 1].at, transfers[i].at), std::chrono::milliseconds(m_timings.usbQuietTickMs))
+                << i;
             ++quietWaits;
         }
         if (transfers[i - 1].write && !transfers[i].write) {
@@ -160,7 +158,7 @@ TEST_F(UsbTransportTest, ReadAfterAnAllZeroHeaderWaitsFiftyMilliseconds)
 TEST_F(UsbTransportTest, FrameIsReadInWholeChunksAndLengthsThatCannotFitAreDropped)
 {
     CTransportTestDevice& device = AddUsbDevice();
-    device.Connect(m_core.GetIoContext(), 1);
+    device.Connect(1);
     ASSERT_TRUE(m_peer->WaitForFrames(Command::Meters, 1, 2s)); // the bridge is the peer's link
 
     // Device-level frames of command 200 + n, or a channel frame of index n.
@@ -231,7 +229,7 @@ TEST_F(UsbTransportTest, SettleWaitIsATenthOfTheTimeoutBelow250MsElseHalf)
         EXPECT_EQ(UsbSettleMilliseconds(timeout), settle) << timeout;
 
     CTransportTestDevice& device = AddUsbDevice();
-    device.Connect(m_core.GetIoContext(), 1);
+    device.Connect(1);
     auto slow = std::make_unique<CMessage>(-1, 0, 130, 8, Bytes(8, 0).data()); // written as 24 bytes
     slow->SetTimeout(500);
     device.Queue(std::move(slow));
@@ -248,7 +246,7 @@ TEST_F(UsbTransportTest, UnansweredMessageIsResentFourTimesThenTheDeviceIsDiscon
     m_peer->SetDropAll(true);
     CTransportTestDevice& device = AddUsbDevice();
     device.syncMessages = {CMessage(-1, 0, Command::SyncRequest, 8, Bytes(8, 0).data())}; // 24 bytes
-    device.Connect(m_core.GetIoContext(), 0);
+    device.Connect(0);
 
     ASSERT_TRUE(WaitForPost(UWM_DEVICE_DISCONNECTED, device, 8s));
     EXPECT_FALSE(device.IsConnected());

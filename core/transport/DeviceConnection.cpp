@@ -1,6 +1,4 @@
-// CDevice's transport: connecting, the queue tick with its resends and
-// keep-alives, receiving over UDP and the USB bridge's transfer cycle.
-#include "core/transport/DeviceTransport.h"
+#include "core/transport/DeviceConnection.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,13 +7,12 @@
 #include <boost/asio/error.hpp>
 #include <boost/thread/lock_guard.hpp>
 
-#include "core/codec/ByteOrder.h"
+#include "core/codec/ProtocolCommands.h"
 #include "core/system/Core.h"
 #include "core/system/Device.h"
 #include "core/system/ExceptionLog.h"
-#include "core/transport/DeviceLink.h"
 #include "core/system/MainWindowMessages.h"
-#include "core/codec/ProtocolCommands.h"
+#include "core/transport/DeviceTransport.h"
 #include "platform/UsbBridge.h"
 
 namespace asio = boost::asio;
@@ -41,8 +38,20 @@ bool IsZeroHeader(const uint8_t* header)
 
 } // namespace
 
+CDeviceConnection::CDeviceConnection(CDevice& device, asio::io_context& ioContext, const CTransportTimings& timings)
+    : m_device(device), m_ioContext(ioContext), m_timings(timings), m_lastReceiveTime(Now()),
+      m_lastIdleTickTime(m_lastReceiveTime)
+{
+}
+
+CDeviceConnection::~CDeviceConnection()
+{
+    boost::lock_guard<boost::recursive_mutex> lock(m_gate->mutex);
+    EndConnection();
+}
+
 template <class Handler>
-auto CDevice::Guarded(Handler handler)
+auto CDeviceConnection::Guarded(Handler handler)
 {
     return [this, gate = m_gate, connection = m_gate->connection,
             handler = std::move(handler)](auto&&... args) mutable {
@@ -67,47 +76,55 @@ auto CDevice::Guarded(Handler handler)
     };
 }
 
-void CDevice::PostToMain(uint32_t message)
+void CDeviceConnection::PostToMain(uint32_t message)
 {
-    if (m_core)
-        m_core->PostMainMessage(message, reinterpret_cast<uintptr_t>(this), 0);
+    if (CCore* core = m_device.GetCore())
+        core->PostMainMessage(message, reinterpret_cast<uintptr_t>(&m_device), 0);
+}
+
+bool CDeviceConnection::HasTransport() const
+{
+    if (m_connected)
+        return true;
+    boost::lock_guard<boost::recursive_mutex> lock(m_gate->mutex);
+    return m_inUse;
 }
 
 // --- Connecting and disconnecting --------------------------------------------
 
-void CDevice::Connect(asio::io_context& ioContext, int direction)
+void CDeviceConnection::Connect(int direction)
 {
-    CScopedLock lock(*this);
+    boost::lock_guard<boost::recursive_mutex> lock(m_gate->mutex);
     if (m_connected)
         return;
     m_keepAliveSuspended = false;
     m_reassemblyFill = 0;
-    m_queue.clear();
+    m_queue.ClearQueued();
     // Silence counts from this connection: a device that comes back after
     // being closed for silence would otherwise be closed again at once.
     m_lastReceiveTime = Now();
     m_retryCount = 0;
     m_waitTicks = 0;
-    if (m_usbHandle != 0) {
-        m_ioContext = &ioContext;
-        if (!m_link->tickTimer)
-            m_link->tickTimer = std::make_unique<asio::steady_timer>(ioContext);
-        SyncToDevice(direction);
+    if (m_device.GetUsbHandle() != 0) {
+        m_inUse = true;
+        if (!m_tickTimer)
+            m_tickTimer = std::make_unique<asio::steady_timer>(m_ioContext);
+        m_device.SyncToDevice(direction);
         StartConnect();
-    } else if (!m_ipAddress.empty()) {
-        m_ioContext = &ioContext;
-        if (!m_link->socket)
-            m_link->socket = std::make_unique<udp::socket>(ioContext);
-        if (!m_link->tickTimer)
-            m_link->tickTimer = std::make_unique<asio::steady_timer>(ioContext);
+    } else if (!m_device.GetIpAddress().empty()) {
+        m_inUse = true;
+        if (!m_socket)
+            m_socket = std::make_unique<udp::socket>(m_ioContext);
+        if (!m_tickTimer)
+            m_tickTimer = std::make_unique<asio::steady_timer>(m_ioContext);
         StartConnect();
-        SyncToDevice(direction);
+        m_device.SyncToDevice(direction);
     }
 }
 
-void CDevice::StartConnect()
+void CDeviceConnection::StartConnect()
 {
-    if (m_usbHandle != 0) {
+    if (m_device.GetUsbHandle() != 0) {
         m_connected = true;
         // The first cycle at once, but on the I/O thread like every other:
         // the bridge's transfers and the family's handlers stay there.
@@ -115,14 +132,15 @@ void CDevice::StartConnect()
         PostToMain(UWM_DEVICE_CONNECTED);
         return;
     }
-    if (!m_link->socket || m_ipAddress.empty())
+    const std::string address = m_device.GetIpAddress();
+    if (!m_socket || address.empty())
         return;
     const uint64_t serial = ++m_connectSerial;
     try {
-        const udp::endpoint endpoint(asio::ip::make_address_v4(m_ipAddress), Transport::kDevicePort);
-        if (!m_link->socket->is_open())
-            m_link->socket->open(udp::v4());
-        m_link->socket->async_connect(endpoint, Guarded([this, serial](const error_code& error) {
+        const udp::endpoint endpoint(asio::ip::make_address_v4(address), Transport::kDevicePort);
+        if (!m_socket->is_open())
+            m_socket->open(udp::v4());
+        m_socket->async_connect(endpoint, Guarded([this, serial](const error_code& error) {
                                     if (serial == m_connectSerial)
                                         OnConnect(error);
                                 }));
@@ -133,36 +151,36 @@ void CDevice::StartConnect()
     ArmConnectRetry();
 }
 
-void CDevice::ArmConnectRetry()
+void CDeviceConnection::ArmConnectRetry()
 {
-    if (!m_link->tickTimer)
+    if (!m_tickTimer)
         return;
     const uint64_t serial = ++m_tickSerial;
-    m_link->tickTimer->expires_after(Transport::kConnectRetry); // cancels the tick
-    m_link->tickTimer->async_wait(Guarded([this, serial](const error_code& error) {
+    m_tickTimer->expires_after(std::chrono::milliseconds(m_timings.connectRetryMs)); // cancels the tick
+    m_tickTimer->async_wait(Guarded([this, serial](const error_code& error) {
         if (serial == m_tickSerial)
             OnConnectTimeout(error);
     }));
 }
 
-void CDevice::OnConnectTimeout(const error_code& error)
+void CDeviceConnection::OnConnectTimeout(const error_code& error)
 {
     if (IsAborted(error))
         return;
-    if (m_link->socket) {
+    if (m_socket) {
         error_code ignored;
-        m_link->socket->cancel(ignored);
-        m_link->socket->close(ignored);
+        m_socket->cancel(ignored);
+        m_socket->close(ignored);
     }
     StartConnect();
 }
 
-void CDevice::OnConnect(const error_code& error)
+void CDeviceConnection::OnConnect(const error_code& error)
 {
-    if (error || !m_link->socket)
-        return; // the 3 s retry tries again
+    if (error || !m_socket)
+        return; // the connect retry tries again
     error_code ignored;
-    m_link->socket->cancel(ignored); // a receive of an earlier connect
+    m_socket->cancel(ignored); // a receive of an earlier connect
     CancelTick();
     if (!m_connected)
         PostToMain(UWM_DEVICE_CONNECTED);
@@ -171,69 +189,63 @@ void CDevice::OnConnect(const error_code& error)
     ProcessQueue();
 }
 
-void CDevice::Disconnect()
+void CDeviceConnection::Disconnect()
 {
-    {
-        CScopedLock lock(*this);
-        EndConnection();
-        m_loading = false;
-        m_usbHandle = 0; // the core closes the bridge
-        m_ioContext = nullptr;
-    }
-    PostToMain(UWM_DEVICE_DISCONNECTED);
+    boost::lock_guard<boost::recursive_mutex> lock(m_gate->mutex);
+    EndConnection();
+    m_inUse = false;
 }
 
-void CDevice::CloseConnection()
+void CDeviceConnection::CloseConnection()
 {
     EndConnection();
     PostToMain(UWM_DEVICE_DISCONNECTED);
 }
 
-void CDevice::EndConnection()
+void CDeviceConnection::EndConnection()
 {
     ++m_gate->connection;
     error_code ignored;
-    if (m_link->socket) {
-        m_link->socket->shutdown(udp::socket::shutdown_both, ignored);
-        m_link->socket->cancel(ignored);
-        m_link->socket->close(ignored);
-        m_link->socket.reset();
+    if (m_socket) {
+        m_socket->shutdown(udp::socket::shutdown_both, ignored);
+        m_socket->cancel(ignored);
+        m_socket->close(ignored);
+        m_socket.reset();
     }
     m_connected = false;
-    if (m_link->tickTimer) {
-        m_link->tickTimer->cancel();
-        m_link->tickTimer.reset();
+    if (m_tickTimer) {
+        m_tickTimer->cancel();
+        m_tickTimer.reset();
     }
-    m_pendingMessage.reset();
-    m_queue.clear();
+    m_queue.Clear();
     m_reassemblyFill = 0;
 }
 
 // --- The tick ------------------------------------------------------------------
 
-void CDevice::StartTick(uint32_t milliseconds)
+void CDeviceConnection::StartTick(uint32_t milliseconds)
 {
-    if (!m_link->tickTimer)
+    if (!m_tickTimer)
         return;
     const uint64_t serial = ++m_tickSerial;
-    m_link->tickTimer->expires_after(std::chrono::milliseconds(milliseconds));
-    m_link->tickTimer->async_wait(Guarded([this, serial](const error_code& error) {
+    m_tickTimer->expires_after(std::chrono::milliseconds(milliseconds));
+    m_tickTimer->async_wait(Guarded([this, serial](const error_code& error) {
         if (serial == m_tickSerial)
             OnTick(error);
     }));
 }
 
-void CDevice::CancelTick()
+void CDeviceConnection::CancelTick()
 {
     ++m_tickSerial;
-    if (m_link->tickTimer)
-        m_link->tickTimer->cancel();
+    if (m_tickTimer)
+        m_tickTimer->cancel();
 }
 
-void CDevice::OnTick(const error_code& error)
+void CDeviceConnection::OnTick(const error_code& error)
 {
     if (!error) {
-        if ((m_link->socket && m_link->socket->is_open()) || m_usbHandle != 0)
+        if ((m_socket && m_socket->is_open()) || m_device.GetUsbHandle() != 0)
             ProcessQueue();
         else
             StartConnect();
@@ -246,124 +258,123 @@ void CDevice::OnTick(const error_code& error)
     StartConnect();
 }
 
-void CDevice::ProcessQueue()
+void CDeviceConnection::ProcessQueue()
 {
     const uint64_t connection = m_gate->connection;
     try {
-        if (m_usbHandle != 0)
+        if (m_device.GetUsbHandle() != 0)
             ProcessUsbQueue();
         else
             ProcessUdpQueue();
     } catch (...) {
         // A keep-alive that could not be sent, say.
-        LogCaughtException("CDevice::ProcessQueue", m_core);
+        LogCaughtException("CDeviceConnection::ProcessQueue", m_device.GetCore());
         if (m_gate->connection == connection)
             CloseConnection();
     }
 }
 
-void CDevice::ProcessUdpQueue()
+void CDeviceConnection::ProcessUdpQueue()
 {
-    if (!m_link->socket) {
+    if (!m_socket) {
         CloseConnection();
         return;
     }
-    if (!m_queue.empty() || m_pendingMessage) {
-        if (!m_pendingMessage) {
-            m_pendingMessage = std::move(m_queue.front());
-            m_queue.pop_front();
-            AsyncSend(*m_pendingMessage);
-            m_retryCount = 0;
-            m_waitTicks = 0;
-            return; // the send handler goes on
-        }
-        if (!m_pendingMessage->ExpectsReply())
+    if (CMessage* pending = m_queue.GetPending()) {
+        if (!pending->ExpectsReply())
             return; // its send handler finishes it
-        if (++m_waitTicks <= Transport::kWaitTicksBeforeResend) {
-            StartTick(m_pendingMessage->GetTimeout());
+        if (++m_waitTicks <= m_timings.waitTicksBeforeResend) {
+            StartTick(pending->GetTimeout());
             return;
         }
-        if (m_retryCount >= Transport::kMaxResends) {
+        if (m_retryCount >= m_timings.maxResends) {
             CloseConnection();
             return;
         }
         ++m_retryCount;
         m_waitTicks = 0;
-        AsyncSend(*m_pendingMessage);
+        AsyncSend(*pending);
         return;
+    }
+    if (CMessage* next = m_queue.TakeNext()) {
+        AsyncSend(*next);
+        m_retryCount = 0;
+        m_waitTicks = 0;
+        return; // the send handler goes on
     }
 
     m_lastIdleTickTime = Now();
     if (!m_keepAliveSuspended) {
         const int64_t silence = (m_lastIdleTickTime - m_lastReceiveTime).total_milliseconds();
-        if (silence > static_cast<int64_t>(m_retryCount + 1) * Transport::kKeepAliveStepMs) {
-            if (m_retryCount >= Transport::kMaxResends && m_connected) {
+        if (silence > static_cast<int64_t>(m_retryCount + 1) * m_timings.keepAliveStepMs) {
+            if (m_retryCount >= m_timings.maxResends && m_connected) {
                 CloseConnection();
                 return;
             }
             ++m_retryCount;
             // Straight on the socket: never queued, so nothing waits for it.
             const CMessage keepAlive = CMessage::KeepAlive();
-            m_link->socket->send(asio::buffer(keepAlive.GetFrame(), keepAlive.GetTotalLength()));
+            m_socket->send(asio::buffer(keepAlive.GetFrame(), keepAlive.GetTotalLength()));
         }
     }
-    StartTick(Transport::kIdleTickMs);
+    StartTick(m_timings.idleTickMs);
 }
 
-void CDevice::AsyncSend(const CMessage& message)
+void CDeviceConnection::AsyncSend(const CMessage& message)
 {
-    if (!m_link->socket)
+    if (!m_socket)
         return;
     // The bytes travel with the send, so a reply that deletes the pending
     // message while a resend is still under way frees nothing in use.
     auto bytes = std::make_shared<std::vector<uint8_t>>(message.GetFrame(),
                                                         message.GetFrame() + message.GetTotalLength());
     const uint64_t serial = ++m_sendSerial;
-    m_link->socket->async_send(asio::buffer(*bytes), Guarded([this, serial, bytes](const error_code& error, std::size_t) {
+    m_socket->async_send(asio::buffer(*bytes), Guarded([this, serial, bytes](const error_code& error, std::size_t) {
                              if (serial == m_sendSerial)
                                  OnSent(error);
                          }));
 }
 
-void CDevice::OnSent(const error_code& error)
+void CDeviceConnection::OnSent(const error_code& error)
 {
     if (IsAborted(error))
         return;
+    CMessage* pending = m_queue.GetPending();
+    if (pending && !pending->ExpectsReply()) {
+        m_queue.FinishPending();
+        pending = nullptr;
+    }
     if (error) {
         // The datagram did not leave (an unreachable port reported on this
         // send, say). A message awaiting its answer goes through its resends
         // as if the datagram had been lost on the way, one that awaits
         // nothing is lost like such a datagram; either way the tick goes on.
-        if (m_pendingMessage && !m_pendingMessage->ExpectsReply())
-            m_pendingMessage.reset();
-        StartTick(m_pendingMessage ? m_pendingMessage->GetTimeout() : Transport::kIdleTickMs);
+        StartTick(pending ? pending->GetTimeout() : m_timings.idleTickMs);
         return;
     }
-    if (m_pendingMessage && !m_pendingMessage->ExpectsReply())
-        m_pendingMessage.reset();
     ProcessQueue();
 }
 
 // --- Receiving -----------------------------------------------------------------
 
-void CDevice::StartReceive()
+void CDeviceConnection::StartReceive()
 {
-    if (!m_link->socket)
+    if (!m_socket)
         return;
     const uint64_t serial = ++m_receiveSerial;
-    m_link->socket->async_receive(asio::buffer(m_receiveBuffer),
+    m_socket->async_receive(asio::buffer(m_receiveBuffer),
                             Guarded([this, serial](const error_code& error, std::size_t bytes) {
                                 if (serial == m_receiveSerial)
                                     OnReceive(error, bytes);
                             }));
 }
 
-void CDevice::OnReceive(const error_code& error, std::size_t bytes)
+void CDeviceConnection::OnReceive(const error_code& error, std::size_t bytes)
 {
     if (error)
         return; // the loop ends; the silence rule takes over
     const uint64_t connection = m_gate->connection;
-    const auto capacity = static_cast<uint32_t>(std::max(GetChannelCapacity(), 0));
+    const auto capacity = static_cast<uint32_t>(std::max(m_device.GetChannelCapacity(), 0));
     m_reassemblyFill = 0; // nothing is carried between datagrams
     const std::size_t size = std::min(bytes, m_receiveBuffer.size());
     for (const CFrameView& frame : CutDatagram(m_receiveBuffer.data(), size, capacity)) {
@@ -371,15 +382,16 @@ void CDevice::OnReceive(const error_code& error, std::size_t bytes)
         if (m_gate->connection != connection)
             return; // the family ended the connection
     }
-    if (m_link->socket)
+    if (m_socket)
         StartReceive();
 }
 
-void CDevice::HandleFrame(const CFrameView& frame)
+void CDeviceConnection::HandleFrame(const CFrameView& frame)
 {
-    if (m_pendingMessage && m_pendingMessage->ExpectsReply() && m_pendingMessage->GetTarget() == frame.target &&
-        m_pendingMessage->GetIndex() == frame.index && m_pendingMessage->GetCommand() == frame.command)
-        m_pendingMessage.reset(); // the next tick sends the next message
+    const CMessage* pending = m_queue.GetPending();
+    if (pending && pending->ExpectsReply() && pending->GetTarget() == frame.target &&
+        pending->GetIndex() == frame.index && pending->GetCommand() == frame.command)
+        m_queue.FinishPending(); // the next tick sends the next message
 
     bool signOfLife = false;
     switch (ClassifyFrame(frame)) {
@@ -387,12 +399,12 @@ void CDevice::HandleFrame(const CFrameView& frame)
         signOfLife = true;
         break;
     case EFrameKind::DeviceLevel:
-        OnDeviceMessage(frame.command, frame.length, frame.payload);
+        m_device.OnDeviceMessage(frame.command, frame.length, frame.payload);
         // A device that only streams meters is silent for the transport.
         signOfLife = frame.command != Command::Meters;
         break;
     case EFrameKind::Channel:
-        signOfLife = OnParameterMessage(CMessage::FromFrame(frame));
+        signOfLife = m_device.OnParameterMessage(CMessage::FromFrame(frame));
         break;
     }
     if (signOfLife) {
@@ -403,85 +415,85 @@ void CDevice::HandleFrame(const CFrameView& frame)
 
 // --- The USB bridge ------------------------------------------------------------
 
-void CDevice::ProcessUsbQueue()
+void CDeviceConnection::ProcessUsbQueue()
 {
-    if (m_queue.empty() && !m_pendingMessage) {
+    if (m_queue.IsIdle()) {
         // Meters are polled whenever there is nothing else to say.
-        QueueMessage(std::make_unique<CMessage>(-1, 0, Command::Meters, 0u, true));
-        StartTick(Transport::kUsbTickMs);
+        m_device.QueueMessage(std::make_unique<CMessage>(-1, 0, Command::Meters, 0u, true));
+        StartTick(m_timings.usbTickMs);
         return;
     }
 
     uint32_t timeout = CMessage::kDefaultTimeout;
-    if (!m_pendingMessage) {
-        m_pendingMessage = std::move(m_queue.front());
-        m_queue.pop_front();
-        m_retryCount = 0;
-        m_waitTicks = 0;
-        timeout = m_pendingMessage->GetTimeout();
-        WriteToBridge(*m_pendingMessage);
-        if (!m_pendingMessage->ExpectsReply())
-            m_pendingMessage.reset(); // finished once written
-    } else {
+    if (CMessage* pending = m_queue.GetPending()) {
         // An answer that never comes gets the resends and the disconnection
         // of the UDP path; without them the bridge would wait for ever and
         // even the meter poll would stop.
-        timeout = m_pendingMessage->GetTimeout();
-        if (++m_waitTicks > Transport::kWaitTicksBeforeResend) {
-            if (m_retryCount >= Transport::kMaxResends) {
+        timeout = pending->GetTimeout();
+        if (++m_waitTicks > m_timings.waitTicksBeforeResend) {
+            if (m_retryCount >= m_timings.maxResends) {
                 CloseConnection();
                 return;
             }
             ++m_retryCount;
             m_waitTicks = 0;
-            WriteToBridge(*m_pendingMessage);
+            WriteToBridge(*pending);
         }
+    } else {
+        CMessage* next = m_queue.TakeNext();
+        m_retryCount = 0;
+        m_waitTicks = 0;
+        timeout = next->GetTimeout();
+        WriteToBridge(*next);
+        if (!next->ExpectsReply())
+            m_queue.FinishPending(); // finished once written
     }
 
-    if (m_link->tickTimer) {
+    if (m_tickTimer) {
         ++m_tickSerial;
-        m_link->tickTimer->expires_after(std::chrono::milliseconds(UsbSettleMilliseconds(timeout)));
+        m_tickTimer->expires_after(std::chrono::milliseconds(UsbSettleMilliseconds(timeout)));
         error_code ignored;
-        m_link->tickTimer->wait(ignored);
+        m_tickTimer->wait(ignored);
     }
     ReadFromBridge();
 }
 
-void CDevice::WriteToBridge(const CMessage& message)
+void CDeviceConnection::WriteToBridge(const CMessage& message)
 {
     // A write that fails shows as a missing answer, which the resends handle.
     uint32_t written = 0;
-    CP213x_TransferWrite(m_usbHandle, message.GetFrame(), message.GetTotalLength(), true,
+    CP213x_TransferWrite(m_device.GetUsbHandle(), message.GetFrame(), message.GetTotalLength(), true,
                          Transport::kUsbWriteTimeoutMs, &written);
 }
 
-void CDevice::ReadFromBridge()
+void CDeviceConnection::ReadFromBridge()
 {
     using namespace Transport;
+    const CP213xHandle bridge = m_device.GetUsbHandle();
     uint8_t* buffer = m_reassemblyBuffer.data();
     uint32_t got = 0;
-    const CP213xStatus status = CP213x_TransferReadSync(m_usbHandle, buffer, kUsbChunk, true, kUsbReadTimeoutMs, &got);
+    const CP213xStatus status = CP213x_TransferReadSync(bridge, buffer, kUsbChunk, true, kUsbReadTimeoutMs, &got);
     got = std::min(got, kUsbChunk);
     if (status != CP213X_SUCCESS || got < kFrameHeaderSize) {
-        StartTick(kUsbTickMs);
+        StartTick(m_timings.usbTickMs);
         return;
     }
     if (IsZeroHeader(buffer)) {
-        StartTick(kUsbQuietTickMs); // nothing to say
+        StartTick(m_timings.usbQuietTickMs); // nothing to say
         return;
     }
     CFrameView header;
     ReadFrameHeader(buffer, got, header);
     const uint64_t needed = kFrameHeaderSize + static_cast<uint64_t>(header.length);
     if (needed > kUsbBufferSize) {
-        StartTick(kUsbTickMs); // a length no frame over the bridge can have
+        StartTick(m_timings.usbTickMs); // a length no frame over the bridge can have
         return;
     }
     // The rest of a longer frame follows in whole chunks behind the first.
     uint32_t filled = got;
     for (uint32_t offset = kUsbChunk; filled == offset && filled < needed; offset += kUsbChunk) {
         uint32_t more = 0;
-        if (CP213x_TransferReadSync(m_usbHandle, buffer + offset, kUsbChunk, true, kUsbReadTimeoutMs, &more) !=
+        if (CP213x_TransferReadSync(bridge, buffer + offset, kUsbChunk, true, kUsbReadTimeoutMs, &more) !=
             CP213X_SUCCESS)
             break;
         filled = offset + std::min(more, kUsbChunk);
@@ -489,12 +501,12 @@ void CDevice::ReadFromBridge()
     m_reassemblyFill = filled;
 
     const uint64_t connection = m_gate->connection;
-    const auto capacity = static_cast<uint32_t>(std::max(GetChannelCapacity(), 0));
+    const auto capacity = static_cast<uint32_t>(std::max(m_device.GetChannelCapacity(), 0));
     const std::vector<CFrameView> frames =
         CutDatagram(buffer, static_cast<std::size_t>(std::min<uint64_t>(filled, needed)), capacity);
     if (!frames.empty())
         HandleFrame(frames.front());
     m_reassemblyFill = 0;
     if (m_gate->connection == connection)
-        StartTick(kUsbTickMs);
+        StartTick(m_timings.usbTickMs);
 }
