@@ -191,6 +191,13 @@ void CControlDialog::OnMouseEvent(int code, CWindowPoint point, unsigned keyFlag
 // commit, cancel or move within it and never close the window.
 void CControlDialog::OnKeyDown(int virtualKey, unsigned keyFlags)
 {
+    // Alt would take the keyboard to the window's menu: an open edit box is
+    // committed first, and the panel never sees the key.
+    if (virtualKey == VK_MENU) {
+        if (!m_window->SendKeyToEditBox(kValueEditId, VK_RETURN))
+            m_window->SendKeyToEditBox(kNameEditId, VK_RETURN);
+        return;
+    }
     if (IsEditKey(virtualKey) &&
         (m_window->SendKeyToEditBox(kValueEditId, virtualKey) || m_window->SendKeyToEditBox(kNameEditId, virtualKey)))
         return;

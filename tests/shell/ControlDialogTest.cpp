@@ -118,13 +118,15 @@ TEST_F(ControlDialogTest, EditKeysGoToAnOpenEditBoxElseToThePanelAndNeverCloseTh
     ProcessEvents(&window);
     EXPECT_TRUE(window.IsVisible());
 
-    // The value box takes Escape (a cancel), the name box Enter (a commit).
+    // The value box takes Escape (a cancel), the name box Enter (a commit);
+    // Alt commits either.
     struct SCase {
         int editId;
         int key;
         int commit;
     };
-    for (const SCase& c : {SCase{1066, VK_ESCAPE, 0}, SCase{1067, VK_RETURN, 1}}) {
+    for (const SCase& c : {SCase{1066, VK_ESCAPE, 0}, SCase{1067, VK_RETURN, 1}, SCase{1066, VK_MENU, 1},
+                           SCase{1067, VK_MENU, 1}}) {
         SCOPED_TRACE(c.editId);
         CInPlaceEditOptions options;
         options.rect = {20, 70, 120, 90};
