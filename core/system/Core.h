@@ -88,8 +88,10 @@ public:
         record.release();
         return true;
     }
-    // The handler's result, or 0 without a window. Refused (0) on the I/O
-    // thread, which must never wait for the user interface.
+    // The handler's result, or 0 without a window. The I/O thread must never
+    // wait for the user interface: there a panel redraw (UWM_REDRAW_PANEL) or
+    // a finished load (UWM_DEVICE_LOAD_COMPLETE) is posted instead, anything
+    // else refused, and the answer is 0.
     intptr_t SendMainMessage(uint32_t message, uintptr_t wParam);
     CMainWindowInterface* GetMainWindow() const { return MainWindow(); }
     // A warning with OK, or OK and Cancel; true when OK was pressed. Nothing
