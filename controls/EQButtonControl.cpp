@@ -52,6 +52,12 @@ void CEQButtonControl::AddBand(const CFilterObj* band)
     m_bands.push_back(std::make_unique<CEQBandCurve>(band, static_cast<std::size_t>(PointCount())));
 }
 
+void CEQButtonControl::SetBandsDirty()
+{
+    for (auto& band : m_bands)
+        band->dirty = true;
+}
+
 bool CEQButtonControl::IsBandDirty(std::size_t band) const
 {
     return band < m_bands.size() && m_bands[band]->dirty;

@@ -34,6 +34,9 @@ public:
     // Band i of the button is filter band i of the channel; not owned.
     void AddBand(const CFilterObj* band);
     void SetCurveColour(const CColour& colour) { m_curveColour = colour; }
+    // After the family changed the filters behind the panel's back (a
+    // preset or file loaded): every band is computed at the next draw.
+    void SetBandsDirty();
     void ComputeBandResponse(std::size_t band, int32_t type, uint32_t frequency, uint32_t q, int32_t gain,
                              bool bypassed);
 

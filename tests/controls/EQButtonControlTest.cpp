@@ -134,6 +134,14 @@ TEST_F(EQButtonTest, AMoveKeepsTheCurvesAndANewWidthComputesThemAgain)
     RedrawAll();
     EXPECT_EQ(button.GetSum().size(), 60u);
     EXPECT_NEAR(*std::max_element(button.GetSum().begin(), button.GetSum().end()), 6.0, 0.5);
+    // A change behind the panel's back shows once the family marks the bands.
+    const std::vector<double> narrow = button.GetSum();
+    device.FilterBand(kShown, 0).SetSettings(Band(CFilterObj::kParametric, 0));
+    RedrawAll();
+    EXPECT_EQ(button.GetSum(), narrow);
+    button.SetBandsDirty();
+    RedrawAll();
+    EXPECT_NE(button.GetSum(), narrow);
 
     // No width at all draws nothing and divides by nothing.
     button.SetRect(kRect.left, kRect.top, kRect.left, kRect.bottom);
