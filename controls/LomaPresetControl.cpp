@@ -92,6 +92,9 @@ void CLomaPresetControl::Draw(CSurface&, CGraphics& graphics, const CRectangle&)
     const int dpi = GetScreenDpi();
     FillRoundRect(graphics, m_rect, dpi / 24, m_backgroundColour);
     DrawRoundRect(graphics, m_rect, dpi / 24, static_cast<unsigned>(dpi / 48), m_frameColour);
+    // The Kora list's 30 rows run past its 250 pixels; they stay inside it.
+    const CClipRegion listClip = graphics.GetClip();
+    graphics.IntersectClip(ToRectF(m_rect));
     const int selected = m_slots.GetSelectedSlot();
     CPen box(m_textColour.GetARGB(), static_cast<float>(dpi / 96));
     box.alignment = PenAlignment::Inset;
@@ -112,6 +115,7 @@ void CLomaPresetControl::Draw(CSurface&, CGraphics& graphics, const CRectangle&)
                                        ToRectF(CRectangle(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2)));
         }
     }
+    graphics.SetClip(listClip);
 }
 
 void CLomaPresetControl::OnMouse(int code, const CPointValue& point, unsigned, std::vector<CRectangle>& rects, int)

@@ -210,6 +210,16 @@ TEST_F(PresetListTest, SetBoxesAreFilledAndTheSelectedRowMarked)
     }
 }
 
+TEST_F(PresetListTest, TheKoraListsRowsStayInsideIt)
+{
+    SList list = Make(kKora);
+    Select(kKora, 25);
+    Fill(kKora, 25, "Below the list");
+    Render(400, 300);
+    ASSERT_GT(list.row(25).top, kListRect.bottom);
+    EXPECT_TRUE(InkIn(CRectangle(0, kListRect.bottom + 1, 400, 300)).IsEmpty());
+}
+
 TEST_F(PresetListTest, ASelectedSlotOutsideTheRowsMarksNoRow)
 {
     const uint32_t selection = Over(kListBackground, 0xFF811B50u);
