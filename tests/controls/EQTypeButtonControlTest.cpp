@@ -119,6 +119,13 @@ TEST_F(EQTypeButtonTest, TheStripIsSizedByItsEntriesAndKeptOnThePanel)
         panel.Clear();
         panel.SetCapturedControl(nullptr);
     }
+    // At 144 DPI every length is scaled, each product divided once.
+    SetScreenDpi(144);
+    CEQTypeButtonControl& scaled = AddSelector();
+    EXPECT_EQ(scaled.GetListRect(), CRectangle(55, 85, 745, 190));
+    Open(scaled);
+    EXPECT_EQ(scaled.GetEntries()[0]->rect, CRectangle(70, 100, 130, 160));
+    EXPECT_EQ(scaled.GetEntries()[1]->rect.left, 145);
 }
 
 TEST_F(EQTypeButtonTest, FlagsPickTheHighlightSetAndTheListsRows)
