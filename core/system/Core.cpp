@@ -38,12 +38,13 @@ CCoreChangeListener g_changeListener;
 } // namespace
 
 CCore::CCore(const CFamilyRegistry& registry, CCoreEnvironment environment)
-    : m_registry(registry), m_environment(std::move(environment)), m_dataFolder(m_environment)
+    : m_registry(registry), m_environment(std::move(environment)),
+      m_dataFolder(m_environment, m_registry.GetFirmwareLines())
 {
     MarkUiThread();
     // Every family builds its own clipboard contents (settings copies).
     for (int i = 0; i < kFamilyClipboardCount; ++i)
-        m_clipboards[i].contents = m_registry.CreateClipboardContents(static_cast<EFamilyClipboard>(i));
+        m_clipboards[i].contents = m_registry.CreateClipboardContents(i);
 
     if (m_environment.createNetwork)
         m_network = m_environment.createNetwork(*this);
@@ -113,8 +114,13 @@ CMainWindowInterface* CCore::MainWindow() const
 
 intptr_t CCore::SendMainMessage(uint32_t message, uintptr_t wParam)
 {
-    if (IsIoThread())
+    if (IsIoThread()) {
+        // The I/O thread never waits for the user interface. The two sends a
+        // device's frame handler makes are posted rather than lost.
+        if (message == UWM_REDRAW_PANEL || message == UWM_DEVICE_LOAD_COMPLETE)
+            PostMainMessage(message, wParam, 0);
         return 0;
+    }
     CMainWindowInterface* window = MainWindow();
     return window ? window->SendMessage(message, wParam, 0) : 0;
 }
@@ -236,9 +242,9 @@ void CCore::RemoveOpenPanel(CControlPanelInterface* panel)
 
 // --- Clipboards -------------------------------------------------------------
 
-CFamilyClipboard& CCore::GetClipboard(EFamilyClipboard family)
+CFamilyClipboard* CCore::GetClipboard(int slot)
 {
-    return m_clipboards[static_cast<size_t>(family)];
+    return slot >= 0 && slot < kFamilyClipboardCount ? &m_clipboards[static_cast<size_t>(slot)] : nullptr;
 }
 
 void CCore::ClearClipboards()

@@ -5,6 +5,7 @@
 // (CControlPanelInterface*) or a control dialog as the table says; lParam a
 // heap record that the handler frees whether or not it uses it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -80,11 +81,23 @@ constexpr uint32_t UWM_SYSTEM_DEVICES_CHANGED = WM_USER + 37;
 // Posted from discovery. lParam a heap CDiscoveryReply: the handler passes it
 // to CCore::BindDiscoveryReply, which binds it to the system and frees it.
 constexpr uint32_t UWM_DISCOVERY_REPLY = WM_USER + 38;
+// Posted from the I/O thread. lParam a heap CDeviceHandOver: the handler
+// passes it to CCore::RunHandOver, which applies it and frees it.
+constexpr uint32_t UWM_DEVICE_HAND_OVER = WM_USER + 39;
 // Inside the skinned scroll bar frame only.
 constexpr uint32_t UWM_SCROLLBAR_FRAME = WM_USER + 100;
 // UWM_END_INPLACE_EDIT, from an in-place edit box to the window that hosts
-// it, is the platform's (InPlaceEdit.h).
+// it, comes with the edit box (platform/InPlaceEdit.h).
 
 // The heap record of UWM_APPLY_VALUES and UWM_APPLY_DEVICE_VALUES: deleting
 // it frees every value.
 using CParameterValueBatch = std::vector<std::unique_ptr<CParameterValue>>;
+
+class CDevice;
+
+// What a family decoded on the I/O thread and applies on the user-interface
+// thread, to its device only while that device is still in the system.
+struct CDeviceHandOver {
+    int32_t deviceId = 0;
+    std::function<void(CDevice&)> apply;
+};
