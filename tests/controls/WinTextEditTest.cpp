@@ -234,6 +234,25 @@ TEST_F(WinTextEditTest, TabCommitsAndOpensTheNextBoxWhichKeepsTheFocusWrappingAt
     EXPECT_EQ(UndoSteps(), 5u); // one a box, even when nothing changed
 }
 
+TEST_F(WinTextEditTest, ABoxLeftByTabOnceStaysPutWhenAClickEndsItsNextEdit)
+{
+    CTextControl& level = Box(kLevel);
+    CTextControl& frequency = Box(kFrequency);
+    Open(level);
+    Key(host(), VK_TAB);
+    ProcessEvents(&host());
+    ASSERT_TRUE(frequency.GetEditBox().HasWindow());
+    Key(host(), VK_ESCAPE);
+    ProcessEvents(&host());
+    Open(level);
+    Type(host(), "-2");
+    Click(host(), Button::Left, {200, 100});
+    ProcessEvents(&host());
+    EXPECT_EQ(Value(kLevel).level, -200);
+    EXPECT_FALSE(Edit().found);
+    EXPECT_FALSE(frequency.GetEditBox().HasWindow());
+}
+
 TEST_F(WinTextEditTest, TabInTheOnlyBoxOfTheTabOrderOpensItAgain)
 {
     CTextControl& box = Box(kLevel);
