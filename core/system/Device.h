@@ -80,8 +80,9 @@ constexpr int kWarnBit = 0x8;
 //   user-interface code queues or touches settings outside those calls.
 // - It is recursive: code inside it may take it again.
 // - Lock order: the core's device list, a device mutex, the identity lock.
-//   The I/O thread holds one device's mutex at most; only the core's paste
-//   takes a second (target and source, the lower id first).
+//   One device mutex at a time: only the core's paste holds two (target and
+//   source, the lower id first), so code holding one never reaches another
+//   device through the core (a change passed on to linked devices would).
 // - While it is held nothing waits for the user interface: no sent window
 //   message, message box or modal dialog, nor a core call that may open one
 //   (a change passed on to linked devices may ask), since the I/O thread
