@@ -172,10 +172,10 @@ CParameterValue CCore::GetParameterValue(const CParameterAddress& address)
 
 bool CCore::IsParameterEnabled(const CParameterAddress& address)
 {
-    AssertUiThread();
     CCore* core = GetGlobalCore();
     if (!core)
         return false;
+    AssertUiThread();
     if (address.deviceId == kCoreDeviceId) {
         const SCoreCommandRow* command = FindCoreCommand(address.parameter);
         return command && command->enabled && command->enabled(*core, address);
@@ -191,10 +191,10 @@ bool CCore::IsParameterEnabled(const CParameterAddress& address)
 
 void CCore::SendToRemotePanels(uint32_t length, const void* data)
 {
-    AssertUiThread();
     CCore* core = GetGlobalCore();
     if (!core || core->GetDevices().empty() || (length > 0 && !data))
         return;
+    AssertUiThread();
     for (const auto& device : core->GetDevices()) {
         if (device->GetModelCode() != ModelCode::Zepa && device->GetModelCode() != ModelCode::Ivra)
             continue;
