@@ -262,6 +262,17 @@ TEST_F(LinkingPanelTest, LayoutWidensOnlyTheMemberListsAndTheFrame)
         else
             EXPECT_EQ(wide[i], narrow[i]) << i;
     }
+
+    // At 144 DPI every constant scales, the list width's 310 px too, and
+    // each box keeps its place below the previous one.
+    SetScreenDpi(144);
+    Render(1200, 900);
+    EXPECT_EQ(panel.GetButton(CLinkingPanel::kAddDeviceLink).GetBoundingRect(), CRectangle(45, 75, 225, 105));
+    EXPECT_EQ(panel.GetLinkList().GetBoundingRect(), CRectangle(45, 240, 247, 750));
+    EXPECT_EQ(panel.GetKindBox(8).GetBoundingRect(), CRectangle(584, 179, 809, 201));
+    EXPECT_EQ(panel.GetLinkedDevices().GetBoundingRect(), CRectangle(315, 480, 682, 727));
+    EXPECT_EQ(panel.GetAvailableDevices().GetBoundingRect(), CRectangle(788, 480, 1155, 727));
+    EXPECT_EQ(panel.GetButton(CLinkingPanel::kAddDevice).GetBoundingRect(), CRectangle(713, 543, 758, 588));
 }
 
 TEST_F(LinkingPanelTest, TheModeBoxesExcludeEachOtherAndGreyTheKindsOfADeviceLink)

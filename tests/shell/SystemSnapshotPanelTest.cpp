@@ -80,6 +80,15 @@ TEST_F(SystemSnapshotPanelTest, TheLayoutIsFixedWhateverTheSize)
     EXPECT_EQ(rects(), expected);
     Render(300, 200);
     EXPECT_EQ(rects(), expected);
+
+    // Every step scales, the gaps too.
+    SetScreenDpi(144);
+    Render(1200, 900);
+    EXPECT_EQ(rects(), (std::vector<CRectangle>{{75, 75, 225, 120},
+                                               {435, 75, 585, 120},
+                                               {255, 75, 405, 120},
+                                               {75, 165, 585, 750},
+                                               {75, 825, 375, 870}}));
 }
 
 TEST_F(SystemSnapshotPanelTest, ButtonsAreEnabledByDevicesAndSnapshots)
