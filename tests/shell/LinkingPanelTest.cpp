@@ -477,10 +477,10 @@ TEST_F(LinkListTest, ADoubleClickRenamesTheCurrentGroupInPlace)
         {"the loss of focus stores an empty name", "\b", 2, ""},
     };
     for (const Step& s : steps) {
-        Click(Panel(), Centre(List().GetRowRect(1)));
-        Mouse(Panel(), MouseLeftDoubleClick, Centre(List().GetRowRect(1)));
-        Mouse(Panel(), MouseLeftUp, Centre(List().GetRowRect(1)));
+        const CPointValue at = Centre(List().GetRowRect(1));
+        hostdriver::DoubleClick(host(), Button::Left, {at.x, at.y});
         ProcessEvents(&host());
+        EXPECT_EQ(core->GetSelectedLinkGroup(), 1) << s.what;
         const EditBox box = FindEdit(host(), 1067);
         ASSERT_TRUE(box.found) << s.what;
         const CRectangle row = List().GetRowRect(1);

@@ -183,11 +183,19 @@ TEST_F(SystemSnapshotPanelTest, ARowPressSelectsAtOnceOnlyInsideTheList)
         Click(Panel(), c.at);
         EXPECT_EQ(core->GetSelectedSnapshot(), c.selected) << c.what;
     }
+    Mouse(Panel(), MouseLeftDown, {100, 147});
+    EXPECT_EQ(Panel().GetCapturedControl(), &list);
+    EXPECT_TRUE(list.IsPressed());
+    Mouse(Panel(), MouseLeftUp, {100, 147});
+    EXPECT_EQ(Panel().GetCapturedControl(), nullptr);
+    EXPECT_FALSE(list.IsPressed());
+    EXPECT_EQ(core->GetSelectedSnapshot(), 2);
+
     // The list itself refuses a point below it, even when handed one.
     rects.clear();
     list.OnMouse(MouseLeftDown, {100, 510}, 0, rects, 0);
     list.OnMouse(MouseLeftUp, {100, 510}, 0, rects, 0);
-    EXPECT_EQ(core->GetSelectedSnapshot(), 27);
+    EXPECT_EQ(core->GetSelectedSnapshot(), 2);
     EXPECT_TRUE(window.boxes.empty());
     EXPECT_TRUE(window.newSnapshotQuestions.empty());
 }
