@@ -147,6 +147,30 @@ public:
     {
         remoteItemModels.push_back({deviceId, mac, modelCode});
     }
+    // The copies asked of this device, source first: channels -1 for a
+    // whole device.
+    struct SPaste {
+        CDevice* source;
+        int sourceChannel;
+        int targetChannel;
+        uint32_t flags;
+        bool operator==(const SPaste&) const = default;
+    };
+    std::vector<SPaste> pastes;
+    // Called with the member list as it stands when the copy runs.
+    std::function<void()> onPaste;
+    void PasteDevice(CDevice* source, uint32_t flags) override
+    {
+        if (onPaste)
+            onPaste();
+        pastes.push_back({source, -1, -1, flags});
+    }
+    void PasteChannel(CDevice* source, int sourceChannel, int targetChannel, uint32_t flags) override
+    {
+        if (onPaste)
+            onPaste();
+        pastes.push_back({source, sourceChannel, targetChannel, flags});
+    }
 
 protected:
     uint32_t GetLockWord() const override { return lockWord; }
