@@ -196,13 +196,17 @@ bool CTestDevice::Serialize(CXPArchive& ar)
 void CTestDevice::PasteDevice(CDevice* source, uint32_t flags)
 {
     NoteLock("PasteDevice");
-    pastes.push_back({source ? source->GetId() : 0, -1, -1, flags});
+    if (onPaste)
+        onPaste();
+    pastes.push_back({source, -1, -1, flags});
 }
 
 void CTestDevice::PasteChannel(CDevice* source, int sourceChannel, int targetChannel, uint32_t flags)
 {
     NoteLock("PasteChannel");
-    pastes.push_back({source ? source->GetId() : 0, sourceChannel, targetChannel, flags});
+    if (onPaste)
+        onPaste();
+    pastes.push_back({source, sourceChannel, targetChannel, flags});
 }
 
 std::unique_ptr<CSnapshotBlob> CTestDevice::CreateSnapshotBlob()

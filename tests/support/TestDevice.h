@@ -79,13 +79,6 @@ public:
     std::vector<uint32_t> deviceMessageLengths;
     std::vector<std::vector<uint8_t>> appliedBlobs;
     std::vector<std::pair<int32_t, CMacAddress>> assignedMacs;
-    struct SPaste {
-        int32_t sourceId;
-        int sourceChannel; // -1: the whole device
-        int targetChannel;
-        uint32_t flags;
-    };
-    std::vector<SPaste> pastes;
     // The calls into the device's settings made without the device mutex
     // held by the calling thread, by name.
     std::vector<std::string> unlockedCalls;
@@ -159,18 +152,6 @@ public:
     std::vector<SPaste> pastes;
     // Called with the member list as it stands when the copy runs.
     std::function<void()> onPaste;
-    void PasteDevice(CDevice* source, uint32_t flags) override
-    {
-        if (onPaste)
-            onPaste();
-        pastes.push_back({source, -1, -1, flags});
-    }
-    void PasteChannel(CDevice* source, int sourceChannel, int targetChannel, uint32_t flags) override
-    {
-        if (onPaste)
-            onPaste();
-        pastes.push_back({source, sourceChannel, targetChannel, flags});
-    }
 
 protected:
     uint32_t GetLockWord() const override { return lockWord; }
