@@ -194,6 +194,20 @@ void CCoreNetwork::SendDiscovery()
     SendDiscoveryLocked();
 }
 
+void CCoreNetwork::SendFromBroadcastSockets(const std::string& ip, const uint8_t* frame, std::size_t length)
+{
+    error_code error;
+    const asio::ip::address_v4 address = asio::ip::make_address_v4(ip, error);
+    if (error)
+        return;
+    const udp::endpoint target(address, kBroadcastBindPort);
+    boost::lock_guard<boost::mutex> lock(m_state->mutex);
+    for (SBroadcastSocket& slot : m_state->sockets) {
+        if (slot.socket)
+            slot.socket->send_to(asio::buffer(frame, length), target, 0, error);
+    }
+}
+
 void CCoreNetwork::SendDiscoveryLocked()
 {
     const CMessage request = CMessage::DiscoveryRequest();

@@ -39,6 +39,7 @@ public:
     void Start() override;
     void Stop() override;
     void SendDiscovery() override;
+    void SendFromBroadcastSockets(const std::string& ip, const uint8_t* frame, std::size_t length) override;
     CP213xHandle GetUsbBridgeHandle() const override;
     std::vector<std::string> GetLocalAdapters() const override;
     std::unique_ptr<CDeviceConnectionInterface> CreateDeviceConnection(CDevice& device) override;
