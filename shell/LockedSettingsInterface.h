@@ -25,6 +25,8 @@ public:
     // Bit k set: output k is linked with this output.
     virtual uint8_t GetLinkMask(int output) = 0;
     // Null where the family has no such byte (band gain outside one family).
+    // A family whose channel bytes count the inputs first finds output s at
+    // its own channel index; the dialog only knows outputs.
     virtual uint8_t* GetLockByte(ELockByte kind, int output, int band) = 0;
     // Null where the family locks no FIR filters.
     virtual uint32_t* GetFirLockWord() { return nullptr; }

@@ -222,6 +222,22 @@ TEST_F(ShellTest, TheProgressDialogClosesAtAHundredAndAbove)
     EXPECT_EQ(device.ProgressWindow(), nullptr);
 }
 
+TEST_F(ShellTest, TheProgressWaitEndsWhenTheDeviceStopsReporting)
+{
+    CTestDevice& device = AddDevice();
+    device.SetConnected(true);
+    boxes.clear();
+    CProgressDialog dialog(L"Loading Library", &device);
+    CScopedModalAnswer<CProgressDialog> run([](CProgressDialog& d) {
+        const auto now = std::chrono::steady_clock::now();
+        EXPECT_FALSE(d.GetWindow().CheckReporting(now + std::chrono::seconds(29)));
+        EXPECT_TRUE(d.GetWindow().CheckReporting(now + std::chrono::seconds(31)));
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(StringFromCString(boxes[0].text), "The device stopped reporting progress. Aborting.");
+}
+
 TEST_F(ShellTest, TheNewSnapshotDialogAnswersWhichButtonWasPressed)
 {
     using EAnswer = CMainWindowInterface::ENewSnapshotAnswer;
