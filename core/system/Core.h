@@ -259,6 +259,10 @@ public:
     // system uses it.
     // The replies reach the main window as UWM_DISCOVERY_REPLY.
     void SendDiscoveryMessage();
+    // User-interface thread: command 112 to the device's address from each
+    // broadcast socket, so a device not yet connected identifies itself. No
+    // reply is awaited.
+    void SendFlashId(const std::string& ipText);
     // User-interface thread, the handler of UWM_DISCOVERY_REPLY, while
     // online: the reply updates the device of the system it comes from, or
     // makes a new device, which joins the system (fetching its settings), or

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/codec/Message.h"
 #include "core/system/CoreNetworkInterface.h"
 #include "core/system/DeviceConnectionInterface.h"
 #include "core/system/DiscoveryReply.h"
@@ -74,6 +75,14 @@ void CCore::SendDiscoveryMessage()
 {
     if (m_network)
         m_network->SendDiscovery();
+}
+
+void CCore::SendFlashId(const std::string& ipText)
+{
+    if (!m_network)
+        return;
+    const CMessage message(-1, 0, 112, 0u, true);
+    m_network->SendFromBroadcastSockets(ipText, message.GetFrame(), message.GetTotalLength());
 }
 
 CP213xHandle CCore::GetUsbBridgeHandle() const

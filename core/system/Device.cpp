@@ -261,6 +261,8 @@ bool CDevice::HasRemoteFileInfo()
 }
 
 void CDevice::StorePreset(int) {}
+int CDevice::GetPresetSlotCount() { return 30; }
+bool CDevice::EditControlPanelPermissions(uint32_t&) { return false; }
 void CDevice::StoreCurrentPreset() {}
 void CDevice::DeletePreset() {}
 void CDevice::SwitchSampleRate() {}
@@ -370,6 +372,18 @@ void CDevice::SetIpAddress(const std::string& address)
 bool CDevice::IsConnected() const
 {
     return m_connection->IsConnected();
+}
+
+void CDevice::AttachFirmwareWindow(CMessageWindowInterface* window)
+{
+    CScopedLock lock(*this);
+    m_firmwareWindow = window;
+}
+
+void CDevice::AttachProgressWindow(CMessageWindowInterface* window)
+{
+    CScopedLock lock(*this);
+    m_progressWindow = window;
 }
 
 bool CDevice::HasTransport() const

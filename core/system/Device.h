@@ -205,6 +205,12 @@ public:
     virtual void UploadRemoteFile();
     virtual bool HasRemoteFileInfo();
     virtual void StorePreset(int slot);
+    // How many preset slots StorePreset takes; a global preset skips devices
+    // with fewer.
+    virtual int GetPresetSlotCount();
+    // The family's permission dialog on the mask, modally; true with the
+    // edited mask on OK. Families without one open nothing.
+    virtual bool EditControlPanelPermissions(uint32_t& mask);
     virtual void StoreCurrentPreset();
     virtual void DeletePreset();
     virtual void SwitchSampleRate();
@@ -243,6 +249,11 @@ public:
     UsbHandle GetUsbHandle() const { return m_usbHandle.load(); }
     void SetUsbHandle(UsbHandle handle) { m_usbHandle = handle; }
     bool IsConnected() const;
+    // The dialogs that take upload and transfer progress attach themselves
+    // and detach under the device mutex, so the I/O thread never posts to a
+    // dialog that is gone.
+    void AttachFirmwareWindow(CMessageWindowInterface* window);
+    void AttachProgressWindow(CMessageWindowInterface* window);
     bool IsLoading() const { return m_loading.load(); }
     // Whether the device is connected or holds anything of a transport (what
     // a connection left, the USB bridge): a device that leaves the system, or

@@ -196,6 +196,25 @@ void CCoreNetwork::SendDiscovery()
     SendDiscoveryLocked();
 }
 
+bool CCoreNetwork::SendToDevicePort(udp::socket& socket, const std::string& ip, const uint8_t* frame,
+                                   std::size_t length)
+{
+    error_code error;
+    const asio::ip::address_v4 address = asio::ip::make_address_v4(ip, error);
+    if (!error)
+        socket.send_to(asio::buffer(frame, length), udp::endpoint(address, kBroadcastBindPort), 0, error);
+    return !error;
+}
+
+void CCoreNetwork::SendFromBroadcastSockets(const std::string& ip, const uint8_t* frame, std::size_t length)
+{
+    boost::lock_guard<boost::mutex> lock(m_state->mutex);
+    for (SBroadcastSocket& slot : m_state->sockets) {
+        if (slot.socket)
+            SendToDevicePort(*slot.socket, ip, frame, length);
+    }
+}
+
 void CCoreNetwork::SendDiscoveryLocked()
 {
     const CMessage request = CMessage::DiscoveryRequest();

@@ -136,6 +136,32 @@ public:
     bool AreRemoteItemsValid() override { return remoteItemsValid; }
     void UploadRemoteFile() override { ++remoteFileUploads; }
     void StorePreset(int slot) override { storedPresets.push_back(slot); }
+    int GetPresetSlotCount() override { return presetSlots; }
+    uint32_t GetFirmwareVersion() override { return firmwareVersion; }
+    // Records the path and answers upgradeStarts.
+    bool UpgradeFirmware(const CString& path) override
+    {
+        upgradePaths.push_back(path);
+        return upgradeStarts;
+    }
+    // Answers editedMask when set; counts the calls.
+    bool EditControlPanelPermissions(uint32_t& mask) override
+    {
+        permissionMasksShown.push_back(mask);
+        if (!editedMask)
+            return false;
+        mask = *editedMask;
+        return true;
+    }
+    // The windows the dialogs attached, as the family's handlers reach them.
+    CMessageWindowInterface* FirmwareWindow() const { return GetFirmwareWindow(); }
+    CMessageWindowInterface* ProgressWindow() const { return GetProgressWindow(); }
+    int presetSlots = 30;
+    uint32_t firmwareVersion = 0;
+    bool upgradeStarts = true;
+    std::vector<CString> upgradePaths;
+    std::optional<uint32_t> editedMask;
+    std::vector<uint32_t> permissionMasksShown;
     void SetRemoteItemDeviceModel(int32_t deviceId, const CMacAddress& mac, int32_t modelCode) override
     {
         remoteItemModels.push_back({deviceId, mac, modelCode});
