@@ -38,12 +38,13 @@ CCoreChangeListener g_changeListener;
 } // namespace
 
 CCore::CCore(const CFamilyRegistry& registry, CCoreEnvironment environment)
-    : m_registry(registry), m_environment(std::move(environment)), m_dataFolder(m_environment)
+    : m_registry(registry), m_environment(std::move(environment)),
+      m_dataFolder(m_environment, m_registry.GetFirmwareLines())
 {
     MarkUiThread();
     // Every family builds its own clipboard contents (settings copies).
     for (int i = 0; i < kFamilyClipboardCount; ++i)
-        m_clipboards[i].contents = m_registry.CreateClipboardContents(static_cast<EFamilyClipboard>(i));
+        m_clipboards[i].contents = m_registry.CreateClipboardContents(i);
 
     if (m_environment.createNetwork)
         m_network = m_environment.createNetwork(*this);
@@ -236,9 +237,9 @@ void CCore::RemoveOpenPanel(CControlPanelInterface* panel)
 
 // --- Clipboards -------------------------------------------------------------
 
-CFamilyClipboard& CCore::GetClipboard(EFamilyClipboard family)
+CFamilyClipboard* CCore::GetClipboard(int slot)
 {
-    return m_clipboards[static_cast<size_t>(family)];
+    return slot >= 0 && slot < kFamilyClipboardCount ? &m_clipboards[static_cast<size_t>(slot)] : nullptr;
 }
 
 void CCore::ClearClipboards()

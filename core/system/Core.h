@@ -113,9 +113,14 @@ public:
     void AppendDevice(std::unique_ptr<CDevice> device) { m_model.AppendDevice(std::move(device)); }
     CDevice* FindDeviceById(int32_t id) const { return m_model.FindDeviceById(id); }
     CDevice* FindDeviceByMac(const CMacAddress& mac) const { return m_model.FindDeviceByMac(mac); }
-    void GetRemoteFileTargets(std::vector<CDevice*>& targets) const { m_model.GetRemoteFileTargets(targets); }
 
     // --- Devices (CoreDevices.cpp) ------------------------------------------
+    // The descriptor of the device's family (by its device type); null for a
+    // family that did not register. The core asks it wherever families differ.
+    const SFamilyDescriptor* FindFamilyOf(CDevice& device) const;
+    // The devices whose family takes the remote control file and whose MAC is
+    // known, in device-list order.
+    void GetRemoteFileTargets(std::vector<CDevice*>& targets) const;
     // Named "Device %d" (the count + 1), not yet in the system; id 0 takes the
     // next id. Null for a model code no registered family builds, and for a
     // second device of the same model code at the same non-empty IP text.
@@ -338,9 +343,8 @@ public:
     const std::vector<CControlPanelInterface*>& GetOpenPanels() const { return m_openPanels; }
 
     // --- Clipboards ------------------------------------------------------
-    CFamilyClipboard& GetClipboard(EFamilyClipboard family);
-    CFamilyClipboard& GetKoraClipboard() { return GetClipboard(EFamilyClipboard::Kora); }
-    CFamilyClipboard& GetSelvaClipboard() { return GetClipboard(EFamilyClipboard::Selva); }
+    // By the slot a family's descriptor names; null outside the slots.
+    CFamilyClipboard* GetClipboard(int slot);
     // Every clipboard empties; the copies stay until overwritten.
     void ClearClipboards();
 
@@ -360,8 +364,8 @@ public:
     // The open panels' rectangles for the address are posted one by one;
     // the current system panel's are redrawn at once.
     void NotifyParameterChanged(const CParameterValue& value);
-    // Command 136 with a copy of the data to every wall panel, each under its
-    // device mutex.
+    // Command 136 with a copy of the data to every device whose family takes
+    // the gain reports (the wall panels), each under its device mutex.
     static void SendToRemotePanels(uint32_t length, const void* data);
 
     // --- The data folder (DataFolder.h, CoreDataFolder.cpp) ------------------
@@ -386,14 +390,16 @@ public:
     static void ResetPinAttempts(const CDevice* device);
     const CPinLockoutTable& GetPinLockoutTable() const { return m_dataFolder.GetPinLockoutTable(); }
 
-    // Scanned when a core is made: the newest file of each product line.
+    // Scanned when a core is made: the newest file of each product line the
+    // registered families named.
     static CString GetFirmwareFolder();
     void ScanFirmwareFolder() { m_dataFolder.ScanFirmwareFolder(); }
     // 0 when the file cannot be read or is no firmware file.
     static uint32_t ReadFirmwareVersion(const CString& path) { return CFirmwareRecords::ReadFirmwareVersion(path); }
     const CFirmwareRecords& GetFirmwareRecords() const { return m_dataFolder.GetFirmwareRecords(); }
-    uint32_t GetNewestSelvaFirmwareVersion() const { return GetFirmwareRecords().GetVersion(CFirmwareRecords::Selva); }
-    uint32_t GetNewestTessaFirmwareVersion() const { return GetFirmwareRecords().GetVersion(CFirmwareRecords::Tessa); }
+    // By a product line's prefix, as a family's descriptor registered it; 0
+    // when no file of the line was found.
+    uint32_t GetNewestFirmwareVersion(const CString& line) const { return GetFirmwareRecords().GetVersion(line); }
 
     // --- The I/O thread --------------------------------------------------
     // The network's I/O context; throws std::logic_error in a core without

@@ -160,18 +160,6 @@ bool ChannelGroupSelected(CCore& core, const CParameterAddress&)
     return group && group->GetType() == CLinkGroup::kChannelGroup;
 }
 
-// Which flag boxes a channel group offers, by family and side.
-struct SLinkFlagBoxes {
-    int deviceType;
-    uint32_t inputBits;
-    uint32_t outputBits;
-};
-
-constexpr SLinkFlagBoxes kLinkFlagBoxes[] = {
-    {DeviceType::Kora, 0x7C, 0x1F00},
-    {DeviceType::Selva, 0x207C, 0x0F00},
-};
-
 bool LinkFlagEnabled(CCore& core, const CParameterAddress& address)
 {
     const CLinkGroup* group = core.GetLinkGroup(core.GetSelectedLinkGroup());
@@ -189,17 +177,16 @@ bool LinkFlagEnabled(CCore& core, const CParameterAddress& address)
 
     const CParameterAddress first = group->GetMember(0);
     CDevice* device = core.FindDeviceById(first.deviceId);
-    if (!device)
+    const SFamilyDescriptor* family = device ? core.FindFamilyOf(*device) : nullptr;
+    if (!family)
         return false;
-    const auto boxes = std::find_if(std::begin(kLinkFlagBoxes), std::end(kLinkFlagBoxes),
-                                    [&](const SLinkFlagBoxes& b) { return b.deviceType == device->GetDeviceType(); });
-    if (boxes == std::end(kLinkFlagBoxes))
-        return false;
+    // Which boxes a channel group offers is the family's, by side.
+    const SLinkFlagBoxes& boxes = family->linkFlagBoxes;
     const auto channel = static_cast<uint32_t>(first.channel);
     if (channel < static_cast<uint32_t>(device->GetNumInputs()))
-        return (bits & boxes->inputBits) != 0;
+        return (bits & boxes.inputBits) != 0;
     if (channel < static_cast<uint32_t>(device->GetNumChannels()))
-        return (bits & boxes->outputBits) != 0;
+        return (bits & boxes.outputBits) != 0;
     return false;
 }
 

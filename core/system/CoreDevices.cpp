@@ -20,13 +20,21 @@ std::string DeviceName(size_t deviceCount)
     return (boost::format("Device %d") % (deviceCount + 1)).str();
 }
 
-bool IsWallPanel(CDevice& device)
+} // namespace
+
+const SFamilyDescriptor* CCore::FindFamilyOf(CDevice& device) const
 {
-    const int type = device.GetDeviceType();
-    return type == DeviceType::Zepa || type == DeviceType::Ivra;
+    return m_registry.FindFamily(device.GetDeviceType());
 }
 
-} // namespace
+void CCore::GetRemoteFileTargets(std::vector<CDevice*>& targets) const
+{
+    for (const auto& device : GetDevices()) {
+        const SFamilyDescriptor* family = FindFamilyOf(*device);
+        if (family && family->receivesRemoteFile && !device->GetMac().IsZero())
+            targets.push_back(device.get());
+    }
+}
 
 std::unique_ptr<CDevice> CCore::CreateDevice(int32_t modelCode, int32_t deviceId, const std::string& ipText)
 {
@@ -165,7 +173,8 @@ void CCore::ReplaceMacInRemoteItems(int32_t deviceId, const CMacAddress& mac)
     if (!core || core->GetDevices().size() < 2)
         return;
     for (const auto& device : core->GetDevices()) {
-        if (IsWallPanel(*device))
+        const SFamilyDescriptor* family = core->FindFamilyOf(*device);
+        if (family && family->isWallPanel)
             device->AssignDeviceMac(deviceId, mac);
     }
 }
@@ -175,13 +184,13 @@ void CCore::RefreshRemotePanels()
     if (GetDevices().size() < 2)
         return;
     for (const auto& device : GetDevices()) {
-        const int type = device->GetDeviceType();
-        if (type != DeviceType::Zepa && type != DeviceType::Ivra)
+        const SFamilyDescriptor* family = FindFamilyOf(*device);
+        if (!family || !family->isWallPanel)
             continue;
         CControlPanelInterface* panel = device->GetControlPanel();
         if (!panel || std::find(m_openPanels.begin(), m_openPanels.end(), panel) == m_openPanels.end())
             continue;
-        if (type == DeviceType::Zepa)
+        if (family->wallPanelRefresh == EWallPanelRefresh::UpdateView)
             panel->UpdateView();
         else
             panel->UpdateLockButton();

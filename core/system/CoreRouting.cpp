@@ -153,7 +153,8 @@ void CCore::SendToRemotePanels(uint32_t length, const void* data)
     if (!core || core->GetDevices().empty() || (length > 0 && !data))
         return;
     for (const auto& device : core->GetDevices()) {
-        if (device->GetModelCode() != ModelCode::Zepa && device->GetModelCode() != ModelCode::Ivra)
+        const SFamilyDescriptor* family = core->FindFamilyOf(*device);
+        if (!family || !family->receivesGainBroadcasts)
             continue;
         CDevice::CScopedLock lock(*device);
         auto message = std::make_unique<CMessage>(kDeviceLevelChannel, 0, Command::RemoteGains, length, data);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -31,9 +32,10 @@ bool EnsureFolder(const std::filesystem::path& folder)
 
 } // namespace
 
-CDataFolder::CDataFolder(const CCoreEnvironment& environment)
+CDataFolder::CDataFolder(const CCoreEnvironment& environment, std::vector<SFirmwareLine> firmwareLines)
     : m_base(environment.dataFolderBase), m_firmwareFolder(environment.firmwareFolder),
-      m_log(GetLogFilePath(), CLogFile::kCoreLimitKb, environment.clock), m_pinLockout(environment.clock)
+      m_log(GetLogFilePath(), CLogFile::kCoreLimitKb, environment.clock), m_pinLockout(environment.clock),
+      m_firmware(std::move(firmwareLines))
 {
     m_pinLockout.SetPath(GetPinLockoutPath());
     m_pinLockout.Load();

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "core/system/CoreEnvironment.h"
 #include "core/system/FirmwareRecords.h"
 #include "core/system/LogFile.h"
@@ -8,7 +10,8 @@
 class CMacAddress;
 
 // The per-user data folder and what the core keeps in it (the log, the
-// wrong-PIN table), and the firmware files found in the firmware folder.
+// wrong-PIN table), and the firmware files of the given product lines found
+// in the firmware folder.
 // Both folders and the clock come from the environment; empty fields mean
 // the defaults.
 class CDataFolder
@@ -21,7 +24,7 @@ public:
     // The log and the table take their paths in the data folder (when there
     // is one; otherwise both stay in memory), the table is loaded and the
     // firmware folder scanned.
-    explicit CDataFolder(const CCoreEnvironment& environment);
+    explicit CDataFolder(const CCoreEnvironment& environment, std::vector<SFirmwareLine> firmwareLines = {});
     CDataFolder(const CDataFolder&) = delete;
     CDataFolder& operator=(const CDataFolder&) = delete;
 

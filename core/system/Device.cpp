@@ -1,5 +1,7 @@
 #include "core/system/Device.h"
 
+#include <utility>
+
 #include <boost/thread/lock_guard.hpp>
 #include <boost/thread/mutex.hpp>
 
@@ -84,7 +86,12 @@ int CDevice::GetNumOutputs() { return 0; }
 
 CControlPanelInterface* CDevice::GetControlPanel()
 {
-    return nullptr;
+    return m_controlPanel.get();
+}
+
+void CDevice::SetControlPanel(std::unique_ptr<CControlPanelInterface> panel)
+{
+    m_controlPanel = std::move(panel);
 }
 
 void CDevice::ShowControlPanel() {}

@@ -24,24 +24,11 @@ class CMessageWindowInterface;
 class CSnapshotBlob;
 class CXPArchive;
 
-// What GetDeviceType answers for each family.
+// What GetDeviceType answers; each family's own type is its descriptor's
+// (FamilyDescriptor.h).
 namespace DeviceType {
 constexpr int None = 0;
-constexpr int Kora = 1;
-constexpr int Selva = 2;
-constexpr int Loma = 3;
-constexpr int Zepa = 4;
-constexpr int Mirta = 5;
-constexpr int Quenta = 6;
-constexpr int Ivra = 7;
-constexpr int Paxo = 8;
 } // namespace DeviceType
-
-// The two wall remote panels, the receivers of the core's gain broadcasts.
-namespace ModelCode {
-constexpr int32_t Zepa = 401;
-constexpr int32_t Ivra = 405;
-} // namespace ModelCode
 
 // What GetLinkBehaviour answers: bit 0x1 passes a change on to linked
 // devices, bit 0x8 warns that it is not passed on.
@@ -129,6 +116,9 @@ public:
 
     // The device owns its panel; null when it has none.
     virtual CControlPanelInterface* GetControlPanel();
+    // The panel its family's descriptor made for it, right after the device
+    // was built; what the base's GetControlPanel answers.
+    void SetControlPanel(std::unique_ptr<CControlPanelInterface> panel);
     virtual void ShowControlPanel();
 
     // The rack tile: without graphics it only measures; returns the height.
@@ -304,6 +294,9 @@ private:
     uint32_t m_transferCount = 0;
     CMessageWindowInterface* m_firmwareWindow = nullptr;
     CMessageWindowInterface* m_progressWindow = nullptr;
+    // Outlives the family's own members: a family whose panel reaches into
+    // them while it goes resets it in its own destructor.
+    std::unique_ptr<CControlPanelInterface> m_controlPanel;
     // Never null: the core's network made it, or it only keeps the queue.
     std::unique_ptr<CDeviceConnectionInterface> m_connection;
 };

@@ -5,60 +5,79 @@
 #include "core/system/Device.h"
 #include "core/system/ModelCodes.h"
 
-namespace {
-
-template <class Enum>
-bool InRange(Enum value, int count)
-{
-    const int i = static_cast<int>(value);
-    return i >= 0 && i < count;
-}
-
-} // namespace
-
 void CFamilyRegistry::RegisterSystemPanel(ESystemPanel panel, PanelFactory factory)
 {
-    if (InRange(panel, kSystemPanelCount))
-        m_panels[static_cast<int>(panel)] = std::move(factory);
+    const int i = static_cast<int>(panel);
+    if (i >= 0 && i < kSystemPanelCount)
+        m_panels[static_cast<size_t>(i)] = std::move(factory);
 }
 
-void CFamilyRegistry::RegisterClipboard(EFamilyClipboard family, ClipboardFactory factory)
+bool CFamilyRegistry::RegisterFamily(SFamilyDescriptor descriptor)
 {
-    if (InRange(family, kFamilyClipboardCount))
-        m_clipboards[static_cast<int>(family)] = std::move(factory);
+    const int type = descriptor.deviceType;
+    if (type < 1 || type > kDeviceFamilyCount)
+        return false;
+    m_families[static_cast<size_t>(type - 1)] = std::move(descriptor);
+    return true;
 }
 
-void CFamilyRegistry::RegisterDeviceFamily(int deviceType, DeviceFactory factory)
+const SFamilyDescriptor* CFamilyRegistry::FindFamily(int deviceType) const
 {
-    if (deviceType >= 1 && deviceType <= kDeviceFamilyCount)
-        m_devices[static_cast<size_t>(deviceType - 1)] = std::move(factory);
+    if (deviceType < 1 || deviceType > kDeviceFamilyCount)
+        return nullptr;
+    const std::optional<SFamilyDescriptor>& family = m_families[static_cast<size_t>(deviceType - 1)];
+    return family ? &*family : nullptr;
+}
+
+const SFamilyDescriptor* CFamilyRegistry::FindFamilyOfModel(int32_t modelCode) const
+{
+    return FindFamily(DeviceTypeOfModel(modelCode));
 }
 
 std::unique_ptr<CControlPanelInterface> CFamilyRegistry::CreateSystemPanel(ESystemPanel panel, CCore& core) const
 {
-    if (!InRange(panel, kSystemPanelCount) || !m_panels[static_cast<int>(panel)])
+    const int i = static_cast<int>(panel);
+    if (i < 0 || i >= kSystemPanelCount || !m_panels[static_cast<size_t>(i)])
         return nullptr;
-    return m_panels[static_cast<int>(panel)](core);
+    return m_panels[static_cast<size_t>(i)](core);
 }
 
-std::unique_ptr<CClipboardContents> CFamilyRegistry::CreateClipboardContents(EFamilyClipboard family) const
+std::unique_ptr<CClipboardContents> CFamilyRegistry::CreateClipboardContents(int slot) const
 {
-    if (!InRange(family, kFamilyClipboardCount) || !m_clipboards[static_cast<int>(family)])
+    if (slot < 0 || slot >= kFamilyClipboardCount)
         return nullptr;
-    return m_clipboards[static_cast<int>(family)]();
+    for (const std::optional<SFamilyDescriptor>& family : m_families) {
+        if (family && family->clipboardSlot == slot && family->createClipboardContents)
+            return family->createClipboardContents();
+    }
+    return nullptr;
 }
 
 bool CFamilyRegistry::CanCreateDevice(int32_t modelCode) const
 {
-    const int type = DeviceTypeOfModel(modelCode);
-    return type >= 1 && type <= kDeviceFamilyCount && m_devices[static_cast<size_t>(type - 1)];
+    const SFamilyDescriptor* family = FindFamilyOfModel(modelCode);
+    return family && family->createDevice;
 }
 
 std::unique_ptr<CDevice> CFamilyRegistry::CreateDevice(CCore& core, const SDeviceIdentity& identity) const
 {
     if (!CanCreateDevice(identity.modelCode))
         return nullptr;
-    return m_devices[static_cast<size_t>(DeviceTypeOfModel(identity.modelCode) - 1)](core, identity);
+    const SFamilyDescriptor& family = *FindFamilyOfModel(identity.modelCode);
+    std::unique_ptr<CDevice> device = family.createDevice(core, identity);
+    if (device && family.createPanel)
+        device->SetControlPanel(family.createPanel(core, *device));
+    return device;
+}
+
+std::vector<SFirmwareLine> CFamilyRegistry::GetFirmwareLines() const
+{
+    std::vector<SFirmwareLine> lines;
+    for (const std::optional<SFamilyDescriptor>& family : m_families) {
+        if (family)
+            lines.insert(lines.end(), family->firmwareLines.begin(), family->firmwareLines.end());
+    }
+    return lines;
 }
 
 CFamilyRegistry& GetFamilyRegistry()

@@ -8,12 +8,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
+#include <optional>
+#include <vector>
 
-#include "core/system/ClipboardContents.h"
 #include "core/system/ControlPanelInterface.h"
-#include "core/codec/MacAddress.h"
-#include "platform/UsbBridgeTypes.h"
+#include "core/system/FamilyDescriptor.h"
 
 class CCore;
 class CDevice;
@@ -30,60 +29,39 @@ enum class ESystemPanel : int {
 };
 constexpr int kSystemPanelCount = 7;
 
-// The families' clipboards, in the core's order.
-enum class EFamilyClipboard : int {
-    Kora,
-    Selva,
-    Mirta,
-    Paxo,
-    Quenta,
-    Zepa,
-    Ivra,
-    Loma,
-};
-constexpr int kFamilyClipboardCount = 8;
-
-// What a family's constructor is given for a new device. The families that
-// cannot be reached over the USB bridge ignore the handle.
-struct SDeviceIdentity {
-    int32_t modelCode = 0;
-    int32_t deviceId = 0;
-    std::string name;
-    CMacAddress mac;
-    CP213xHandle usbHandle = 0;
-};
-
-// The device families by their device type (DeviceType), 1 to 8.
-constexpr int kDeviceFamilyCount = 8;
-
 class CFamilyRegistry
 {
 public:
     using PanelFactory = std::function<std::unique_ptr<CControlPanelInterface>(CCore& core)>;
-    using ClipboardFactory = std::function<std::unique_ptr<CClipboardContents>()>;
-    // Builds a device of the family: not yet in the system, not connected.
-    using DeviceFactory = std::function<std::unique_ptr<CDevice>(CCore& core, const SDeviceIdentity& identity)>;
 
     // A later registration replaces an earlier one.
     void RegisterSystemPanel(ESystemPanel panel, PanelFactory factory);
-    void RegisterClipboard(EFamilyClipboard family, ClipboardFactory factory);
-    // Each family registers its constructor under its own device type; the
-    // model codes it answers for come from the factory table (ModelCodes.h).
-    void RegisterDeviceFamily(int deviceType, DeviceFactory factory);
+    // Under the family's device type, replacing an earlier one of that type;
+    // the model codes it answers for come from the model table (ModelCodes.h).
+    // False, and nothing kept, for a device type outside 1 to
+    // kDeviceFamilyCount.
+    bool RegisterFamily(SFamilyDescriptor descriptor);
 
     // Null when nothing is registered for it.
+    const SFamilyDescriptor* FindFamily(int deviceType) const;
+    const SFamilyDescriptor* FindFamilyOfModel(int32_t modelCode) const;
+
+    // Null when no factory was registered for it.
     std::unique_ptr<CControlPanelInterface> CreateSystemPanel(ESystemPanel panel, CCore& core) const;
-    std::unique_ptr<CClipboardContents> CreateClipboardContents(EFamilyClipboard family) const;
-    // Null for a model code outside the factory table and for a family that
-    // has not registered.
+    // From the first family, by device type, of the slot that makes any.
+    std::unique_ptr<CClipboardContents> CreateClipboardContents(int slot) const;
+    // A device of the model code's family, holding the panel the family makes
+    // for it. Null for a model code outside the model table and for a family
+    // that has not registered a constructor.
     std::unique_ptr<CDevice> CreateDevice(CCore& core, const SDeviceIdentity& identity) const;
     // Whether CreateDevice would ask a family for this model code.
     bool CanCreateDevice(int32_t modelCode) const;
+    // Every family's product lines, by device type.
+    std::vector<SFirmwareLine> GetFirmwareLines() const;
 
 private:
     std::array<PanelFactory, kSystemPanelCount> m_panels;
-    std::array<ClipboardFactory, kFamilyClipboardCount> m_clipboards;
-    std::array<DeviceFactory, kDeviceFamilyCount> m_devices;
+    std::array<std::optional<SFamilyDescriptor>, kDeviceFamilyCount> m_families;
 };
 
 // The program's registry, which the core uses unless given another.

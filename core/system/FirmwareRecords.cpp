@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/codec/ByteOrder.h"
@@ -52,12 +53,28 @@ CString CFirmwareRecords::GetDefaultFolder()
     return Utf8ToCString(folder + "/Firmware");
 }
 
-CFirmwareRecords::Line CFirmwareRecords::FindLine(const CString& fileName)
+CFirmwareRecords::CFirmwareRecords(std::vector<SFirmwareLine> lines)
 {
-    for (std::size_t line = 0; line < kLineCount; ++line)
-        if (fileName.starts_with(kPrefixes[line]))
-            return static_cast<Line>(line);
-    return kLineCount;
+    std::erase_if(lines, [](const SFirmwareLine& line) { return line.prefix.empty(); });
+    m_lines = std::move(lines);
+    m_records.resize(m_lines.size());
+}
+
+std::size_t CFirmwareRecords::FindLine(const CString& fileName) const
+{
+    for (std::size_t line = 0; line < m_lines.size(); ++line)
+        if (fileName.starts_with(m_lines[line].prefix))
+            return line;
+    return kNoLine;
+}
+
+const CFirmwareRecords::Record& CFirmwareRecords::Get(const CString& prefix) const
+{
+    static const Record kNone;
+    for (std::size_t line = 0; line < m_lines.size(); ++line)
+        if (m_lines[line].prefix == prefix)
+            return m_records[line];
+    return kNone;
 }
 
 uint32_t CFirmwareRecords::ReadFirmwareVersion(const CString& path)
@@ -68,14 +85,19 @@ uint32_t CFirmwareRecords::ReadFirmwareVersion(const CString& path)
     return VersionOfHeader(header, kMagic);
 }
 
-uint32_t CFirmwareRecords::ReadPaxoFirmwareVersion(const CString& path)
+uint32_t CFirmwareRecords::ReadStoredFirmwareVersion(const CString& path)
 {
     return VersionOfHeader(ReadHeader(path), kStoredMagic);
 }
 
+uint32_t CFirmwareRecords::ReadFirmwareVersion(const CString& path, EFirmwareHeader header)
+{
+    return header == EFirmwareHeader::AsStored ? ReadStoredFirmwareVersion(path) : ReadFirmwareVersion(path);
+}
+
 void CFirmwareRecords::Scan(const CString& folder)
 {
-    m_records = {};
+    m_records.assign(m_lines.size(), Record{});
     const std::string native = StringFromCString(folder);
     if (native.empty())
         return;
@@ -100,11 +122,11 @@ void CFirmwareRecords::Scan(const CString& folder)
         // A name that is not UTF-8 could not be opened again from its record.
         if (StringFromCString(wideName) != name)
             continue;
-        const Line line = FindLine(wideName);
-        if (line == kLineCount)
+        const std::size_t line = FindLine(wideName);
+        if (line == kNoLine)
             continue;
         const CString path = folder + separator + wideName;
-        const uint32_t version = line == Paxo ? ReadPaxoFirmwareVersion(path) : ReadFirmwareVersion(path);
+        const uint32_t version = ReadFirmwareVersion(path, m_lines[line].header);
         if (version > m_records[line].version)
             m_records[line] = Record{path, version};
     }

@@ -1,48 +1,64 @@
 #pragma once
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/CString.h"
 
-// The newest firmware file of each product line found in the firmware
-// folder. A line is known by the prefix of the file's name.
+// How a product line's files store their header.
+enum class EFirmwareHeader {
+    BitReversed, // every byte with its bit order reversed
+    AsStored,    // the magic tested as stored, the version read without reversing
+};
+
+// A product line of firmware files, known by the prefix of the file names.
+struct SFirmwareLine {
+    CString prefix; // case-sensitive
+    EFirmwareHeader header = EFirmwareHeader::BitReversed;
+};
+
+// The newest firmware file of each product line the families registered,
+// found in the firmware folder.
 class CFirmwareRecords
 {
 public:
-    enum Line : std::size_t { Selva, Paxo, Kora, Loma, Ambra, Fenn, Zepa, Ivra, Cusk, Tessa, Quenta, kLineCount };
-
     struct Record
     {
         CString path; // empty when none was found
         uint32_t version = 0;
     };
 
-    // Case-sensitive file-name prefixes, by line.
-    static constexpr std::array<const wchar_t*, kLineCount> kPrefixes = {
-        L"Selva", L"Paxo", L"Kora", L"Loma", L"Ambra", L"Fenn", L"Zepa1", L"Ivra", L"Cusk", L"Tessa", L"Quenta"};
     static constexpr std::size_t kHeaderSize = 30;
+    static constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
+
+    // A line without a prefix is dropped: it would claim every file.
+    explicit CFirmwareRecords(std::vector<SFirmwareLine> lines = {});
 
     // The folder named "Firmware" beside the executable.
     static CString GetDefaultFolder();
-    // The line whose prefix the file name starts with, or kLineCount.
-    static Line FindLine(const CString& fileName);
     // The version in a firmware file's header, whose bytes are stored with
     // their bit order reversed; 0 when the file cannot be read, is shorter
     // than the header or its magic does not match.
     static uint32_t ReadFirmwareVersion(const CString& path);
-    // Files of the Paxo line keep their header bytes as they are.
-    static uint32_t ReadPaxoFirmwareVersion(const CString& path);
+    // The same for a file whose header bytes are kept as they are.
+    static uint32_t ReadStoredFirmwareVersion(const CString& path);
+    static uint32_t ReadFirmwareVersion(const CString& path, EFirmwareHeader header);
+
+    // The first line whose prefix the file name starts with, or kNoLine.
+    std::size_t FindLine(const CString& fileName) const;
+    const std::vector<SFirmwareLine>& GetLines() const { return m_lines; }
 
     // Forgets every record, then keeps per line the file of the highest
     // version in the folder; of equal versions the first by name stays. A
     // missing folder leaves every record empty.
     void Scan(const CString& folder);
 
-    const Record& Get(Line line) const { return m_records[line]; }
-    uint32_t GetVersion(Line line) const { return m_records[line].version; }
-    const CString& GetPath(Line line) const { return m_records[line].path; }
+    // By the line's prefix; an empty record for a line nobody registered.
+    const Record& Get(const CString& prefix) const;
+    uint32_t GetVersion(const CString& prefix) const { return Get(prefix).version; }
+    const CString& GetPath(const CString& prefix) const { return Get(prefix).path; }
 
 private:
-    std::array<Record, kLineCount> m_records{};
+    std::vector<SFirmwareLine> m_lines;
+    std::vector<Record> m_records; // one per line
 };

@@ -4,35 +4,28 @@
 
 namespace {
 
+// The families are known here only by the device types their descriptors
+// register.
 struct SModelFamily {
     int32_t modelCode;
     int deviceType;
 };
 
 constexpr SModelFamily kModelFamilies[] = {
-    {201, DeviceType::Kora},   {202, DeviceType::Kora},   {203, DeviceType::Loma},   {204, DeviceType::Kora},
-    {205, DeviceType::Loma},   {206, DeviceType::Kora},   {207, DeviceType::Kora},   {208, DeviceType::Loma},
-    {209, DeviceType::Kora},   {210, DeviceType::Kora},   {211, DeviceType::Kora},   {213, DeviceType::Kora},
-    {214, DeviceType::Kora},   {215, DeviceType::Kora},   {216, DeviceType::Kora},   {217, DeviceType::Kora},
-    {218, DeviceType::Kora},   {219, DeviceType::Loma},   {220, DeviceType::Kora},   {221, DeviceType::Kora},
-    {222, DeviceType::Kora},   {223, DeviceType::Loma},   {224, DeviceType::Kora},   {225, DeviceType::Kora},
-    {226, DeviceType::Loma},   {227, DeviceType::Loma},   {228, DeviceType::Kora},   {229, DeviceType::Loma},
-    {230, DeviceType::Kora},   {231, DeviceType::Kora},   {232, DeviceType::Kora},   {233, DeviceType::Kora},
-    {234, DeviceType::Loma},   {235, DeviceType::Selva},  {236, DeviceType::Kora},   {237, DeviceType::Kora},
-    {238, DeviceType::Loma},   {239, DeviceType::Kora},   {240, DeviceType::Selva},  {241, DeviceType::Selva},
-    {242, DeviceType::Kora},   {243, DeviceType::Kora},
+    {201, 1}, {202, 1}, {203, 3}, {204, 1}, {205, 3}, {206, 1}, {207, 1}, {208, 3},
+    {209, 1}, {210, 1}, {211, 1}, {213, 1}, {214, 1}, {215, 1}, {216, 1}, {217, 1},
+    {218, 1}, {219, 3}, {220, 1}, {221, 1}, {222, 1}, {223, 3}, {224, 1}, {225, 1},
+    {226, 3}, {227, 3}, {228, 1}, {229, 3}, {230, 1}, {231, 1}, {232, 1}, {233, 1},
+    {234, 3}, {235, 2}, {236, 1}, {237, 1}, {238, 3}, {239, 1}, {240, 2}, {241, 2},
+    {242, 1}, {243, 1},
 
-    {301, DeviceType::Selva},  {302, DeviceType::Selva},  {303, DeviceType::Selva},  {304, DeviceType::Selva},
-    {305, DeviceType::Selva},  {306, DeviceType::Selva},  {311, DeviceType::Selva},  {312, DeviceType::Selva},
-    {313, DeviceType::Selva},  {314, DeviceType::Selva},  {315, DeviceType::Selva},  {316, DeviceType::Selva},
-    {317, DeviceType::Selva},  {318, DeviceType::Selva},  {319, DeviceType::Paxo},   {320, DeviceType::Selva},
+    {301, 2}, {302, 2}, {303, 2}, {304, 2}, {305, 2}, {306, 2}, {311, 2}, {312, 2},
+    {313, 2}, {314, 2}, {315, 2}, {316, 2}, {317, 2}, {318, 2}, {319, 8}, {320, 2},
 
-    {401, DeviceType::Zepa},   {405, DeviceType::Ivra},
+    {401, 4}, {405, 7},
 
-    {501, DeviceType::Mirta},  {502, DeviceType::Quenta}, {505, DeviceType::Quenta}, {506, DeviceType::Mirta},
-    {507, DeviceType::Quenta}, {508, DeviceType::Mirta},  {511, DeviceType::Mirta},  {512, DeviceType::Mirta},
-    {513, DeviceType::Mirta},  {514, DeviceType::Mirta},  {521, DeviceType::Mirta},  {522, DeviceType::Mirta},
-    {523, DeviceType::Mirta},  {524, DeviceType::Mirta},  {525, DeviceType::Mirta},  {526, DeviceType::Mirta},
+    {501, 5}, {502, 6}, {505, 6}, {506, 5}, {507, 6}, {508, 5}, {511, 5}, {512, 5},
+    {513, 5}, {514, 5}, {521, 5}, {522, 5}, {523, 5}, {524, 5}, {525, 5}, {526, 5},
 };
 
 } // namespace

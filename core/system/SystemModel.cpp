@@ -96,15 +96,6 @@ void CSystemModel::GetPlaceholders(int32_t modelCode, std::vector<CDevice*>& pla
     }
 }
 
-void CSystemModel::GetRemoteFileTargets(std::vector<CDevice*>& targets) const
-{
-    for (const auto& device : m_devices) {
-        const int type = device->GetDeviceType();
-        if ((type == DeviceType::Mirta || type == DeviceType::Quenta) && !device->GetMac().IsZero())
-            targets.push_back(device.get());
-    }
-}
-
 CFileProperties CSystemModel::CopyFileProperties() const
 {
     CDeviceListLock lock(*this);

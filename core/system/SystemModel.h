@@ -57,8 +57,6 @@ public:
     bool IsKnownDevice(const CDevice& device) const;
     // Any thread: devices of that model code never matched to hardware.
     void GetPlaceholders(int32_t modelCode, std::vector<CDevice*>& placeholders) const;
-    // The devices that can take the remote control file (type 5 or 6, MAC known).
-    void GetRemoteFileTargets(std::vector<CDevice*>& targets) const;
 
     // The next id is taken under the device-list lock: discovery takes ids too.
     const CFileProperties& GetFileProperties() const { return m_fileProperties; }

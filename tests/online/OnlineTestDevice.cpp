@@ -2,6 +2,9 @@
 
 #include "core/codec/ByteOrder.h"
 #include "core/codec/ProtocolCommands.h"
+#include "tests/support/TestDevice.h"
+
+#include <utility>
 
 COnlineTestDevice::COnlineTestDevice(CCore* core, const SDeviceIdentity& identity, int type)
     : CDSPDevice(core, identity.modelCode, identity.deviceId, identity.name, identity.mac), m_type(type)
@@ -12,9 +15,12 @@ COnlineTestDevice::COnlineTestDevice(CCore* core, const SDeviceIdentity& identit
 void COnlineTestDevice::Register(CFamilyRegistry& registry)
 {
     for (int type = 1; type <= kDeviceFamilyCount; ++type) {
-        registry.RegisterDeviceFamily(type, [type](CCore& core, const SDeviceIdentity& identity) {
+        // The test family's traits, with devices that speak to the peers.
+        SFamilyDescriptor family = CTestDevice::Descriptor(type);
+        family.createDevice = [type](CCore& core, const SDeviceIdentity& identity) {
             return std::unique_ptr<CDevice>(std::make_unique<COnlineTestDevice>(&core, identity, type));
-        });
+        };
+        registry.RegisterFamily(std::move(family));
     }
 }
 

@@ -1,14 +1,58 @@
 #include "tests/support/TestDevice.h"
 
+#include <array>
+#include <utility>
+
 #include "core/codec/ByteOrder.h"
 #include "core/system/Core.h"
 #include "core/codec/ProtocolCommands.h"
+#include "core/system/ModelCodes.h"
 #include "core/system/SnapshotBlob.h"
 #include "tests/support/FakeDeviceConnection.h"
 
+namespace {
+
+// What each family registers beside its constructor.
+struct STestFamily {
+    int deviceType;
+    int clipboardSlot;
+    std::array<const wchar_t*, 4> firmwarePrefixes;
+    EFirmwareHeader firmwareHeader;
+    bool isWallPanel;
+    EWallPanelRefresh wallPanelRefresh;
+    bool receivesRemoteFile;
+    bool receivesGainBroadcasts;
+    SLinkFlagBoxes linkFlagBoxes;
+};
+
+constexpr auto kBitReversed = EFirmwareHeader::BitReversed;
+constexpr auto kView = EWallPanelRefresh::UpdateView;
+constexpr auto kLockButton = EWallPanelRefresh::UpdateLockButton;
+
+constexpr STestFamily kTestFamilies[] = {
+    {DeviceType::Kora, 0, {L"Kora"}, kBitReversed, false, kView, false, false, {0x7C, 0x1F00}},
+    {DeviceType::Selva, 1, {L"Selva"}, kBitReversed, false, kView, false, false, {0x207C, 0x0F00}},
+    {DeviceType::Loma, 7, {L"Loma", L"Ambra", L"Fenn", L"Cusk"}, kBitReversed, false, kView, false, false, {}},
+    {DeviceType::Zepa, 5, {L"Zepa1"}, kBitReversed, true, kView, false, true, {}},
+    {DeviceType::Mirta, 2, {L"Tessa"}, kBitReversed, false, kView, true, false, {}},
+    {DeviceType::Quenta, 4, {L"Quenta"}, kBitReversed, false, kView, true, false, {}},
+    {DeviceType::Ivra, 6, {L"Ivra"}, kBitReversed, true, kLockButton, false, true, {}},
+    {DeviceType::Paxo, 3, {L"Paxo"}, EFirmwareHeader::AsStored, false, kView, false, false, {}},
+};
+
+const STestFamily* FindTestFamily(int type)
+{
+    for (const STestFamily& family : kTestFamilies)
+        if (family.deviceType == type)
+            return &family;
+    return nullptr;
+}
+
+} // namespace
+
 CTestDevice::CTestDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name,
                          const CMacAddress& mac)
-    : CDSPDevice(core, modelCode, deviceId, name, mac)
+    : CDSPDevice(core, modelCode, deviceId, name, mac), deviceType(DeviceTypeOfModel(modelCode))
 {
     auto connection = std::make_unique<CFakeDeviceConnection>();
     m_connection = connection.get();
@@ -20,9 +64,11 @@ CTestDevice::~CTestDevice()
     Record("delete");
 }
 
-void CTestDevice::Register(CFamilyRegistry& registry, int type, std::function<void(CTestDevice&)> made)
+SFamilyDescriptor CTestDevice::Descriptor(int type, std::function<void(CTestDevice&)> made)
 {
-    registry.RegisterDeviceFamily(type, [type, made](CCore& core, const SDeviceIdentity& identity) {
+    SFamilyDescriptor family;
+    family.deviceType = type;
+    family.createDevice = [type, made](CCore& core, const SDeviceIdentity& identity) {
         auto device =
             std::make_unique<CTestDevice>(&core, identity.modelCode, identity.deviceId, identity.name, identity.mac);
         device->deviceType = type;
@@ -30,7 +76,26 @@ void CTestDevice::Register(CFamilyRegistry& registry, int type, std::function<vo
         if (made)
             made(*device);
         return std::unique_ptr<CDevice>(std::move(device));
-    });
+    };
+    const STestFamily* traits = FindTestFamily(type);
+    if (!traits)
+        return family;
+    family.clipboardSlot = traits->clipboardSlot;
+    for (const wchar_t* prefix : traits->firmwarePrefixes) {
+        if (prefix)
+            family.firmwareLines.push_back({prefix, traits->firmwareHeader});
+    }
+    family.isWallPanel = traits->isWallPanel;
+    family.wallPanelRefresh = traits->wallPanelRefresh;
+    family.receivesRemoteFile = traits->receivesRemoteFile;
+    family.receivesGainBroadcasts = traits->receivesGainBroadcasts;
+    family.linkFlagBoxes = traits->linkFlagBoxes;
+    return family;
+}
+
+void CTestDevice::Register(CFamilyRegistry& registry, int type, std::function<void(CTestDevice&)> made)
+{
+    registry.RegisterFamily(Descriptor(type, std::move(made)));
 }
 
 void CTestDevice::Record(const std::string& what)

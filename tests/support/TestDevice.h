@@ -17,6 +17,7 @@
 #include "core/system/ControlPanelInterface.h"
 #include "core/system/DSPDevice.h"
 #include "core/system/FamilyRegistry.h"
+#include "devices/shared/FamilyIds.h"
 #include "tests/support/AddressKey.h"
 
 class CFakeDeviceConnection;
@@ -34,8 +35,11 @@ public:
                 const CMacAddress& mac = CMacAddress());
     ~CTestDevice() override;
 
-    // Registers the test family for the model codes of one device type; each
-    // device it builds answers that type and is handed to `made` first.
+    // The test family standing in for the family of one device type: its
+    // clipboard slot, firmware lines and traits are those that family
+    // registers, it makes no panel and no clipboard contents, and each device
+    // it builds answers that type and is handed to `made` first.
+    static SFamilyDescriptor Descriptor(int type, std::function<void(CTestDevice&)> made = {});
     static void Register(CFamilyRegistry& registry, int type, std::function<void(CTestDevice&)> made = {});
 
     // Stores a value as the device's current one, recording nothing.
@@ -50,8 +54,8 @@ public:
     CDEQObj& DynamicEqBand(int32_t channel, int32_t band);
     CGEQObj& GraphicEq(int32_t channel);
 
-    // What the family answers.
-    int deviceType = DeviceType::Selva;
+    // What the family answers; the type is its model code's unless set.
+    int deviceType = DeviceType::None;
     int numInputs = 4;
     int numChannels = 12;
     int linkBehaviour = LinkBehaviour::Linked;
@@ -101,7 +105,8 @@ public:
     int GetChannelCapacity() override { return numChannels; }
     int GetNumInputs() override { return numInputs; }
     int GetNumOutputs() override { return numChannels - numInputs; }
-    CControlPanelInterface* GetControlPanel() override { return panel.get(); }
+    // The test's own panel, else the one the family's descriptor made.
+    CControlPanelInterface* GetControlPanel() override { return panel ? panel.get() : CDSPDevice::GetControlPanel(); }
     int DrawTile(CGraphics*, const CRectangle&) override { return 0; }
     int DrawTileChannelNames(CGraphics*, bool, const CPointValue&) override { return 0; }
     CRectangle DrawTileMeters(CGraphics*, const CRectangle&) override { return {}; }

@@ -43,7 +43,13 @@ public:
     CCore* core;
 };
 
+// The clipboards by slot, as the test families name them.
 const char* const kFamilies[] = {"Kora", "Selva", "Mirta", "Paxo", "Quenta", "Zepa", "Ivra", "Loma"};
+
+int SlotOf(int deviceType)
+{
+    return CTestDevice::Descriptor(deviceType).clipboardSlot;
+}
 
 CFamilyRegistry FullRegistry(std::vector<std::string>& log)
 {
@@ -51,10 +57,14 @@ CFamilyRegistry FullRegistry(std::vector<std::string>& log)
     for (int i = 0; i < kSystemPanelCount; ++i)
         registry.RegisterSystemPanel(static_cast<ESystemPanel>(i),
                                      [](CCore& core) { return std::make_unique<CPanelOfCore>(core); });
-    for (int i = 0; i < kFamilyClipboardCount; ++i)
-        registry.RegisterClipboard(static_cast<EFamilyClipboard>(i), [&log, i] {
-            return std::make_unique<CLoggedContents>(log, kFamilies[i]);
-        });
+    for (int type = 1; type <= kDeviceFamilyCount; ++type) {
+        SFamilyDescriptor family = CTestDevice::Descriptor(type);
+        const int slot = family.clipboardSlot;
+        family.createClipboardContents = [&log, slot] {
+            return std::make_unique<CLoggedContents>(log, kFamilies[slot]);
+        };
+        registry.RegisterFamily(std::move(family));
+    }
     return registry;
 }
 
@@ -100,7 +110,7 @@ TEST(Core, ANewCoreHoldsAnEmptySystemWithOneMainRack)
     EXPECT_EQ(core.GetCurrentPanel(), core.GetSystemPanel(ESystemPanel::SystemMonitor));
 
     for (int i = 0; i < kFamilyClipboardCount; ++i) {
-        const CFamilyClipboard& clipboard = core.GetClipboard(static_cast<EFamilyClipboard>(i));
+        const CFamilyClipboard& clipboard = *core.GetClipboard(i);
         EXPECT_EQ(clipboard.kind, CFamilyClipboard::kEmpty);
         EXPECT_NE(clipboard.contents, nullptr);
     }
@@ -134,7 +144,7 @@ TEST(Core, WithoutRegisteredFamiliesTheCoreStillWorks)
         EXPECT_EQ(core.GetSystemPanel(static_cast<ESystemPanel>(i)), nullptr);
     EXPECT_EQ(core.GetCurrentPanel(), nullptr);
     EXPECT_EQ(core.GetSidebar(), nullptr);
-    EXPECT_EQ(core.GetSelvaClipboard().contents, nullptr);
+    EXPECT_EQ(core.GetClipboard(SlotOf(DeviceType::Selva))->contents, nullptr);
 
     core.AppendDevice(std::make_unique<CTestDevice>(&core, 301, 1));
     std::vector<CRectangle> rects;
@@ -208,15 +218,17 @@ TEST(Core, ClearClipboardsEmptiesTheKindsAndKeepsTheCopies)
     std::vector<std::string> log;
     const CFamilyRegistry registry = FullRegistry(log);
     CCore core(registry);
-    CClipboardContents* selva = core.GetSelvaClipboard().contents.get();
-    core.GetSelvaClipboard().kind = 3;
-    core.GetKoraClipboard().kind = CFamilyClipboard::kDevice;
+    CFamilyClipboard& selvaClipboard = *core.GetClipboard(SlotOf(DeviceType::Selva));
+    CFamilyClipboard& koraClipboard = *core.GetClipboard(SlotOf(DeviceType::Kora));
+    CClipboardContents* selva = selvaClipboard.contents.get();
+    selvaClipboard.kind = 3;
+    koraClipboard.kind = CFamilyClipboard::kDevice;
     log.clear();
 
     core.ClearClipboards();
-    EXPECT_EQ(core.GetSelvaClipboard().kind, CFamilyClipboard::kEmpty);
-    EXPECT_EQ(core.GetKoraClipboard().kind, CFamilyClipboard::kEmpty);
-    EXPECT_EQ(core.GetSelvaClipboard().contents.get(), selva);
+    EXPECT_EQ(selvaClipboard.kind, CFamilyClipboard::kEmpty);
+    EXPECT_EQ(koraClipboard.kind, CFamilyClipboard::kEmpty);
+    EXPECT_EQ(selvaClipboard.contents.get(), selva);
     EXPECT_TRUE(log.empty());
 }
 
@@ -234,7 +246,7 @@ TEST(Core, NewSystemEmptiesTheModelAndPostsTheRefreshesWhenAsked)
     core.AppendSnapshot(std::make_unique<CSnapshot>("Snapshot 1"));
     core.GetRemoteFile().AppendUser(std::make_unique<CRemoteUser>("User 1"));
     core.AddOpenPanel(&panel);
-    core.GetClipboard(EFamilyClipboard::Zepa).kind = CFamilyClipboard::kDevice;
+    core.GetClipboard(SlotOf(DeviceType::Zepa))->kind = CFamilyClipboard::kDevice;
     core.SetSelectedSnapshot(0);
     core.SetSelectedLinkGroup(0);
     core.SetRemoteFileTarget(1);
@@ -248,7 +260,7 @@ TEST(Core, NewSystemEmptiesTheModelAndPostsTheRefreshesWhenAsked)
     EXPECT_TRUE(core.GetOpenPanels().empty());
     ASSERT_EQ(core.GetRacks().size(), 1u);
     EXPECT_EQ(core.GetRacks()[0]->GetName(), "Main Rack");
-    EXPECT_EQ(core.GetClipboard(EFamilyClipboard::Zepa).kind, CFamilyClipboard::kEmpty);
+    EXPECT_EQ(core.GetClipboard(SlotOf(DeviceType::Zepa))->kind, CFamilyClipboard::kEmpty);
     EXPECT_EQ(core.GetRemoteFileTarget(), 0);
     EXPECT_FALSE(core.IsModified());
     EXPECT_EQ(window.PostedNumbers(), (std::vector<uint32_t>{1048, 1047, 1046, 1051}));
@@ -510,12 +522,15 @@ TEST_F(CoreFiles, TheFirmwareFolderIsScannedWhenTheCoreIsMade)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 
     {
-        CCore core(empty, environment);
-        EXPECT_EQ(core.GetNewestSelvaFirmwareVersion(), 7u);
-        EXPECT_EQ(StringFromCString(core.GetFirmwareRecords().GetPath(CFirmwareRecords::Selva)),
-                  (folder / "Selva_7.bin").string());
-        EXPECT_EQ(core.GetNewestTessaFirmwareVersion(), 3u);
-        EXPECT_EQ(core.GetFirmwareRecords().GetVersion(CFirmwareRecords::Quenta), 0u);
+        // The product lines are those the families register.
+        CFamilyRegistry families;
+        for (int type = 1; type <= kDeviceFamilyCount; ++type)
+            CTestDevice::Register(families, type);
+        CCore core(families, environment);
+        EXPECT_EQ(core.GetNewestFirmwareVersion(L"Selva"), 7u);
+        EXPECT_EQ(StringFromCString(core.GetFirmwareRecords().GetPath(L"Selva")), (folder / "Selva_7.bin").string());
+        EXPECT_EQ(core.GetNewestFirmwareVersion(L"Tessa"), 3u);
+        EXPECT_EQ(core.GetFirmwareRecords().GetVersion(L"Quenta"), 0u);
         EXPECT_EQ(CCore::ReadFirmwareVersion(Utf8ToCString((folder / "Selva_5.bin").string())), 5u);
     }
 

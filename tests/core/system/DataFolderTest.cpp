@@ -32,12 +32,12 @@ TEST(DataFolder, TheFoldersAndTheClockComeFromTheEnvironment)
     environment.clock = [&now] { return now; };
 
     const std::filesystem::path folder = temp.Path() / "Quorvale" / "Quorvale";
-    CDataFolder data(environment);
+    CDataFolder data(environment, {{L"Selva"}});
     EXPECT_EQ(StringFromCString(data.GetAppDataFolder()), folder.string());
     EXPECT_EQ(StringFromCString(data.GetAppPrefsPath()), (folder / "AppPrefs.dat").string());
     EXPECT_EQ(StringFromCString(data.GetLog().GetPath()), (folder / "Logfile.txt").string());
     EXPECT_EQ(StringFromCString(data.GetPinLockoutTable().GetPath()), (folder / "ErrorLog.bin").string());
-    EXPECT_EQ(data.GetFirmwareRecords().GetVersion(CFirmwareRecords::Selva), 7u);
+    EXPECT_EQ(data.GetFirmwareRecords().GetVersion(L"Selva"), 7u);
 
     data.WriteLog("Tervin Started");
     EXPECT_EQ(data.GetLog().GetText(), "2024-Mar-05 14:07:09 - Tervin Started\r\n");

@@ -61,12 +61,18 @@ TEST(DeviceFactory, OnlyARegisteredFamilyBuildsAndOnlyItsOwnCodes)
 {
     CFamilyRegistry registry;
     std::vector<int32_t> asked;
-    registry.RegisterDeviceFamily(DeviceType::Selva, [&](CCore& core, const SDeviceIdentity& identity) {
+    SFamilyDescriptor selva;
+    selva.deviceType = DeviceType::Selva;
+    selva.createDevice = [&](CCore& core, const SDeviceIdentity& identity) {
         asked.push_back(identity.modelCode);
         return std::make_unique<CTestDevice>(&core, identity.modelCode, identity.deviceId, identity.name, identity.mac);
-    });
-    registry.RegisterDeviceFamily(0, nullptr); // out of range: ignored
-    registry.RegisterDeviceFamily(9, nullptr);
+    };
+    EXPECT_TRUE(registry.RegisterFamily(selva));
+    for (int outOfRange : {0, 9}) { // ignored
+        SFamilyDescriptor stray;
+        stray.deviceType = outOfRange;
+        EXPECT_FALSE(registry.RegisterFamily(stray)) << outOfRange;
+    }
     CCore core(registry);
 
     EXPECT_EQ(core.CreateDevice(TestModel::Kora, 0, ""), nullptr); // not registered

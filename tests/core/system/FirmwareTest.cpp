@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -31,6 +32,12 @@ CString Wide(const std::filesystem::path& path)
     return Utf8ToCString(path.string());
 }
 
+// The product lines as the families register them.
+const std::vector<SFirmwareLine> kLines = {
+    {L"Selva"}, {L"Paxo", EFirmwareHeader::AsStored}, {L"Kora"}, {L"Loma"}, {L"Ambra"}, {L"Fenn"},
+    {L"Zepa1"}, {L"Ivra"},  {L"Cusk"},                   {L"Tessa"}, {L"Quenta"},
+};
+
 Bytes Numbered(std::size_t size)
 {
     Bytes bytes(size);
@@ -50,7 +57,7 @@ TEST(FirmwareRecords, VersionComesFromTheBitReversedHeader)
         const char* what;
         Bytes bytes;
         uint32_t version;
-        uint32_t paxoVersion;
+        uint32_t storedVersion;
     } cases[] = {
         {"header alone", good, 0x00010203, 0x008040C0},
         {"header and body", Concat({good, Numbered(4000)}), 0x00010203, 0x008040C0},
@@ -58,14 +65,14 @@ TEST(FirmwareRecords, VersionComesFromTheBitReversedHeader)
         {"other magic", StoredHeader(Hex({0xC0, 0x40, 0x80, 0x00}), Hex({0x7B, 0x8A, 0xFF, 0x01})), 0, 0},
         {"29 bytes", Bytes(good.begin(), good.end() - 1), 0, 0},
         {"empty", {}, 0, 0},
-        // The Paxo line keeps its version bytes unreversed.
+        // A line whose header is kept as stored reads the version unreversed.
         {"unreversed version", StoredHeader(Hex({0x03, 0x02, 0x01, 0x00})), 0x008040C0, 0x00010203},
     };
     for (const auto& c : cases) {
         const auto path = dir.Path() / "fw.bin";
         WriteBytes(path, c.bytes);
         EXPECT_EQ(CFirmwareRecords::ReadFirmwareVersion(Wide(path)), c.version) << c.what;
-        EXPECT_EQ(CFirmwareRecords::ReadPaxoFirmwareVersion(Wide(path)), c.paxoVersion) << c.what;
+        EXPECT_EQ(CFirmwareRecords::ReadStoredFirmwareVersion(Wide(path)), c.storedVersion) << c.what;
     }
     EXPECT_EQ(CFirmwareRecords::ReadFirmwareVersion(Wide(dir.Path() / "missing.bin")), 0u);
     EXPECT_EQ(CFirmwareRecords::ReadFirmwareVersion(Wide(dir.Path())), 0u);
@@ -93,29 +100,30 @@ TEST(FirmwareRecords, ScanKeepsTheNewestFilePerLine)
     WriteBytes(d / "Quenta_short.bin", Bytes(12, 0x7B));
     ASSERT_EQ(::mkfifo((d / "Fenn_pipe.bin").c_str(), 0600), 0); // must not block the scan
 
-    CFirmwareRecords records;
+    CFirmwareRecords records(kLines);
     records.Scan(Wide(d));
-    const auto expect = [&](CFirmwareRecords::Line line, const char* name, uint32_t version) {
-        EXPECT_EQ(records.GetVersion(line), version) << line;
-        EXPECT_EQ(records.GetPath(line), name ? Wide(d / name) : CString()) << line;
+    const auto expect = [&](const wchar_t* line, const char* name, uint32_t version) {
+        EXPECT_EQ(records.GetVersion(line), version) << StringFromCString(line);
+        EXPECT_EQ(records.GetPath(line), name ? Wide(d / name) : CString()) << StringFromCString(line);
     };
-    expect(CFirmwareRecords::Selva, "Selva_2.bin", 7);
-    expect(CFirmwareRecords::Paxo, "Paxo_proto.bin", 9);
-    expect(CFirmwareRecords::Kora, nullptr, 0);
-    expect(CFirmwareRecords::Loma, nullptr, 0);
-    expect(CFirmwareRecords::Ambra, nullptr, 0);
-    expect(CFirmwareRecords::Fenn, nullptr, 0);
-    expect(CFirmwareRecords::Zepa, "Zepa1_panel.bin", 3);
-    expect(CFirmwareRecords::Ivra, "Ivra", 4);
-    expect(CFirmwareRecords::Cusk, nullptr, 0);
-    expect(CFirmwareRecords::Tessa, nullptr, 0);
-    expect(CFirmwareRecords::Quenta, nullptr, 0);
+    expect(L"Selva", "Selva_2.bin", 7);
+    expect(L"Paxo", "Paxo_proto.bin", 9);
+    expect(L"Kora", nullptr, 0);
+    expect(L"Loma", nullptr, 0);
+    expect(L"Ambra", nullptr, 0);
+    expect(L"Fenn", nullptr, 0);
+    expect(L"Zepa1", "Zepa1_panel.bin", 3);
+    expect(L"Ivra", "Ivra", 4);
+    expect(L"Cusk", nullptr, 0);
+    expect(L"Tessa", nullptr, 0);
+    expect(L"Quenta", nullptr, 0);
+    expect(L"Zepa2", nullptr, 0); // no family registered it
 
     // A later scan starts from nothing.
     records.Scan(Wide(d / "no-such-folder"));
-    for (std::size_t line = 0; line < CFirmwareRecords::kLineCount; ++line) {
-        EXPECT_EQ(records.GetVersion(static_cast<CFirmwareRecords::Line>(line)), 0u);
-        EXPECT_TRUE(records.GetPath(static_cast<CFirmwareRecords::Line>(line)).empty());
+    for (const SFirmwareLine& line : records.GetLines()) {
+        EXPECT_EQ(records.GetVersion(line.prefix), 0u);
+        EXPECT_TRUE(records.GetPath(line.prefix).empty());
     }
 }
 
@@ -123,18 +131,26 @@ TEST(FirmwareRecords, PrefixesMatchTheStartOfTheName)
 {
     const struct {
         const wchar_t* name;
-        CFirmwareRecords::Line line;
+        const wchar_t* line; // empty: none
     } cases[] = {
-        {L"Selva_v2.bin", CFirmwareRecords::Selva}, {L"Paxo", CFirmwareRecords::Paxo},
-        {L"Kora4x8.bin", CFirmwareRecords::Kora},   {L"Loma.bin", CFirmwareRecords::Loma},
-        {L"Ambra.bin", CFirmwareRecords::Ambra},    {L"Fenn.bin", CFirmwareRecords::Fenn},
-        {L"Zepa1.bin", CFirmwareRecords::Zepa},     {L"Ivra.bin", CFirmwareRecords::Ivra},
-        {L"Cusk.bin", CFirmwareRecords::Cusk},      {L"Tessa.bin", CFirmwareRecords::Tessa},
-        {L"Quenta.bin", CFirmwareRecords::Quenta},  {L"Zepa.bin", CFirmwareRecords::kLineCount},
-        {L"xSelva.bin", CFirmwareRecords::kLineCount}, {L"", CFirmwareRecords::kLineCount},
+        {L"Selva_v2.bin", L"Selva"}, {L"Paxo", L"Paxo"},   {L"Kora4x8.bin", L"Kora"},  {L"Loma.bin", L"Loma"},
+        {L"Ambra.bin", L"Ambra"},    {L"Fenn.bin", L"Fenn"}, {L"Zepa1.bin", L"Zepa1"}, {L"Ivra.bin", L"Ivra"},
+        {L"Cusk.bin", L"Cusk"},      {L"Tessa.bin", L"Tessa"}, {L"Quenta.bin", L"Quenta"}, {L"Zepa.bin", L""},
+        {L"xSelva.bin", L""},        {L"", L""},
+    };
+    const CFirmwareRecords records(kLines);
+    const auto lineOf = [](const CFirmwareRecords& r, const CString& name) {
+        const std::size_t line = r.FindLine(name);
+        return line == CFirmwareRecords::kNoLine ? CString() : r.GetLines()[line].prefix;
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CFirmwareRecords::FindLine(c.name), c.line) << StringFromCString(c.name);
+        EXPECT_EQ(lineOf(records, c.name), c.line) << StringFromCString(c.name);
+
+    // A line without a prefix would claim every file: it is dropped.
+    const CFirmwareRecords withEmpty({{L""}, {L"Kora"}});
+    ASSERT_EQ(withEmpty.GetLines().size(), 1u);
+    EXPECT_EQ(lineOf(withEmpty, L"Selva.bin"), CString());
+    EXPECT_EQ(lineOf(withEmpty, L"Kora.bin"), L"Kora");
 }
 
 TEST(FirmwareRecords, DefaultFolderIsBesideTheExecutable)

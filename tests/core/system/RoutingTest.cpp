@@ -53,6 +53,8 @@ class Routing : public ::testing::Test
 protected:
     Routing()
     {
+        for (int type = 1; type <= kDeviceFamilyCount; ++type)
+            CTestDevice::Register(m_registry, type);
         m_registry.RegisterSystemPanel(ESystemPanel::SystemMonitor,
                                        [](CCore&) { return std::make_unique<CFakeControlPanel>(); });
         m_registry.RegisterSystemPanel(ESystemPanel::Sidebar, [](CCore&) { return std::make_unique<CFakeSidebar>(); });
