@@ -47,6 +47,7 @@ struct CHostWindow::Impl {
     QPoint lastMousePoint;
 
     void Layout();
+    void AttachBar(ScrollBarKind kind, QScrollBar* bar);
     void OnBarAction(ScrollBarKind bar, int action);
     void OnBarPressed(ScrollBarKind bar);
     void OnBarReleased(ScrollBarKind bar);
@@ -139,5 +140,9 @@ private:
 QWidget* FrameWidget(CHostWindow& host);
 QWidget* ClientWidget(CHostWindow& host);
 QScrollBar* ScrollBarWidget(CHostWindow& host, ScrollBarKind bar);
+// Puts a bar of the caller's in place of the window's own (which goes); the
+// window drives it as it did the old one and lays it out as thick as its
+// size hint says.
+void ReplaceScrollBar(CHostWindow& host, ScrollBarKind kind, QScrollBar* bar);
 
 } // namespace platform
