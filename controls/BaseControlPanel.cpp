@@ -343,3 +343,11 @@ CBaseControl* CBaseControlPanel::GetPrevTabControl(const CBaseControl* control) 
         return nullptr;
     return it == m_tabOrder.begin() ? m_tabOrder.back() : *std::prev(it);
 }
+
+void CBaseControlPanel::CloseWindow()
+{
+    if (!m_shownInWindow || !m_host)
+        return;
+    m_shownInWindow = false;
+    m_host->CloseHostWindow();
+}

@@ -91,6 +91,8 @@ public:
     virtual void PanelHook(int code);
     // The content size for a client size; the base makes them equal.
     virtual CSizeValue SetContentSize(const CSizeValue& requested);
+    // Shown in a window of its own: marked closed and the window destroyed.
+    void CloseWindow() override;
 
     // Builds the surface for a host client area of that size, lays out and
     // draws it whole. Hosts call it when they bind the panel and on every

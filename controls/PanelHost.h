@@ -15,6 +15,8 @@ public:
     virtual void UpdateScrollBars() {}
     // The panel is going: the host must not reach it any more.
     virtual void DetachPanel(CBaseControlPanel* panel) = 0;
+    // The panel's own window goes (a control panel window); a pane stays.
+    virtual void CloseHostWindow() {}
 
 protected:
     CPanelHost() = default;

@@ -1,5 +1,6 @@
 #include "platform/HostWindow.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QGuiApplication>
@@ -50,6 +51,17 @@ void HostFrameWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_impl.Layout();
+}
+
+void HostFrameWidget::closeEvent(QCloseEvent* event)
+{
+    if (!m_impl.closeHandler) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    const auto handler = m_impl.closeHandler; // the handler may destroy the window
+    handler();
 }
 
 HostClientWidget::HostClientWidget(CHostWindow::Impl& impl, QWidget* parent) : QWidget(parent), m_impl(impl)
@@ -437,6 +449,32 @@ bool CHostWindow::IsVisible() const
     return m_impl->frame->isVisible();
 }
 
+void CHostWindow::BringToTop()
+{
+    m_impl->frame->raise();
+    m_impl->frame->activateWindow();
+}
+
+void CHostWindow::SetWindowTitle(const CString& title)
+{
+    m_impl->frame->setWindowTitle(QString::fromStdWString(title));
+}
+
+CString CHostWindow::GetWindowTitle() const
+{
+    return m_impl->frame->windowTitle().toStdWString();
+}
+
+void CHostWindow::SetMinimumWindowSize(int width, int height)
+{
+    m_impl->frame->setMinimumSize(std::max(width, 0), std::max(height, 0));
+}
+
+void CHostWindow::SetCloseHandler(std::function<void()> handler)
+{
+    m_impl->closeHandler = std::move(handler);
+}
+
 int CHostWindow::GetClientWidth() const
 {
     return m_impl->clientArea->width();
@@ -483,6 +521,35 @@ void CHostWindow::SetFocus()
 bool CHostWindow::HasFocus() const
 {
     return m_impl->clientArea->hasFocus();
+}
+
+namespace {
+
+platform::InPlaceLineEdit* FindEditBox(const CHostWindow::Impl& impl, int controlId)
+{
+    const QString name = QString::number(controlId);
+    for (platform::InPlaceLineEdit* edit : impl.clientArea->findChildren<platform::InPlaceLineEdit*>())
+        if (edit->objectName() == name)
+            return edit;
+    return nullptr;
+}
+
+} // namespace
+
+bool CHostWindow::HasEditBox(int controlId) const
+{
+    return FindEditBox(*m_impl, controlId) != nullptr;
+}
+
+bool CHostWindow::SendKeyToEditBox(int controlId, int virtualKey)
+{
+    platform::InPlaceLineEdit* edit = FindEditBox(*m_impl, controlId);
+    const platform::QtKeyStroke stroke = platform::QtKeyFromVirtualKey(virtualKey);
+    if (!edit || stroke.key == Qt::Key_unknown)
+        return false;
+    QKeyEvent press(QEvent::KeyPress, stroke.key, stroke.keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &press);
+    return true;
 }
 
 void CHostWindow::ShowScrollBar(ScrollBarKind bar, bool show)

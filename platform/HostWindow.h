@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+#include "platform/CString.h"
 #include "platform/HostWindowClient.h"
 #include "platform/WindowTypes.h"
 
@@ -31,6 +33,17 @@ public:
     void Show();
     void Hide();
     bool IsVisible() const;
+    // Above the program's other windows, and active.
+    void BringToTop();
+
+    // The title bar's text.
+    void SetWindowTitle(const CString& title);
+    CString GetWindowTitle() const;
+    // The user cannot size the window below this; 0 x 0 lifts the limit.
+    void SetMinimumWindowSize(int width, int height);
+    // While set, the close box calls the handler instead of closing the
+    // window; the handler may destroy the window object.
+    void SetCloseHandler(std::function<void()> handler);
 
     int GetClientWidth() const;
     int GetClientHeight() const;
@@ -44,6 +57,12 @@ public:
 
     void SetFocus();
     bool HasFocus() const;
+
+    // Whether an in-place edit box with this control id is open over the
+    // window.
+    bool HasEditBox(int controlId) const;
+    // A key-down to that box, as if typed into it; false when there is none.
+    bool SendKeyToEditBox(int controlId, int virtualKey);
 
     // Showing or hiding a bar changes the client size (the client hears of it
     // through OnSize before this returns). Setting the information neither

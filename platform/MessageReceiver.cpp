@@ -105,3 +105,20 @@ intptr_t CMessageReceiver::SendMessage(uint32_t message, uintptr_t wParam, intpt
         return 0; // the receiver went away first
     }
 }
+
+std::vector<CMessageReceiver::SQueued> CMessageReceiver::TakeQueued()
+{
+    std::deque<SImpl::SMessage> queue;
+    {
+        std::lock_guard<std::mutex> lock(m_impl->mutex);
+        queue.swap(m_impl->queue);
+    }
+    std::vector<SQueued> taken;
+    taken.reserve(queue.size());
+    for (SImpl::SMessage& m : queue) {
+        if (m.reply)
+            m.reply->set_value(0);
+        taken.push_back({m.message, m.wParam, m.lParam});
+    }
+    return taken;
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CMessageReceiver
 {
@@ -26,6 +27,16 @@ public:
     // On the receiver's thread the handler runs at once; from another thread
     // the caller waits until the event loop has run it.
     intptr_t SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+    struct SQueued {
+        uint32_t message;
+        uintptr_t wParam;
+        intptr_t lParam;
+    };
+    // On the receiver's thread: every message still queued, in order, taken
+    // out unhandled so that the owner can free their records; a sender
+    // waiting on another thread gets 0.
+    std::vector<SQueued> TakeQueued();
 
 private:
     struct SImpl;

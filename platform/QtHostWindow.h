@@ -45,6 +45,7 @@ struct CHostWindow::Impl {
     bool hoverRequested = false;
     bool mouseInside = false;
     QPoint lastMousePoint;
+    std::function<void()> closeHandler;
 
     void Layout();
     void AttachBar(ScrollBarKind kind, QScrollBar* bar);
@@ -83,6 +84,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     CHostWindow::Impl& m_impl;

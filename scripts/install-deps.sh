@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   fonts-oxygen fontconfig
   libusb-1.0-0-dev libssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev dbus-daemon
   iproute2
   desktop-file-utils
 )

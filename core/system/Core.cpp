@@ -114,8 +114,13 @@ CMainWindowInterface* CCore::MainWindow() const
 
 intptr_t CCore::SendMainMessage(uint32_t message, uintptr_t wParam)
 {
-    if (IsIoThread())
+    if (IsIoThread()) {
+        // The I/O thread never waits for the user interface. The two sends a
+        // device's frame handler makes are posted rather than lost.
+        if (message == UWM_REDRAW_PANEL || message == UWM_DEVICE_LOAD_COMPLETE)
+            PostMainMessage(message, wParam, 0);
         return 0;
+    }
     CMainWindowInterface* window = MainWindow();
     return window ? window->SendMessage(message, wParam, 0) : 0;
 }

@@ -37,6 +37,7 @@ class io_context;
 
 class CCoreNetworkInterface;
 class CDeviceConnectionInterface;
+struct CDeviceHandOver;
 struct CDiscoveryReply;
 class CLinkingPanelInterface;
 class CRemoteFileConfigPanelInterface;
@@ -87,8 +88,10 @@ public:
         record.release();
         return true;
     }
-    // The handler's result, or 0 without a window. Refused (0) on the I/O
-    // thread, which must never wait for the user interface.
+    // The handler's result, or 0 without a window. The I/O thread must never
+    // wait for the user interface: there a panel redraw (UWM_REDRAW_PANEL) or
+    // a finished load (UWM_DEVICE_LOAD_COMPLETE) is posted instead, anything
+    // else refused, and the answer is 0.
     intptr_t SendMainMessage(uint32_t message, uintptr_t wParam);
     CMainWindowInterface* GetMainWindow() const { return MainWindow(); }
     // A warning with OK, or OK and Cancel; true when OK was pressed. Nothing
@@ -260,6 +263,9 @@ public:
     // dropped when one of those placeholders has invalid remote items. A new
     // device found on the bridge joins with the sync direction.
     void BindDiscoveryReply(std::unique_ptr<CDiscoveryReply> reply);
+    // User-interface thread, the handler of UWM_DEVICE_HAND_OVER: the apply
+    // runs when its device is in the system; the record goes either way.
+    void RunHandOver(std::unique_ptr<CDeviceHandOver> handOver);
     // Any thread: the open bridge's handle, 0 while it is closed.
     CP213xHandle GetUsbBridgeHandle() const;
 

@@ -5,10 +5,12 @@
 // (CControlPanelInterface*) or a control dialog as the table says; lParam a
 // heap record that the handler frees whether or not it uses it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "core/codec/ParameterValue.h"
+#include "platform/InPlaceEdit.h"
 
 constexpr uint32_t WM_USER = 0x400;
 
@@ -79,12 +81,23 @@ constexpr uint32_t UWM_SYSTEM_DEVICES_CHANGED = WM_USER + 37;
 // Posted from discovery. lParam a heap CDiscoveryReply: the handler passes it
 // to CCore::BindDiscoveryReply, which binds it to the system and frees it.
 constexpr uint32_t UWM_DISCOVERY_REPLY = WM_USER + 38;
+// Posted from the I/O thread. lParam a heap CDeviceHandOver: the handler
+// passes it to CCore::RunHandOver, which applies it and frees it.
+constexpr uint32_t UWM_DEVICE_HAND_OVER = WM_USER + 39;
 // Inside the skinned scroll bar frame only.
 constexpr uint32_t UWM_SCROLLBAR_FRAME = WM_USER + 100;
-// From an in-place edit box to the window that hosts it; wParam 1 commits,
-// 0 cancels.
-constexpr uint32_t UWM_END_INPLACE_EDIT = 0x8841;
+// UWM_END_INPLACE_EDIT, from an in-place edit box to the window that hosts
+// it, comes with the edit box (platform/InPlaceEdit.h).
 
 // The heap record of UWM_APPLY_VALUES and UWM_APPLY_DEVICE_VALUES: deleting
 // it frees every value.
 using CParameterValueBatch = std::vector<std::unique_ptr<CParameterValue>>;
+
+class CDevice;
+
+// What a family decoded on the I/O thread and applies on the user-interface
+// thread, to its device only while that device is still in the system.
+struct CDeviceHandOver {
+    int32_t deviceId = 0;
+    std::function<void(CDevice&)> apply;
+};

@@ -325,14 +325,19 @@ TEST(Core, TheIoThreadRunsWorkButNeverWaitsForTheUserInterface)
     boost::asio::post(core.GetIoContext(), [&] {
         answers.set_value({core.IsIoThread(), core.SendMainMessage(UWM_REDRAW_PANEL, 0) != 0,
                            CCore::ShowMessageBox("From the I/O thread", false),
-                           core.PostMainMessage(UWM_DEVICE_CONNECTED, 0, 0)});
+                           core.PostMainMessage(UWM_DEVICE_CONNECTED, 0, 0),
+                           core.SendMainMessage(UWM_DEVICE_LOAD_COMPLETE, 0) != 0,
+                           core.SendMainMessage(UWM_OPEN_CONTROL_DIALOG, 0) != 0});
     });
     auto future = answers.get_future();
     ASSERT_EQ(future.wait_for(std::chrono::seconds(5)), std::future_status::ready);
-    EXPECT_EQ(future.get(), (std::vector<bool>{true, false, false, true}));
+    EXPECT_EQ(future.get(), (std::vector<bool>{true, false, false, true, false, false}));
     EXPECT_TRUE(window.sent.empty());
     EXPECT_TRUE(window.boxes.empty());
-    EXPECT_EQ(window.PostedNumbers(), std::vector<uint32_t>{UWM_DEVICE_CONNECTED});
+    // A panel redraw and a finished load, sent from a frame handler, arrive
+    // posted; any other send from there is refused.
+    EXPECT_EQ(window.PostedNumbers(),
+              (std::vector<uint32_t>{UWM_REDRAW_PANEL, UWM_DEVICE_CONNECTED, UWM_DEVICE_LOAD_COMPLETE}));
     core.SetMainWindow(nullptr);
 }
 
