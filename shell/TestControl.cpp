@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
 #include <unistd.h>
@@ -77,8 +78,15 @@ QString CTestControl::Answer(const QString& request)
     const QStringList words = request.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.isEmpty())
         return QStringLiteral("unknown");
-    if (words[0] == QLatin1String("command") && words.size() == 2)
-        return m_window.RunCommand(words[1].toUInt()) ? QStringLiteral("ok") : QStringLiteral("refused");
+    if (words[0] == QLatin1String("command") && words.size() == 2) {
+        const uint32_t id = words[1].toUInt();
+        if (!m_window.IsCommandEnabled(id))
+            return QStringLiteral("refused");
+        // Run from the event loop, not from here: a command that opens a
+        // modal dialog must leave the pipe free for the press that ends it.
+        QTimer::singleShot(0, &m_window, [this, id] { m_window.RunCommand(id); });
+        return QStringLiteral("ok");
+    }
     if (words[0] == QLatin1String("press") && words.size() == 2) {
         QWidget* dialog = QApplication::activeModalWidget();
         auto* button = dialog ? dialog->findChild<QAbstractButton*>(words[1]) : nullptr;

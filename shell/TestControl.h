@@ -2,7 +2,8 @@
 // A way for a test to drive the real program: given the numbers of an
 // inherited pipe pair in QV_TEST_CONTROL ("in:out"), it reads one request a
 // line and answers one line each. Without it, it does nothing.
-//   command <id>    run a command as its menu item does: "ok" or "refused"
+//   command <id>    run a command as its menu item does, from the event loop:
+//                   "ok" or, while it is disabled, "refused"
 //   press <id>      press a control of the open dialog: "ok" or "missing"
 //   state           the title, flags, windows and what each pane shows
 //   grab <pane> <path>  the left, right or toolbar pane as a PNG: "ok" or "failed"

@@ -162,6 +162,18 @@ TEST_F(SmokeTest, OpensTheFileOnItsCommandLineAndExitsCleanly)
     EXPECT_GT(fs::file_size(picture), 0u);
     EXPECT_EQ(program.Ask("command 57616"), "refused"); // no recent file yet
 
+    // The About box opens and its OK button closes it.
+    auto windows = [&program] { return Strings(program.State()["windows"]); };
+    EXPECT_EQ(program.Ask("command 57664"), "ok");
+    for (int i = 0; i < 100 && !windows().contains("About Quorvale Control"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(windows().contains("About Quorvale Control"));
+    EXPECT_EQ(program.Ask("press 1"), "ok");
+    for (int i = 0; i < 100 && windows().contains("About Quorvale Control"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(windows().contains("About Quorvale Control"));
+    EXPECT_EQ(program.Ask("press 1"), "missing");
+
     EXPECT_EQ(program.Ask("command 57665"), "ok");
     EXPECT_EQ(program.WaitForExit(), 0);
     EXPECT_NE(ReadAll(LogPath()).find("Tervin Closed"), std::string::npos);
