@@ -17,7 +17,7 @@
 #include "core/system/ControlPanelInterface.h"
 #include "core/system/DSPDevice.h"
 #include "core/system/FamilyRegistry.h"
-#include "devices/shared/FamilyIds.h"
+#include "core/codec/FamilyIds.h"
 #include "tests/support/AddressKey.h"
 
 class CFakeDeviceConnection;

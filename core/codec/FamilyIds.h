@@ -1,10 +1,10 @@
 #pragma once
 // The families' own numbers: the device type each registers in its
-// descriptor (and its devices answer to GetDeviceType), and the model codes
-// of the two wall panels. The core uses none of them.
+// descriptor (and its devices answer to GetDeviceType; DeviceType::None is
+// the base device's), and the model codes of the two wall panels. The
+// families and the controls that differ by family use them; the core's
+// system and transport do not.
 #include <cstdint>
-
-#include "core/system/Device.h"
 
 namespace DeviceType {
 constexpr int Kora = 1;

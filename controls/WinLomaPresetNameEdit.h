@@ -1,0 +1,7 @@
+#pragma once
+#include "controls/PresetNameEdit.h"
+
+// The name editor of the Loma list.
+class CWinLomaPresetNameEdit : public CPresetNameEdit
+{
+};

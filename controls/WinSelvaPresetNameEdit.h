@@ -1,0 +1,7 @@
+#pragma once
+#include "controls/PresetNameEdit.h"
+
+// The name editor of the Selva list.
+class CWinSelvaPresetNameEdit : public CPresetNameEdit
+{
+};
