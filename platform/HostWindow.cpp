@@ -274,6 +274,16 @@ void ReplaceScrollBar(CHostWindow& host, ScrollBarKind kind, QScrollBar* bar)
     impl.Layout();
 }
 
+void ReplaceScrollCorner(CHostWindow& host, QWidget* corner)
+{
+    CHostWindow::Impl& impl = host.GetImpl();
+    delete impl.corner;
+    corner->setParent(impl.frame);
+    corner->hide();
+    impl.corner = corner;
+    impl.Layout();
+}
+
 } // namespace platform
 
 // ---------------------------------------------------------------------------

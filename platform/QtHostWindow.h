@@ -146,5 +146,7 @@ QScrollBar* ScrollBarWidget(CHostWindow& host, ScrollBarKind bar);
 // window drives it as it did the old one and lays it out as thick as its
 // size hint says.
 void ReplaceScrollBar(CHostWindow& host, ScrollBarKind kind, QScrollBar* bar);
+// Likewise the square between the two bars.
+void ReplaceScrollCorner(CHostWindow& host, QWidget* corner);
 
 } // namespace platform

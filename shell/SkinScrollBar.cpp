@@ -194,9 +194,33 @@ void CSkinScrollBar::paintEvent(QPaintEvent*)
         DrawCell(painter, PartRect(kSkinBarThumb), kSkinBarThumb);
 }
 
+namespace {
+
+// The square at the bottom right where both bars meet: the skin's corner cell.
+class CSkinScrollCorner : public QWidget
+{
+public:
+    explicit CSkinScrollCorner(QImage skin) : m_skin(std::move(skin)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_skin.isNull())
+            return;
+        const int cell = m_skin.width() / 9;
+        QPainter(this).drawImage(rect(), m_skin, QRect(kSkinCornerColumn * cell, 0, cell, cell));
+    }
+
+private:
+    QImage m_skin;
+};
+
+} // namespace
+
 void AttachSkinScrollBars(CHostWindow& window)
 {
     const QImage skin = CBitmapHandle::FromBitmapResource(kSkinBitmap).GetImpl().image;
     platform::ReplaceScrollBar(window, ScrollBarKind::Horizontal, new CSkinScrollBar(Qt::Horizontal, skin));
     platform::ReplaceScrollBar(window, ScrollBarKind::Vertical, new CSkinScrollBar(Qt::Vertical, skin));
+    platform::ReplaceScrollCorner(window, new CSkinScrollCorner(skin));
 }

@@ -71,6 +71,16 @@ TEST_F(SkinScrollBarTest, BarIsOneCellThickAndPaintsTheSkinsCells)
     EXPECT_EQ(shown.pixel(6, 80), skinPlain.pixel(3 * 13 + 6, (80 - 24) % 13));
 }
 
+TEST_F(SkinScrollBarTest, CornerBetweenTheBarsShowsTheCornerCell)
+{
+    m_window.ShowScrollBar(ScrollBarKind::Horizontal, true);
+    QWidget* frame = platform::FrameWidget(m_window);
+    const QImage shown = frame->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage skin = CBitmapHandle::FromBitmapResource(4055).GetImpl().image.convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(m_window.GetClientHeight(), 139 - 13);
+    EXPECT_EQ(shown.pixel(200 - 7, 139 - 7), skin.pixel(8 * 13 + 6, 6));
+}
+
 TEST_F(SkinScrollBarTest, ArrowClickScrollsOnce)
 {
     QTest::mouseClick(Bar(), Qt::LeftButton, {}, QPoint(6, 139 - 4));
