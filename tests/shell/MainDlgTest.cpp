@@ -550,3 +550,23 @@ TEST_F(MainDlgTest, ClosingAppliesQueuedValuesFreesTheRestAndLogs)
     EXPECT_NE(LogText().find("Tervin Closed"), std::string::npos);
     EXPECT_FALSE(core->IsOnline());
 }
+
+TEST_F(MainDlgTest, RecentFilesKeepFourNewestFirstWithoutDuplicatesAcrossRuns)
+{
+    for (const wchar_t* path : {L"/a.qsy", L"/b.qsy", L"/c.qsy", L"/d.qsy", L"/e.qsy", L"/c.qsy"})
+        window->AddRecentFile(path);
+    auto list = [](const CRecentFileList& recent) {
+        std::vector<CString> paths;
+        for (std::size_t i = 0; i < CRecentFileList::kSize + 1; ++i)
+            paths.push_back(recent.Get(i));
+        return paths;
+    };
+    const std::vector<CString> expected = {L"/c.qsy", L"/e.qsy", L"/d.qsy", L"/b.qsy", L""};
+    EXPECT_EQ(list(window->GetRecentFiles()), expected);
+    CRecentFileList reloaded;
+    reloaded.Load();
+    EXPECT_EQ(list(reloaded), expected);
+    OpenMenuOf(kCmdFileNew);
+    EXPECT_EQ(window->FindAction(kCmdRecentFileFirst)->text().toStdString(), "&1 /c.qsy");
+    EXPECT_EQ(window->FindAction(kCmdRecentFileLast)->text().toStdString(), "&4 /b.qsy");
+}
