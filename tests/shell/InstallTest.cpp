@@ -49,10 +49,15 @@ TEST(Install, StagedFilesValidateAndMapTheSystemFileType)
     EXPECT_GT(fs::file_size(share / "quorvale-control/QuickStartGuide.pdf"), 1000u);
     EXPECT_EQ(ReadAll(share / "quorvale-control/QuickStartGuide.pdf").rfind("%PDF", 0), 0u);
     EXPECT_TRUE(fs::exists(share / "quorvale-control/Credits.txt"));
+    EXPECT_TRUE(fs::exists(fs::path(root + QV_INSTALL_PREFIX) / "bin/QuorvaleControl"));
 
-    const std::string rule = ReadAll(fs::path(root + QV_UDEV_RULES_DIR) / "70-quorvale-usb-bridge.rules");
-    EXPECT_NE(rule.find(R"(ATTRS{idVendor}=="10c4", ATTRS{idProduct}=="87a0", TAG+="uaccess")"), std::string::npos)
-        << rule;
+    // A build configured without a rules folder installs none.
+    if constexpr (sizeof(QV_UDEV_RULES_DIR) > 1) {
+        const std::string rule = ReadAll(fs::path(root + QV_UDEV_RULES_DIR) / "70-quorvale-usb-bridge.rules");
+        EXPECT_NE(rule.find(R"(ATTRS{idVendor}=="10c4", ATTRS{idProduct}=="87a0", TAG+="uaccess")"),
+                  std::string::npos)
+            << rule;
+    }
 
     // The type as the desktop's MIME database reads it from the staged package.
     qputenv("XDG_DATA_DIRS", share.string().c_str());
