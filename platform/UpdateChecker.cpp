@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -15,6 +14,8 @@
 
 #include <cctype>
 #include <vector>
+
+#include "platform/MessageBox.h"
 
 namespace platform {
 namespace {
@@ -52,31 +53,31 @@ bool IsHttps(const QString& url)
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
+// Through the program's message boxes, so a test's hook answers them.
 bool DefaultUserInterface(const CUpdateChecker::SOutcome& outcome, bool withUi)
 {
     using R = CUpdateChecker::EResult;
-    const QString title = QStringLiteral("Quorvale Control");
+    SMessageBox box;
     switch (outcome.result) {
-    case R::Newer: {
-        const QString text = QStringLiteral("Quorvale Control %1 is available. Open its download page?")
-                                 .arg(Text(outcome.release.version));
-        return QMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
-    }
+    case R::Newer:
+        box.text = QStringLiteral("Quorvale Control %1 is available. Open its download page?")
+                       .arg(Text(outcome.release.version))
+                       .toStdWString();
+        box.icon = EMessageBoxIcon::Question;
+        box.buttons = EMessageBoxButtons::YesNo;
+        return ShowMessageBox(box) == IDYES;
     case R::UpToDate:
-        if (withUi)
-            QMessageBox::information(nullptr, title, QStringLiteral("You are running the latest version."));
-        return false;
+        box.text = L"You are running the latest version.";
+        break;
     case R::NoAddress:
-        if (withUi)
-            QMessageBox::warning(nullptr, title, QStringLiteral("No address to check for updates is set."));
-        return false;
+        box.text = L"No address to check for updates is set.";
+        break;
     case R::Failed:
-        if (withUi)
-            QMessageBox::warning(nullptr, title,
-                                 QStringLiteral("Could not check for updates: %1").arg(Text(outcome.error)));
-        return false;
+        box.text = QStringLiteral("Could not check for updates: %1").arg(Text(outcome.error)).toStdWString();
+        break;
     }
+    if (withUi)
+        ShowMessageBox(box);
     return false;
 }
 

@@ -24,6 +24,7 @@
 #include "platform/MessageBox.h"
 #include "platform/QtHostWindow.h"
 #include "shell/AboutDlg.h"
+#include "shell/ApplicationPrefsDlg.h"
 #include "shell/CustomSplitter.h"
 #include "shell/MainCommands.h"
 #include "shell/MainMessageDispatcher.h"
@@ -288,6 +289,21 @@ TEST_F(MainDlgTest, CommandsAreEnabledOnlineAndOfflineAsTheTableSays)
 
     ASSERT_TRUE(window->RunCommand(kCmdGoOnline));
     EXPECT_FALSE(core->IsOnline());
+
+    // The update check without an address says so and fetches nothing.
+    ASSERT_TRUE(window->RunCommand(kCmdCheckForUpdates));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"No address to check for updates is set.");
+    EXPECT_FALSE(window->GetUpdateChecker().IsChecking());
+
+    int settingsShown = 0;
+    const auto previous = CApplicationPrefsDlg::SetModalHook([&](CApplicationPrefsDlg&) {
+        ++settingsShown;
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(window->RunCommand(kCmdApplicationSettings));
+    CApplicationPrefsDlg::SetModalHook(previous);
+    EXPECT_EQ(settingsShown, 1);
 }
 
 TEST_F(MainDlgTest, AcceleratorsRunTheirCommands)
