@@ -494,6 +494,14 @@ TEST_F(MainDlgTest, EnterAndEscapeReachAnOpenEditBoxInTheirOrderAndNeverCloseThe
     delete rightValue;
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_EQ(rightName->keys, (std::vector<int>{Qt::Key_Escape}));
+    // The window's own box comes before any pane's.
+    auto* own = new SBox(window->centralWidget());
+    own->setObjectName("1067");
+    own->show();
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_EQ(own->keys, (std::vector<int>{Qt::Key_Return}));
+    EXPECT_EQ(rightName->keys, (std::vector<int>{Qt::Key_Escape}));
+    delete own;
     delete rightName;
     QTest::keyClick(window.get(), Qt::Key_Escape);
     QTest::keyClick(window.get(), Qt::Key_Return);
