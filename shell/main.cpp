@@ -9,7 +9,9 @@
 #include "platform/CrashHandler.h"
 #include "platform/Dpi.h"
 #include "platform/ExecutablePath.h"
+#include "shell/LinkingPanel.h"
 #include "shell/MainDlg.h"
+#include "shell/SystemSnapshotPanel.h"
 #include "shell/TestControl.h"
 
 int main(int argc, char** argv)
@@ -24,7 +26,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("QuorvaleControl"));
     SetScreenDpi(platform::ReadDesktopDpi());
 
-    // The families register here, before the core copies the registry.
+    // The system panels and the families register here, before the core
+    // copies the registry.
+    RegisterLinkingPanel(GetFamilyRegistry());
+    RegisterSystemSnapshotPanel(GetFamilyRegistry());
     CCoreEnvironment environment;
     AddTransport(environment);
     CCore core(GetFamilyRegistry(), std::move(environment));
