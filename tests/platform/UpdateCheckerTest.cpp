@@ -23,11 +23,11 @@ using platform::CUpdateChecker;
 std::string Feed(const std::string& version)
 {
     return "<?xml version=\"1.0\"?>\n"
-           "<rss version=\"2.0\" xmlns:sparkle=\"urn:feed\"><channel><title>Quorvale</title>"
-           "<item><title>Older</title><sparkle:version>1.0</sparkle:version>"
+           "<rss version=\"2.0\" xmlns:rel=\"urn:feed\"><channel><title>Quorvale</title>"
+           "<item><title>Older</title><rel:version>1.0</rel:version>"
            "<link>https://127.0.0.1/old</link></item>"
            "<item><title>Release</title><link>https://127.0.0.1/download</link>"
-           "<enclosure url=\"https://127.0.0.1/setup.bin\" sparkle:version=\"" +
+           "<enclosure url=\"https://127.0.0.1/setup.bin\" rel:version=\"" +
            version + "\" length=\"1\" type=\"application/octet-stream\"/></item>"
            "</channel></rss>\n";
 }
