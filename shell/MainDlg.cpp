@@ -28,9 +28,12 @@
 #include "shell/AboutDlg.h"
 #include "shell/AppPreferencesFile.h"
 #include "shell/CustomSplitter.h"
+#include "shell/GoOnlineDlg.h"
 #include "shell/MainCommands.h"
 #include "shell/MainMessageDispatcher.h"
+#include "shell/NewSnapshotDlg.h"
 #include "shell/SkinScrollBar.h"
+#include "shell/StoreGlobalPresetDlg.h"
 
 namespace {
 
@@ -646,4 +649,28 @@ bool CMainDlg::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// --- The shared dialogs the core opens through the main window -------------------
+
+bool CMainDlg::RunGoOnlineDialog(SGoOnlineAnswer& answer)
+{
+    return CGoOnlineDlg::Run(answer);
+}
+
+CMainWindowInterface::ENewSnapshotAnswer CMainDlg::AskNewSnapshot(const std::string& question)
+{
+    return CNewSnapshotDlg::Ask(question);
+}
+
+bool CMainDlg::RunStoreGlobalPresetDialog(int& presetIndex)
+{
+    return CStoreGlobalPresetDlg::Run(presetIndex);
+}
+
+CMatchDialogInterface* CMainDlg::GetMatchDialog()
+{
+    if (!m_matchDialog)
+        m_matchDialog = std::make_unique<CMatchDeviceOnlineDlg>(m_core);
+    return m_matchDialog.get();
 }

@@ -12,6 +12,7 @@
 #include "core/system/MainWindowInterface.h"
 #include "platform/UpdateChecker.h"
 #include "shell/MainFrameInterface.h"
+#include "shell/MatchDeviceOnlineDlg.h"
 #include "shell/RecentFileList.h"
 #include "shell/UpdaterInterface.h"
 
@@ -77,6 +78,9 @@ public:
     void ShowInRightPane(CControlPanelInterface* panel) override;
     uint32_t TrackPopupMenu(const std::vector<SMenuItem>& items) override;
     void AddRecentFile(const CString& path) override;
+    bool RunGoOnlineDialog(SGoOnlineAnswer& answer) override;
+    ENewSnapshotAnswer AskNewSnapshot(const std::string& question) override;
+    bool RunStoreGlobalPresetDialog(int& presetIndex) override;
 
     // CMainFrameInterface
     CMainView* GetLeftPane() override { return m_leftPane.get(); }
@@ -84,7 +88,7 @@ public:
     CMainView* GetToolbarView() override { return m_toolbarView.get(); }
     void SetWindowTitle(const CString& title) override;
     void EndDialog() override;
-    CMatchDialogInterface* GetMatchDialog() override { return nullptr; }
+    CMatchDialogInterface* GetMatchDialog() override;
     void ShowGlobalMuteButton(bool) override {}
 
     // CUpdaterInterface: the update checker keeps this setting itself.
@@ -127,4 +131,6 @@ private:
     bool m_closed = false;
     // Last: it reaches the views and the window while it goes.
     std::unique_ptr<CMainMessageDispatcher> m_dispatcher;
+    // Made the first time devices wait to be matched, kept until the window goes.
+    std::unique_ptr<CMatchDeviceOnlineDlg> m_matchDialog;
 };

@@ -26,8 +26,11 @@
 #include "shell/AboutDlg.h"
 #include "shell/ApplicationPrefsDlg.h"
 #include "shell/CustomSplitter.h"
+#include "shell/GoOnlineDlg.h"
 #include "shell/MainCommands.h"
 #include "shell/MainMessageDispatcher.h"
+#include "shell/NewSnapshotDlg.h"
+#include "shell/StoreGlobalPresetDlg.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/TestDevice.h"
 
@@ -192,6 +195,38 @@ TEST_F(MainDlgTest, LayoutPutsTheToolbarAboveTheSplitterAndTheStatusBarBelow)
     EXPECT_EQ(window->GetLeftPane()->GetPanel()->GetPanelName(), "Sidebar");
     EXPECT_EQ(window->GetRightPane()->GetPanel()->GetPanelName(), "System Monitor");
     EXPECT_EQ(window->GetToolbarView()->GetPanel()->GetPanelName(), "Toolbar");
+}
+
+TEST_F(MainDlgTest, TheCoresQuestionsOpenTheSharedDialogs)
+{
+    Start();
+    std::vector<std::string> opened;
+    const auto goOnline = CModalDialogHook<CGoOnlineDlg>::Set([&](CGoOnlineDlg&) {
+        opened.push_back("Go Online");
+        return IDCANCEL;
+    });
+    const auto snapshot = CModalDialogHook<CNewSnapshotDlg>::Set([&](CNewSnapshotDlg&) {
+        opened.push_back("New Snapshot");
+        return IDCANCEL;
+    });
+    const auto preset = CModalDialogHook<CStoreGlobalPresetDlg>::Set([&](CStoreGlobalPresetDlg&) {
+        opened.push_back("Store Global Preset");
+        return IDCANCEL;
+    });
+    CMainWindowInterface& seams = *window;
+    CMainWindowInterface::SGoOnlineAnswer answer;
+    EXPECT_FALSE(seams.RunGoOnlineDialog(answer));
+    EXPECT_EQ(seams.AskNewSnapshot("Overwrite?"), CMainWindowInterface::ENewSnapshotAnswer::Cancel);
+    int presetIndex = -1;
+    EXPECT_FALSE(seams.RunStoreGlobalPresetDialog(presetIndex));
+    EXPECT_EQ(opened, (std::vector<std::string>{"Go Online", "New Snapshot", "Store Global Preset"}));
+    // Timer 78 offers waiting devices through one match dialog the window keeps.
+    CMatchDialogInterface* match = window->GetMatchDialog();
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(window->GetMatchDialog(), match);
+    CModalDialogHook<CGoOnlineDlg>::Set(goOnline);
+    CModalDialogHook<CNewSnapshotDlg>::Set(snapshot);
+    CModalDialogHook<CStoreGlobalPresetDlg>::Set(preset);
 }
 
 TEST_F(MainDlgTest, StartUpLoadsPreferencesFirstOpensTheCommandLineFileAndLogs)
