@@ -311,6 +311,8 @@ public:
 
     const CCoreEnvironment& GetEnvironment() const { return m_environment; }
     CAppPreferences& GetPreferences() { return m_preferences; }
+    // "Display Filter Q as Bandwidth": widths are shown and typed in octaves.
+    bool IsBandwidthDisplay() const { return m_preferences.qAsBandwidth != 0; }
     void SetWindowPlacement(const CWindowPlacementInfo& placement) { m_preferences.placement = placement; }
 
     // An empty system with one rack "Main Rack", posting the refreshes when
