@@ -14,6 +14,7 @@
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
 #include "devices/shared/FixedText.h"
 #include "devices/shared/GainsReport.h"
+#include "devices/shared/PinGate.h"
 
 namespace {
 
@@ -212,6 +213,15 @@ void CProcessor4x8Device::SetPresetModified(bool modified)
         value.address = CParameterAddress(GetId(), kDeviceLevelChannel, 0, kPresetNameParameter, 0, 0);
         GetCore()->NotifyParameterChanged(value);
     }
+}
+
+void CProcessor4x8Device::ShowControlPanel()
+{
+    if (!PassPinGate(*this, m_info.lockWord))
+        return;
+    CControlPanelInterface* panel = GetControlPanel();
+    if (panel && GetCore())
+        GetCore()->ShowPanel(panel);
 }
 
 bool CProcessor4x8Device::IsFirmwareUpdateAvailable()

@@ -54,6 +54,8 @@ public:
     int DrawTileChannelNames(CGraphics*, bool, const CPointValue&) override { return 0; }
     CRectangle DrawTileMeters(CGraphics*, const CRectangle&) override { return {}; }
     bool IsChannelClipping(int channel) override;
+    // Behind the PIN while the device is locked without restricted access.
+    void ShowControlPanel() override;
     void Disconnect() override;
     bool IsLocked() override { return m_info.IsLocked(); }
     uint32_t GetFirmwareVersion() override { return m_info.firmwareVersion; }

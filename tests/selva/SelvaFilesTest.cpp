@@ -145,7 +145,9 @@ TEST_F(SelvaFixture, TwoDevicesGoThroughTheCoresSystemFile)
     const CString path = Utf8ToCString((dir.Path() / "two.qsy").string());
     ASSERT_TRUE(core->SaveSystemFile(path));
 
-    CCore opened(registry);
+    CCoreEnvironment environment;
+    environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
+    CCore opened(registry, std::move(environment));
     CFakeMainWindow otherWindow;
     opened.SetMainWindow(&otherWindow);
     ASSERT_TRUE(opened.OpenSystemFile(path));

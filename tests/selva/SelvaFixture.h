@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "core/codec/FamilyIds.h"
+#include "core/codec/TextHelpers.h"
 #include "core/system/Core.h"
 #include "core/system/FamilyRegistry.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
 #include "devices/selva/SelvaDevice.h"
 #include "devices/selva/SelvaFamily.h"
+#include "tests/support/ByteHelpers.h"
 #include "tests/support/FakeMainWindow.h"
 #include "tests/support/TestDevice.h"
 
@@ -22,7 +24,10 @@ protected:
         RegisterSelvaFamily(registry);
         CTestDevice::Register(registry, DeviceType::Zepa);
         CTestDevice::Register(registry, DeviceType::Ivra);
-        core = std::make_unique<CCore>(registry);
+        // A data folder of its own: the wrong-PIN table is written there.
+        CCoreEnvironment environment;
+        environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
+        core = std::make_unique<CCore>(registry, std::move(environment));
         core->SetMainWindow(&window);
     }
     ~SelvaFixture() override { core.reset(); }
@@ -35,6 +40,7 @@ protected:
         return *static_cast<CSelvaDevice*>(core->AddDevice(std::move(device), 0, false));
     }
 
+    CTempDir dataFolder;
     CFamilyRegistry registry;
     CFakeMainWindow window;
     std::unique_ptr<CCore> core;
