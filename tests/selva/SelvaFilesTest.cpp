@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "core/codec/ByteOrder.h"
@@ -207,4 +210,33 @@ TEST_F(SelvaFixture, ASnapshotBlobNotReadWholeChangesNoSettings)
         EXPECT_EQ(target.GetCurrentHeader().GetName(), "Current Settings");
         EXPECT_EQ(target.GetInfo().currentPreset, 0);
     }
+}
+
+TEST_F(SelvaFixture, ASystemFileWithABadSlotIsRefusedWithItsMessage)
+{
+    CSelvaDevice& device = Add(301, "Left");
+    device.SetPresetUsed(1, true);
+    device.GetPresetHeader(1).SetName("MARKER-SLOT");
+    CTempDir dir;
+    const auto file = dir.Path() / "bad.qsy";
+    ASSERT_TRUE(core->SaveSystemFile(Utf8ToCString(file.string())));
+    Bytes bytes = ReadFileBytes(file);
+    const std::string marker = "MARKER-SLOT";
+    const auto found = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end());
+    ASSERT_NE(found, bytes.end());
+    // The slot's index comes before its header's version word.
+    PutU32LE(&*(found - 8), 100);
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    CCoreEnvironment environment;
+    environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
+    CCore opened(registry, std::move(environment));
+    CFakeMainWindow otherWindow;
+    opened.SetMainWindow(&otherWindow);
+    EXPECT_FALSE(opened.OpenSystemFile(Utf8ToCString(file.string())));
+    EXPECT_TRUE(opened.GetDevices().empty());
+    ASSERT_EQ(otherWindow.boxes.size(), 1u);
+    EXPECT_EQ(otherWindow.boxes[0].text, "Error opening file, aborting");
 }
