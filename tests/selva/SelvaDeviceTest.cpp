@@ -5,6 +5,7 @@
 #include "core/system/ModelCodes.h"
 #include "devices/proc4x8/SelvaClipboardContents.h"
 #include "tests/selva/SelvaFixture.h"
+#include "tests/support/FakeDeviceConnection.h"
 
 namespace {
 
@@ -161,9 +162,23 @@ TEST_F(SelvaFixture, PresetModifiedMarksOnlyANamedUnmarkedPreset)
 
 TEST_F(SelvaFixture, ClippingNeedsAConnectionAndALevelAboveMinusOneDecibel)
 {
-    CSelvaDevice& device = Add();
-    device.GetCurrentSettings().levelMeters[3].SetSettings({.level = -99});
+    struct CConnectable : CSelvaDevice {
+        using CSelvaDevice::CSelvaDevice;
+        using CDevice::SetConnection;
+    };
+    CConnectable device(core.get(), 301, 31, "C", CMacAddress());
+    CSelvaSettings& s = device.GetCurrentSettings();
+    s.levelMeters[3].SetSettings({.level = -99});
+    s.levelMeters[4].SetSettings({.level = -100});
     EXPECT_FALSE(device.IsChannelClipping(3)) << "not connected";
+    auto connection = std::make_unique<CFakeDeviceConnection>();
+    connection->SetConnected(true);
+    device.SetConnection(std::move(connection));
+    EXPECT_TRUE(device.IsChannelClipping(3));
+    EXPECT_FALSE(device.IsChannelClipping(4));
+    EXPECT_FALSE(device.IsChannelClipping(12));
+    EXPECT_FALSE(device.IsChannelClipping(-1));
+    device.Disconnect();
 }
 
 TEST_F(SelvaFixture, BrandImagesFollowTheModelTable)
