@@ -51,6 +51,21 @@ void ResetCrossover(CFilterObj& filter, uint32_t frequency, int32_t type, uint8_
     filter.SetSettings(s);
 }
 
+// After a reset the threshold is the device's 0 dB; held absolute, that is
+// the reference level.
+template <class T>
+void ResetDynamics(T& object, int32_t reference)
+{
+    object.Reset();
+    object.SetReferenceLevel(reference);
+    auto s = object.GetSettings();
+    if constexpr (requires { s.dynamics; })
+        s.dynamics.threshold += reference;
+    else
+        s.threshold += reference;
+    object.SetSettings(s);
+}
+
 void SetMeter(CMeterObj& meter, int32_t level)
 {
     meter.SetSettings({.level = level});
@@ -117,14 +132,10 @@ void CProcessor4x8Device::InitDefaultSettings(CSelvaSettings& s, CSelvaPresetHea
         for (int b = 0; b < CSelvaSettings::kInputBands; ++b)
             s.inputBands[CSelvaSettings::InputBand(i, b)].SetDefaultFrequency(kInputBandFrequencies[b]);
         ResetCrossover(s.inputHighPass[i], kHighPassFrequency, kHighPassType, 0);
-        for (int b = 0; b < CSelvaSettings::kDeqBands; ++b) {
-            CDEQObj& band = s.deqBands[CSelvaSettings::DeqBand(i, b)];
-            band.Reset();
-            band.SetReferenceLevel(reference);
-        }
+        for (int b = 0; b < CSelvaSettings::kDeqBands; ++b)
+            ResetDynamics(s.deqBands[CSelvaSettings::DeqBand(i, b)], reference);
         s.geqs[i].Reset();
-        s.compressors[i].Reset();
-        s.compressors[i].SetReferenceLevel(reference);
+        ResetDynamics(s.compressors[i], reference);
         SetMeter(s.inputReductionMeters[i], kMeterFloor);
     }
     for (int j = 0; j < kOutputs; ++j) {
@@ -132,8 +143,7 @@ void CProcessor4x8Device::InitDefaultSettings(CSelvaSettings& s, CSelvaPresetHea
             s.outputBands[CSelvaSettings::OutputBand(j, b)].SetDefaultFrequency(kOutputBandFrequencies[b]);
         ResetCrossover(s.outputHighPass[j], kHighPassFrequency, kHighPassType, 0);
         ResetCrossover(s.outputLowPass[j], kLowPassFrequency, kLowPassType, 1);
-        s.limiters[j].Reset();
-        s.limiters[j].SetReferenceLevel(GetDefaultFullScaleLevel());
+        ResetDynamics(s.limiters[j], GetDefaultFullScaleLevel());
         for (int i = 0; i < kInputs; ++i) {
             CGainObj& cross = s.crossPoints[CSelvaSettings::CrossPoint(i, j)];
             cross.Reset();

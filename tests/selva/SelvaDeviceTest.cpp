@@ -81,6 +81,10 @@ TEST_F(SelvaFixture, DefaultSettingsFollowTheModel)
         EXPECT_EQ(s.compressors[0].GetReferenceLevel(), c.reference);
         EXPECT_EQ(s.deqBands[11].GetReferenceLevel(), c.reference);
         EXPECT_EQ(s.limiters[7].GetReferenceLevel(), 2200);
+        // Thresholds are held absolute: the device's 0 dB is the reference.
+        EXPECT_EQ(s.compressors[2].GetSettings().dynamics.threshold, c.reference);
+        EXPECT_EQ(s.deqBands[0].GetSettings().dynamics.threshold, c.reference);
+        EXPECT_EQ(s.limiters[1].GetSettings().threshold, 2200);
         EXPECT_EQ(s.levelMeters[5].GetSettings().level, -6000);
         // Output 1 takes A and C, output 2 B and D.
         auto muted = [&](int in, int out) {
