@@ -144,10 +144,10 @@ struct SSystem {
     {
         bool handled = false;
         dispatcher->PostMessage(UWM_APPLY_DEVICE_VALUES, reinterpret_cast<uintptr_t>(batch.release()), 0);
-        auto handOver = std::make_unique<CDeviceHandOver>();
+        auto handOver = std::make_unique<SDeviceHandOver>();
         handOver->deviceId = core->GetDevices().front()->GetId();
         handOver->apply = [&handled](CDevice&) { handled = true; };
-        dispatcher->PostMessage(UWM_DEVICE_HAND_OVER, 0, reinterpret_cast<intptr_t>(handOver.release()));
+        dispatcher->PostMessage(UWM_DEVICE_HANDOVER, 0, reinterpret_cast<intptr_t>(handOver.release()));
         while (!handled)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
     }

@@ -22,6 +22,20 @@ public:
 
     // The device is the system's and outlives the row.
     void AddChannel(CDevice* device, int32_t channel);
+    void ClearChannels()
+    {
+        m_devices.clear();
+        m_channels.clear();
+    }
+    // Null and -1 outside the rows.
+    CDevice* GetDeviceAt(int row) const
+    {
+        return row >= 0 && static_cast<size_t>(row) < m_devices.size() ? m_devices[row] : nullptr;
+    }
+    int32_t GetChannelAt(int row) const
+    {
+        return row >= 0 && static_cast<size_t>(row) < m_channels.size() ? m_channels[row] : -1;
+    }
 
     bool IsPressed() const { return m_pressed; }
 

@@ -21,6 +21,12 @@ public:
 
     // The device is the system's and outlives the row.
     void AddDevice(CDevice* device);
+    void ClearDevices() { m_devices.clear(); }
+    // Null outside the rows.
+    CDevice* GetDeviceAt(int row) const
+    {
+        return row >= 0 && static_cast<size_t>(row) < m_devices.size() ? m_devices[row] : nullptr;
+    }
 
     bool IsPressed() const { return m_pressed; }
 

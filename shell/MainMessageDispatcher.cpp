@@ -51,8 +51,8 @@ void FreeRecord(uint32_t message, uintptr_t wParam, intptr_t lParam)
     case UWM_DISCOVERY_REPLY:
         Take<CDiscoveryReply>(lParam);
         break;
-    case UWM_DEVICE_HAND_OVER:
-        Take<CDeviceHandOver>(lParam);
+    case UWM_DEVICE_HANDOVER:
+        Take<SDeviceHandOver>(lParam);
         break;
     default:
         break;
@@ -198,8 +198,8 @@ intptr_t CMainMessageDispatcher::OnMessage(uint32_t message, uintptr_t wParam, i
         if (std::unique_ptr<CDiscoveryReply> reply = Take<CDiscoveryReply>(lParam))
             m_core.BindDiscoveryReply(std::move(reply));
         return 1;
-    case UWM_DEVICE_HAND_OVER:
-        if (std::unique_ptr<CDeviceHandOver> handOver = Take<CDeviceHandOver>(lParam))
+    case UWM_DEVICE_HANDOVER:
+        if (std::unique_ptr<SDeviceHandOver> handOver = Take<SDeviceHandOver>(lParam))
             m_core.RunHandOver(std::move(handOver));
         return 1;
     case WM_POWERBROADCAST:

@@ -150,6 +150,7 @@ bool CCore::IsChannelLinked(const CDevice* device, int32_t channel)
 
 void CCore::NewSystem(bool postMessages)
 {
+    AssertUiThread();
     ClearUndoRedo();
     for (CControlPanelInterface* panel : m_openPanels)
         panel->CloseWindow();
@@ -218,6 +219,7 @@ CRemoteFileConfigPanelInterface* CCore::GetRemoteFileConfigPanel() const
 
 void CCore::ShowPanel(CControlPanelInterface* panel)
 {
+    AssertUiThread();
     if (!panel)
         return;
     const auto wParam = reinterpret_cast<uintptr_t>(panel);

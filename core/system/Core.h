@@ -2,6 +2,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/system/CoreEnvironment.h"
 #include "core/system/DataFolder.h"
 #include "core/system/Device.h"
+#include "core/system/DeviceHandOver.h"
 #include "core/system/FamilyClipboard.h"
 #include "core/system/FamilyRegistry.h"
 #include "core/codec/FileProperties.h"
@@ -37,7 +39,7 @@ class io_context;
 
 class CCoreNetworkInterface;
 class CDeviceConnectionInterface;
-struct CDeviceHandOver;
+struct SDeviceHandOver;
 struct CDiscoveryReply;
 class CLinkingPanelInterface;
 class CRemoteFileConfigPanelInterface;
@@ -131,8 +133,10 @@ public:
     // Any thread. An information reply (model code at payload byte 0, MAC at
     // 60 to 65) from hardware of the system updates that device's address
     // (and, unconnected, its USB handle; it connects while online) and gives
-    // null. Otherwise a new device made from it, not yet in the system; null
-    // for a reply too short for both fields or of a model no family builds.
+    // null. Otherwise a new device made from it, not yet in the system, that
+    // decoded the reply under its mutex as any frame (what it applies comes
+    // through the hand-over, once it is in the system); null for a reply too
+    // short for both fields or of a model no family builds.
     std::unique_ptr<CDevice> CreateDeviceFromReply(const CMessage& reply, const std::string& ipText,
                                                    CDevice::UsbHandle usbHandle);
     // Into the system and its first rack, selected in the sidebar, connected
@@ -255,6 +259,10 @@ public:
     // system uses it.
     // The replies reach the main window as UWM_DISCOVERY_REPLY.
     void SendDiscoveryMessage();
+    // User-interface thread: command 112 to the device's address from each
+    // broadcast socket, so a device not yet connected identifies itself. No
+    // reply is awaited.
+    void SendFlashId(const std::string& ipText);
     // User-interface thread, the handler of UWM_DISCOVERY_REPLY, while
     // online: the reply updates the device of the system it comes from, or
     // makes a new device, which joins the system (fetching its settings), or
@@ -263,9 +271,6 @@ public:
     // dropped when one of those placeholders has invalid remote items. A new
     // device found on the bridge joins with the sync direction.
     void BindDiscoveryReply(std::unique_ptr<CDiscoveryReply> reply);
-    // User-interface thread, the handler of UWM_DEVICE_HAND_OVER: the apply
-    // runs when its device is in the system; the record goes either way.
-    void RunHandOver(std::unique_ptr<CDeviceHandOver> handOver);
     // Any thread: the open bridge's handle, 0 while it is closed.
     CP213xHandle GetUsbBridgeHandle() const;
 
@@ -369,12 +374,25 @@ public:
     // A value a device reported: into the model without sending it back,
     // then the meters are redrawn.
     void ApplyValueFromDevice(const CParameterValue& value);
+    // The linking manager's copy into a device joining a link group: the
+    // target's PasteDevice or PasteChannel under both devices' mutexes.
+    void PasteDevice(CDevice& target, CDevice& source, uint32_t flags);
+    void PasteChannel(CDevice& target, CDevice& source, int sourceChannel, int targetChannel, uint32_t flags);
     // The open panels' rectangles for the address are posted one by one;
     // the current system panel's are redrawn at once.
     void NotifyParameterChanged(const CParameterValue& value);
     // Command 136 with a copy of the data to every device whose family takes
     // the gain reports (the wall panels), each under its device mutex.
     static void SendToRemotePanels(uint32_t length, const void* data);
+
+    // --- What the devices' frame handlers hand over (CoreHandOver.cpp) -------
+    // The handlers of UWM_DEVICE_HANDOVER and UWM_APPLY_DEVICE_VALUES. The
+    // apply runs only while the device that posted it is in the system,
+    // without its mutex (it may ask the user); the record is freed either way.
+    void RunHandOver(std::unique_ptr<SDeviceHandOver> handOver);
+    // Every value through ApplyValueFromDevice. A batch that arrives while
+    // another is applied (a message box pumps messages) waits and follows it.
+    void ApplyDeviceBatch(std::unique_ptr<CParameterValueBatch> batch);
 
     // --- The data folder (DataFolder.h, CoreDataFolder.cpp) ------------------
     // Without a core these give the defaults: the folder under
@@ -453,6 +471,7 @@ private:
     CAppPreferences m_preferences;
     std::atomic<int> m_syncDirection{0};
     std::vector<CControlPanelInterface*> m_openPanels; // not owned
+    std::deque<std::unique_ptr<CParameterValueBatch>> m_waitingDeviceBatches;
     std::array<CFamilyClipboard, kFamilyClipboardCount> m_clipboards;
     std::array<std::unique_ptr<CControlPanelInterface>, kSystemPanelCount> m_systemPanels;
     CControlPanelInterface* m_currentPanel = nullptr;

@@ -8,6 +8,7 @@
 
 #include "core/system/Core.h"
 #include "core/system/CoreCommands.h"
+#include "core/system/Snapshot.h"
 #include "core/system/SidebarInterface.h"
 
 namespace {
@@ -65,6 +66,13 @@ CParameterValue LinkFlag(CCore& core, const CParameterAddress& address)
 CParameterValue SelectedSnapshot(CCore& core, const CParameterAddress& address)
 {
     return Selection(address, core.GetSelectedSnapshot());
+}
+
+// The snapshot manager's list reads its names here, one index each.
+CParameterValue SnapshotName(CCore& core, const CParameterAddress& address)
+{
+    const CSnapshot* snapshot = core.GetSnapshot(address.index);
+    return CParameterValue(address, snapshot ? snapshot->GetName() : std::string());
 }
 
 CParameterValue HasSnapshots(CCore& core, const CParameterAddress& address)
@@ -246,7 +254,7 @@ constexpr SCoreCommandRow kCoreCommands[] = {
     {ECoreCommand::DeleteSelectedSnapshot, true, DeleteSelectedSnapshot, Off, SnapshotSelected},
     {ECoreCommand::RenameSelectedSnapshot, true, RenameSelectedSnapshot, Off, Always},
     {ECoreCommand::RecallSelectedSnapshot, true, RecallSelectedSnapshot, Off, SnapshotSelected},
-    {ECoreCommand::SnapshotList, false, nullptr, Off, Never},
+    {ECoreCommand::SnapshotList, false, nullptr, SnapshotName, Never},
     {ECoreCommand::SelectSnapshot, false, SelectSnapshot, SelectedSnapshot, Always},
     {ECoreCommand::ShowSnapshotManager, false, ShowSnapshotManager, HasSnapshots, Always},
     {ECoreCommand::ShowApplicationSettings, false, ShowApplicationSettings, Off, Always},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include <boost/format.hpp>
 
@@ -231,8 +232,20 @@ bool StoreGlobalPreset(CCore& core, const CParameterValue&)
     int presetIndex = 0;
     if (!window || !window->RunStoreGlobalPresetDialog(presetIndex))
         return false;
-    for (const auto& device : core.GetDevices())
-        device->StorePreset(presetIndex);
+    // A device with fewer slots would store out of range; it is left out and
+    // the user told which.
+    std::string skipped;
+    for (const auto& device : core.GetDevices()) {
+        if (presetIndex < device->GetPresetSlotCount()) {
+            device->StorePreset(presetIndex);
+            continue;
+        }
+        skipped += (skipped.empty() ? "" : ", ") + device->GetName();
+    }
+    if (!skipped.empty())
+        window->ShowMessageBox("These devices have no preset " + std::to_string(presetIndex + 1) +
+                                   " and did not store it: " + skipped,
+                               false);
     return true;
 }
 

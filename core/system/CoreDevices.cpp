@@ -12,6 +12,7 @@
 #include "core/system/MainWindowMessages.h"
 #include "core/system/ModelCodes.h"
 #include "core/system/SidebarInterface.h"
+#include "core/system/ThreadChecks.h"
 
 namespace {
 
@@ -102,14 +103,19 @@ std::unique_ptr<CDevice> CCore::CreateDeviceFromReply(const CMessage& reply, con
     if (!device)
         return nullptr;
     device->SetIpAddress(ipText);
-    // The device takes the rest of its identity and state from the reply.
-    CDevice::CScopedLock lock(*device);
-    device->OnDeviceMessage(reply.GetCommand(), reply.GetPayloadLength(), payload);
+    {
+        // Decoded as on the I/O thread: the rest of its identity and state
+        // stay in the device, and what it would show waits for the hand-over,
+        // which finds it only once it joined the system.
+        CDevice::CScopedLock lock(*device);
+        device->OnDeviceMessage(reply.GetCommand(), reply.GetPayloadLength(), payload);
+    }
     return device;
 }
 
 CDevice* CCore::AddDevice(std::unique_ptr<CDevice> device, int direction, bool recordUndo)
 {
+    AssertUiThread();
     if (!device)
         return nullptr;
     CDevice* added = device.get();
@@ -133,6 +139,7 @@ CDevice* CCore::AddDevice(std::unique_ptr<CDevice> device, int direction, bool r
 
 std::unique_ptr<CDevice> CCore::RemoveDevice(int32_t deviceId, bool recordUndo)
 {
+    AssertUiThread();
     CDevice* device = FindDeviceById(deviceId);
     return device ? TakeOutOfSystem(device, recordUndo) : nullptr;
 }

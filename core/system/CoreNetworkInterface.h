@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,9 @@ public:
     virtual void Start() = 0;
     virtual void Stop() = 0;
     virtual void SendDiscovery() = 0;
+    // One datagram to the address's port 7077 from each broadcast socket;
+    // send errors are dropped.
+    virtual void SendFromBroadcastSockets(const std::string& /*ip*/, const uint8_t* /*frame*/, std::size_t /*length*/) {}
     virtual CP213xHandle GetUsbBridgeHandle() const = 0;
     virtual std::vector<std::string> GetLocalAdapters() const = 0;
 

@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/codec/Message.h"
 #include "core/system/CoreNetworkInterface.h"
 #include "core/system/DeviceConnectionInterface.h"
 #include "core/system/DiscoveryReply.h"
 #include "core/system/MainWindowMessages.h"
+#include "core/system/ThreadChecks.h"
 
 bool CCore::SetOnline(bool online)
 {
+    AssertUiThread();
     if (online) {
         int direction = m_preferences.goOnlineMode == CAppPreferences::kGoOnlineSend ? 1 : 0;
         const bool ask = m_preferences.goOnlineMode != CAppPreferences::kGoOnlineGet &&
@@ -56,12 +59,14 @@ void CCore::GetLocalAdapters(std::vector<std::string>& adapters) const
 
 void CCore::StartNetwork()
 {
+    AssertUiThread();
     if (m_network)
         m_network->Start();
 }
 
 void CCore::StopNetwork()
 {
+    AssertUiThread();
     if (m_network)
         m_network->Stop();
 }
@@ -70,6 +75,14 @@ void CCore::SendDiscoveryMessage()
 {
     if (m_network)
         m_network->SendDiscovery();
+}
+
+void CCore::SendFlashId(const std::string& ipText)
+{
+    if (!m_network)
+        return;
+    const CMessage message(-1, 0, 112, 0u, true);
+    m_network->SendFromBroadcastSockets(ipText, message.GetFrame(), message.GetTotalLength());
 }
 
 CP213xHandle CCore::GetUsbBridgeHandle() const
@@ -96,6 +109,7 @@ std::unique_ptr<CDeviceConnectionInterface> CCore::CreateDeviceConnection(CDevic
 
 void CCore::BindDiscoveryReply(std::unique_ptr<CDiscoveryReply> found)
 {
+    AssertUiThread();
     if (!found || !IsOnline())
         return;
     std::unique_ptr<CDevice> device = CreateDeviceFromReply(found->reply, found->ipText, found->usbHandle);

@@ -1,5 +1,7 @@
 #include "core/system/Core.h"
 
+#include "core/system/ThreadChecks.h"
+
 namespace {
 
 // The device that owns a device address; null for the core's commands, for
@@ -32,12 +34,20 @@ bool CCore::RouteIsEnabled(const CParameterAddress& address)
 
 bool CCore::RouteIsHidden(const CParameterAddress& address)
 {
+    AssertUiThread();
     CDevice* device = OwningDevice(*this, address);
-    return device && device->IsParameterHidden(address);
+    if (!device)
+        return false;
+    CDevice::CScopedLock lock(*device);
+    return device->IsParameterHidden(address);
 }
 
 bool CCore::RouteIsLocked(const CParameterAddress& address)
 {
+    AssertUiThread();
     CDevice* device = OwningDevice(*this, address);
-    return device && device->IsParameterLocked(address);
+    if (!device)
+        return false;
+    CDevice::CScopedLock lock(*device);
+    return device->IsParameterLocked(address);
 }

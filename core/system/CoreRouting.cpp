@@ -3,6 +3,7 @@
 #include "core/system/CoreCommandTable.h"
 #include "core/codec/ProtocolCommands.h"
 #include "core/system/MainWindowMessages.h"
+#include "core/system/ThreadChecks.h"
 
 namespace {
 
@@ -28,11 +29,35 @@ bool HasMember(const CLinkGroup& group, const CParameterAddress& address, bool s
     return false;
 }
 
+// Two devices' mutexes, the lower id first, so that pastes in opposite
+// directions never take them in opposite orders.
+class CPairLock
+{
+public:
+    CPairLock(CDevice& a, CDevice& b) : m_first(a.GetId() <= b.GetId() ? a : b), m_second(&m_first == &a ? b : a)
+    {
+        m_first.Lock();
+        m_second.Lock();
+    }
+    ~CPairLock()
+    {
+        m_second.Unlock();
+        m_first.Unlock();
+    }
+    CPairLock(const CPairLock&) = delete;
+    CPairLock& operator=(const CPairLock&) = delete;
+
+private:
+    CDevice& m_first;
+    CDevice& m_second;
+};
+
 } // namespace
 
 void CCore::SetParameterValue(const CParameterValue& value, std::vector<CRectangle>& rects,
                               CControlPanelInterface* panel, bool send, bool messageFlag, bool propagate)
 {
+    AssertUiThread();
     if (value.address.deviceId == kCoreDeviceId) {
         const SCoreCommandRow* command = FindCoreCommand(value.address.parameter);
         if (command && command->run && command->run(*this, value) && command->changesSystem)
@@ -42,10 +67,15 @@ void CCore::SetParameterValue(const CParameterValue& value, std::vector<CRectang
     if (value.address.deviceId == kNoDeviceId)
         return;
     CDevice* device = FindDeviceById(value.address.deviceId);
-    if (!device || IsValueUnchanged(*device, value))
+    if (!device)
         return;
-
-    device->SetParameterValue(value, send, messageFlag);
+    {
+        // Released before the linked devices, whose propagation may ask.
+        CDevice::CScopedLock lock(*device);
+        if (IsValueUnchanged(*device, value))
+            return;
+        device->SetParameterValue(value, send, messageFlag);
+    }
     if (propagate && !IsPhase(value.address))
         PropagateToLinkGroups(value, rects, panel, send, messageFlag);
     SetModified(true);
@@ -80,17 +110,22 @@ void CCore::PropagateToLinkGroups(const CParameterValue& value, std::vector<CRec
 
 void CCore::NotifyParameterChanged(const CParameterValue& value)
 {
+    AssertUiThread();
     RepaintPanels(value, &CControlPanelInterface::OnParameterChanged);
 }
 
 void CCore::ApplyValueFromDevice(const CParameterValue& value)
 {
+    AssertUiThread();
     if (value.address.deviceId == kNoDeviceId)
         return;
     CDevice* device = FindDeviceById(value.address.deviceId);
     if (!device)
         return;
-    device->SetParameterValue(value, false, false);
+    {
+        CDevice::CScopedLock lock(*device);
+        device->SetParameterValue(value, false, false);
+    }
     RepaintPanels(value, &CControlPanelInterface::OnMeterParameterChanged);
 }
 
@@ -121,13 +156,16 @@ void CCore::RepaintPanels(const CParameterValue& value, PanelQuery query)
 
 CParameterValue CCore::GetParameterValue(const CParameterAddress& address)
 {
+    AssertUiThread();
     if (address.deviceId == kCoreDeviceId) {
         const SCoreCommandRow* command = FindCoreCommand(address.parameter);
         return command && command->value ? command->value(*this, address) : CParameterValue();
     }
     if (address.deviceId != kNoDeviceId) {
-        if (CDevice* device = FindDeviceById(address.deviceId))
+        if (CDevice* device = FindDeviceById(address.deviceId)) {
+            CDevice::CScopedLock lock(*device);
             return device->GetParameterValue(address);
+        }
     }
     return {};
 }
@@ -137,6 +175,7 @@ bool CCore::IsParameterEnabled(const CParameterAddress& address)
     CCore* core = GetGlobalCore();
     if (!core)
         return false;
+    AssertUiThread();
     if (address.deviceId == kCoreDeviceId) {
         const SCoreCommandRow* command = FindCoreCommand(address.parameter);
         return command && command->enabled && command->enabled(*core, address);
@@ -144,7 +183,10 @@ bool CCore::IsParameterEnabled(const CParameterAddress& address)
     if (address.deviceId == kNoDeviceId)
         return false;
     CDevice* device = core->FindDeviceById(address.deviceId);
-    return device && device->IsParameterEnabled(address);
+    if (!device)
+        return false;
+    CDevice::CScopedLock lock(*device);
+    return device->IsParameterEnabled(address);
 }
 
 void CCore::SendToRemotePanels(uint32_t length, const void* data)
@@ -152,6 +194,7 @@ void CCore::SendToRemotePanels(uint32_t length, const void* data)
     CCore* core = GetGlobalCore();
     if (!core || core->GetDevices().empty() || (length > 0 && !data))
         return;
+    AssertUiThread();
     for (const auto& device : core->GetDevices()) {
         const SFamilyDescriptor* family = core->FindFamilyOf(*device);
         if (!family || !family->receivesGainBroadcasts)
@@ -161,4 +204,18 @@ void CCore::SendToRemotePanels(uint32_t length, const void* data)
         message->SetExpectReply(false);
         device->QueueMessage(std::move(message));
     }
+}
+
+void CCore::PasteDevice(CDevice& target, CDevice& source, uint32_t flags)
+{
+    AssertUiThread();
+    const CPairLock lock(target, source);
+    target.PasteDevice(&source, flags);
+}
+
+void CCore::PasteChannel(CDevice& target, CDevice& source, int sourceChannel, int targetChannel, uint32_t flags)
+{
+    AssertUiThread();
+    const CPairLock lock(target, source);
+    target.PasteChannel(&source, sourceChannel, targetChannel, flags);
 }

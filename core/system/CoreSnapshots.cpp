@@ -4,17 +4,24 @@
 #include <boost/format.hpp>
 
 #include "core/system/MainWindowMessages.h"
+#include "core/system/ThreadChecks.h"
 
 void CCore::FillSnapshot(std::vector<std::unique_ptr<CSnapshotBlob>>& blobs)
 {
     for (const auto& device : GetDevices()) {
-        if (std::unique_ptr<CSnapshotBlob> blob = device->CreateSnapshotBlob())
+        std::unique_ptr<CSnapshotBlob> blob;
+        {
+            CDevice::CScopedLock lock(*device);
+            blob = device->CreateSnapshotBlob();
+        }
+        if (blob)
             blobs.push_back(std::move(blob));
     }
 }
 
 void CCore::NewSnapshot()
 {
+    AssertUiThread();
     auto snapshot = std::make_unique<CSnapshot>((boost::format("Snapshot %d") % (GetSnapshots().size() + 1)).str());
     FillSnapshot(snapshot->GetBlobs());
     m_model.AppendSnapshot(std::move(snapshot));
@@ -25,6 +32,7 @@ void CCore::NewSnapshot()
 
 void CCore::UpdateSnapshot()
 {
+    AssertUiThread();
     CSnapshot* snapshot = GetSnapshot(GetSelectedSnapshot());
     if (!snapshot)
         return;
@@ -38,13 +46,16 @@ void CCore::UpdateSnapshot()
 
 void CCore::RecallSnapshot()
 {
+    AssertUiThread();
     const CSnapshot* snapshot = GetSnapshot(GetSelectedSnapshot());
     if (!snapshot)
         return;
     for (const auto& blob : snapshot->GetBlobs()) {
         // Devices that left the system are passed over.
-        if (CDevice* device = FindDeviceById(blob->deviceId))
+        if (CDevice* device = FindDeviceById(blob->deviceId)) {
+            CDevice::CScopedLock lock(*device);
             device->ApplySnapshotBlob(*blob);
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "core/codec/TextHelpers.h"
 #include "core/codec/WholeFile.h"
 #include "core/codec/XPArchive.h"
+#include "core/system/ThreadChecks.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ std::string SaveFailureText(const CString& path, int error)
 
 bool CCore::Serialize(CXPArchive& ar)
 {
+    AssertUiThread();
     if (ar.IsStoring()) {
         if (!CSystemFileWriter(m_model).Write(ar))
             return false;
@@ -65,6 +67,7 @@ bool CCore::Serialize(CXPArchive& ar)
 
 bool CCore::OpenSystemFile(const CString& path)
 {
+    AssertUiThread();
     if (path.empty())
         return false;
     std::error_code error;
@@ -106,6 +109,7 @@ bool CCore::OpenSystemFile(const CString& path)
 
 bool CCore::SaveSystemFile(const CString& path)
 {
+    AssertUiThread();
     if (path.empty())
         return false;
     CXPArchive ar;

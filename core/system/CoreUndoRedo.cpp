@@ -3,15 +3,18 @@
 #include "core/system/Core.h"
 
 #include "core/system/MainWindowMessages.h"
+#include "core/system/ThreadChecks.h"
 
 void CCore::PushUndo(std::unique_ptr<CUndoRedoObject> entry)
 {
+    AssertUiThread();
     if (m_history.Push(std::move(entry)))
         PostMainMessage(UWM_REFRESH_TOOLBAR, 0, 0);
 }
 
 void CCore::Undo()
 {
+    AssertUiThread();
     m_history.Undo(IsOnline(), [this](CUndoRedoObject& entry) { return ApplyUndoEntry(entry); });
     PostMainMessage(UWM_REFRESH_SIDEBAR, 0, 0);
     PostMainMessage(UWM_DEVICE_TILE_CHANGED, 0, 0);
@@ -20,6 +23,7 @@ void CCore::Undo()
 
 void CCore::Redo()
 {
+    AssertUiThread();
     m_history.Redo([this](CUndoRedoObject& entry) { return ApplyUndoEntry(entry); });
     PostMainMessage(UWM_REFRESH_SIDEBAR, 0, 0);
     PostMainMessage(UWM_DEVICE_TILE_CHANGED, 0, 0);

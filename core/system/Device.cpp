@@ -12,8 +12,15 @@
 #include "core/system/QueueOnlyConnection.h"
 #include "core/system/SendQueue.h"
 #include "core/system/SnapshotBlob.h"
+#include "core/system/ThreadChecks.h"
 #include "core/codec/StatusLed.h"
 #include "core/codec/VersionedRecord.h"
+
+namespace {
+
+std::atomic<uint64_t> g_lastInstance{0};
+
+} // namespace
 
 struct CDevice::SIdentity {
     // Taken last, around nothing else.
@@ -23,7 +30,8 @@ struct CDevice::SIdentity {
 };
 
 CDevice::CDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name, const CMacAddress& mac)
-    : m_core(core), m_name(name), m_modelCode(modelCode), m_deviceId(deviceId), m_identity(std::make_unique<SIdentity>())
+    : m_core(core), m_name(name), m_modelCode(modelCode), m_deviceId(deviceId), m_instance(++g_lastInstance),
+      m_identity(std::make_unique<SIdentity>())
 {
     m_identity->mac = mac;
     if (m_core)
@@ -119,6 +127,7 @@ void CDevice::Connect(int direction)
 
 void CDevice::Disconnect()
 {
+    AssertUiThread();
     {
         CScopedLock lock(*this);
         m_connection->Disconnect();
@@ -142,6 +151,24 @@ void CDevice::CountReply()
         if (m_core)
             m_core->PostMainMessage(UWM_DEVICE_LOAD_COMPLETE, 0, 0);
     }
+}
+
+void CDevice::OnAcknowledged(int32_t) {}
+
+bool CDevice::PostHandOver(std::function<void(CDevice&)> apply)
+{
+    if (!m_core || !apply)
+        return false;
+    auto record = std::make_unique<SDeviceHandOver>();
+    record->deviceId = m_deviceId;
+    record->deviceInstance = m_instance;
+    record->apply = std::move(apply);
+    return m_core->PostMainRecord(UWM_DEVICE_HANDOVER, 0, std::move(record));
+}
+
+bool CDevice::PostValueBatch(std::unique_ptr<CParameterValueBatch> batch)
+{
+    return m_core && batch && m_core->PostMainRecordAsWParam(UWM_APPLY_DEVICE_VALUES, std::move(batch));
 }
 
 bool CDevice::IsLocked()
@@ -234,6 +261,8 @@ bool CDevice::HasRemoteFileInfo()
 }
 
 void CDevice::StorePreset(int) {}
+int CDevice::GetPresetSlotCount() { return 30; }
+bool CDevice::EditControlPanelPermissions(uint32_t&) { return false; }
 void CDevice::StoreCurrentPreset() {}
 void CDevice::DeletePreset() {}
 void CDevice::SwitchSampleRate() {}
@@ -343,6 +372,18 @@ void CDevice::SetIpAddress(const std::string& address)
 bool CDevice::IsConnected() const
 {
     return m_connection->IsConnected();
+}
+
+void CDevice::AttachFirmwareWindow(CMessageWindowInterface* window)
+{
+    CScopedLock lock(*this);
+    m_firmwareWindow = window;
+}
+
+void CDevice::AttachProgressWindow(CMessageWindowInterface* window)
+{
+    CScopedLock lock(*this);
+    m_progressWindow = window;
 }
 
 bool CDevice::HasTransport() const

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "core/codec/FirmwareFile.h"
 #include "core/codec/Message.h"
 #include "core/codec/MacAddress.h"
+#include "core/system/DeviceHandOver.h"
 #include "core/system/ObjectProperties.h"
 #include "core/codec/ParameterValue.h"
 #include "core/codec/Rectangle.h"
@@ -45,15 +47,33 @@ constexpr int kWarnBit = 0x8;
 // the shell reach a device family. The families override what they need; the
 // base answers every operation harmlessly.
 //
-// Threads and the device mutex: the virtual operations run on the
-// user-interface thread, except OnDeviceMessage, OnParameterMessage and
-// CountReply, which the I/O thread's transport handlers call. Those handlers
-// hold the mutex for their whole run, so these operations and QueueMessage
-// are always called with it held; user-interface code that queues takes it
-// with Lock/Unlock (or CScopedLock). The mutex is recursive, so code already
-// inside it (a family's message handler sending the global toggle, say) may
-// take it again. Nothing waits on the user-interface thread (a sent window
-// message, a message box) while holding it.
+// Threads: the virtual operations run on the user-interface thread, except
+// OnDeviceMessage, OnParameterMessage, OnAcknowledged and CountReply, which
+// the I/O thread's transport handlers call (discovery binding also hands a
+// new device its reply, on the user-interface thread). Those handlers only
+// decode, queue the follow-up requests a frame implies and hand the rest to
+// the user-interface thread (PostHandOver, PostValueBatch); they never touch a
+// panel or wait for the user interface.
+//
+// The device mutex guards the transport (queue, pending message, socket,
+// timers) and the device's settings (its processing objects and whatever a
+// family decodes into). The rule:
+// - The transport's handlers hold it for their whole run, so the frame
+//   handlers, CountReply and QueueMessage are always called with it held.
+// - The core holds it around every call of its own that reaches a device's
+//   settings (SetParameterValue, GetParameterValue, IsParameterEnabled,
+//   Hidden and Locked, the snapshot blobs, PasteDevice and PasteChannel,
+//   Serialize), so a family takes it (CScopedLock) only where its own
+//   user-interface code queues or touches settings outside those calls.
+// - It is recursive: code inside it may take it again.
+// - Lock order: the core's device list, a device mutex, the identity lock.
+//   One device mutex at a time: only the core's paste holds two (target and
+//   source, the lower id first), so code holding one never reaches another
+//   device through the core (a change passed on to linked devices would).
+// - While it is held nothing waits for the user interface: no sent window
+//   message, message box or modal dialog, nor a core call that may open one
+//   (a change passed on to linked devices may ask), since the I/O thread
+//   would stall behind it for every device.
 //
 // The transport: the device's connection, which the core's network makes
 // (core/transport): a UDP socket connected to the device's address, port
@@ -68,9 +88,9 @@ constexpr int kWarnBit = 0x8;
 // Disconnect before destroying a connected device: the destructor closes
 // what is left, but by then a family's own members are gone. As the device
 // mutex comes after the core's device list in the lock order, a family's
-// handler does not take that list (it posts to the user-interface thread
-// instead). A device whose core has no network queues all the same and
-// connects nothing.
+// handler does not take that list (it hands over to the user-interface
+// thread instead). A device whose core has no network queues all the same
+// and connects nothing.
 class CDevice : public CObjectProperties
 {
 public:
@@ -149,6 +169,9 @@ public:
     virtual void Disconnect();
     // Mutex held: one awaited reply arrived; the last one ends the load.
     virtual void CountReply();
+    // I/O thread, mutex held: the device acknowledged the pending message of
+    // this command; once per message, never for keep-alives or meters.
+    virtual void OnAcknowledged(int32_t command);
     virtual bool IsLocked();
     virtual bool UpgradeFirmware(const CString& path);
     virtual uint32_t GetFirmwareVersion();
@@ -182,6 +205,12 @@ public:
     virtual void UploadRemoteFile();
     virtual bool HasRemoteFileInfo();
     virtual void StorePreset(int slot);
+    // How many preset slots StorePreset takes; a global preset skips devices
+    // with fewer.
+    virtual int GetPresetSlotCount();
+    // The family's permission dialog on the mask, modally; true with the
+    // edited mask on OK. Families without one open nothing.
+    virtual bool EditControlPanelPermissions(uint32_t& mask);
     virtual void StoreCurrentPreset();
     virtual void DeletePreset();
     virtual void SwitchSampleRate();
@@ -220,6 +249,11 @@ public:
     UsbHandle GetUsbHandle() const { return m_usbHandle.load(); }
     void SetUsbHandle(UsbHandle handle) { m_usbHandle = handle; }
     bool IsConnected() const;
+    // The dialogs that take upload and transfer progress attach themselves
+    // and detach under the device mutex, so the I/O thread never posts to a
+    // dialog that is gone.
+    void AttachFirmwareWindow(CMessageWindowInterface* window);
+    void AttachProgressWindow(CMessageWindowInterface* window);
     bool IsLoading() const { return m_loading.load(); }
     // Whether the device is connected or holds anything of a transport (what
     // a connection left, the USB bridge): a device that leaves the system, or
@@ -230,6 +264,18 @@ public:
 
     void Lock();
     void Unlock();
+
+    // Any thread (a frame handler on the I/O thread, under the mutex): apply
+    // runs on the user-interface thread, given this device, only while it is
+    // still in the system. Capture values, never the device. False when
+    // nothing could be posted; the function is freed either way.
+    bool PostHandOver(std::function<void(CDevice&)> apply);
+    // Any thread: values the device reported, applied through the core on
+    // the user-interface thread. False when nothing could be posted.
+    bool PostValueBatch(std::unique_ptr<CParameterValueBatch> batch);
+    // Any thread: no other device of the process has it, so that a hand-over
+    // never reaches a later device that took this one's id.
+    uint64_t GetInstance() const { return m_instance; }
 
 protected:
     CDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name, const CMacAddress& mac);
@@ -280,6 +326,7 @@ private:
     std::string m_name;
     int32_t m_modelCode;
     int32_t m_deviceId;
+    uint64_t m_instance;
     // The MAC and the address text with their lock (Device.cpp), apart so
     // that the families' sources need no thread library for them.
     struct SIdentity;

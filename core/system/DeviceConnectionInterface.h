@@ -20,7 +20,8 @@ public:
     // tests for silence. Connecting lifts it.
     virtual void SuspendKeepAlives(bool suspended) = 0;
 
-    // User-interface thread; as CDevice::Connect.
+    // Any thread (discovery connects a known device from the I/O thread); as
+    // CDevice::Connect.
     virtual void Connect(int direction) = 0;
     // Mutex held: ends the connection (queue, pending message, socket, timer)
     // and lets go of the transport; no handler of it touches the device

@@ -5,11 +5,8 @@
 // (CControlPanelInterface*) or a control dialog as the table says; lParam a
 // heap record that the handler frees whether or not it uses it.
 #include <cstdint>
-#include <functional>
-#include <memory>
-#include <vector>
 
-#include "core/codec/ParameterValue.h"
+#include "core/system/DeviceHandOver.h"
 #include "platform/InPlaceEdit.h"
 
 constexpr uint32_t WM_USER = 0x400;
@@ -48,8 +45,9 @@ constexpr uint32_t UWM_DEVICE_DISCONNECTED = WM_USER + 18;
 constexpr uint32_t UWM_APPLY_VALUE = WM_USER + 19;
 // wParam a heap CParameterValueBatch applied through CCore::SetParameterValue.
 constexpr uint32_t UWM_APPLY_VALUES = WM_USER + 20;
-// Posted from the I/O thread. wParam a heap CParameterValueBatch applied
-// through CCore::ApplyValueFromDevice; dropped while a batch is being applied.
+// Posted from the I/O thread (CDevice::PostValueBatch). wParam a heap
+// CParameterValueBatch: the handler passes it to CCore::ApplyDeviceBatch.
+// One that arrives while a batch is being applied follows it, in order.
 constexpr uint32_t UWM_APPLY_DEVICE_VALUES = WM_USER + 21;
 // wParam a device (its tile is redrawn, lParam 0 or 1 as the flag) or 0 (the
 // right pane is redrawn), when the system monitor is current.
@@ -81,23 +79,12 @@ constexpr uint32_t UWM_SYSTEM_DEVICES_CHANGED = WM_USER + 37;
 // Posted from discovery. lParam a heap CDiscoveryReply: the handler passes it
 // to CCore::BindDiscoveryReply, which binds it to the system and frees it.
 constexpr uint32_t UWM_DISCOVERY_REPLY = WM_USER + 38;
-// Posted from the I/O thread. lParam a heap CDeviceHandOver: the handler
-// passes it to CCore::RunHandOver, which applies it and frees it.
-constexpr uint32_t UWM_DEVICE_HAND_OVER = WM_USER + 39;
+// Posted from a device's frame handlers (CDevice::PostHandOver). lParam a heap
+// SDeviceHandOver: the handler passes it to CCore::RunHandOver, which runs it
+// while its device is in the system and frees it.
+constexpr uint32_t UWM_DEVICE_HANDOVER = WM_USER + 39;
 // Inside the skinned scroll bar frame only.
 constexpr uint32_t UWM_SCROLLBAR_FRAME = WM_USER + 100;
 // UWM_END_INPLACE_EDIT, from an in-place edit box to the window that hosts
 // it, comes with the edit box (platform/InPlaceEdit.h).
 
-// The heap record of UWM_APPLY_VALUES and UWM_APPLY_DEVICE_VALUES: deleting
-// it frees every value.
-using CParameterValueBatch = std::vector<std::unique_ptr<CParameterValue>>;
-
-class CDevice;
-
-// What a family decoded on the I/O thread and applies on the user-interface
-// thread, to its device only while that device is still in the system.
-struct CDeviceHandOver {
-    int32_t deviceId = 0;
-    std::function<void(CDevice&)> apply;
-};

@@ -43,8 +43,15 @@ CSystemFileReader::EResult CSystemFileReader::Read(CXPArchive& ar, SSystemImage&
                 return EResult::Damaged;
             identity.name = (boost::format("Device %d") % (image.devices.size() + 1)).str();
             std::unique_ptr<CDevice> device = m_registry.CreateDevice(m_owner, identity);
+            if (!device)
+                return EResult::Damaged;
+            bool whole = false;
+            {
+                CDevice::CScopedLock lock(*device);
+                whole = device->Serialize(ar);
+            }
             // A device built as one model must not claim to be another.
-            if (!device || !device->Serialize(ar) || device->GetModelCode() != identity.modelCode)
+            if (!whole || device->GetModelCode() != identity.modelCode)
                 return EResult::Damaged;
             image.devices.push_back(std::move(device));
         }

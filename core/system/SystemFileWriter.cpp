@@ -1,6 +1,7 @@
 #include "core/system/SystemFileWriter.h"
 
 #include "core/codec/XPArchive.h"
+#include "core/system/Device.h"
 #include "core/system/ExceptionLog.h"
 #include "core/system/SystemImage.h"
 #include "core/system/SystemModel.h"
@@ -16,6 +17,7 @@ bool CSystemFileWriter::Write(CXPArchive& ar) const
         for (const auto& device : m_model.GetDevices()) {
             ar.WriteInt(device->GetModelCode());
             ar.WriteInt(device->GetId());
+            CDevice::CScopedLock lock(*device);
             good = device->Serialize(ar) && good;
         }
         ar.WriteInt(static_cast<uint32_t>(m_model.GetLinkGroups().size()));

@@ -16,6 +16,7 @@
 #include "core/system/DiscoveryReply.h"
 #include "core/system/ExceptionLog.h"
 #include "core/system/MainWindowMessages.h"
+#include "core/system/ThreadChecks.h"
 #include "core/transport/DeviceConnection.h"
 #include "platform/UsbBridge.h"
 
@@ -67,6 +68,7 @@ template <class Handler>
 auto CCoreNetwork::Guarded(uint64_t generation, Handler handler)
 {
     return [this, state = m_state, generation, handler = std::move(handler)](auto&&... args) mutable {
+        AssertIoThread();
         boost::lock_guard<boost::mutex> lock(state->mutex);
         if (state->generation != generation)
             return; // stopped since: the objects it was made for are gone
@@ -194,6 +196,25 @@ void CCoreNetwork::SendDiscovery()
     SendDiscoveryLocked();
 }
 
+bool CCoreNetwork::SendToDevicePort(udp::socket& socket, const std::string& ip, const uint8_t* frame,
+                                   std::size_t length)
+{
+    error_code error;
+    const asio::ip::address_v4 address = asio::ip::make_address_v4(ip, error);
+    if (!error)
+        socket.send_to(asio::buffer(frame, length), udp::endpoint(address, kBroadcastBindPort), 0, error);
+    return !error;
+}
+
+void CCoreNetwork::SendFromBroadcastSockets(const std::string& ip, const uint8_t* frame, std::size_t length)
+{
+    boost::lock_guard<boost::mutex> lock(m_state->mutex);
+    for (SBroadcastSocket& slot : m_state->sockets) {
+        if (slot.socket)
+            SendToDevicePort(*slot.socket, ip, frame, length);
+    }
+}
+
 void CCoreNetwork::SendDiscoveryLocked()
 {
     const CMessage request = CMessage::DiscoveryRequest();
@@ -318,6 +339,7 @@ void CCoreNetwork::OnReceive(std::size_t slot, const error_code& error, std::siz
 
 void CCoreNetwork::RelayToDevices(const CFrameView& frame)
 {
+    AssertIoThread();
     CCore::CDeviceListLock lock(m_core);
     for (const auto& device : m_core.GetDevices()) {
         CDevice::CScopedLock deviceLock(*device);

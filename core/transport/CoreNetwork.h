@@ -39,6 +39,11 @@ public:
     void Start() override;
     void Stop() override;
     void SendDiscovery() override;
+    void SendFromBroadcastSockets(const std::string& ip, const uint8_t* frame, std::size_t length) override;
+    // One datagram to the dotted address's port 7077; false when the address
+    // does not parse or the send fails.
+    static bool SendToDevicePort(boost::asio::ip::udp::socket& socket, const std::string& ip, const uint8_t* frame,
+                                 std::size_t length);
     CP213xHandle GetUsbBridgeHandle() const override;
     std::vector<std::string> GetLocalAdapters() const override;
     std::unique_ptr<CDeviceConnectionInterface> CreateDeviceConnection(CDevice& device) override;

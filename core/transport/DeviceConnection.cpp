@@ -12,6 +12,7 @@
 #include "core/system/Device.h"
 #include "core/system/ExceptionLog.h"
 #include "core/system/MainWindowMessages.h"
+#include "core/system/ThreadChecks.h"
 #include "core/transport/DeviceTransport.h"
 #include "platform/UsbBridge.h"
 
@@ -55,6 +56,7 @@ auto CDeviceConnection::Guarded(Handler handler)
 {
     return [this, gate = m_gate, connection = m_gate->connection,
             handler = std::move(handler)](auto&&... args) mutable {
+        AssertIoThread();
         boost::lock_guard<boost::recursive_mutex> lock(gate->mutex);
         if (gate->connection != connection)
             return; // ended since, and the device may be gone: touch nothing
@@ -388,14 +390,23 @@ void CDeviceConnection::OnReceive(const error_code& error, std::size_t bytes)
 
 void CDeviceConnection::HandleFrame(const CFrameView& frame)
 {
+    AssertIoThread();
+    const EFrameKind kind = ClassifyFrame(frame);
     const CMessage* pending = m_queue.GetPending();
+    bool acknowledged = false;
     if (pending && pending->ExpectsReply() && pending->GetTarget() == frame.target &&
-        pending->GetIndex() == frame.index && pending->GetCommand() == frame.command)
+        pending->GetIndex() == frame.index && pending->GetCommand() == frame.command) {
+        acknowledged = kind == EFrameKind::Acknowledgement && frame.command != Command::KeepAlive &&
+                       frame.command != Command::Meters;
         m_queue.FinishPending(); // the next tick sends the next message
+    }
 
     bool signOfLife = false;
-    switch (ClassifyFrame(frame)) {
+    switch (kind) {
     case EFrameKind::Acknowledgement:
+        // Finished first, so that what the family queues goes out next.
+        if (acknowledged)
+            m_device.OnAcknowledged(frame.command);
         signOfLife = true;
         break;
     case EFrameKind::DeviceLevel:

@@ -13,6 +13,11 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QDialog>
+#include <QListWidget>
+#include <QPushButton>
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
 #include <gtest/gtest.h>
@@ -24,6 +29,7 @@
 #include "core/codec/TextHelpers.h"
 #include "core/codec/WholeFile.h"
 #include "platform/UsbBridge.h"
+#include "shell/MatchDeviceOnlineDlg.h"
 #include "tests/support/ByteHelpers.h"
 #include "tests/netns/NetnsLab.h"
 #include "tests/online/OnlineTestDevice.h"
@@ -447,4 +453,48 @@ TEST_F(OnlineLab, MeasureTheTimeUntilTwentyDevicesAreConnected)
     std::printf("[ MEASURE  ] %d devices connected %.1f ms after going online "
                 "(discovery: the first request at 0 ms, the first repeat at %u ms)\n",
                 kDevices, static_cast<double>(took.count()) / 1000.0, m_timings.discoveryFirstRepeatMs);
+}
+
+TEST_F(OnlineLab, TheMatchDialogIdentifiesAWaitingDeviceAndGivesItToThePlaceholder)
+{
+    static int argc = 1;
+    static char name[] = "online_tests";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QApplication>(argc, argv);
+    const auto previousShower = CMatchDeviceOnlineDlg::SetWindowShower([](QDialog&) {});
+
+    COnlineTestDevice& placeholder = AddToSystem(kSelva);
+    CSimulatedDevice& peer = StartDevice(kSelva, 0x10);
+    GoOnline(CAppPreferences::kGoOnlineSend);
+    ASSERT_TRUE(PumpUntil([&] { return m_core->HasFoundDevices(); }, 3s));
+
+    {
+        CMatchDeviceOnlineDlg dialog(*m_core);
+        dialog.Show(*m_core->GetFirstFoundDevice());
+        auto* list = dialog.GetDialog()->findChild<QListWidget*>(QStringLiteral("1000"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->item(0)->data(Qt::UserRole).toInt(), placeholder.GetId());
+
+        const uint64_t seen = peer.LastSequence();
+        dialog.GetDialog()->findChild<QPushButton*>(QStringLiteral("1163"))->click();
+        const auto flash = peer.WaitForFrame(112, 3s, seen);
+        ASSERT_TRUE(flash);
+        EXPECT_EQ(flash->frame.GetTarget(), -1);
+        EXPECT_TRUE(m_core->HasFoundDevices());
+
+        dialog.GetDialog()->findChild<QPushButton*>(QStringLiteral("1183"))->click();
+        EXPECT_FALSE(m_core->HasFoundDevices());
+        EXPECT_FALSE(dialog.IsShown());
+    }
+    EXPECT_EQ(placeholder.GetMac(), Mac(0x10));
+    EXPECT_EQ(placeholder.GetIpAddress(), AddressOf(peer));
+    // Connected: its lamp is green.
+    ASSERT_TRUE(PumpUntil([&] { return placeholder.IsConnected(); }, 3s));
+    EXPECT_TRUE(Took(peer, Command::SettingsBlock));
+    CMatchDeviceOnlineDlg::SetWindowShower(previousShower);
 }

@@ -1,5 +1,8 @@
 // What the platform gives the shell: timers by id, message boxes a test
 // answers, and logind's sleep signal (over a private bus with a fake logind).
+#include <optional>
+#include <vector>
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -12,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ColourDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/PowerEvents.h"
 #include "platform/WindowTimers.h"
@@ -101,6 +105,28 @@ TEST_F(ShellPlatformTest, AHookAnswersMessageBoxesInPlaceOfTheUser)
     EXPECT_EQ(seen[0].caption, L"Close File");
     EXPECT_EQ(seen[0].buttons, EMessageBoxButtons::YesNoCancel);
     EXPECT_TRUE(static_cast<bool>(SetMessageBoxHook(previous)));
+}
+
+TEST_F(ShellPlatformTest, AHookChoosesColoursInPlaceOfTheUserAndTheChoiceIsOpaque)
+{
+    std::vector<uint32_t> offered;
+    struct SCase {
+        const char* what;
+        std::optional<uint32_t> answer;
+        std::optional<uint32_t> chosen;
+    } cases[] = {
+        {"an opaque colour as it is", 0xFF102030u, 0xFF102030u},
+        {"a translucent one made opaque", 0x40102030u, 0xFF102030u},
+        {"cancelled", std::nullopt, std::nullopt},
+    };
+    const ColourDialogHook previous = SetColourDialogHook([&](uint32_t initial) {
+        offered.push_back(initial);
+        return cases[offered.size() - 1].answer;
+    });
+    for (const SCase& c : cases)
+        EXPECT_EQ(ChooseColour(0xFF00FF00u), c.chosen) << c.what;
+    EXPECT_EQ(offered, (std::vector<uint32_t>(3, 0xFF00FF00u)));
+    EXPECT_TRUE(static_cast<bool>(SetColourDialogHook(previous)));
 }
 
 TEST_F(ShellPlatformTest, WithoutABusThePowerEventsStaySilent)

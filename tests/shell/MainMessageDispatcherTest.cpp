@@ -363,10 +363,10 @@ TEST_F(DispatcherTest, PostedMessagesFromAnyThreadAreHandledInOrderAndUnhandledR
     dispatcher->PostMessage(UWM_APPLY_VALUES, W(Batch({Value(id, 1, 8)}).release()), 0);
     dispatcher->PostMessage(UWM_INVALIDATE_PANEL_RECT, 0, reinterpret_cast<intptr_t>(new CRectangle(kMeterRect)));
     dispatcher->PostMessage(UWM_DISCOVERY_REPLY, 0, reinterpret_cast<intptr_t>(new CDiscoveryReply));
-    auto handOver = std::make_unique<CDeviceHandOver>();
+    auto handOver = std::make_unique<SDeviceHandOver>();
     handOver->deviceId = id;
     handOver->apply = [](CDevice&) { ADD_FAILURE() << "applied after the window went"; };
-    dispatcher->PostMessage(UWM_DEVICE_HAND_OVER, 0, reinterpret_cast<intptr_t>(handOver.release()));
+    dispatcher->PostMessage(UWM_DEVICE_HANDOVER, 0, reinterpret_cast<intptr_t>(handOver.release()));
     core->SetMainWindow(nullptr);
     dispatcher.reset();
     EXPECT_EQ(device.seen.size(), 3u);
@@ -396,19 +396,21 @@ TEST_F(DispatcherTest, HandOversRunOnlyForDevicesOfTheSystem)
     CTestDevice& device = AddDevice();
     std::vector<CDevice*> applied;
     auto post = [&](int32_t id) {
-        auto handOver = std::make_unique<CDeviceHandOver>();
+        auto handOver = std::make_unique<SDeviceHandOver>();
         handOver->deviceId = id;
+        handOver->deviceInstance = device.GetInstance();
         handOver->apply = [&](CDevice& d) { applied.push_back(&d); };
-        dispatcher->OnMessage(UWM_DEVICE_HAND_OVER, 0, reinterpret_cast<intptr_t>(handOver.release()));
+        dispatcher->OnMessage(UWM_DEVICE_HANDOVER, 0, reinterpret_cast<intptr_t>(handOver.release()));
     };
     post(device.GetId());
     post(device.GetId() + 100);
     EXPECT_EQ(applied, std::vector<CDevice*>{&device});
     // A throwing apply is logged and the loop goes on.
-    auto throwing = std::make_unique<CDeviceHandOver>();
+    auto throwing = std::make_unique<SDeviceHandOver>();
     throwing->deviceId = device.GetId();
+    throwing->deviceInstance = device.GetInstance();
     throwing->apply = [](CDevice&) { throw std::runtime_error("bad record"); };
-    dispatcher->OnMessage(UWM_DEVICE_HAND_OVER, 0, reinterpret_cast<intptr_t>(throwing.release()));
+    dispatcher->OnMessage(UWM_DEVICE_HANDOVER, 0, reinterpret_cast<intptr_t>(throwing.release()));
     EXPECT_NE(LogText().find("CCore::RunHandOver"), std::string::npos);
 }
 

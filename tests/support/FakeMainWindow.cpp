@@ -6,10 +6,46 @@
 #include "core/system/DiscoveryReply.h"
 #include "core/system/MainWindowMessages.h"
 
+namespace {
+
+bool IsPumped(uint32_t message)
+{
+    return message == UWM_DISCOVERY_REPLY || message == UWM_APPLY_DEVICE_VALUES || message == UWM_DEVICE_HANDOVER;
+}
+
+// Hands a waiting message's record to the core's handler, or frees it.
+void Deliver(CCore* core, const CFakeMainWindow::SMessage& message)
+{
+    switch (message.message) {
+    case UWM_DISCOVERY_REPLY: {
+        std::unique_ptr<CDiscoveryReply> reply(reinterpret_cast<CDiscoveryReply*>(message.lParam));
+        if (core)
+            core->BindDiscoveryReply(std::move(reply));
+        break;
+    }
+    case UWM_APPLY_DEVICE_VALUES: {
+        std::unique_ptr<CParameterValueBatch> batch(reinterpret_cast<CParameterValueBatch*>(message.wParam));
+        if (core)
+            core->ApplyDeviceBatch(std::move(batch));
+        break;
+    }
+    case UWM_DEVICE_HANDOVER: {
+        std::unique_ptr<SDeviceHandOver> handOver(reinterpret_cast<SDeviceHandOver*>(message.lParam));
+        if (core)
+            core->RunHandOver(std::move(handOver));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
 CFakeMainWindow::~CFakeMainWindow()
 {
     for (const SMessage& waiting : m_waiting)
-        delete reinterpret_cast<CDiscoveryReply*>(waiting.lParam);
+        Deliver(nullptr, waiting);
 }
 
 bool CFakeMainWindow::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
@@ -29,7 +65,6 @@ bool CFakeMainWindow::PostMessage(uint32_t message, uintptr_t wParam, intptr_t l
         delete reinterpret_cast<CParameterValue*>(wParam);
         break;
     case UWM_APPLY_VALUES:
-    case UWM_APPLY_DEVICE_VALUES:
         delete reinterpret_cast<CParameterValueBatch*>(wParam);
         break;
     default:
@@ -37,24 +72,35 @@ bool CFakeMainWindow::PostMessage(uint32_t message, uintptr_t wParam, intptr_t l
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_posted.push_back(posted);
-    if (message == UWM_DISCOVERY_REPLY)
+    if (IsPumped(message))
         m_waiting.push_back(posted);
     return true;
 }
 
 std::size_t CFakeMainWindow::Pump()
 {
-    std::deque<SMessage> waiting;
+    // One at a time from the shared queue, so that a handler that pumps (as
+    // a message box does) goes on in posting order; what is posted meanwhile
+    // waits for the next round, so a device that keeps posting cannot hold
+    // the test here.
+    std::size_t round = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        waiting.swap(m_waiting);
+        round = m_waiting.size();
     }
-    for (const SMessage& message : waiting) {
-        std::unique_ptr<CDiscoveryReply> reply(reinterpret_cast<CDiscoveryReply*>(message.lParam));
-        if (m_core)
-            m_core->BindDiscoveryReply(std::move(reply));
+    std::size_t delivered = 0;
+    for (; delivered < round; ++delivered) {
+        SMessage message;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_waiting.empty())
+                break;
+            message = m_waiting.front();
+            m_waiting.pop_front();
+        }
+        Deliver(m_core, message);
     }
-    return waiting.size();
+    return delivered;
 }
 
 bool CFakeMainWindow::PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)

@@ -47,8 +47,9 @@ public:
     bool RunGoOnlineDialog(SGoOnlineAnswer& answer) override;
 
     // The messages a real main window hands back to the core on its own
-    // thread (the discovery replies) wait here until a test pumps them on the
-    // thread that plays the user interface. Without a core they are freed.
+    // thread (discovery replies, device batches, hand-overs) wait here until
+    // a test pumps them on the thread that plays the user interface. Without
+    // a core they are freed.
     void SetCore(CCore* core) { m_core = core; }
     // Runs every waiting message; answers how many ran.
     std::size_t Pump();

@@ -181,8 +181,37 @@ std::vector<const CMessage*> CTestDevice::Queue()
     return GetQueuedMessages();
 }
 
+void CTestDevice::NoteLock(const char* call)
+{
+    if (!m_connection->IsHeldHere())
+        unlockedCalls.emplace_back(call);
+}
+
+bool CTestDevice::Serialize(CXPArchive& ar)
+{
+    NoteLock("Serialize");
+    return CDSPDevice::Serialize(ar);
+}
+
+void CTestDevice::PasteDevice(CDevice* source, uint32_t flags)
+{
+    NoteLock("PasteDevice");
+    if (onPaste)
+        onPaste();
+    pastes.push_back({source, -1, -1, flags});
+}
+
+void CTestDevice::PasteChannel(CDevice* source, int sourceChannel, int targetChannel, uint32_t flags)
+{
+    NoteLock("PasteChannel");
+    if (onPaste)
+        onPaste();
+    pastes.push_back({source, sourceChannel, targetChannel, flags});
+}
+
 std::unique_ptr<CSnapshotBlob> CTestDevice::CreateSnapshotBlob()
 {
+    NoteLock("CreateSnapshotBlob");
     if (!snapshotBytes)
         return nullptr;
     return std::make_unique<CSnapshotBlob>(GetId(), *snapshotBytes);
@@ -190,19 +219,24 @@ std::unique_ptr<CSnapshotBlob> CTestDevice::CreateSnapshotBlob()
 
 void CTestDevice::ApplySnapshotBlob(const CSnapshotBlob& blob)
 {
+    NoteLock("ApplySnapshotBlob");
     appliedBlobs.push_back(blob.data);
 }
 
 void CTestDevice::OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload)
 {
+    NoteLock("OnDeviceMessage");
     deviceMessages.push_back(command);
     deviceMessageLengths.push_back(length);
     if (lockWordFromReply && command == Command::DeviceInfo && length >= 8)
         lockWord = GetU32LE(payload + 4);
+    if (handOvers)
+        HandOverCommand(*this, command, handOvers);
 }
 
 void CTestDevice::SetParameterValue(const CParameterValue& value, bool send, bool messageFlag)
 {
+    NoteLock("SetParameterValue");
     if (recording)
         setCalls.push_back({value, send, messageFlag});
     Store(value);
@@ -219,6 +253,7 @@ void CTestDevice::SetParameterValue(const CParameterValue& value, bool send, boo
 
 CParameterValue CTestDevice::GetParameterValue(const CParameterAddress& address)
 {
+    NoteLock("GetParameterValue");
     if (CProcObj* object = ObjectAt(address))
         return object->GetValue(address);
     const auto it = m_values.find(KeyOf(address));
@@ -227,16 +262,19 @@ CParameterValue CTestDevice::GetParameterValue(const CParameterAddress& address)
 
 bool CTestDevice::IsParameterEnabled(const CParameterAddress& address)
 {
+    NoteLock("IsParameterEnabled");
     return disabled.count(KeyOf(address)) == 0;
 }
 
 bool CTestDevice::IsParameterHidden(const CParameterAddress& address)
 {
+    NoteLock("IsParameterHidden");
     return hidden.count(KeyOf(address)) != 0;
 }
 
 bool CTestDevice::IsParameterLocked(const CParameterAddress& address)
 {
+    NoteLock("IsParameterLocked");
     return locked.count(KeyOf(address)) != 0;
 }
 

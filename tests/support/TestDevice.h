@@ -19,6 +19,7 @@
 #include "core/system/FamilyRegistry.h"
 #include "core/codec/FamilyIds.h"
 #include "tests/support/AddressKey.h"
+#include "tests/support/HandOverProbe.h"
 
 class CFakeDeviceConnection;
 
@@ -78,6 +79,12 @@ public:
     std::vector<uint32_t> deviceMessageLengths;
     std::vector<std::vector<uint8_t>> appliedBlobs;
     std::vector<std::pair<int32_t, CMacAddress>> assignedMacs;
+    // The calls into the device's settings made without the device mutex
+    // held by the calling thread, by name.
+    std::vector<std::string> unlockedCalls;
+    // When set, every device-level frame is handed over as well: the apply
+    // notes its command there.
+    std::shared_ptr<SHandOverProbe> handOvers;
     struct SRemoteItemModel {
         int32_t deviceId;
         CMacAddress mac;
@@ -98,6 +105,9 @@ public:
     int remoteFileUploads = 0;
     std::vector<int> storedPresets;
 
+    bool Serialize(CXPArchive& ar) override;
+    void PasteDevice(CDevice* source, uint32_t flags) override;
+    void PasteChannel(CDevice* source, int sourceChannel, int targetChannel, uint32_t flags) override;
     std::unique_ptr<CSnapshotBlob> CreateSnapshotBlob() override;
     void ApplySnapshotBlob(const CSnapshotBlob& blob) override;
     void OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload) override;
@@ -126,10 +136,48 @@ public:
     bool AreRemoteItemsValid() override { return remoteItemsValid; }
     void UploadRemoteFile() override { ++remoteFileUploads; }
     void StorePreset(int slot) override { storedPresets.push_back(slot); }
+    int GetPresetSlotCount() override { return presetSlots; }
+    uint32_t GetFirmwareVersion() override { return firmwareVersion; }
+    // Records the path and answers upgradeStarts.
+    bool UpgradeFirmware(const CString& path) override
+    {
+        upgradePaths.push_back(path);
+        return upgradeStarts;
+    }
+    // Answers editedMask when set; counts the calls.
+    bool EditControlPanelPermissions(uint32_t& mask) override
+    {
+        permissionMasksShown.push_back(mask);
+        if (!editedMask)
+            return false;
+        mask = *editedMask;
+        return true;
+    }
+    // The windows the dialogs attached, as the family's handlers reach them.
+    CMessageWindowInterface* FirmwareWindow() const { return GetFirmwareWindow(); }
+    CMessageWindowInterface* ProgressWindow() const { return GetProgressWindow(); }
+    int presetSlots = 30;
+    uint32_t firmwareVersion = 0;
+    bool upgradeStarts = true;
+    std::vector<CString> upgradePaths;
+    std::optional<uint32_t> editedMask;
+    std::vector<uint32_t> permissionMasksShown;
     void SetRemoteItemDeviceModel(int32_t deviceId, const CMacAddress& mac, int32_t modelCode) override
     {
         remoteItemModels.push_back({deviceId, mac, modelCode});
     }
+    // The copies asked of this device, source first: channels -1 for a
+    // whole device.
+    struct SPaste {
+        CDevice* source;
+        int sourceChannel;
+        int targetChannel;
+        uint32_t flags;
+        bool operator==(const SPaste&) const = default;
+    };
+    std::vector<SPaste> pastes;
+    // Called with the member list as it stands when the copy runs.
+    std::function<void()> onPaste;
 
 protected:
     uint32_t GetLockWord() const override { return lockWord; }
@@ -137,6 +185,7 @@ protected:
 
 private:
     void Record(const std::string& what);
+    void NoteLock(const char* call);
     CProcObj* ObjectAt(const CParameterAddress& address);
 
     std::map<AddressKey, CParameterValue> m_values;

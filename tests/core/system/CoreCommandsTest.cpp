@@ -830,6 +830,21 @@ TEST(CoreCommands, FileWindowsDialogsAndPanesOpenThroughTheMainWindow)
              for (const auto& device : b.core->GetDevices())
                  EXPECT_EQ(static_cast<CTestDevice&>(*device).storedPresets, std::vector<int>{29});
          }},
+        {"StoreGlobalPreset skips a device with fewer presets and names it",
+         [](CCommandBench& b) {
+             b.AddDevice();
+             b.AddDevice().presetSlots = 20;
+             b.window.storePresetAnswer = 20;
+         },
+         Write(StoreGlobalPreset), {}, {"Store Global Preset"}, true,
+         [](CCommandBench& b) {
+             const auto& devices = b.core->GetDevices();
+             EXPECT_EQ(static_cast<CTestDevice&>(*devices[0]).storedPresets, std::vector<int>{20});
+             EXPECT_TRUE(static_cast<CTestDevice&>(*devices[1]).storedPresets.empty());
+             ASSERT_EQ(b.window.boxes.size(), 1u);
+             EXPECT_NE(b.window.boxes[0].text.find(devices[1]->GetName()), std::string::npos);
+             EXPECT_NE(b.window.boxes[0].text.find("21"), std::string::npos);
+         }},
         {"StoreGlobalPreset cancelled stores nothing", twoDevices, Write(StoreGlobalPreset), {},
          {"Store Global Preset"}, false,
          [](CCommandBench& b) {

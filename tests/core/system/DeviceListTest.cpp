@@ -1,3 +1,4 @@
+#include "core/system/DiscoveryReply.h"
 #include "core/system/ModelCodes.h"
 #include "tests/core/system/SystemFixture.h"
 #include "tests/support/OfflineNetwork.h"
@@ -143,6 +144,36 @@ TEST_F(DeviceList, AReplyFromNewHardwareMakesADeviceOutsideTheSystem)
     made = core->CreateDeviceFromReply(Reply(TestModel::Kora, 0x00), "10.1.1.6", 0);
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(placeholder.GetIpAddress().empty());
+}
+
+// Binding decodes the reply as the transport decodes a frame: under the new
+// device's mutex, with what the family applies handed over, so that it
+// reaches the device only once it joined the system.
+TEST_F(DeviceList, ABoundReplyIsDecodedUnderTheMutexAndAppliedOnlyToADeviceThatJoined)
+{
+    handOvers = std::make_shared<SHandOverProbe>();
+    window.SetCore(core.get());
+    Add(TestModel::Selva); // new Selva hardware waits for the user to match it
+    core->GetPreferences().goOnlineMode = CAppPreferences::kGoOnlineSend;
+    ASSERT_TRUE(core->SetOnline(true));
+    for (const auto& [model, ip] : {std::pair{TestModel::Mirta, "10.1.1.5"}, std::pair{TestModel::Selva, "10.1.1.6"}}) {
+        auto found = std::make_unique<CDiscoveryReply>();
+        found->reply = Reply(model, static_cast<uint8_t>(model));
+        found->ipText = ip;
+        core->BindDiscoveryReply(std::move(found));
+    }
+    ASSERT_EQ(core->GetDevices().size(), 2u);
+    ASSERT_TRUE(core->HasFoundDevices());
+    auto& joined = static_cast<CTestDevice&>(*core->GetDevices().back());
+    EXPECT_EQ(joined.deviceMessages, std::vector<int32_t>{104});
+    EXPECT_TRUE(joined.unlockedCalls.empty());
+    EXPECT_EQ(handOvers->posted.load(), 2);
+    EXPECT_TRUE(handOvers->applied.empty());
+
+    EXPECT_EQ(window.Pump(), 2u);
+    EXPECT_EQ(handOvers->applied, (std::vector<std::pair<int32_t, int32_t>>{{joined.GetId(), 104}}));
+    EXPECT_EQ(handOvers->freed.load(), 2);
+    window.SetCore(nullptr);
 }
 
 TEST_F(DeviceList, AReplyTooShortOrOfAnUnknownModelMakesNothing)

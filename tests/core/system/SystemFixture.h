@@ -39,7 +39,10 @@ protected:
     SystemFixture()
     {
         for (int type = 1; type <= kDeviceFamilyCount; ++type)
-            CTestDevice::Register(m_registry, type, [this](CTestDevice& d) { d.events = &events; });
+            CTestDevice::Register(m_registry, type, [this](CTestDevice& d) {
+                d.events = &events;
+                d.handOvers = handOvers;
+            });
         m_registry.RegisterSystemPanel(ESystemPanel::SystemMonitor,
                                        [](CCore&) { return std::make_unique<CFakeControlPanel>(); });
         m_registry.RegisterSystemPanel(ESystemPanel::Linking,
@@ -81,5 +84,7 @@ protected:
     CFamilyRegistry m_registry;
     CFakeMainWindow window;
     std::vector<std::string> events; // connect, disconnect, delete
+    // Set before devices are made: they hand over every device-level frame.
+    std::shared_ptr<SHandOverProbe> handOvers;
     std::unique_ptr<CCore> core;
 };

@@ -39,6 +39,12 @@ void CTransportTestDevice::SetKeepAlivesSuspended(bool suspended)
     SuspendKeepAlives(suspended);
 }
 
+std::vector<int32_t> CTransportTestDevice::Acknowledged()
+{
+    CScopedLock lock(*this);
+    return m_acknowledged;
+}
+
 void CTransportTestDevice::Record(std::vector<SFrame>& list, SFrame frame)
 {
     if (!IsConnected())
@@ -52,6 +58,14 @@ void CTransportTestDevice::Record(std::vector<SFrame>& list, SFrame frame)
 void CTransportTestDevice::OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload)
 {
     Record(m_deviceFrames, {-1, 0, command, Bytes(payload, payload + length), {}});
+    if (handOvers)
+        HandOverCommand(*this, command, handOvers);
+}
+
+void CTransportTestDevice::OnAcknowledged(int32_t command)
+{
+    if (m_acknowledged.size() < kRecordLimit)
+        m_acknowledged.push_back(command);
 }
 
 bool CTransportTestDevice::OnParameterMessage(const CMessage& frame)

@@ -19,6 +19,7 @@
 #include "tests/support/ByteHelpers.h"
 #include "tests/peer/SimulatedDevice.h"
 #include "tests/support/FakeMainWindow.h"
+#include "tests/support/HandOverProbe.h"
 #include "tests/support/OfflineNetwork.h"
 
 class CTransportTestDevice : public CDSPDevice
@@ -43,6 +44,9 @@ public:
     bool IsIdle();
     // As a family does around a firmware upload, under the device mutex.
     void SetKeepAlivesSuspended(bool suspended);
+    // The commands the transport reported acknowledged, in order; a copy
+    // taken under the device mutex.
+    std::vector<int32_t> Acknowledged();
 
     // What the family answers and does.
     int capacity = 12;
@@ -53,10 +57,13 @@ public:
     // Disconnect or CloseConnection none may run. Shared, so that a test can
     // read it once the device is gone.
     std::shared_ptr<std::atomic<int>> callsWhileDisconnected = std::make_shared<std::atomic<int>>(0);
+    // When set, every device-level frame is handed over as well.
+    std::shared_ptr<SHandOverProbe> handOvers;
 
     int GetChannelCapacity() override { return capacity; }
     void OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload) override;
     bool OnParameterMessage(const CMessage& frame) override;
+    void OnAcknowledged(int32_t command) override;
     void SyncToDevice(int direction) override;
     void QueueMessage(std::unique_ptr<CMessage> message) override { QueueProcessorMessage(std::move(message)); }
     int DrawTile(CGraphics*, const CRectangle&) override { return 0; }
@@ -69,6 +76,7 @@ private:
 
     std::vector<SFrame> m_deviceFrames;
     std::vector<SFrame> m_channelFrames;
+    std::vector<int32_t> m_acknowledged;
 };
 
 // Polls until the condition holds or the time is up; true when it held.

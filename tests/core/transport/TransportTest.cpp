@@ -1,9 +1,12 @@
 // The device transport over UDP against a simulated device on loopback.
 #include <thread>
 
+#include <boost/asio/io_context.hpp>
+
 #include "core/codec/ByteOrder.h"
 #include "core/system/MainWindowMessages.h"
 #include "core/codec/ProtocolCommands.h"
+#include "core/transport/DeviceConnection.h"
 #include "tests/core/transport/TransportFixture.h"
 
 namespace {
@@ -357,4 +360,98 @@ TEST_F(TransportTest, DevicesRemovedWhileBusyAreNeverTouchedAgain)
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(violations->load(), 0);
     m_core.SetOnline(false);
+}
+
+// The family hears of each message the device acknowledged, once, and of
+// nothing else: not of a reply that is no acknowledgement, a second or an
+// unasked acknowledgement, an acknowledged meter request or keep-alive.
+TEST_F(TransportTest, EachAcknowledgedMessageIsReportedOnceButNotKeepAlivesOrMeters)
+{
+    auto peer = StartPeer();
+    ASSERT_TRUE(peer);
+    const auto acknowledge = [](const CFrameView& f) {
+        return std::vector<CMessage>{CMessage::Acknowledgement(f.target, f.index, f.command)};
+    };
+    peer->SetAnswer(Command::Meters, acknowledge);
+    peer->SetAnswer(147, [](const CFrameView& f) {
+        return std::vector<CMessage>{CMessage::Acknowledgement(f.target, f.index, f.command),
+                                     CMessage::Acknowledgement(f.target, f.index, f.command)};
+    });
+    CTransportTestDevice& device = AddDevice(AddressOf(*peer));
+    device.Connect(1);
+    ASSERT_TRUE(WaitForPost(UWM_DEVICE_CONNECTED, device, 2s));
+
+    device.Queue(std::make_unique<CMessage>(0, 126, 1));            // a block step
+    device.Queue(std::make_unique<CMessage>(1, 3, 2, 7u, true));    // a channel change
+    device.Queue(std::make_unique<CMessage>(0, Command::DeviceInfo, 0)); // answered with the information
+    device.Queue(std::make_unique<CMessage>(0, Command::Meters, 0));
+    device.Queue(std::make_unique<CMessage>(0, 147, 2)); // acknowledged twice
+    ASSERT_TRUE(WaitUntil([&] { return device.Acknowledged().size() >= 3; }, 3s));
+    ASSERT_TRUE(WaitUntil([&] { return device.IsIdle(); }, 2s));
+    ASSERT_TRUE(peer->SendFrames({CMessage::Acknowledgement(-1, 0, 150)}));
+    ASSERT_TRUE(peer->WaitForFrame(Command::KeepAlive, 3s)); // and its acknowledgement follows
+
+    // What the device sends after the last of those frames arrives after them.
+    device.Queue(std::make_unique<CMessage>(0, 150, 3));
+    ASSERT_TRUE(WaitUntil([&] { return device.Acknowledged().size() >= 4; }, 3s));
+    EXPECT_EQ(device.Acknowledged(), (std::vector<int32_t>{126, 2, 147, 150}));
+    EXPECT_EQ(FramesOf(*peer, Command::Meters).size(), 1u);
+}
+
+// Devices taken out of the system, one deleted and one parked in the undo
+// history, while meters stream in and each is decoded into a hand-over: what
+// they posted before is freed unapplied once the window runs it.
+TEST_F(TransportTest, ADeviceRemovedWhileItsFramesAreDecodedRunsNoHandOver)
+{
+    m_window.SetCore(&m_core);
+    m_core.SetOnline(true);
+    for (const bool parked : {false, true}) {
+        SCOPED_TRACE(parked ? "parked in the undo history" : "deleted");
+        SSimulatedDeviceConfig config;
+        config.meterPeriod = 5ms;
+        auto peer = StartPeer(config, parked ? 1 : 0);
+        ASSERT_TRUE(peer);
+        auto probe = std::make_shared<SHandOverProbe>();
+        const int32_t id = parked ? 21 : 20;
+        auto made = std::make_unique<CTransportTestDevice>(&m_core, id);
+        made->SetIpAddress(AddressOf(*peer));
+        made->syncMessages = {CMessage(0, Command::SyncRequest, 0)}; // meters follow its acknowledgement
+        made->handOvers = probe;
+        ASSERT_TRUE(m_core.AddDevice(std::move(made), 1, false));
+
+        ASSERT_TRUE(m_window.PumpUntil([&] { return !probe->applied.empty(); }, 3s));
+        // Frames decoded and handed over that the window has not run yet.
+        ASSERT_TRUE(WaitUntil([&] { return probe->posted.load() - probe->freed.load() >= 5; }, 3s));
+        const std::size_t applied = probe->applied.size();
+        std::unique_ptr<CDevice> removed = m_core.RemoveDevice(id, parked);
+        removed.reset();
+
+        ASSERT_TRUE(m_window.PumpUntil([&] { return probe->freed.load() == probe->posted.load(); }, 3s));
+        EXPECT_EQ(probe->applied.size(), applied);
+        for (const auto& [deviceId, command] : probe->applied) {
+            EXPECT_EQ(deviceId, id);
+            EXPECT_EQ(command, Command::Meters);
+        }
+    }
+    m_core.NewSystem(false); // the parked device goes with the history
+    m_core.SetOnline(false);
+    m_window.SetCore(nullptr);
+}
+
+// A connection's handlers run by a thread that is not an I/O thread: its
+// connect completion, on a context the test runs itself. The connect to a
+// loopback address sends nothing.
+TEST(TransportThreadsDeathTest, TheHandlersRunOnlyOnAnIoThread)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CFamilyRegistry registry;
+    CCore core(registry); // no network: the device's own connection only queues
+    CTransportTestDevice device(&core, 1);
+    device.SetIpAddress("127.0.0.1");
+    boost::asio::io_context context;
+    CDeviceConnection connection(device, context, ShortTransportTimings());
+    connection.Connect(1);
+
+    EXPECT_DEATH(context.run_one(), "expected the I/O thread");
+    connection.Disconnect();
 }

@@ -1,0 +1,70 @@
+#include "core/codec/LockedPresetPassword.h"
+
+#include <sys/random.h>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include "core/codec/TextHelpers.h"
+
+namespace {
+
+bool FillRandom(uint8_t* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = getrandom(data + done, size - done, 0);
+        if (got <= 0)
+            return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool EqualInConstantTime(const uint8_t* a, std::size_t aSize, const uint8_t* b, std::size_t bSize)
+{
+    return aSize == bSize && CRYPTO_memcmp(a, b, aSize) == 0;
+}
+
+} // namespace
+
+std::vector<uint8_t> CLockedPresetPassword::Derive(const std::string& password, const uint8_t* salt,
+                                                   std::size_t saltSize, uint32_t iterations, std::size_t keySize)
+{
+    std::vector<uint8_t> key(keySize);
+    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt, static_cast<int>(saltSize),
+                          static_cast<int>(iterations), EVP_sha256(), static_cast<int>(keySize), key.data()) != 1)
+        return {};
+    return key;
+}
+
+std::optional<CLockedPresetPassword> CLockedPresetPassword::Create(const std::string& utf8Password,
+                                                                   uint32_t iterations)
+{
+    CLockedPresetPassword result;
+    if (iterations < kMinIterations || iterations > kMaxIterations)
+        return std::nullopt;
+    if (!FillRandom(result.salt.data(), result.salt.size()))
+        return std::nullopt;
+    result.iterations = iterations;
+    const std::vector<uint8_t> key = Derive(utf8Password, result.salt.data(), result.salt.size(), iterations, kKeySize);
+    if (key.size() != kKeySize)
+        return std::nullopt;
+    std::copy(key.begin(), key.end(), result.key.begin());
+    return result;
+}
+
+bool CLockedPresetPassword::Verify(const std::string& utf8Password) const
+{
+    if (iterations < kMinIterations || iterations > kMaxIterations)
+        return false;
+    const std::vector<uint8_t> derived = Derive(utf8Password, salt.data(), salt.size(), iterations, kKeySize);
+    return EqualInConstantTime(derived.data(), derived.size(), key.data(), key.size());
+}
+
+bool CLockedPresetPassword::VerifyBase64(const std::string& utf8Password, const std::string& storedBase64)
+{
+    const std::string stored = Base64Decode(storedBase64);
+    return EqualInConstantTime(reinterpret_cast<const uint8_t*>(utf8Password.data()), utf8Password.size(),
+                               reinterpret_cast<const uint8_t*>(stored.data()), stored.size());
+}
