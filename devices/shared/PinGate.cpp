@@ -2,6 +2,7 @@
 
 #include "core/system/Core.h"
 #include "core/system/DSPDevice.h"
+#include "devices/shared/ShellPinEntry.h"
 
 namespace {
 
@@ -27,9 +28,9 @@ bool PassPinGate(CDevice& device, uint32_t lockWord)
         CCore::ShowMessageBox("PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.", false);
         return false;
     }
-    if (!g_pinEntry)
-        return false;
-    const std::optional<uint32_t> entered = g_pinEntry->AskPin("Enter PIN number to open control panel");
+    CShellPinEntry shellEntry;
+    CPinEntryInterface* entry = g_pinEntry ? g_pinEntry : &shellEntry;
+    const std::optional<uint32_t> entered = entry->AskPin("Enter PIN number to open control panel");
     if (!entered)
         return false;
     if (*entered == (lockWord & LockWord::kPinMask)) {

@@ -16,7 +16,7 @@ public:
     virtual std::optional<uint32_t> AskPin(const std::string& prompt) = 0;
 };
 
-// Process-wide; null until the shell sets it, and then no PIN can be entered.
+// Process-wide; while none is set the shell's PIN dialog asks.
 void SetPinEntry(CPinEntryInterface* entry);
 CPinEntryInterface* GetPinEntry();
 

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
+
 #include "core/system/MainWindowMessages.h"
 #include "devices/shared/PinGate.h"
+#include "shell/ControlPanelPINDlg.h"
+#include "shell/DialogControls.h"
 #include "tests/selva/SelvaFixture.h"
 
 namespace {
@@ -87,4 +92,52 @@ TEST_F(SelvaPin, ThreeWrongEntriesLockPinEntryOut)
     EXPECT_EQ(Opened(device), 0);
     EXPECT_EQ(entry.prompts.size(), 3u) << "no fourth question";
     EXPECT_EQ(window.boxes.back().text, "PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.");
+}
+
+namespace {
+
+// The shell's PIN dialog needs a widget application.
+class SelvaPinDialog : public SelvaPin
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "selva_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            s_app = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_app;
+        s_app = nullptr;
+    }
+    static inline QApplication* s_app = nullptr;
+};
+
+} // namespace
+
+TEST_F(SelvaPinDialog, WithoutAnEntryOfItsOwnTheGateAsksThroughTheShellsDialog)
+{
+    SetPinEntry(nullptr);
+    CSelvaDevice& device = Locked(0x10000 | 4321);
+    std::vector<std::string> typed = {"1234", "4321"};
+    auto previous = CModalDialogHook<CControlPanelPINDlg>::Set([&](CControlPanelPINDlg& dialog) {
+        auto* edit = dialog.GetDialog()->findChild<QLineEdit*>(ControlName(1196));
+        EXPECT_NE(edit, nullptr);
+        if (edit && !typed.empty()) {
+            edit->setText(QString::fromStdString(typed.front()));
+            typed.erase(typed.begin());
+        }
+        dialog.OnOK();
+        return DialogResult(*dialog.GetDialog());
+    });
+    device.ShowControlPanel();
+    EXPECT_EQ(Opened(device), 0);
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].text, "Wrong PIN number");
+    device.ShowControlPanel();
+    EXPECT_EQ(Opened(device), 1);
+    CModalDialogHook<CControlPanelPINDlg>::Set(std::move(previous));
 }
