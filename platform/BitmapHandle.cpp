@@ -91,6 +91,13 @@ CBitmapHandle CBitmapHandle::FromBitmapResource(int id)
     return bitmap;
 }
 
+CBitmapHandle CBitmapHandle::FromIconResource(int id)
+{
+    CBitmapHandle bitmap;
+    bitmap.m_impl->image = Normalised(ReadResource(QStringLiteral(":/icon/%1").arg(id)));
+    return bitmap;
+}
+
 CBitmapHandle CBitmapHandle::FromEncoded(const uint8_t* data, size_t size)
 {
     CBitmapHandle bitmap;

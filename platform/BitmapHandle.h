@@ -21,6 +21,8 @@ public:
     // The program's PNG pictures and its bitmaps each have their own ids.
     static CBitmapHandle FromPngResource(int id);
     static CBitmapHandle FromBitmapResource(int id);
+    // The program's icons (128: the program's own).
+    static CBitmapHandle FromIconResource(int id);
     // An encoded picture (PNG, BMP, ...) in memory.
     static CBitmapHandle FromEncoded(const uint8_t* data, size_t size);
 

@@ -264,6 +264,26 @@ QScrollBar* ScrollBarWidget(CHostWindow& host, ScrollBarKind bar)
     return host.GetImpl().bars[Index(bar)];
 }
 
+void ReplaceScrollBar(CHostWindow& host, ScrollBarKind kind, QScrollBar* bar)
+{
+    CHostWindow::Impl& impl = host.GetImpl();
+    delete impl.bars[Index(kind)];
+    bar->setParent(impl.frame);
+    impl.AttachBar(kind, bar);
+    host.SetScrollInfo(kind, impl.info[Index(kind)]);
+    impl.Layout();
+}
+
+void ReplaceScrollCorner(CHostWindow& host, QWidget* corner)
+{
+    CHostWindow::Impl& impl = host.GetImpl();
+    delete impl.corner;
+    corner->setParent(impl.frame);
+    corner->hide();
+    impl.corner = corner;
+    impl.Layout();
+}
+
 } // namespace platform
 
 // ---------------------------------------------------------------------------
@@ -274,15 +294,17 @@ void CHostWindow::Impl::Layout()
     if (!frame)
         return;
     const QSize total = frame->size();
-    const int extent = frame->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bars[1]);
-    const int width = std::max(total.width() - (shown[1] ? extent : 0), 0);
-    const int height = std::max(total.height() - (shown[0] ? extent : 0), 0);
+    // A plain bar's hint is the style's extent.
+    const int vertical = bars[1]->sizeHint().width();
+    const int horizontal = bars[0]->sizeHint().height();
+    const int width = std::max(total.width() - (shown[1] ? vertical : 0), 0);
+    const int height = std::max(total.height() - (shown[0] ? horizontal : 0), 0);
     clientArea->setGeometry(0, 0, width, height);
-    bars[0]->setGeometry(0, height, width, extent);
+    bars[0]->setGeometry(0, height, width, horizontal);
     bars[0]->setVisible(shown[0]);
-    bars[1]->setGeometry(width, 0, extent, height);
+    bars[1]->setGeometry(width, 0, vertical, height);
     bars[1]->setVisible(shown[1]);
-    corner->setGeometry(width, height, extent, extent);
+    corner->setGeometry(width, height, vertical, horizontal);
     corner->setVisible(shown[0] && shown[1]);
     const QSize size(width, height);
     if (size != reportedSize) {
@@ -331,6 +353,20 @@ void CHostWindow::Impl::OnBarAction(ScrollBarKind kind, int action)
         client->OnScroll(kind, code, code == SB_THUMBTRACK ? thumb : 0);
 }
 
+void CHostWindow::Impl::AttachBar(ScrollBarKind kind, QScrollBar* bar)
+{
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    bar->setRange(0, 0);
+    bar->hide();
+    bar->installEventFilter(clientArea);
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, clientArea,
+                     [this, kind](int action) { OnBarAction(kind, action); });
+    QObject::connect(bar, &QAbstractSlider::sliderPressed, clientArea, [this, kind] { OnBarPressed(kind); });
+    QObject::connect(bar, &QAbstractSlider::sliderReleased, clientArea, [this, kind] { OnBarReleased(kind); });
+    bars[Index(kind)] = bar;
+}
+
 void CHostWindow::Impl::OnBarPressed(ScrollBarKind kind)
 {
     thumbTrack[Index(kind)] = bars[Index(kind)]->value();
@@ -350,22 +386,8 @@ CHostWindow::CHostWindow(CHostWindowClient* client) : m_impl(std::make_unique<Im
     Impl& impl = *m_impl;
     impl.frame = new platform::HostFrameWidget(impl);
     impl.clientArea = new platform::HostClientWidget(impl, impl.frame);
-    for (int i = 0; i < 2; ++i) {
-        auto* bar = new QScrollBar(i == 0 ? Qt::Horizontal : Qt::Vertical, impl.frame);
-        bar->setFocusPolicy(Qt::NoFocus);
-        bar->setContextMenuPolicy(Qt::PreventContextMenu);
-        bar->setRange(0, 0);
-        bar->hide();
-        bar->installEventFilter(impl.clientArea);
-        const ScrollBarKind kind = KindOf(i);
-        QObject::connect(bar, &QAbstractSlider::actionTriggered, impl.clientArea,
-                         [&impl, kind](int action) { impl.OnBarAction(kind, action); });
-        QObject::connect(bar, &QAbstractSlider::sliderPressed, impl.clientArea,
-                         [&impl, kind] { impl.OnBarPressed(kind); });
-        QObject::connect(bar, &QAbstractSlider::sliderReleased, impl.clientArea,
-                         [&impl, kind] { impl.OnBarReleased(kind); });
-        impl.bars[i] = bar;
-    }
+    for (int i = 0; i < 2; ++i)
+        impl.AttachBar(KindOf(i), new QScrollBar(i == 0 ? Qt::Horizontal : Qt::Vertical, impl.frame));
     impl.corner = new QWidget(impl.frame);
     impl.corner->setAutoFillBackground(true);
     impl.corner->hide();

@@ -48,6 +48,7 @@ struct CHostWindow::Impl {
     std::function<void()> closeHandler;
 
     void Layout();
+    void AttachBar(ScrollBarKind kind, QScrollBar* bar);
     void OnBarAction(ScrollBarKind bar, int action);
     void OnBarPressed(ScrollBarKind bar);
     void OnBarReleased(ScrollBarKind bar);
@@ -141,5 +142,11 @@ private:
 QWidget* FrameWidget(CHostWindow& host);
 QWidget* ClientWidget(CHostWindow& host);
 QScrollBar* ScrollBarWidget(CHostWindow& host, ScrollBarKind bar);
+// Puts a bar of the caller's in place of the window's own (which goes); the
+// window drives it as it did the old one and lays it out as thick as its
+// size hint says.
+void ReplaceScrollBar(CHostWindow& host, ScrollBarKind kind, QScrollBar* bar);
+// Likewise the square between the two bars.
+void ReplaceScrollCorner(CHostWindow& host, QWidget* corner);
 
 } // namespace platform

@@ -522,6 +522,32 @@ Painter KnobFace()
     };
 }
 
+// ---- the program's icon: a rack unit with three fader slots on the dark face ----
+
+Painter ProgramIcon()
+{
+    return [](QPainter& p, int w, int h) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF face(w * 0.06, h * 0.06, w * 0.88, h * 0.88);
+        QLinearGradient shade(face.topLeft(), face.bottomLeft());
+        shade.setColorAt(0.0, QColor(70, 70, 70));
+        shade.setColorAt(1.0, QColor(25, 25, 25));
+        p.setPen(QPen(QColor(120, 120, 120), w / 64.0));
+        p.setBrush(shade);
+        p.drawRoundedRect(face, w * 0.12, h * 0.12);
+        const double slotWidth = w * 0.08;
+        const double caps[] = {0.62, 0.38, 0.52};
+        for (int i = 0; i < 3; ++i) {
+            const double x = w * (0.3 + 0.2 * i);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(10, 10, 10));
+            p.drawRoundedRect(QRectF(x - slotWidth / 4, h * 0.2, slotWidth / 2, h * 0.6), 2, 2);
+            p.setBrush(i == 1 ? kAmber : QColor(40, 110, 200));
+            p.drawRoundedRect(QRectF(x - slotWidth, h * caps[i] - h * 0.05, slotWidth * 2, h * 0.1), 3, 3);
+        }
+    };
+}
+
 // The one table of the program's pictures: resource number, file, size.
 std::vector<Picture> Pictures()
 {
@@ -581,6 +607,7 @@ std::vector<Picture> Pictures()
         {"png", 4099, "FaderCapSmall.png", 16, 24, FaderCap(QColor(140, 140, 140))},
         {"png", 4045, "KnobFace.png", 24, 24, KnobFace()},
         {"bitmap", 4055, "ScrollBarSkin.png", 117, 39, ScrollSkin()},
+        {"icon", 128, "ProgramIcon.png", 256, 256, ProgramIcon()},
     };
     pictures.insert(pictures.end(), rest.begin(), rest.end());
     return pictures;

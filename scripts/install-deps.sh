@@ -11,6 +11,7 @@ packages=(
   libusb-1.0-0-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev dbus-daemon
   iproute2
+  desktop-file-utils
 )
 
 missing=()

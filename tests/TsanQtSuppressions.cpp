@@ -1,4 +1,5 @@
-// Linked into every test executable of a ThreadSanitizer build. Qt's libraries,
+// Linked into every test executable of a ThreadSanitizer build. Qt's libraries
+// (D-Bus's too),
 // and the GLib event loop under Qt's, are not instrumented, so TSan cannot see
 // their own synchronisation and reports races inside them (image decoding
 // threads, painting); those are not ours to act on. Only reports whose
@@ -10,9 +11,11 @@ extern "C" const char* __tsan_default_suppressions()
     return "called_from_lib:libQt6Core.so.6\n"
            "called_from_lib:libQt6Gui.so.6\n"
            "called_from_lib:libQt6Widgets.so.6\n"
+           "called_from_lib:libQt6DBus.so.6\n"
            "called_from_lib:libglib-2.0.so.0\n"
            "race_top:libQt6Core.so.6\n"
            "race_top:libQt6Gui.so.6\n"
            "race_top:libQt6Widgets.so.6\n"
+           "race_top:libQt6DBus.so.6\n"
            "race_top:libglib-2.0.so.0\n";
 }

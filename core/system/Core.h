@@ -315,6 +315,8 @@ public:
     const std::vector<std::unique_ptr<CUndoRedoObject>>& GetRedoEntries() const { return m_history.GetRedoEntries(); }
 
     const CCoreEnvironment& GetEnvironment() const { return m_environment; }
+    // The families as they registered, copied when the core was made.
+    const CFamilyRegistry& GetRegistry() const { return m_registry; }
     CAppPreferences& GetPreferences() { return m_preferences; }
     // "Display Filter Q as Bandwidth": widths are shown and typed in octaves.
     bool IsBandwidthDisplay() const { return m_preferences.qAsBandwidth != 0; }
