@@ -6,6 +6,7 @@
 #include "core/codec/TextHelpers.h"
 #include "core/system/Core.h"
 #include "core/transport/TransportEnvironment.h"
+#include "devices/selva/SelvaFamily.h"
 #include "platform/CrashHandler.h"
 #include "platform/Dpi.h"
 #include "platform/ExecutablePath.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     // copies the registry.
     RegisterLinkingPanel(GetFamilyRegistry());
     RegisterSystemSnapshotPanel(GetFamilyRegistry());
+    RegisterSelvaFamily(GetFamilyRegistry());
     CCoreEnvironment environment;
     AddTransport(environment);
     CCore core(GetFamilyRegistry(), std::move(environment));

@@ -83,6 +83,12 @@ public:
     bool IsQuorvaleBrandModel() const { return IsQuorvaleBrandModel(GetModelCode()); }
     bool IsOemBrandGModel() const { return IsOemBrandGModel(GetModelCode()); }
 
+    // The dynamics' reference levels in 0.01 dB: what a model's full scale is,
+    // and what the limiters of every model take.
+    static int32_t GetDefaultFullScaleLevel() { return 2200; }
+    static int32_t GetFullScaleLevel(int32_t modelCode) { return modelCode == 216 ? 1000 : 2200; }
+    int32_t GetFullScaleLevel() const { return GetFullScaleLevel(GetModelCode()); }
+
     // True only while the device is locked, its lock word has the
     // restricted-access flag and the access word has one of the bits. The
     // families test the bits without a name of their own through it.

@@ -22,6 +22,7 @@
 #include "core/codec/TextHelpers.h"
 #include "core/system/Core.h"
 #include "core/system/Rack.h"
+#include "devices/selva/SelvaFamily.h"
 
 namespace fs = std::filesystem;
 
@@ -188,6 +189,28 @@ TEST_F(SmokeTest, ADamagedFileIsReportedAndTheSystemIsUntitled)
     const QJsonObject state = program.State();
     EXPECT_EQ(state["title"].toString().toStdString(), "Quorvale Control - Untitled");
     EXPECT_EQ(Strings(state["boxes"]).join('|').toStdString(), "Error opening file, aborting");
+    EXPECT_EQ(program.Ask("command 57665"), "ok");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(SmokeTest, TheProgramKnowsTheSelvaFamily)
+{
+    const std::string file = Home() + "/Processors.qsy";
+    {
+        CFamilyRegistry registry;
+        RegisterSelvaFamily(registry);
+        CCoreEnvironment environment;
+        environment.dataFolderBase = Utf8ToCString(Home() + "/writer");
+        CCore writer(registry, std::move(environment));
+        for (int32_t model : {301, 305})
+            writer.AddDevice(writer.CreateDevice(model, 0, ""), 0, false);
+        ASSERT_EQ(writer.GetDevices().size(), 2u);
+        ASSERT_TRUE(writer.SaveSystemFile(Utf8ToCString(file)));
+    }
+    CRunningProgram program(Home(), file);
+    const QJsonObject state = program.State();
+    EXPECT_EQ(state["devices"].toInt(), 2);
+    EXPECT_TRUE(state["boxes"].toArray().isEmpty());
     EXPECT_EQ(program.Ask("command 57665"), "ok");
     EXPECT_EQ(program.WaitForExit(), 0);
 }

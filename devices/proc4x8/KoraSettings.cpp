@@ -1,0 +1,123 @@
+#include "devices/proc4x8/KoraSettings.h"
+
+#include <memory>
+
+#include "core/codec/FaultLog.h"
+#include "core/codec/XPArchive.h"
+#include "devices/proc4x8/LockClearing.h"
+
+bool CKoraSettings::ObjectFields(CXPArchive& ar)
+{
+    bool whole = true;
+    auto field = [&](auto& object) {
+        if (ar.IsStoring())
+            object.Serialize(ar);
+        else if (whole)
+            whole = object.Serialize(ar);
+    };
+    for (int c = 0; c < kChannels; ++c) {
+        field(gains[c]);
+        field(delays[c]);
+    }
+    for (int i = 0; i < kInputs; ++i) {
+        for (int b = 0; b < kInputBands; ++b)
+            field(inputBands[InputBand(i, b)]);
+        field(inputHighPass[i]);
+        for (int b = 0; b < kDeqBands; ++b)
+            field(inputDeqBands[DeqBand(i, b)]);
+        field(compressors[i]);
+    }
+    for (int j = 0; j < kOutputs; ++j) {
+        for (int b = 0; b < kOutputBands; ++b)
+            field(outputBands[OutputBand(j, b)]);
+        field(outputHighPass[j]);
+        field(outputLowPass[j]);
+        for (int b = 0; b < kDeqBands; ++b)
+            field(outputDeqBands[DeqBand(j, b)]);
+        field(limiters[j]);
+        for (int i = 0; i < kInputs; ++i)
+            field(crossPoints[CrossPoint(i, j)]);
+    }
+    return whole;
+}
+
+bool CKoraSettings::Serialize(CXPArchive& ar)
+{
+    try {
+        if (ar.IsStoring()) {
+            ar.WriteInt(kVersion);
+            ObjectFields(ar);
+            return ar.IsGood();
+        }
+        uint32_t version = 0;
+        if (!ar.ReadInt(version) || version < 1 || version > kVersion)
+            return false;
+        auto read = std::make_unique<CKoraSettings>(*this);
+        if (!read->ObjectFields(ar))
+            return false;
+        if (version == 1)
+            read->ClearLocks();
+        *this = *read;
+        return true;
+    } catch (...) {
+        ReportCodecFault("CKoraSettings::Serialize");
+        return false;
+    }
+}
+
+bool CKoraSettings::IsValid() const
+{
+    for (int i = 0; i < kInputs; ++i) {
+        if (!gains[i].IsValid() || !delays[i].IsValid() || !compressors[i].IsValid() || !inputHighPass[i].IsValid())
+            return false;
+        for (int b = 0; b < kInputBands; ++b)
+            if (!inputBands[InputBand(i, b)].IsValid())
+                return false;
+        for (int b = 0; b < kDeqBands; ++b)
+            if (!inputDeqBands[DeqBand(i, b)].IsValid())
+                return false;
+    }
+    for (int j = 0; j < kOutputs; ++j) {
+        const int channel = kInputs + j;
+        if (!gains[channel].IsValid() || !delays[channel].IsValid() || !outputHighPass[j].IsValid() ||
+            !limiters[j].IsValid() || !outputLowPass[j].IsValid())
+            return false;
+        for (int b = 0; b < kOutputBands; ++b)
+            if (!outputBands[OutputBand(j, b)].IsValid())
+                return false;
+        for (int b = 0; b < kDeqBands; ++b)
+            if (!outputDeqBands[DeqBand(j, b)].IsValid())
+                return false;
+    }
+    return true;
+}
+
+bool CKoraSettings::HasLockedParameters() const
+{
+    for (int j = 0; j < kOutputs; ++j) {
+        const int channel = kInputs + j;
+        if (HasLock(gains[channel]) || HasLock(delays[channel]) || HasLock(outputHighPass[j]) ||
+            HasLock(outputLowPass[j]) || HasLock(limiters[j]))
+            return true;
+        for (int b = 0; b < kOutputBands; ++b)
+            if (HasLock(outputBands[OutputBand(j, b)]))
+                return true;
+    }
+    return false;
+}
+
+void CKoraSettings::ClearLocks()
+{
+    ::ClearLocks(gains);
+    ::ClearLocks(delays);
+    ::ClearLocks(inputBands);
+    ::ClearLocks(inputHighPass);
+    ::ClearLocks(inputDeqBands);
+    ::ClearLocks(compressors);
+    ::ClearLocks(outputBands);
+    ::ClearLocks(outputHighPass);
+    ::ClearLocks(outputLowPass);
+    ::ClearLocks(outputDeqBands);
+    ::ClearLocks(limiters);
+    ::ClearLocks(crossPoints);
+}

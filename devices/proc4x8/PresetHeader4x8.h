@@ -1,0 +1,62 @@
+#pragma once
+// The first 240 bytes that the preset headers of both 4x8 generations share,
+// and the recall tests that read their common flag word. Each generation adds
+// its last 16 bytes and its own archive versions.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class CRecordFields;
+class CXPArchive;
+
+namespace RecallFlag {
+constexpr uint32_t kKeepOutputMutes = 0x1;
+constexpr uint32_t kSkipInputs = 0x2;
+constexpr uint32_t kSkipMatrix = 0x4;
+constexpr uint32_t kSkipOutputs = 0x8;
+constexpr uint32_t kOption4 = 0x10;
+} // namespace RecallFlag
+
+class CPresetHeader4x8
+{
+public:
+    static constexpr std::size_t kImageSize = 256;
+    static constexpr std::size_t kNameSize = 64;
+    static constexpr std::size_t kChannelNameSize = 12;
+    static constexpr int kChannelCount = 12;
+    static constexpr int kInputCount = 4;
+
+    bool RecallsInputs() const { return (recallFlags & RecallFlag::kSkipInputs) == 0; }
+    bool RecallsMatrix() const { return (recallFlags & RecallFlag::kSkipMatrix) == 0; }
+    bool RecallsOutputs() const { return (recallFlags & RecallFlag::kSkipOutputs) == 0; }
+
+    std::string GetName() const;
+    // Cut to 63 bytes at a character boundary.
+    void SetName(const std::string& name);
+    // Empty outside 0-11.
+    std::string GetChannelName(int channel) const;
+    void SetChannelName(int channel, const std::string& name);
+    // Input i bit i, output channel 4+j bit j.
+    static uint8_t OwnLinkMask(int channel);
+    void SetDefaultLinkMasks();
+
+    std::array<uint8_t, kNameSize> name{};
+    std::array<std::array<uint8_t, kChannelNameSize>, kChannelCount> channelNames{};
+    uint32_t sampleRate = 96000;
+    uint32_t reserved212 = 0;
+    uint32_t recallFlags = 0;
+    uint32_t firOptions = 0;
+    uint8_t reserved224 = 0;
+    uint8_t routingMode = 0;
+    uint8_t firMode = 0;
+    uint8_t firMask = 0;
+    std::array<uint8_t, kChannelCount> linkMasks{};
+
+protected:
+    // Bytes 0-227 in archive order: the version-1 record.
+    static void CommonFields(CRecordFields& io, CPresetHeader4x8& header);
+    static void LinkMaskFields(CRecordFields& io, CPresetHeader4x8& header);
+    void SaveCommonToImage(uint8_t* image) const;
+    void LoadCommonFromImage(const uint8_t* image);
+};

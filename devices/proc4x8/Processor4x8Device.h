@@ -1,0 +1,159 @@
+#pragma once
+// The second-generation 4-input/8-output processor's device model, shared by
+// the families that run it unchanged: its current settings, 100 preset slots
+// and information record, and every body that does not differ by family.
+// A family adds its tables (models, brands, images, firmware line).
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/system/DSPDevice.h"
+#include "devices/proc4x8/SelvaPresetHeader.h"
+#include "devices/proc4x8/SelvaSettings.h"
+#include "devices/shared/DeviceInfo.h"
+#include "platform/CString.h"
+
+class CImageResource;
+class CProcessor4x8PanelHooks;
+
+class CProcessor4x8Device : public CDSPDevice
+{
+public:
+    static constexpr int kPresetCount = 100;
+    static constexpr int kInputs = 4;
+    static constexpr int kOutputs = 8;
+    static constexpr int kChannels = 12;
+    static constexpr std::size_t kStatusSize = 60;
+    static constexpr int32_t kPresetNameParameter = 31;
+    // Device-name and channel-name frames.
+    static constexpr int32_t kDeviceNameCommand = 113;
+    static constexpr int32_t kChannelNamesCommand = 122;
+    static constexpr int32_t kLinkMasksCommand = 127;
+    static constexpr uint32_t kDeviceNameSize = 50;
+
+    ~CProcessor4x8Device() override;
+
+    // The system file's device record. Loading reads into scratch records
+    // and takes them only when the whole record was read and every listed
+    // slot is new and within 0-99; false refuses the file.
+    bool Serialize(CXPArchive& ar) override;
+    // [u32 1][header][settings], in a memory archive.
+    std::unique_ptr<CSnapshotBlob> CreateSnapshotBlob() override;
+    // Takes the header and settings only when the blob reads whole with the
+    // first word 1.
+    void ApplySnapshotBlob(const CSnapshotBlob& blob) override;
+
+    int GetNumChannels() override { return GetNumInputs() + GetNumOutputs(); }
+    int GetChannelCapacity() override { return kChannels; }
+    int GetNumInputs() override { return IsFamilyModel() ? kInputs : 0; }
+    int GetNumOutputs() override { return IsFamilyModel() ? kOutputs : 0; }
+    // The tile belongs to the panel library; until it lands nothing is drawn.
+    int DrawTile(CGraphics*, const CRectangle&) override { return 0; }
+    int DrawTileChannelNames(CGraphics*, bool, const CPointValue&) override { return 0; }
+    CRectangle DrawTileMeters(CGraphics*, const CRectangle&) override { return {}; }
+    bool IsChannelClipping(int channel) override;
+    // Behind the PIN while the device is locked without restricted access.
+    void ShowControlPanel() override;
+    void Disconnect() override;
+    bool IsLocked() override { return m_info.IsLocked(); }
+    uint32_t GetFirmwareVersion() override { return m_info.firmwareVersion; }
+    bool IsFirmwareUpdateAvailable() override;
+    void ClearBusy() override { m_busy = false; }
+    void SetBusy() override { m_busy = true; }
+    std::string GetChannelName(int channel) override;
+    int GetLinkBehaviour(const CParameterValue& value) override;
+    std::string GetPresetItemText(int index) override;
+    void GetPresetItems(std::vector<CRemotePresetEntry>& items) override;
+    std::string GetGainItemText(int32_t channel, int32_t source, int32_t kind) override;
+    int GetGainItems(std::vector<CRemoteItemEntry>& items, int filter) override;
+    std::string GetMuteItemText(int32_t channel, int32_t source, int32_t kind) override;
+    void GetMuteItems(std::vector<CRemoteItemEntry>& items) override;
+    void QueueMessage(std::unique_ptr<CMessage> message) override;
+    void SetPresetModified(bool modified) override;
+
+    // Input channels link with inputs only, outputs with outputs only.
+    static bool IsChannelLinked(const CPresetHeader4x8& header, int a, int b);
+    bool IsChannelLinked(int a, int b) const { return IsChannelLinked(m_currentHeader, a, b); }
+    // 1000 for model 216, else 2200: the dynamics' reference level.
+    void InitDefaultSettings(CSelvaSettings& settings, CSelvaPresetHeader& header, const std::string& name) const;
+    void SendGainsToRemotePanels();
+    std::string GetInformationText();
+    // Mutex taken around the queueing.
+    void SendDeviceName();
+    void SendChannelNames();
+    void SetPanelSampleRate(uint32_t sampleRate);
+
+    static bool HasAesInputs(int32_t modelCode);
+    static bool HasAesOutputs(int32_t modelCode);
+
+    // The frames, built apart from queueing so that their bytes can be checked.
+    std::unique_ptr<CMessage> BuildDeviceNameMessage() const;
+    std::unique_ptr<CMessage> BuildChannelNamesMessage() const;
+    std::unique_ptr<CMessage> BuildLinkMasksMessage() const;
+
+    CDeviceInfo& GetInfo() { return m_info; }
+    CSelvaPresetHeader& GetCurrentHeader() { return m_currentHeader; }
+    CSelvaSettings& GetCurrentSettings() { return *m_current; }
+    CSelvaPresetHeader& GetPresetHeader(int slot) { return m_presetHeaders[slot]; }
+    CSelvaSettings& GetPresetSettings(int slot) { return m_presetSettings[slot]; }
+    bool IsPresetUsed(int slot) const { return slot >= 0 && slot < kPresetCount && m_used[slot] != 0; }
+    void SetPresetUsed(int slot, bool used) { m_used[slot] = used ? 1 : 0; }
+    // The serial number: the status record's last word.
+    int32_t GetSerialNumber() const;
+    void SetSerialNumber(int32_t serial);
+    int32_t GetMessageErrorCount() const { return m_messageErrorCount; }
+    void SetMessageErrorCount(int32_t count) { m_messageErrorCount = count; }
+    bool IsApplyingValues() const { return m_applyingValues; }
+    void SetApplyingValues(bool applying) { m_applyingValues = applying; }
+    bool IsBusy() const { return m_busy; }
+    bool IsEqDefeated(int channel) const { return m_eqDefeat[channel] != 0; }
+    const CImageResource* GetBrandImage() const { return m_brandImage.get(); }
+    int GetBrandImageId() const { return m_brandImageId; }
+    // Shared by every device of these families while one lives.
+    static const CImageResource* GetWarningImage();
+
+protected:
+    CProcessor4x8Device(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name,
+                        const CMacAddress& mac, UsbHandle usbHandle);
+
+    // The family's tables.
+    virtual bool IsFamilyModel() const = 0;
+    virtual int BrandImageIdOf(int32_t modelCode) const = 0;
+    virtual CString FirmwareLine() const = 0;
+
+    // Second half of construction, once the family's tables answer.
+    void FinishConstruction();
+
+    uint32_t GetLockWord() const override { return m_info.lockWord; }
+    uint32_t GetAccessBits() const override { return m_info.accessBits; }
+
+    // Null until the panel library gives the device a panel.
+    CProcessor4x8PanelHooks* PanelHooks();
+    void PostToMainWindow(uint32_t message, uintptr_t wParam);
+
+private:
+    int32_t ReferenceLevel() const;
+    void FillItemEntry(CRemoteItemEntry& entry, int32_t kind, int32_t channel, int32_t source) const;
+    std::string ItemText(int32_t channel, int32_t source, int32_t kind, const char* matrixText,
+                         const char* invalidText);
+
+    bool m_applyingValues = false;
+    CDeviceInfo m_info;
+    CSelvaPresetHeader m_currentHeader;
+    std::array<CSelvaPresetHeader, kPresetCount> m_presetHeaders;
+    std::array<uint8_t, kPresetCount> m_used{};
+    std::vector<CSelvaSettings> m_presetSettings;
+    int m_selectedPreset = 0;
+    std::array<uint8_t, kStatusSize> m_status{};
+    std::array<uint8_t, kChannels> m_eqDefeat{};
+    std::array<int32_t, kChannels> m_eqDefeatWords{};
+    bool m_busy = false;
+    bool m_showGlobalEq = false;
+    int32_t m_messageErrorCount = 0;
+    CString m_firmwarePath;
+    std::unique_ptr<CSelvaSettings> m_current;
+    std::unique_ptr<CImageResource> m_brandImage;
+    int m_brandImageId = 0;
+};

@@ -1,0 +1,113 @@
+#include "devices/proc4x8/SelvaSettings.h"
+
+#include <memory>
+
+#include "core/codec/FaultLog.h"
+#include "core/codec/XPArchive.h"
+#include "devices/proc4x8/LockClearing.h"
+
+bool CSelvaSettings::ObjectFields(CXPArchive& ar)
+{
+    bool whole = true;
+    auto field = [&](auto& object) {
+        if (ar.IsStoring())
+            object.Serialize(ar);
+        else if (whole)
+            whole = object.Serialize(ar);
+    };
+    for (int c = 0; c < kChannels; ++c) {
+        field(gains[c]);
+        field(delays[c]);
+    }
+    for (int i = 0; i < kInputs; ++i) {
+        for (int b = 0; b < kInputBands; ++b)
+            field(inputBands[InputBand(i, b)]);
+        field(inputHighPass[i]);
+        for (int b = 0; b < kDeqBands; ++b)
+            field(deqBands[DeqBand(i, b)]);
+        field(compressors[i]);
+        field(geqs[i]);
+    }
+    for (int j = 0; j < kOutputs; ++j) {
+        for (int b = 0; b < kOutputBands; ++b)
+            field(outputBands[OutputBand(j, b)]);
+        field(outputHighPass[j]);
+        field(outputLowPass[j]);
+        field(limiters[j]);
+        for (int i = 0; i < kInputs; ++i)
+            field(crossPoints[CrossPoint(i, j)]);
+    }
+    return whole;
+}
+
+bool CSelvaSettings::Serialize(CXPArchive& ar)
+{
+    try {
+        if (ar.IsStoring()) {
+            ar.WriteInt(kVersion);
+            ObjectFields(ar);
+            for (int32_t coefficient : firCoefficients)
+                ar.WriteInt(coefficient);
+            for (std::string& firName : firNames)
+                SerializeString(firName, ar);
+            return ar.IsGood();
+        }
+        uint32_t version = 0;
+        if (!ar.ReadInt(version) || version < 1 || version > kVersion)
+            return false;
+        // On the heap: the record is some 50 KB.
+        auto read = std::make_unique<CSelvaSettings>(*this);
+        bool whole = read->ObjectFields(ar);
+        if (version >= 3) {
+            for (int32_t& coefficient : read->firCoefficients)
+                whole = whole && ar.ReadInt(coefficient);
+        } else {
+            read->firCoefficients.fill(0);
+        }
+        if (version >= 4) {
+            for (std::string& firName : read->firNames)
+                whole = whole && SerializeString(firName, ar);
+        } else {
+            read->firNames.fill(std::string());
+        }
+        if (!whole)
+            return false;
+        if (version == 1)
+            read->ClearLocks();
+        *this = *read;
+        return true;
+    } catch (...) {
+        ReportCodecFault("CSelvaSettings::Serialize");
+        return false;
+    }
+}
+
+bool CSelvaSettings::HasLockedParameters() const
+{
+    for (int j = 0; j < kOutputs; ++j) {
+        const int channel = kInputs + j;
+        if (HasLock(gains[channel]) || HasLock(delays[channel]) || HasLock(outputHighPass[j]) ||
+            HasLock(outputLowPass[j]) || HasLock(limiters[j]))
+            return true;
+        for (int b = 0; b < kOutputBands; ++b)
+            if (HasLock(outputBands[OutputBand(j, b)]))
+                return true;
+    }
+    return false;
+}
+
+void CSelvaSettings::ClearLocks()
+{
+    ::ClearLocks(gains);
+    ::ClearLocks(delays);
+    ::ClearLocks(inputBands);
+    ::ClearLocks(inputHighPass);
+    ::ClearLocks(deqBands);
+    ::ClearLocks(compressors);
+    ::ClearLocks(geqs);
+    ::ClearLocks(outputBands);
+    ::ClearLocks(outputHighPass);
+    ::ClearLocks(outputLowPass);
+    ::ClearLocks(limiters);
+    ::ClearLocks(crossPoints);
+}

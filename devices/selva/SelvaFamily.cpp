@@ -1,0 +1,29 @@
+#include "devices/selva/SelvaFamily.h"
+
+#include "core/codec/FamilyIds.h"
+#include "core/system/FamilyRegistry.h"
+#include "devices/proc4x8/SelvaClipboardContents.h"
+#include "devices/selva/SelvaDevice.h"
+
+namespace {
+
+constexpr int kSelvaClipboardSlot = 1;
+// The linking manager's boxes for a channel group led by one of its channels.
+constexpr SLinkFlagBoxes kLinkFlagBoxes{0x207C, 0x0F00};
+
+} // namespace
+
+void RegisterSelvaFamily(CFamilyRegistry& registry)
+{
+    SFamilyDescriptor family;
+    family.deviceType = DeviceType::Selva;
+    family.clipboardSlot = kSelvaClipboardSlot;
+    family.firmwareLines.push_back({L"Selva", EFirmwareHeader::BitReversed});
+    family.createDevice = [](CCore& core, const SDeviceIdentity& identity) -> std::unique_ptr<CDevice> {
+        return std::make_unique<CSelvaDevice>(&core, identity.modelCode, identity.deviceId, identity.name,
+                                              identity.mac, identity.usbHandle);
+    };
+    family.createClipboardContents = [] { return std::make_unique<CSelvaClipboardContents>(); };
+    family.linkFlagBoxes = kLinkFlagBoxes;
+    registry.RegisterFamily(std::move(family));
+}

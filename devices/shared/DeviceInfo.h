@@ -1,0 +1,51 @@
+#pragma once
+// What a 4x8, 2-input or first-generation processor reports about itself.
+// The byte image (84 bytes) is also the device-info reply from its byte 8 on.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/codec/MacAddress.h"
+
+class CXPArchive;
+
+class CDeviceInfo
+{
+public:
+    static constexpr std::size_t kImageSize = 84;
+    static constexpr std::size_t kNameSize = 50;
+    static constexpr uint8_t kDefaultReserved82 = 0x40;
+    static constexpr uint8_t kPresetNumberMask = 0x7F;
+    static constexpr uint8_t kPresetModified = 0x80;
+
+    // Version 1, the 50 name bytes, the seven words from byte 52, the four
+    // bytes from 80. Loading reads into a scratch record and keeps it only
+    // when whole; another version changes nothing. True when whole.
+    bool Serialize(CXPArchive& ar);
+
+    void SaveToImage(uint8_t* image) const;
+    // The caller checks that kImageSize bytes are there.
+    void LoadFromImage(const uint8_t* image);
+
+    // Up to the first NUL within the field.
+    std::string GetName() const;
+    void SetName(const std::string& name);
+    CMacAddress GetMac() const;
+    void SetMac(const CMacAddress& mac);
+    bool IsLocked() const { return (lockWord & 0xFFFF) != 0; }
+
+    std::array<uint8_t, kNameSize> name{};
+    std::array<uint8_t, 2> spare50{};
+    std::array<uint8_t, 6> mac{};
+    std::array<uint8_t, 2> spare58{};
+    uint32_t firmwareVersion = 0;
+    uint32_t sampleRate = 96000;
+    uint32_t globalToggle = 0;
+    uint32_t lockWord = 0;
+    uint32_t accessBits = 0;
+    uint8_t reserved80 = 0;
+    uint8_t aesPairs = 0;
+    uint8_t reserved82 = kDefaultReserved82;
+    uint8_t currentPreset = 0;
+};
