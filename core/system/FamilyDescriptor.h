@@ -65,6 +65,14 @@ struct SFamilyDescriptor {
     DeviceFactory createDevice;
     PanelFactory createPanel;                 // none: the device has no panel
     ClipboardFactory createClipboardContents; // none: another family of the slot makes them
+    // Clipboards of other slots this family also fills, for copies it takes
+    // in another family's form (the first-generation settings it imports),
+    // used while no family of that slot makes its own.
+    struct SExtraClipboard {
+        int slot = kNoClipboard;
+        ClipboardFactory create;
+    };
+    std::vector<SExtraClipboard> extraClipboards;
 
     // A wall remote panel: its entries take the MACs of matched devices and
     // its open panel is refreshed as devices change.

@@ -50,6 +50,14 @@ std::unique_ptr<CClipboardContents> CFamilyRegistry::CreateClipboardContents(int
         if (family && family->clipboardSlot == slot && family->createClipboardContents)
             return family->createClipboardContents();
     }
+    for (const std::optional<SFamilyDescriptor>& family : m_families) {
+        if (!family)
+            continue;
+        for (const SFamilyDescriptor::SExtraClipboard& extra : family->extraClipboards) {
+            if (extra.slot == slot && extra.create)
+                return extra.create();
+        }
+    }
     return nullptr;
 }
 

@@ -7,6 +7,7 @@
 
 namespace {
 
+constexpr int kKoraClipboardSlot = 0;
 constexpr int kSelvaClipboardSlot = 1;
 // The linking manager's boxes for a channel group led by one of its channels.
 constexpr SLinkFlagBoxes kLinkFlagBoxes{0x207C, 0x0F00};
@@ -24,6 +25,8 @@ void RegisterSelvaFamily(CFamilyRegistry& registry)
                                               identity.mac, identity.usbHandle);
     };
     family.createClipboardContents = [] { return std::make_unique<CSelvaClipboardContents>(); };
+    // First-generation presets are imported, so their copies need a clipboard too.
+    family.extraClipboards.push_back({kKoraClipboardSlot, [] { return std::make_unique<CKoraClipboardContents>(); }});
     family.linkFlagBoxes = kLinkFlagBoxes;
     registry.RegisterFamily(std::move(family));
 }

@@ -31,6 +31,10 @@ TEST_F(SelvaFixture, EverySelvaModelBuildsASelvaDevice)
     const SFamilyDescriptor* family = registry.FindFamily(DeviceType::Selva);
     ASSERT_NE(family, nullptr);
     EXPECT_NE(dynamic_cast<CSelvaClipboardContents*>(family->createClipboardContents().get()), nullptr);
+    // Both clipboards, the first-generation one for imported presets, while
+    // no other family fills it.
+    EXPECT_NE(dynamic_cast<CSelvaClipboardContents*>(registry.CreateClipboardContents(1).get()), nullptr);
+    EXPECT_NE(dynamic_cast<CKoraClipboardContents*>(registry.CreateClipboardContents(0).get()), nullptr);
     ASSERT_EQ(family->firmwareLines.size(), 1u);
     EXPECT_EQ(family->firmwareLines[0].prefix, L"Selva");
 }

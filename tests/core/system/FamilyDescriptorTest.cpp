@@ -234,3 +234,22 @@ TEST(FamilyDescriptor, AModelIsNamedAsItsFamilyNamesIt)
     EXPECT_EQ(registry.GetModelName(kOtherModel), ""); // no family registered
     EXPECT_EQ(registry.GetModelName(999), "");
 }
+
+TEST(FamilyDescriptor, AnotherSlotAFamilyAlsoFillsGivesWayToThatSlotsOwnFamily)
+{
+    class COwnContents : public CClipboardContents
+    {
+    };
+    CFamilyRegistry registry;
+    SFamilyDescriptor importer = Family(kType);
+    importer.extraClipboards.push_back({kSlot, [] { return std::make_unique<CMarkedContents>(); }});
+    registry.RegisterFamily(importer);
+    EXPECT_NE(dynamic_cast<CMarkedContents*>(registry.CreateClipboardContents(kSlot).get()), nullptr);
+
+    SFamilyDescriptor owner = Family(kOtherType);
+    owner.clipboardSlot = kSlot;
+    owner.createClipboardContents = [] { return std::make_unique<COwnContents>(); };
+    registry.RegisterFamily(owner);
+    EXPECT_NE(dynamic_cast<COwnContents*>(registry.CreateClipboardContents(kSlot).get()), nullptr);
+    EXPECT_EQ(registry.CreateClipboardContents(kSlot + 1), nullptr);
+}
