@@ -55,6 +55,31 @@ void FillRoundRectF(CGraphics& graphics, const CRectangle& rect, int radius, flo
 
 void DrawRoundRect(CGraphics& graphics, const CRectangle& rect, int radius, unsigned penWidth, const CColour& colour)
 {
+    // The inner band of the shape is a centred stroke of the shape shrunk by
+    // half the pen: the corners keep their centres, so the outer edge is the
+    // shape's own. This spares the graphics an inset pen's clip per control;
+    // a band that leaves no corner arc falls back to the inset pen.
+    const float w = static_cast<float>(penWidth);
+    const float a = static_cast<float>(std::max(
+        std::min({2ll * radius, static_cast<long long>(rect.right) - rect.left,
+                  static_cast<long long>(rect.bottom) - rect.top}),
+        0ll));
+    if (penWidth > 0 && a > w && rect.right - rect.left > 2ll * penWidth && rect.bottom - rect.top > 2ll * penWidth) {
+        const float h = w / 2.0f;
+        const float l = static_cast<float>(rect.left) + h;
+        const float t = static_cast<float>(rect.top) + h;
+        const float r = static_cast<float>(rect.right) - h;
+        const float b = static_cast<float>(rect.bottom) - h;
+        const float ai = a - w;
+        CGraphicsPath band;
+        band.AddArc(l, t, ai, ai, 180.0f, 90.0f);
+        band.AddArc(r - ai - 1.0f, t, ai, ai, 270.0f, 90.0f);
+        band.AddArc(r - ai - 1.0f, b - ai - 1.0f, ai, ai, 0.0f, 90.0f);
+        band.AddArc(l, b - ai - 1.0f, ai, ai, 90.0f, 90.0f);
+        band.CloseFigure();
+        graphics.DrawPath(CPen(colour.GetARGB(), w), band);
+        return;
+    }
     CGraphicsPath path;
     AddRoundRectPath(path, radius, rect.left, rect.top, rect.right, rect.bottom);
     CPen pen(colour.GetARGB(), static_cast<float>(penWidth));
