@@ -1,12 +1,16 @@
-// Saving and loading a system of 100 devices in 10 racks with 20 link groups
-// and 10 snapshots, beside writing and reading the same number of bytes with
-// plain file I/O in the same run.
+// Saving and opening systems of 100, 1,000 and 10,000 devices (racks of ten,
+// a link group for every five devices, ten snapshots), each beside a plain
+// write (with the flush a save makes before its rename) and a plain read of
+// the same bytes in the same iteration. The counter "ratio" is the system
+// operation's time over the plain one's: near 1 at every size when both grow
+// alike.
 #include "core/system/Core.h"
 #include "core/codec/TextHelpers.h"
 #include "tests/support/TestDevice.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,9 +22,8 @@
 
 namespace {
 
-constexpr int kDevices = 100;
-constexpr int kRacks = 10;
-constexpr int kLinkGroups = 20;
+constexpr int kDevicesPerRack = 10;
+constexpr int kDevicesPerLinkGroup = 5;
 constexpr int kSnapshots = 10;
 // What each device puts into a snapshot, about the size of a processor's
 // preset header and settings.
@@ -65,26 +68,26 @@ CFamilyRegistry TestFamilies()
     return registry;
 }
 
-void BuildSystem(CCore& core)
+// Appended directly rather than added one by one, so that building a large
+// system costs no more than the file it makes.
+void BuildSystem(CCore& core, int devices)
 {
-    for (int i = 0; i < kDevices; ++i)
-        core.AddDevice(core.CreateDevice(301, 0, ""), 0, false);
-    // Ten racks of ten: the first keeps the first ten devices.
-    CRack& first = *core.GetRacks()[0];
-    while (first.GetDevices().size() > kDevices / kRacks)
-        first.RemoveDevice(first.GetDevices().back());
-    for (int r = 1; r < kRacks; ++r) {
-        auto rack = std::make_unique<CRack>(&core);
-        rack->SetName("Rack " + std::to_string(r + 1));
-        for (int d = 0; d < kDevices / kRacks; ++d)
-            rack->AddDevice(core.GetDevices()[static_cast<std::size_t>(r * (kDevices / kRacks) + d)].get());
-        core.AppendRack(std::move(rack));
+    core.DeleteRack(0);
+    for (int i = 0; i < devices; ++i) {
+        if (i % kDevicesPerRack == 0) {
+            auto rack = std::make_unique<CRack>(&core);
+            rack->SetName("Rack " + std::to_string(i / kDevicesPerRack + 1));
+            core.AppendRack(std::move(rack));
+        }
+        std::unique_ptr<CDevice> device = core.CreateDevice(301, 0, "");
+        core.GetRacks().back()->AddDevice(device.get());
+        core.AppendDevice(std::move(device));
     }
-    for (int g = 0; g < kLinkGroups; ++g) {
+    for (int g = 0; g < devices / kDevicesPerLinkGroup; ++g) {
         auto group = std::make_unique<CLinkGroup>(g % 2 ? CLinkGroup::kChannelGroup : CLinkGroup::kDeviceGroup);
         group->SetName("Link " + std::to_string(g + 1));
-        for (int m = 0; m < 5; ++m)
-            group->AddMember(CParameterAddress((g * 5 + m) % kDevices + 1, m, 0, 0, 0, 0));
+        for (int m = 0; m < kDevicesPerLinkGroup; ++m)
+            group->AddMember(CParameterAddress(g * kDevicesPerLinkGroup + m + 1, m, 0, 0, 0, 0));
         core.AppendLinkGroup(std::move(group));
     }
     for (int s = 0; s < kSnapshots; ++s)
@@ -100,86 +103,82 @@ std::vector<char> ReadPlain(const std::filesystem::path& path)
     return bytes;
 }
 
+void WritePlainAndSync(const std::string& path, const std::vector<char>& bytes)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fflush(file);
+    ::fsync(::fileno(file));
+    std::fclose(file);
+}
+
+template <class F>
+double Seconds(F&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Report(benchmark::State& state, double systemSeconds, double plainSeconds, int64_t fileBytes)
+{
+    const double n = static_cast<double>(state.iterations());
+    state.counters["system_ms"] = systemSeconds * 1000.0 / n;
+    state.counters["plain_ms"] = plainSeconds * 1000.0 / n;
+    state.counters["ratio"] = plainSeconds > 0 ? systemSeconds / plainSeconds : 0.0;
+    state.counters["file_MB"] = static_cast<double>(fileBytes) / 1e6;
+    state.SetBytesProcessed(state.iterations() * fileBytes);
+}
+
 } // namespace
 
+// The time is the save's; the plain write of its bytes runs in the same
+// iteration.
 static void BM_SaveSystemFile(benchmark::State& state)
 {
+    const int devices = static_cast<int>(state.range(0));
     CBenchFolder folder;
     const CFamilyRegistry registry = TestFamilies();
     CCore core(registry, folder.Environment());
-    BuildSystem(core);
-    const CString path = Utf8ToCString((folder / "system.qsy").string());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(core.SaveSystemFile(path));
-    const auto size = static_cast<int64_t>(std::filesystem::file_size(folder / "system.qsy"));
-    state.SetBytesProcessed(state.iterations() * size);
-}
-BENCHMARK(BM_SaveSystemFile)->Unit(benchmark::kMillisecond);
-
-static void BM_LoadSystemFile(benchmark::State& state)
-{
-    CBenchFolder folder;
-    const CFamilyRegistry registry = TestFamilies();
-    CCore core(registry, folder.Environment());
-    BuildSystem(core);
+    BuildSystem(core, devices);
     const CString path = Utf8ToCString((folder / "system.qsy").string());
     core.SaveSystemFile(path);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(core.OpenSystemFile(path));
-    if (core.GetDevices().size() != kDevices || core.GetSnapshots().size() != kSnapshots)
-        state.SkipWithError("the system did not load");
-    const auto size = static_cast<int64_t>(std::filesystem::file_size(folder / "system.qsy"));
-    state.SetBytesProcessed(state.iterations() * size);
+    const std::vector<char> bytes = ReadPlain(folder / "system.qsy");
+    const std::string plainPath = (folder / "plain.bin").string();
+    double systemSeconds = 0;
+    double plainSeconds = 0;
+    for (auto _ : state) {
+        const double saved = Seconds([&] { benchmark::DoNotOptimize(core.SaveSystemFile(path)); });
+        plainSeconds += Seconds([&] { WritePlainAndSync(plainPath, bytes); });
+        systemSeconds += saved;
+        state.SetIterationTime(saved);
+    }
+    Report(state, systemSeconds, plainSeconds, static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(BM_LoadSystemFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSystemFile)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The baselines take the bytes of the same system.
-static std::vector<char> SystemBytes(const CBenchFolder& folder)
+// The time is the open's; the plain read of the same file runs in the same
+// iteration.
+static void BM_OpenSystemFile(benchmark::State& state)
 {
+    const int devices = static_cast<int>(state.range(0));
+    CBenchFolder folder;
     const CFamilyRegistry registry = TestFamilies();
     CCore core(registry, folder.Environment());
-    BuildSystem(core);
-    core.SaveSystemFile(Utf8ToCString((folder / "source.qsy").string()));
-    return ReadPlain(folder / "source.qsy");
-}
-
-static void BM_PlainWrite(benchmark::State& state)
-{
-    CBenchFolder folder;
-    const std::vector<char> bytes = SystemBytes(folder);
-    const std::string path = (folder / "plain.bin").string();
+    BuildSystem(core, devices);
+    const CString path = Utf8ToCString((folder / "system.qsy").string());
+    core.SaveSystemFile(path);
+    const auto fileBytes = static_cast<int64_t>(std::filesystem::file_size(folder / "system.qsy"));
+    double systemSeconds = 0;
+    double plainSeconds = 0;
     for (auto _ : state) {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
+        const double opened = Seconds([&] { benchmark::DoNotOptimize(core.OpenSystemFile(path)); });
+        plainSeconds += Seconds([&] { benchmark::DoNotOptimize(ReadPlain(folder / "system.qsy")); });
+        systemSeconds += opened;
+        state.SetIterationTime(opened);
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+    if (core.GetDevices().size() != static_cast<std::size_t>(devices) || core.GetSnapshots().size() != kSnapshots)
+        state.SkipWithError("the system did not load");
+    Report(state, systemSeconds, plainSeconds, fileBytes);
 }
-BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
-
-// The same with the flush to the disk that a save makes before its rename.
-static void BM_PlainWriteAndSync(benchmark::State& state)
-{
-    CBenchFolder folder;
-    const std::vector<char> bytes = SystemBytes(folder);
-    const std::string path = (folder / "plain.bin").string();
-    for (auto _ : state) {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fflush(file);
-        ::fsync(::fileno(file));
-        std::fclose(file);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
-}
-BENCHMARK(BM_PlainWriteAndSync)->Unit(benchmark::kMillisecond);
-
-static void BM_PlainRead(benchmark::State& state)
-{
-    CBenchFolder folder;
-    const std::vector<char> bytes = SystemBytes(folder);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ReadPlain(folder / "source.qsy"));
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
-}
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSystemFile)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -251,6 +251,13 @@ std::unique_ptr<uint8_t[]> CXPArchive::GetBytes(uint32_t length, uint32_t offset
     return bytes;
 }
 
+std::string_view CXPArchive::GetWrittenBytes() const
+{
+    if (!m_memory || m_mode != kStore)
+        return {};
+    return m_memory->view();
+}
+
 std::unique_ptr<uint8_t[]> CXPArchive::ReadAll(uint32_t& length)
 {
     length = 0;

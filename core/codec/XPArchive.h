@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/CString.h"
@@ -78,6 +79,9 @@ public:
     // `offset` (the archive version word is byte 0). Null for any other archive
     // and for a range beyond what was written.
     std::unique_ptr<uint8_t[]> GetBytes(uint32_t length, uint32_t offset) const;
+    // Memory store archive only: everything written so far, in place, valid
+    // until the next write; empty for any other archive.
+    std::string_view GetWrittenBytes() const;
 
     // Load archive only: the whole stream from its very start, the archive
     // version word included; null when it cannot be read.

@@ -101,9 +101,10 @@ public:
     static bool ShowMessageBox(const std::string& text, bool okCancel);
 
     // --- The system model (SystemModel.h) --------------------------------
-    // The user-interface thread reads the device list freely and changes it
-    // only under this lock; discovery reads it under the lock on the I/O
-    // thread. Lock order: the network's lock, the device list, a device.
+    // The user-interface thread reads the device list and its id index
+    // freely and changes them only under this lock; discovery reads them, and
+    // finds devices by MAC, under the lock on the I/O thread. Lock order: the
+    // network's lock, the device list, a device.
     class CDeviceListLock
     {
     public:

@@ -73,26 +73,23 @@ std::unique_ptr<CDevice> CCore::CreateDeviceFromReply(const CMessage& reply, con
     identity.usbHandle = usbHandle;
     {
         CDeviceListLock lock(*this);
-        if (!identity.mac.IsZero()) {
-            for (const auto& known : GetDevices()) {
-                CDevice& device = *known;
-                if (device.GetModelCode() != identity.modelCode || device.GetMac() != identity.mac)
-                    continue;
-                if (device.IsConnected()) {
-                    // A reply over the bridge carries no address: a device that
-                    // is connected over the network keeps its own.
-                    const bool bridgeReply = ipText.empty() && usbHandle != 0;
-                    if (!bridgeReply && device.GetIpAddress() != ipText)
-                        device.SetIpAddress(ipText);
-                    return nullptr;
-                }
-                device.SetIpAddress(ipText);
-                if (usbHandle != 0)
-                    device.SetUsbHandle(usbHandle);
-                if (IsOnline())
-                    device.Connect(GetSyncDirection());
+        CDevice* known =
+            identity.mac.IsZero() ? nullptr : m_model.FindDeviceByModelAndMac(identity.modelCode, identity.mac);
+        if (known) {
+            if (known->IsConnected()) {
+                // A reply over the bridge carries no address: a device that
+                // is connected over the network keeps its own.
+                const bool bridgeReply = ipText.empty() && usbHandle != 0;
+                if (!bridgeReply && known->GetIpAddress() != ipText)
+                    known->SetIpAddress(ipText);
                 return nullptr;
             }
+            known->SetIpAddress(ipText);
+            if (usbHandle != 0)
+                known->SetUsbHandle(usbHandle);
+            if (IsOnline())
+                known->Connect(GetSyncDirection());
+            return nullptr;
         }
         if (!m_registry.CanCreateDevice(identity.modelCode))
             return nullptr;

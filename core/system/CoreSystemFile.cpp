@@ -5,7 +5,9 @@
 #include "core/system/Core.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include <boost/format.hpp>
 
@@ -86,11 +88,21 @@ bool CCore::OpenSystemFile(const CString& path)
     if (result) {
         m_model.SetPath(path);
         // A wall panel's entries that name another device by its MAC take
-        // that device's model code.
-        for (const auto& device : GetDevices()) {
-            for (const auto& other : GetDevices()) {
-                if (other != device)
-                    device->SetRemoteItemDeviceModel(other->GetId(), other->GetMac(), other->GetModelCode());
+        // that device's model code. Each MAC is read once, not once a pair.
+        struct SIdentity {
+            int32_t id;
+            CMacAddress mac;
+            int32_t modelCode;
+        };
+        std::vector<SIdentity> identities;
+        identities.reserve(GetDevices().size());
+        for (const auto& device : GetDevices())
+            identities.push_back({device->GetId(), device->GetMac(), device->GetModelCode()});
+        for (std::size_t i = 0; i < identities.size(); ++i) {
+            CDevice& device = *GetDevices()[i];
+            for (std::size_t j = 0; j < identities.size(); ++j) {
+                if (j != i)
+                    device.SetRemoteItemDeviceModel(identities[j].id, identities[j].mac, identities[j].modelCode);
             }
         }
         // Files opened during start-up (the command line, the last file) are
@@ -116,9 +128,9 @@ bool CCore::SaveSystemFile(const CString& path)
     int error = 0;
     bool saved = CSystemFileWriter(m_model).Write(ar);
     if (saved) {
-        const auto length = static_cast<uint32_t>(ar.GetPosition());
-        const std::unique_ptr<uint8_t[]> bytes = ar.GetBytes(length, 0);
-        saved = bytes && ReplaceFileContents(path, bytes.get(), length, &error);
+        // Written from the archive's own buffer: a copy would double the peak.
+        const std::string_view bytes = ar.GetWrittenBytes();
+        saved = ReplaceFileContents(path, bytes.data(), bytes.size(), &error);
     }
     if (!saved) {
         ShowMessageBox(SaveFailureText(path, error), false);

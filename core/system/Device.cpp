@@ -352,8 +352,11 @@ CMacAddress CDevice::GetMac() const
 
 void CDevice::SetMac(const CMacAddress& mac)
 {
-    boost::lock_guard<boost::mutex> lock(m_identity->mutex);
-    m_identity->mac = mac;
+    {
+        boost::lock_guard<boost::mutex> lock(m_identity->mutex);
+        m_identity->mac = mac;
+    }
+    CSystemModel::NoteMacChanged();
 }
 
 std::string CDevice::GetIpAddress() const

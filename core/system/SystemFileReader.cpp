@@ -1,5 +1,7 @@
 #include "core/system/SystemFileReader.h"
 
+#include <unordered_map>
+
 #include <boost/format.hpp>
 
 #include "core/codec/XPArchive.h"
@@ -29,6 +31,9 @@ CSystemFileReader::EResult CSystemFileReader::Read(CXPArchive& ar, SSystemImage&
         uint32_t count = 0;
         if (!ar.ReadInt(count) || count > kMaxDevices)
             return EResult::Damaged;
+        // The racks name their devices by id: found here without a walk.
+        std::unordered_map<int32_t, CDevice*> byId;
+        byId.reserve(count);
         for (uint32_t i = 0; i < count; ++i) {
             SDeviceIdentity identity;
             if (!ar.ReadInt(identity.modelCode) || !ar.ReadInt(identity.deviceId))
@@ -39,7 +44,7 @@ CSystemFileReader::EResult CSystemFileReader::Read(CXPArchive& ar, SSystemImage&
                 identity.deviceId = image.properties.TakeNextId();
             // Every change finds its device by the id: the core's own id, or
             // one already taken, would send this device's changes elsewhere.
-            if (identity.deviceId == kCoreDeviceId || image.FindDevice(identity.deviceId))
+            if (identity.deviceId == kCoreDeviceId || byId.count(identity.deviceId) != 0)
                 return EResult::Damaged;
             identity.name = (boost::format("Device %d") % (image.devices.size() + 1)).str();
             std::unique_ptr<CDevice> device = m_registry.CreateDevice(m_owner, identity);
@@ -53,6 +58,7 @@ CSystemFileReader::EResult CSystemFileReader::Read(CXPArchive& ar, SSystemImage&
             // A device built as one model must not claim to be another.
             if (!whole || device->GetModelCode() != identity.modelCode)
                 return EResult::Damaged;
+            byId.emplace(identity.deviceId, device.get());
             image.devices.push_back(std::move(device));
         }
 
@@ -71,7 +77,10 @@ CSystemFileReader::EResult CSystemFileReader::Read(CXPArchive& ar, SSystemImage&
         if (version >= SSystemImage::kRacksSince) {
             if (!ar.ReadInt(count))
                 return EResult::Damaged;
-            const CRack::DeviceLookup find = [&image](int32_t id) { return image.FindDevice(id); };
+            const CRack::DeviceLookup find = [&byId](int32_t id) {
+                const auto it = byId.find(id);
+                return it == byId.end() ? nullptr : it->second;
+            };
             for (uint32_t i = 0; i < count; ++i) {
                 auto rack = std::make_unique<CRack>(&m_owner);
                 if (!rack->Serialize(ar, find))

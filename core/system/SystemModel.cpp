@@ -1,6 +1,7 @@
 #include "core/system/SystemModel.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "core/system/SystemImage.h"
 
@@ -20,6 +21,10 @@ void EraseAt(std::vector<std::unique_ptr<T>>& list, int position)
     if (position >= 0 && static_cast<size_t>(position) < list.size())
         list.erase(list.begin() + position);
 }
+
+// Every MAC change of every device of the process: rare (a placeholder
+// matched to hardware), so a change costs the next lookup one rebuild.
+std::atomic<uint64_t> g_macChanges{0};
 
 void DisconnectAndDelete(std::vector<std::unique_ptr<CDevice>>& devices)
 {
@@ -45,6 +50,7 @@ void CSystemModel::AppendDevice(std::unique_ptr<CDevice> device)
     if (!device)
         return;
     CDeviceListLock lock(*this);
+    IndexDevice(device.get());
     m_devices.push_back(std::move(device));
 }
 
@@ -56,43 +62,78 @@ std::unique_ptr<CDevice> CSystemModel::TakeDevice(const CDevice* device)
     if (it == m_devices.end())
         return nullptr;
     std::unique_ptr<CDevice> taken = std::move(*it);
-    m_devices.erase(it);
+    const auto next = m_devices.erase(it);
+
+    const int32_t id = taken->GetId();
+    const auto byId = m_byId.find(id);
+    if (byId != m_byId.end() && byId->second == taken.get()) {
+        // A later device of the same id, if any, is found from now on.
+        const auto same = std::find_if(next, m_devices.end(),
+                                       [id](const std::unique_ptr<CDevice>& d) { return d->GetId() == id; });
+        if (same == m_devices.end())
+            m_byId.erase(byId);
+        else
+            byId->second = same->get();
+    }
+    const auto byMac = m_byMac.find(taken->GetMac());
+    bool unindexed = false;
+    if (byMac != m_byMac.end()) {
+        std::vector<CDevice*>& list = byMac->second;
+        const auto entry = std::find(list.begin(), list.end(), taken.get());
+        if (entry != list.end()) {
+            list.erase(entry);
+            if (list.empty())
+                m_byMac.erase(byMac);
+            unindexed = true;
+        }
+    }
+    // Indexed under a MAC it no longer has: the next lookup rebuilds.
+    if (!unindexed)
+        m_macIndexValid = false;
     return taken;
 }
 
 CDevice* CSystemModel::FindDeviceById(int32_t id) const
 {
-    for (const auto& device : m_devices)
-        if (device->GetId() == id)
-            return device.get();
-    return nullptr;
+    const auto it = m_byId.find(id);
+    return it == m_byId.end() ? nullptr : it->second;
 }
 
 CDevice* CSystemModel::FindDeviceByMac(const CMacAddress& mac) const
 {
-    for (const auto& device : m_devices)
-        if (device->GetMac() == mac)
-            return device.get();
+    CDeviceListLock lock(*this);
+    if (const std::vector<CDevice*>* devices = DevicesWithMac(mac)) {
+        for (CDevice* device : *devices)
+            if (device->GetMac() == mac)
+                return device;
+    }
+    return nullptr;
+}
+
+CDevice* CSystemModel::FindDeviceByModelAndMac(int32_t modelCode, const CMacAddress& mac) const
+{
+    CDeviceListLock lock(*this);
+    if (const std::vector<CDevice*>* devices = DevicesWithMac(mac)) {
+        for (CDevice* device : *devices)
+            if (device->GetModelCode() == modelCode && device->GetMac() == mac)
+                return device;
+    }
     return nullptr;
 }
 
 bool CSystemModel::IsKnownDevice(const CDevice& device) const
 {
     const CMacAddress mac = device.GetMac();
-    if (mac.IsZero())
-        return false;
-    CDeviceListLock lock(*this);
-    return std::any_of(m_devices.begin(), m_devices.end(), [&](const std::unique_ptr<CDevice>& d) {
-        return d->GetModelCode() == device.GetModelCode() && d->GetMac() == mac;
-    });
+    return !mac.IsZero() && FindDeviceByModelAndMac(device.GetModelCode(), mac);
 }
 
 void CSystemModel::GetPlaceholders(int32_t modelCode, std::vector<CDevice*>& placeholders) const
 {
     CDeviceListLock lock(*this);
-    for (const auto& device : m_devices) {
-        if (device->GetModelCode() == modelCode && device->GetMac().IsZero())
-            placeholders.push_back(device.get());
+    if (const std::vector<CDevice*>* devices = DevicesWithMac(CMacAddress())) {
+        for (CDevice* device : *devices)
+            if (device->GetModelCode() == modelCode && device->GetMac().IsZero())
+                placeholders.push_back(device);
     }
 }
 
@@ -227,6 +268,10 @@ std::vector<std::unique_ptr<CDevice>> CSystemModel::Clear()
     {
         CDeviceListLock lock(*this);
         devices.swap(m_devices);
+        m_byId.clear();
+        m_byMac.clear();
+        m_macIndexValid = true;
+        m_macIndexChanges = g_macChanges.load(std::memory_order_acquire);
     }
     m_linkGroups.clear();
     m_snapshots.clear();
@@ -242,6 +287,7 @@ void CSystemModel::TakeImage(SSystemImage& image)
         CDeviceListLock lock(*this);
         m_fileProperties = image.properties;
         m_devices = std::move(image.devices);
+        RebuildIndexes();
     }
     m_linkGroups = std::move(image.linkGroups);
     m_racks = std::move(image.racks);
@@ -300,4 +346,50 @@ void CSystemModel::ClearFoundDevices()
         found.swap(m_foundDevices);
     }
     DisconnectAndDelete(found);
+}
+
+// --- The indexes ----------------------------------------------------------------------
+
+std::size_t CSystemModel::SMacHash::operator()(const CMacAddress& mac) const
+{
+    uint64_t key = 0;
+    for (uint8_t b : mac.bytes)
+        key = (key << 8) | b;
+    return std::hash<uint64_t>()(key);
+}
+
+void CSystemModel::NoteMacChanged()
+{
+    g_macChanges.fetch_add(1, std::memory_order_release);
+}
+
+void CSystemModel::IndexDevice(CDevice* device)
+{
+    m_byId.emplace(device->GetId(), device);
+    m_byMac[device->GetMac()].push_back(device);
+}
+
+const std::vector<CDevice*>* CSystemModel::DevicesWithMac(const CMacAddress& mac) const
+{
+    // The count is read before the MACs: a change counted after it is seen
+    // by the next lookup.
+    const uint64_t changes = g_macChanges.load(std::memory_order_acquire);
+    if (!m_macIndexValid || changes != m_macIndexChanges) {
+        m_byMac.clear();
+        for (const auto& device : m_devices)
+            m_byMac[device->GetMac()].push_back(device.get());
+        m_macIndexChanges = changes;
+        m_macIndexValid = true;
+    }
+    const auto it = m_byMac.find(mac);
+    return it == m_byMac.end() ? nullptr : &it->second;
+}
+
+void CSystemModel::RebuildIndexes()
+{
+    m_byId.clear();
+    m_byId.reserve(m_devices.size());
+    for (const auto& device : m_devices)
+        m_byId.emplace(device->GetId(), device.get());
+    m_macIndexValid = false;
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <boost/thread/lock_guard.hpp>
@@ -22,7 +23,8 @@ struct SSystemImage;
 // snapshots, the remote control file, the file's header and the devices found
 // online that wait for the user. It belongs to the user-interface thread;
 // discovery reads the device list on the I/O thread under the device-list
-// lock, and the found devices have a mutex of their own.
+// lock, and the found devices have a mutex of their own. Devices are found
+// by id and by MAC through indexes that change under the same lock.
 class CSystemModel
 {
 public:
@@ -47,12 +49,16 @@ public:
     CSystemModel& operator=(const CSystemModel&) = delete;
 
     // --- Devices: changed under the lock, read freely on the owning thread.
+    // Where two devices share an id or a MAC, the first in the list is found.
     const std::vector<std::unique_ptr<CDevice>>& GetDevices() const { return m_devices; }
     void AppendDevice(std::unique_ptr<CDevice> device);
     // Null when the device is not in the list.
     std::unique_ptr<CDevice> TakeDevice(const CDevice* device);
     CDevice* FindDeviceById(int32_t id) const;
+    // Any thread: takes the lock, as a MAC may change on any thread.
     CDevice* FindDeviceByMac(const CMacAddress& mac) const;
+    // Any thread: the first device of that model code and MAC.
+    CDevice* FindDeviceByModelAndMac(int32_t modelCode, const CMacAddress& mac) const;
     // Any thread: a device of the same model code and the same non-zero MAC.
     bool IsKnownDevice(const CDevice& device) const;
     // Any thread: devices of that model code never matched to hardware.
@@ -121,9 +127,31 @@ public:
     // Each is disconnected when needed, then deleted.
     void ClearFoundDevices();
 
+    // Any thread, from CDevice::SetMac once the MAC is stored: every system's
+    // index by MAC is rebuilt before its next use.
+    static void NoteMacChanged();
+
 private:
+    struct SMacHash {
+        std::size_t operator()(const CMacAddress& mac) const;
+    };
+    using MacIndex = std::unordered_map<CMacAddress, std::vector<CDevice*>, SMacHash>;
+
+    // Lock held. The devices of that MAC in list order, rebuilt first when
+    // any MAC changed since the index was built.
+    const std::vector<CDevice*>* DevicesWithMac(const CMacAddress& mac) const;
+    void IndexDevice(CDevice* device);
+    void RebuildIndexes();
+
     mutable boost::recursive_mutex m_devicesMutex;
     std::vector<std::unique_ptr<CDevice>> m_devices;
+    // Under m_devicesMutex, with the list. A MAC may change on any thread
+    // without the list's lock, so that index is checked against the count of
+    // MAC changes before each use.
+    std::unordered_map<int32_t, CDevice*> m_byId;
+    mutable MacIndex m_byMac;
+    mutable uint64_t m_macIndexChanges = 0;
+    mutable bool m_macIndexValid = true;
     CFileProperties m_fileProperties;
     std::vector<std::unique_ptr<CRack>> m_racks;
     std::vector<std::unique_ptr<CLinkGroup>> m_linkGroups;

@@ -41,6 +41,47 @@ TEST(SystemModel, ADeviceIsFoundByIdOrMacAndHandedOutOnce)
     EXPECT_EQ(model.GetDevices().size(), 1u);
 }
 
+// The indexes must follow the list through every change: a device that
+// leaves, a second device of one id or MAC, a MAC set while in the list, a
+// cleared system and an image taken whole.
+TEST(SystemModel, TheIndexesFollowTheListThroughEveryChange)
+{
+    CSystemModel model;
+    model.AppendDevice(Device(3, 0x13));
+    model.AppendDevice(Device(3, 0x13)); // a damaged system's second device of one id and MAC
+    model.AppendDevice(Device(8));
+    CDevice* first = model.GetDevices()[0].get();
+    CDevice* second = model.GetDevices()[1].get();
+    CDevice* placeholder = model.GetDevices()[2].get();
+    EXPECT_EQ(model.FindDeviceById(3), first);
+    EXPECT_EQ(model.FindDeviceByMac(MacEndingIn(0x13)), first);
+    std::unique_ptr<CDevice> taken = model.TakeDevice(first);
+    EXPECT_EQ(model.FindDeviceById(3), second);
+    EXPECT_EQ(model.FindDeviceByMac(MacEndingIn(0x13)), second);
+
+    placeholder->SetMac(MacEndingIn(0x18)); // matched to hardware
+    EXPECT_EQ(model.FindDeviceByMac(MacEndingIn(0x18)), placeholder);
+    EXPECT_EQ(model.FindDeviceByModelAndMac(TestModel::Selva, MacEndingIn(0x18)), placeholder);
+    EXPECT_EQ(model.FindDeviceByModelAndMac(TestModel::Kora, MacEndingIn(0x18)), nullptr);
+    EXPECT_EQ(model.FindDeviceByMac(CMacAddress()), nullptr);
+    second->SetMac(MacEndingIn(0x23));
+    EXPECT_EQ(model.FindDeviceByMac(MacEndingIn(0x13)), nullptr);
+    model.TakeDevice(second).reset();
+    EXPECT_EQ(model.FindDeviceById(3), nullptr);
+    EXPECT_EQ(model.FindDeviceByMac(MacEndingIn(0x23)), nullptr);
+
+    std::vector<std::unique_ptr<CDevice>> cleared = model.Clear();
+    EXPECT_EQ(model.FindDeviceById(8), nullptr);
+    EXPECT_EQ(model.FindDeviceByMac(MacEndingIn(0x18)), nullptr);
+    SSystemImage image;
+    image.devices.push_back(Device(5, 0x15));
+    model.TakeImage(image);
+    EXPECT_EQ(model.FindDeviceById(5), model.GetDevices()[0].get());
+    EXPECT_EQ(model.FindDeviceByMac(MacEndingIn(0x15)), model.GetDevices()[0].get());
+    EXPECT_EQ(model.TakeNextId(), 1);
+    EXPECT_EQ(model.TakeNextId(), 2);
+}
+
 TEST(SystemModel, TheNextIdPassesOverTakenIdsAndMayBeTakenUnderTheDeviceListLock)
 {
     CSystemModel model;
