@@ -502,6 +502,11 @@ TEST_F(UsbProbe, DiscoveryRepeatsAtTheFirstRepeatThenAtEachRepeatOfTheTimings)
     const std::vector<STransfer> asked = probes();
     ASSERT_GE(asked.size(), 3u);
     const CTransportTimings timings = ShortTransportTimings();
-    EXPECT_GE(asked[1].at - asked[0].at, std::chrono::milliseconds(timings.discoveryFirstRepeatMs));
-    EXPECT_GE(asked[2].at - asked[1].at, std::chrono::milliseconds(timings.discoveryRepeatMs));
+    // The timer is armed a moment before the first probe is stamped, so a
+    // repeat may be stamped a hair under its period after it.
+    const auto slack = 10ms;
+    EXPECT_GE(asked[1].at - asked[0].at, std::chrono::milliseconds(timings.discoveryFirstRepeatMs) - slack);
+    EXPECT_GE(asked[2].at - asked[1].at, std::chrono::milliseconds(timings.discoveryRepeatMs) - slack);
+    // The first repeat waits for the first period, not the later one.
+    EXPECT_GT(asked[1].at - asked[0].at, std::chrono::milliseconds(timings.discoveryRepeatMs) + slack);
 }
