@@ -18,6 +18,7 @@
 #include "core/system/MainWindowMessages.h"
 #include "core/system/ThreadChecks.h"
 #include "core/transport/DeviceConnection.h"
+#include "core/transport/IdleTickGrid.h"
 #include "platform/UsbBridge.h"
 
 namespace asio = boost::asio;
@@ -53,7 +54,8 @@ bool IsBridgeLost(CP213xStatus status)
 
 CCoreNetwork::CCoreNetwork(CCore& core, const CCoreEnvironment& environment)
     : m_core(core), m_interfaceReader(environment.interfaceReader), m_bridgeBackend(environment.usbBridge),
-      m_timings(environment.timings)
+      m_timings(environment.timings),
+      m_idleGrid(std::make_shared<CIdleTickGrid>(m_io.GetContext(), m_timings.idleTickMs))
 {
 }
 
@@ -62,6 +64,8 @@ CCoreNetwork::~CCoreNetwork()
     // The sockets and the timer go before the I/O context they belong to.
     Stop();
     m_io.Stop();
+    // A connection that outlives the network keeps the grid, not its timer.
+    m_idleGrid->Close();
 }
 
 template <class Handler>
@@ -83,7 +87,7 @@ auto CCoreNetwork::Guarded(uint64_t generation, Handler handler)
 
 std::unique_ptr<CDeviceConnectionInterface> CCoreNetwork::CreateDeviceConnection(CDevice& device)
 {
-    return std::make_unique<CDeviceConnection>(device, m_io.GetContext(), m_timings);
+    return std::make_unique<CDeviceConnection>(device, m_io.GetContext(), m_timings, m_idleGrid);
 }
 
 std::vector<std::string> CCoreNetwork::GetLocalAdapters() const

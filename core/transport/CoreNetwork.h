@@ -17,6 +17,7 @@
 #include "core/transport/LocalAdapters.h"
 
 class CCore;
+class CIdleTickGrid;
 class CMessage;
 class CUsbBridgeBackend;
 struct CCoreEnvironment;
@@ -94,5 +95,7 @@ private:
     const std::shared_ptr<CUsbBridgeBackend> m_bridgeBackend;                // null: libusb
     const CTransportTimings m_timings;
     CIoThread m_io;
+    // The idle ticks of every device connection; closed before m_io goes.
+    const std::shared_ptr<CIdleTickGrid> m_idleGrid;
     std::shared_ptr<SState> m_state = std::make_shared<SState>();
 };
