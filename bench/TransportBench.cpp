@@ -1,6 +1,7 @@
 // The device transport on loopback: one parameter change through the queue,
 // the socket and the simulated device's acknowledgement, beside a bare UDP
-// echo between two sockets; and what the tick timers of 100 idle devices cost.
+// echo between two sockets in the same run; and what 100 idle devices cost
+// the I/O thread.
 #include "core/system/Core.h"
 #include "core/system/DSPDevice.h"
 #include "core/system/FamilyRegistry.h"
@@ -15,14 +16,18 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
 using boost::asio::ip::udp;
+using Clock = std::chrono::steady_clock;
 
 class CBenchDevice : public CDSPDevice
 {
@@ -33,17 +38,38 @@ public:
     int DrawTile(CGraphics*, const CRectangle&) override { return 0; }
     int DrawTileChannelNames(CGraphics*, bool, const CPointValue&) override { return 0; }
     CRectangle DrawTileMeters(CGraphics*, const CRectangle&) override { return {}; }
+    // The I/O thread, as the transport reports the device's acknowledgement.
+    void OnAcknowledged(int32_t) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_ackMutex);
+            ++m_acks;
+        }
+        m_ackArrived.notify_one();
+    }
 
     void Queue(std::unique_ptr<CMessage> message)
     {
         CScopedLock lock(*this);
         QueueMessage(std::move(message));
     }
-    bool IsIdle()
+    uint64_t Acks()
     {
-        CScopedLock lock(*this);
-        return IsQueueIdle();
+        std::lock_guard<std::mutex> lock(m_ackMutex);
+        return m_acks;
     }
+    // Woken by the acknowledgement itself, so that no polling interval is
+    // measured along with it.
+    bool WaitForAcks(uint64_t count, std::chrono::milliseconds timeout)
+    {
+        std::unique_lock<std::mutex> lock(m_ackMutex);
+        return m_ackArrived.wait_for(lock, timeout, [&] { return m_acks >= count; });
+    }
+
+private:
+    std::mutex m_ackMutex;
+    std::condition_variable m_ackArrived;
+    uint64_t m_acks = 0;
 };
 
 // The real transport on the devices' own timings. The benches never go
@@ -59,35 +85,95 @@ CCoreEnvironment TransportEnvironment()
 template <class Condition>
 bool WaitFor(Condition condition, std::chrono::milliseconds timeout)
 {
-    const auto end = std::chrono::steady_clock::now() + timeout;
+    const auto end = Clock::now() + timeout;
     while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end)
+        if (Clock::now() >= end)
             return false;
-        std::this_thread::sleep_for(20us);
+        std::this_thread::sleep_for(1ms);
     }
     return true;
 }
 
-double CpuSeconds(int who)
+struct SThreadUsage {
+    double cpuSeconds = 0;
+    double contextSwitches = 0; // each a wake-up of a thread that waited, or a preemption
+};
+
+SThreadUsage Usage(int who)
 {
     rusage usage{};
     getrusage(who, &usage);
     auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return {seconds(usage.ru_utime) + seconds(usage.ru_stime),
+            static_cast<double>(usage.ru_nvcsw + usage.ru_nivcsw)};
 }
 
-// The CPU time of the I/O thread itself, read on that thread.
-double IoThreadCpuSeconds(CCore& core)
+// The I/O thread's own usage, read on that thread.
+SThreadUsage IoThreadUsage(CCore& core)
 {
-    auto result = std::make_shared<std::promise<double>>();
-    std::future<double> value = result->get_future();
-    boost::asio::post(core.GetIoContext(), [result] { result->set_value(CpuSeconds(RUSAGE_THREAD)); });
-    return value.wait_for(2s) == std::future_status::ready ? value.get() : 0.0;
+    auto result = std::make_shared<std::promise<SThreadUsage>>();
+    std::future<SThreadUsage> value = result->get_future();
+    boost::asio::post(core.GetIoContext(), [result] { result->set_value(Usage(RUSAGE_THREAD)); });
+    return value.wait_for(2s) == std::future_status::ready ? value.get() : SThreadUsage{};
+}
+
+// Two sockets on loopback, one answering every datagram from a thread of its
+// own as the simulated device does; an empty datagram ends it.
+class CUdpEcho
+{
+public:
+    CUdpEcho()
+        : m_echo(m_io, udp::endpoint(boost::asio::ip::address_v4::loopback(), 0)),
+          m_client(m_io, udp::endpoint(boost::asio::ip::address_v4::loopback(), 0))
+    {
+        m_client.connect(m_echo.local_endpoint());
+        m_thread = std::thread([this] {
+            std::vector<uint8_t> buffer(4096);
+            udp::endpoint from;
+            boost::system::error_code ec;
+            for (;;) {
+                const std::size_t n = m_echo.receive_from(boost::asio::buffer(buffer), from, 0, ec);
+                if (ec || n == 0)
+                    break;
+                m_echo.send_to(boost::asio::buffer(buffer.data(), n), from, 0, ec);
+            }
+        });
+    }
+    ~CUdpEcho()
+    {
+        boost::system::error_code ec;
+        m_client.send(boost::asio::buffer(m_frame.data(), 0), 0, ec);
+        m_thread.join();
+    }
+    // One change frame's worth of bytes there and back.
+    void RoundTrip()
+    {
+        m_client.send(boost::asio::buffer(m_frame));
+        benchmark::DoNotOptimize(m_client.receive(boost::asio::buffer(m_reply)));
+    }
+
+private:
+    boost::asio::io_context m_io;
+    udp::socket m_echo;
+    udp::socket m_client;
+    std::thread m_thread;
+    const std::vector<uint8_t> m_frame = std::vector<uint8_t>(20, 1);
+    std::vector<uint8_t> m_reply = std::vector<uint8_t>(4096);
+};
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
 }
 
 } // namespace
 
-static void BM_ParameterChangeRoundTrip(benchmark::State& state)
+// Each iteration: one change from the queue to the device's acknowledgement,
+// then one bare echo. Counters: the medians in microseconds and their ratio.
+static void BM_ParameterChangeBesideUdpEcho(benchmark::State& state)
 {
     CFamilyRegistry registry;
     CCore core(registry, TransportEnvironment());
@@ -97,6 +183,7 @@ static void BM_ParameterChangeRoundTrip(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
+    CUdpEcho echo;
     CBenchDevice device(&core, 1);
     device.SetIpAddress(peer->DeviceEndpoint().address().to_string());
     device.Connect(1);
@@ -105,52 +192,36 @@ static void BM_ParameterChangeRoundTrip(benchmark::State& state)
         device.Disconnect();
         return;
     }
+    std::this_thread::sleep_for(200ms); // idle, as a connection is between gestures
+    std::vector<double> changes;
+    std::vector<double> echoes;
     uint32_t level = 0;
     for (auto _ : state) {
+        const uint64_t acks = device.Acks();
+        const Clock::time_point start = Clock::now();
         // A gain change of channel 2 as its processing object builds it.
         device.Queue(std::make_unique<CMessage>(2, 3, 1, level++ % 2000, true));
-        if (!WaitFor([&] { return device.IsIdle(); }, 2s)) {
+        if (!device.WaitForAcks(acks + 1, 2s)) {
             state.SkipWithError("no acknowledgement");
             break;
         }
+        const Clock::time_point acknowledged = Clock::now();
+        echo.RoundTrip();
+        const Clock::time_point echoed = Clock::now();
+        const double change = std::chrono::duration<double>(acknowledged - start).count();
+        state.SetIterationTime(change);
+        changes.push_back(change * 1e6);
+        echoes.push_back(std::chrono::duration<double>(echoed - acknowledged).count() * 1e6);
     }
+    const double change = Median(changes);
+    const double bare = Median(echoes);
+    state.counters["change_us"] = change;
+    state.counters["echo_us"] = bare;
+    state.counters["change_per_echo"] = bare > 0 ? change / bare : 0;
     device.Disconnect();
 }
-BENCHMARK(BM_ParameterChangeRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(100)->UseRealTime();
+BENCHMARK(BM_ParameterChangeBesideUdpEcho)->Unit(benchmark::kMicrosecond)->Iterations(200)->UseManualTime();
 
-static void BM_BareUdpEcho(benchmark::State& state)
-{
-    boost::asio::io_context io;
-    udp::socket echo(io, udp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
-    udp::socket client(io, udp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
-    client.connect(echo.local_endpoint());
-    // Answers on a thread of its own, as the simulated device does; an empty
-    // datagram ends it.
-    std::thread echoer([&] {
-        std::vector<uint8_t> buffer(4096);
-        udp::endpoint from;
-        boost::system::error_code ec;
-        for (;;) {
-            const std::size_t n = echo.receive_from(boost::asio::buffer(buffer), from, 0, ec);
-            if (ec || n == 0)
-                break;
-            echo.send_to(boost::asio::buffer(buffer.data(), n), from, 0, ec);
-        }
-    });
-    const std::vector<uint8_t> frame(20, 1);
-    std::vector<uint8_t> reply(4096);
-    for (auto _ : state) {
-        client.send(boost::asio::buffer(frame));
-        benchmark::DoNotOptimize(client.receive(boost::asio::buffer(reply)));
-    }
-    client.send(boost::asio::buffer(frame.data(), 0));
-    echoer.join();
-}
-BENCHMARK(BM_BareUdpEcho)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-// 100 devices online and idle: the tick every 100 ms and a keep-alive after
-// each second of silence. Counters: CPU milliseconds per wall second of the
-// whole process (simulated devices included) and of the I/O thread alone.
 static void BM_IdleTicksOf100Devices(benchmark::State& state)
 {
     constexpr unsigned kDevices = 100;
@@ -181,14 +252,19 @@ static void BM_IdleTicksOf100Devices(benchmark::State& state)
         state.SkipWithError("not every device connected");
     } else {
         std::this_thread::sleep_for(1500ms); // past the first keep-alives
-        constexpr auto kInterval = 3s;
+        constexpr auto kInterval = 5s;
         for (auto _ : state) {
-            const double process = CpuSeconds(RUSAGE_SELF);
-            const double ioThread = IoThreadCpuSeconds(core);
+            const SThreadUsage process = Usage(RUSAGE_SELF);
+            const SThreadUsage ioThread = IoThreadUsage(core);
             std::this_thread::sleep_for(kInterval);
+            const SThreadUsage ioThreadAfter = IoThreadUsage(core);
             const double seconds = std::chrono::duration<double>(kInterval).count();
-            state.counters["process_cpu_ms_per_s"] = (CpuSeconds(RUSAGE_SELF) - process) * 1000 / seconds;
-            state.counters["io_thread_cpu_ms_per_s"] = (IoThreadCpuSeconds(core) - ioThread) * 1000 / seconds;
+            const double ioCpuMs = (ioThreadAfter.cpuSeconds - ioThread.cpuSeconds) * 1000 / seconds;
+            state.counters["process_cpu_ms_per_s"] = (Usage(RUSAGE_SELF).cpuSeconds - process.cpuSeconds) * 1000 / seconds;
+            state.counters["io_thread_cpu_ms_per_s"] = ioCpuMs;
+            state.counters["io_thread_core_percent"] = ioCpuMs / 10;
+            state.counters["io_thread_wakeups_per_s"] =
+                (ioThreadAfter.contextSwitches - ioThread.contextSwitches) / seconds;
         }
         std::size_t online = 0;
         for (auto& d : devices)

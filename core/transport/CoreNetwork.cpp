@@ -18,6 +18,7 @@
 #include "core/system/MainWindowMessages.h"
 #include "core/system/ThreadChecks.h"
 #include "core/transport/DeviceConnection.h"
+#include "core/transport/IdleTickGrid.h"
 #include "platform/UsbBridge.h"
 
 namespace asio = boost::asio;
@@ -42,6 +43,10 @@ constexpr uint32_t kBridgeReadSize = 256;
 constexpr auto kBridgeAnswerWait = std::chrono::milliseconds(20);
 constexpr auto kBridgeFailureWait = std::chrono::milliseconds(10);
 
+// Bounds what a network full of such devices can make the set hold.
+constexpr std::size_t kMaxSendersWithoutMac = 256;
+const char* const kBridgeSender = "the USB bridge";
+
 // A status after which the bridge is no longer there (unplugged, taken by
 // another program): closed, so that the next probe looks for it afresh.
 bool IsBridgeLost(CP213xStatus status)
@@ -53,7 +58,8 @@ bool IsBridgeLost(CP213xStatus status)
 
 CCoreNetwork::CCoreNetwork(CCore& core, const CCoreEnvironment& environment)
     : m_core(core), m_interfaceReader(environment.interfaceReader), m_bridgeBackend(environment.usbBridge),
-      m_timings(environment.timings)
+      m_timings(environment.timings),
+      m_idleGrid(std::make_shared<CIdleTickGrid>(m_io.GetContext(), m_timings.idleTickMs))
 {
 }
 
@@ -62,6 +68,8 @@ CCoreNetwork::~CCoreNetwork()
     // The sockets and the timer go before the I/O context they belong to.
     Stop();
     m_io.Stop();
+    // A connection that outlives the network keeps the grid, not its timer.
+    m_idleGrid->Close();
 }
 
 template <class Handler>
@@ -83,7 +91,7 @@ auto CCoreNetwork::Guarded(uint64_t generation, Handler handler)
 
 std::unique_ptr<CDeviceConnectionInterface> CCoreNetwork::CreateDeviceConnection(CDevice& device)
 {
-    return std::make_unique<CDeviceConnection>(device, m_io.GetContext(), m_timings);
+    return std::make_unique<CDeviceConnection>(device, m_io.GetContext(), m_timings, m_idleGrid);
 }
 
 std::vector<std::string> CCoreNetwork::GetLocalAdapters() const
@@ -139,6 +147,7 @@ void CCoreNetwork::Close(bool closeBridge)
 {
     SState& state = *m_state;
     ++state.generation;
+    state.senderWithoutMac.clear();
     if (closeBridge && state.bridge != 0) {
         CP213x_Close(state.bridge);
         state.bridge = 0;
@@ -276,12 +285,26 @@ void CCoreNetwork::ProbeUsbBridge(const CMessage& request)
         return;
     }
     CFrameView frame;
-    if (!ReadBridgeReply(answer.data(), std::min(read, kBridgeReadSize), frame))
+    if (!ReadBridgeReply(answer.data(), std::min(read, kBridgeReadSize), frame) || !HasMac(frame, kBridgeSender))
         return;
     auto found = std::make_unique<CDiscoveryReply>();
     found->reply = CMessage::FromFrame(frame);
     found->usbHandle = bridge;
     m_core.PostMainRecord(UWM_DISCOVERY_REPLY, 0, std::move(found));
+}
+
+bool CCoreNetwork::HasMac(const CFrameView& reply, const std::string& sender)
+{
+    // The readers of the replies made sure the identity is there.
+    const uint8_t* mac = reply.payload + kReplyMacOffset;
+    std::set<std::string>& logged = m_state->senderWithoutMac;
+    if (std::any_of(mac, mac + (kReplyIdentityLength - kReplyMacOffset), [](uint8_t b) { return b != 0; })) {
+        logged.erase(sender);
+        return true;
+    }
+    if (logged.size() < kMaxSendersWithoutMac && logged.insert(sender).second)
+        m_core.WriteLog("Discovery reply without a MAC address from " + sender + " ignored");
+    return false;
 }
 
 bool CCoreNetwork::IsBridgeInUse(CP213xHandle bridge) const
@@ -316,11 +339,14 @@ void CCoreNetwork::OnReceive(std::size_t slot, const error_code& error, std::siz
         CFrameView frame;
         switch (ReadBroadcastFrame(entry.buffer.data(), std::min(bytes, entry.buffer.size()), frame)) {
         case EBroadcastFrame::DeviceReply: {
+            const std::string sender = entry.sender.address().to_string();
+            if (!HasMac(frame, sender))
+                break;
             // The user-interface thread binds it: a new device builds its
             // panel, and the system belongs to that thread.
             auto found = std::make_unique<CDiscoveryReply>();
             found->reply = CMessage::FromFrame(frame);
-            found->ipText = entry.sender.address().to_string();
+            found->ipText = sender;
             m_core.PostMainRecord(UWM_DISCOVERY_REPLY, 0, std::move(found));
             break;
         }

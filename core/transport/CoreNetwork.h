@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "core/transport/LocalAdapters.h"
 
 class CCore;
+class CIdleTickGrid;
 class CMessage;
 class CUsbBridgeBackend;
 struct CCoreEnvironment;
@@ -72,6 +74,9 @@ private:
         std::unique_ptr<boost::asio::steady_timer> discoveryTimer; // null while offline
         std::array<SBroadcastSocket, kMaxBroadcastAdapters> sockets;
         CP213xHandle bridge = 0; // 0 while closed
+        // The senders whose replies carry no MAC, each logged once until it
+        // sends a MAC again or the network starts again.
+        std::set<std::string> senderWithoutMac;
     };
 
     template <class Handler>
@@ -88,11 +93,16 @@ private:
     void StartReceive(std::size_t slot);
     void OnReceive(std::size_t slot, const boost::system::error_code& error, std::size_t bytes);
     void RelayToDevices(const CFrameView& frame);
+    // The lock held. False for an information reply whose MAC is all zeros:
+    // no device has it, and each round of such replies would add another.
+    bool HasMac(const CFrameView& reply, const std::string& sender);
 
     CCore& m_core;
     const std::function<std::vector<CNetworkInterface>()> m_interfaceReader; // null: the machine's
     const std::shared_ptr<CUsbBridgeBackend> m_bridgeBackend;                // null: libusb
     const CTransportTimings m_timings;
     CIoThread m_io;
+    // The idle ticks of every device connection; closed before m_io goes.
+    const std::shared_ptr<CIdleTickGrid> m_idleGrid;
     std::shared_ptr<SState> m_state = std::make_shared<SState>();
 };

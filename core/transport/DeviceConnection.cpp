@@ -1,10 +1,13 @@
 #include "core/transport/DeviceConnection.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 
 #include <boost/asio/error.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <boost/thread/lock_guard.hpp>
 
 #include "core/codec/ProtocolCommands.h"
@@ -14,6 +17,7 @@
 #include "core/system/MainWindowMessages.h"
 #include "core/system/ThreadChecks.h"
 #include "core/transport/DeviceTransport.h"
+#include "core/transport/IdleTickGrid.h"
 #include "platform/UsbBridge.h"
 
 namespace asio = boost::asio;
@@ -22,9 +26,14 @@ using boost::system::error_code;
 
 namespace {
 
+// UTC from the system clock's count: microsec_clock's conversion takes the C
+// library's time zone lock, on every idle tick of every device.
 boost::posix_time::ptime Now()
 {
-    return boost::posix_time::microsec_clock::universal_time();
+    static const boost::posix_time::ptime epoch(boost::gregorian::date(1970, 1, 1));
+    const auto since = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    return epoch + boost::posix_time::microseconds(since.count());
 }
 
 bool IsAborted(const error_code& error)
@@ -39,9 +48,11 @@ bool IsZeroHeader(const uint8_t* header)
 
 } // namespace
 
-CDeviceConnection::CDeviceConnection(CDevice& device, asio::io_context& ioContext, const CTransportTimings& timings)
-    : m_device(device), m_ioContext(ioContext), m_timings(timings), m_lastReceiveTime(Now()),
-      m_lastIdleTickTime(m_lastReceiveTime)
+CDeviceConnection::CDeviceConnection(CDevice& device, asio::io_context& ioContext, const CTransportTimings& timings,
+                                     std::shared_ptr<CIdleTickGrid> idleGrid)
+    : m_device(device), m_ioContext(ioContext), m_timings(timings),
+      m_idleGrid(idleGrid ? std::move(idleGrid) : std::make_shared<CIdleTickGrid>(ioContext, timings.idleTickMs)),
+      m_lastReceiveTime(Now()), m_lastIdleTickTime(m_lastReceiveTime)
 {
 }
 
@@ -76,6 +87,19 @@ auto CDeviceConnection::Guarded(Handler handler)
             }
         }
     };
+}
+
+void CDeviceConnection::Unlock()
+{
+    if (m_onIdleGrid && !m_queuedWakePosted && !m_queue.IsEmpty()) {
+        try {
+            asio::post(m_ioContext, Guarded([this] { OnQueued(); }));
+            m_queuedWakePosted = true;
+        } catch (...) {
+            // No memory for the wake-up: the next idle tick sends it.
+        }
+    }
+    m_gate->mutex.unlock();
 }
 
 void CDeviceConnection::PostToMain(uint32_t message)
@@ -157,6 +181,7 @@ void CDeviceConnection::ArmConnectRetry()
 {
     if (!m_tickTimer)
         return;
+    LeaveIdleGrid();
     const uint64_t serial = ++m_tickSerial;
     m_tickTimer->expires_after(std::chrono::milliseconds(m_timings.connectRetryMs)); // cancels the tick
     m_tickTimer->async_wait(Guarded([this, serial](const error_code& error) {
@@ -207,6 +232,8 @@ void CDeviceConnection::CloseConnection()
 void CDeviceConnection::EndConnection()
 {
     ++m_gate->connection;
+    LeaveIdleGrid();
+    m_queuedWakePosted = false; // a wake-up on its way finds the connection gone
     error_code ignored;
     if (m_socket) {
         m_socket->shutdown(udp::socket::shutdown_both, ignored);
@@ -229,6 +256,7 @@ void CDeviceConnection::StartTick(uint32_t milliseconds)
 {
     if (!m_tickTimer)
         return;
+    LeaveIdleGrid();
     const uint64_t serial = ++m_tickSerial;
     m_tickTimer->expires_after(std::chrono::milliseconds(milliseconds));
     m_tickTimer->async_wait(Guarded([this, serial](const error_code& error) {
@@ -239,9 +267,42 @@ void CDeviceConnection::StartTick(uint32_t milliseconds)
 
 void CDeviceConnection::CancelTick()
 {
+    LeaveIdleGrid();
     ++m_tickSerial;
     if (m_tickTimer)
         m_tickTimer->cancel();
+}
+
+void CDeviceConnection::JoinIdleGrid()
+{
+    if (!m_tickTimer)
+        return;
+    CancelTick();
+    const uint64_t serial = m_tickSerial;
+    m_idleGrid->Join(this, Guarded([this, serial] {
+        if (serial != m_tickSerial)
+            return;
+        m_onIdleGrid = false; // the grid let go of it
+        OnTick(error_code());
+    }));
+    m_onIdleGrid = true;
+}
+
+void CDeviceConnection::LeaveIdleGrid()
+{
+    if (!m_onIdleGrid)
+        return;
+    m_onIdleGrid = false;
+    m_idleGrid->Leave(this);
+}
+
+void CDeviceConnection::OnQueued()
+{
+    m_queuedWakePosted = false;
+    if (!m_onIdleGrid || m_queue.IsEmpty())
+        return; // a tick came first
+    CancelTick();
+    OnTick(error_code());
 }
 
 void CDeviceConnection::OnTick(const error_code& error)
@@ -319,7 +380,7 @@ void CDeviceConnection::ProcessUdpQueue()
             m_socket->send(asio::buffer(keepAlive.GetFrame(), keepAlive.GetTotalLength()));
         }
     }
-    StartTick(m_timings.idleTickMs);
+    JoinIdleGrid();
 }
 
 void CDeviceConnection::AsyncSend(const CMessage& message)
@@ -351,7 +412,10 @@ void CDeviceConnection::OnSent(const error_code& error)
         // send, say). A message awaiting its answer goes through its resends
         // as if the datagram had been lost on the way, one that awaits
         // nothing is lost like such a datagram; either way the tick goes on.
-        StartTick(pending ? pending->GetTimeout() : m_timings.idleTickMs);
+        if (pending)
+            StartTick(pending->GetTimeout());
+        else
+            JoinIdleGrid();
         return;
     }
     ProcessQueue();
@@ -379,26 +443,39 @@ void CDeviceConnection::OnReceive(const error_code& error, std::size_t bytes)
     const auto capacity = static_cast<uint32_t>(std::max(m_device.GetChannelCapacity(), 0));
     m_reassemblyFill = 0; // nothing is carried between datagrams
     const std::size_t size = std::min(bytes, m_receiveBuffer.size());
+    bool released = false;
     for (const CFrameView& frame : CutDatagram(m_receiveBuffer.data(), size, capacity)) {
-        HandleFrame(frame);
+        released = HandleFrame(frame) || released;
         if (m_gate->connection != connection)
             return; // the family ended the connection
     }
     if (m_socket)
         StartReceive();
+    if (released) {
+        // The next message goes now, as after a send that awaits no reply,
+        // not at the released message's next tick.
+        CancelTick();
+        ProcessQueue();
+    } else if (m_onIdleGrid && !m_queue.IsEmpty()) {
+        // What the family queued in answer to an unasked frame.
+        CancelTick();
+        ProcessQueue();
+    }
 }
 
-void CDeviceConnection::HandleFrame(const CFrameView& frame)
+bool CDeviceConnection::HandleFrame(const CFrameView& frame)
 {
     AssertIoThread();
     const EFrameKind kind = ClassifyFrame(frame);
     const CMessage* pending = m_queue.GetPending();
     bool acknowledged = false;
+    bool released = false;
     if (pending && pending->ExpectsReply() && pending->GetTarget() == frame.target &&
         pending->GetIndex() == frame.index && pending->GetCommand() == frame.command) {
         acknowledged = kind == EFrameKind::Acknowledgement && frame.command != Command::KeepAlive &&
                        frame.command != Command::Meters;
-        m_queue.FinishPending(); // the next tick sends the next message
+        m_queue.FinishPending();
+        released = true;
     }
 
     bool signOfLife = false;
@@ -422,6 +499,7 @@ void CDeviceConnection::HandleFrame(const CFrameView& frame)
         m_lastReceiveTime = Now();
         m_retryCount = 0;
     }
+    return released;
 }
 
 // --- The USB bridge ------------------------------------------------------------

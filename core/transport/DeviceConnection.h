@@ -16,24 +16,30 @@
 #include "core/system/TransportTimings.h"
 
 class CDevice;
+class CIdleTickGrid;
 class CMessage;
 
 // A device's transport: connecting, the queue tick with its resends and
 // keep-alives, receiving over UDP and the USB bridge's transfer cycle, on the
 // network's I/O thread. It reaches its device only through the device's
 // public operations (its address and handle, its family's frame handlers and
-// queue rule, the core to post to).
+// queue rule, the core to post to). Over UDP a message goes out as soon as
+// the one before it is finished, and a connection with nothing to send ticks
+// on the network's shared idle grid.
 class CDeviceConnection final : public CDeviceConnectionInterface
 {
 public:
-    CDeviceConnection(CDevice& device, boost::asio::io_context& ioContext, const CTransportTimings& timings);
+    // Without a grid the connection makes one of its own on the context.
+    CDeviceConnection(CDevice& device, boost::asio::io_context& ioContext, const CTransportTimings& timings,
+                      std::shared_ptr<CIdleTickGrid> idleGrid = nullptr);
     // Ends whatever is left, without a message.
     ~CDeviceConnection() override;
     CDeviceConnection(const CDeviceConnection&) = delete;
     CDeviceConnection& operator=(const CDeviceConnection&) = delete;
 
     void Lock() override { m_gate->mutex.lock(); }
-    void Unlock() override { m_gate->mutex.unlock(); }
+    // What was queued on an idle connection is sent on the I/O thread at once.
+    void Unlock() override;
     CSendQueue& GetSendQueue() override { return m_queue; }
     void SuspendKeepAlives(bool suspended) override { m_keepAliveSuspended = suspended; }
     void Connect(int direction) override;
@@ -72,6 +78,12 @@ private:
     void StartTick(uint32_t milliseconds);
     void CancelTick();
     void OnTick(const boost::system::error_code& error);
+    // The idle tick, at the grid's next point; it replaces the tick timer's
+    // wait, and arming that timer leaves the grid.
+    void JoinIdleGrid();
+    void LeaveIdleGrid();
+    // Something was queued while the connection sat idle on the grid.
+    void OnQueued();
     void ProcessQueue();
     void ProcessUdpQueue();
     void AsyncSend(const CMessage& message);
@@ -79,7 +91,8 @@ private:
     void StartReceive();
     void OnReceive(const boost::system::error_code& error, std::size_t bytes);
     // One received frame: the pending match, the family, the sign of life.
-    void HandleFrame(const CFrameView& frame);
+    // True when it released the pending message.
+    bool HandleFrame(const CFrameView& frame);
     void ProcessUsbQueue();
     void WriteToBridge(const CMessage& message);
     void ReadFromBridge();
@@ -99,6 +112,12 @@ private:
     std::unique_ptr<boost::asio::ip::udp::socket> m_socket;
     // The queue tick, also the connect retry and the bridge's settle wait.
     std::unique_ptr<boost::asio::steady_timer> m_tickTimer;
+    const std::shared_ptr<CIdleTickGrid> m_idleGrid;
+    // On the grid: nothing pending, nothing queued at the last tick, and no
+    // wait on the tick timer.
+    bool m_onIdleGrid = false;
+    // A wake-up for what was queued is on its way to the I/O thread.
+    bool m_queuedWakePosted = false;
     std::vector<uint8_t> m_receiveBuffer = std::vector<uint8_t>(kReceiveBufferSize);
     std::vector<uint8_t> m_reassemblyBuffer = std::vector<uint8_t>(kReceiveBufferSize);
     uint32_t m_reassemblyFill = 0;

@@ -510,3 +510,39 @@ TEST_F(UsbProbe, DiscoveryRepeatsAtTheFirstRepeatThenAtEachRepeatOfTheTimings)
     // The first repeat waits for the first period, not the later one.
     EXPECT_GT(asked[1].at - asked[0].at, std::chrono::milliseconds(timings.discoveryRepeatMs) + slack);
 }
+
+TEST_F(UsbProbe, RepliesWithoutAMacAddNoDeviceAndEachRunOfThemIsLoggedOnce)
+{
+    const auto withMac = [&](const CMacAddress& mac) {
+        m_device.SetDeviceInfoPayload(CSimulatedDevice::DeviceInfoPayload(TestModel::Selva, mac, 92));
+    };
+    COnlineBench& bench = *m_bench;
+    const auto logged = [&] {
+        const std::string text = bench.core->GetLog().GetText();
+        std::size_t count = 0;
+        for (std::size_t at = text.find("without a MAC"); at != std::string::npos; at = text.find("without a MAC", at + 1))
+            ++count;
+        return count;
+    };
+    withMac(CMacAddress());
+    bench.GoOnline(0);
+    for (int i = 0; i < 4; ++i)
+        bench.core->SendDiscoveryMessage();
+    bench.window.Pump();
+    EXPECT_TRUE(bench.core->GetDevices().empty());
+    EXPECT_EQ(logged(), 1u);
+
+    // A reply with its MAC ends the run: the device joins, and the next
+    // replies without one are a run of their own.
+    withMac(MacEndingIn(0x40));
+    bench.core->SendDiscoveryMessage();
+    bench.window.Pump();
+    ASSERT_EQ(bench.core->GetDevices().size(), 1u);
+    bench.Last().SetConnected(false); // so that the bridge is asked again
+    withMac(CMacAddress());
+    for (int i = 0; i < 3; ++i)
+        bench.core->SendDiscoveryMessage();
+    bench.window.Pump();
+    EXPECT_EQ(bench.core->GetDevices().size(), 1u);
+    EXPECT_EQ(logged(), 2u);
+}

@@ -31,7 +31,73 @@ protected:
     DefaultTimingsTransportTest() : TransportTest(CTransportTimings{}) {}
 };
 
+// Idle ticks and a pending message's ticks far longer than any wait here:
+// whatever reaches the device before one could have passed came without it.
+constexpr uint32_t kLongTickMs = 600000;
+
+class LongTicksTransportTest : public TransportTest
+{
+protected:
+    LongTicksTransportTest() : TransportTest(LongTicks()) {}
+    static CTransportTimings LongTicks()
+    {
+        CTransportTimings timings = ShortTransportTimings();
+        timings.idleTickMs = kLongTickMs;
+        timings.keepAliveStepMs = kLongTickMs;
+        return timings;
+    }
+    static std::unique_ptr<CMessage> Change(int32_t channel, uint32_t value)
+    {
+        auto message = std::make_unique<CMessage>(channel, 3, 1, value, true);
+        message->SetTimeout(kLongTickMs);
+        return message;
+    }
+};
+
 } // namespace
+
+TEST_F(LongTicksTransportTest, AChangeOnAnIdleConnectionLeavesWithoutWaitingForATick)
+{
+    auto peer = StartPeer();
+    ASSERT_TRUE(peer);
+    CTransportTestDevice& device = AddDevice(AddressOf(*peer));
+    device.Connect(1);
+    ASSERT_TRUE(WaitForPost(UWM_DEVICE_CONNECTED, device, 2s));
+    ASSERT_TRUE(device.IsIdle());
+
+    for (uint32_t value : {5u, 6u}) { // the second after the first was answered
+        device.Queue(Change(2, value));
+        const auto sent = peer->WaitForFrame(1, 20s, peer->LastSequence());
+        ASSERT_TRUE(sent) << value;
+        EXPECT_EQ(GetU32LE(sent->frame.GetPayload()), value);
+        ASSERT_TRUE(WaitUntil([&] { return device.IsIdle(); }, 20s)) << value;
+    }
+    EXPECT_EQ(device.Acknowledged(), (std::vector<int32_t>{1, 1}));
+}
+
+// Each reply sends the next change: ten changes take ten round trips and not
+// one tick, and none is sent twice.
+TEST_F(LongTicksTransportTest, ABurstOfChangesIsAcknowledgedOneRoundTripAfterAnother)
+{
+    auto peer = StartPeer();
+    ASSERT_TRUE(peer);
+    CTransportTestDevice& device = AddDevice(AddressOf(*peer));
+    device.Connect(1);
+    ASSERT_TRUE(WaitForPost(UWM_DEVICE_CONNECTED, device, 2s));
+
+    constexpr int kChanges = 10;
+    for (int channel = 0; channel < kChanges; ++channel)
+        device.Queue(Change(channel, 100u + static_cast<uint32_t>(channel)));
+    ASSERT_TRUE(WaitUntil([&] { return device.Acknowledged().size() == kChanges; }, 20s));
+    EXPECT_TRUE(device.IsIdle());
+    const auto sent = FramesOf(*peer, 1);
+    ASSERT_EQ(sent.size(), static_cast<std::size_t>(kChanges));
+    for (int channel = 0; channel < kChanges; ++channel) {
+        EXPECT_EQ(sent[channel].frame.GetTarget(), channel);
+        EXPECT_EQ(GetU32LE(sent[channel].frame.GetPayload()), 100u + static_cast<uint32_t>(channel));
+    }
+    EXPECT_TRUE(FramesOf(*peer, Command::KeepAlive).empty());
+}
 
 TEST_F(TransportTest, QueuedChangesReachTheDeviceOnceEachAndInOrder)
 {

@@ -1,0 +1,53 @@
+// The shared idle tick on a context the test runs itself.
+#include <chrono>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/io_context.hpp>
+
+#include "core/transport/IdleTickGrid.h"
+
+using namespace std::chrono_literals;
+
+TEST(IdleTickGridTest, MembersDueAtOnePointAreTickedByOneWakeUpOncePerJoin)
+{
+    boost::asio::io_context context;
+    auto grid = std::make_shared<CIdleTickGrid>(context, 5);
+    int a = 0;
+    int b = 0;
+    int left = 0;
+    int replaced = 0;
+    grid->Join(&a, [&] { ++a; });
+    grid->Join(&b, [&] { ++replaced; });
+    grid->Join(&b, [&] { ++b; });
+    grid->Join(&left, [&] { ++left; });
+    grid->Leave(&left);
+
+    EXPECT_EQ(context.run_one_for(2s), 1u); // one timer handler for them all
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(replaced, 0);
+
+    // A member that joins again from its tick is ticked at the next point;
+    // with no member left the timer is not armed again.
+    EXPECT_TRUE(context.stopped());
+    context.restart();
+    grid->Join(&a, [&] {
+        if (++a < 3)
+            grid->Join(&a, [&] { ++a; });
+    });
+    EXPECT_EQ(context.run_for(2s), 2u);
+    EXPECT_EQ(a, 3);
+    EXPECT_EQ(b, 1);
+    EXPECT_TRUE(context.stopped()); // nothing left to wait for
+
+    context.restart();
+    grid->Join(&b, [&] { ++b; });
+    grid->Close();
+    grid->Join(&a, [&] { ++a; });
+    context.run_for(50ms);
+    EXPECT_EQ(a, 3);
+    EXPECT_EQ(b, 1);
+}
