@@ -154,31 +154,11 @@ int CDEQControl::HitTestHandle(const CPointValue& point) const
 
 void CDEQControl::OnMouse(int code, const CPointValue& point, unsigned, std::vector<CRectangle>& rects, int notches)
 {
+    if (TakeOrReleaseHandle(code, point, rects))
+        return;
     constexpr int32_t kObject = ObjectNumber::DynamicEq;
     const bool selectionValid = m_selected >= 0 && static_cast<std::size_t>(m_selected) < m_bands.size();
     switch (code) {
-    case MouseLeftDown: {
-        if (!IsGraphEnabled())
-            return;
-        const int hit = HitTestHandle(point);
-        if (hit >= 0) {
-            m_selected = hit;
-            m_dragging = true;
-            m_undoRecorded = false;
-            rects.push_back(GetRect());
-            if (m_owner)
-                m_owner->SetCapturedControl(this);
-        } else if (m_selected != -1) {
-            m_selected = -1;
-            rects.push_back(GetRect());
-        }
-        return;
-    }
-    case MouseLeftUp:
-        m_dragging = false;
-        if (m_owner)
-            m_owner->SetCapturedControl(nullptr);
-        return;
     case MouseMove: {
         int32_t gain = 0;
         uint32_t frequency = 0;

@@ -29,9 +29,7 @@ public:
     void AddBand(const CDEQObj* band);
 
     void UpdateResponse();
-    int GetSelectedBand() const { return m_selected; }
-    bool IsDragging() const { return m_dragging; }
-    int HitTestHandle(const CPointValue& point) const;
+    int HitTestHandle(const CPointValue& point) const override;
     CRectangle GetHandleRect(std::size_t band) const;
 
     void EvaluateSection(std::size_t band, double b2, double b1, double b0, double a2, double a1, double a0,
@@ -49,7 +47,4 @@ private:
     bool IsSwitchedOff(std::size_t band) const;
     void DrawLiveFill(CGraphics& graphics, std::size_t band);
 
-    int m_selected = -1;
-    bool m_dragging = false;
-    bool m_undoRecorded = false;
 };

@@ -11,6 +11,7 @@
 #include "core/system/ParameterRouter.h"
 #include "core/system/UndoRedoObject.h"
 #include "platform/Graphics.h"
+#include "platform/InputCodes.h"
 
 namespace {
 
@@ -340,6 +341,34 @@ void CEQGraphControl::WriteValue(const CParameterValue& value, std::vector<CRect
 {
     if (CParameterRouter* router = GetRouter())
         router->SetParameterValue(value, rects, m_owner, true, false, true);
+}
+
+bool CEQGraphControl::TakeOrReleaseHandle(int code, const CPointValue& point, std::vector<CRectangle>& rects)
+{
+    if (code == MouseLeftDown) {
+        if (!IsGraphEnabled())
+            return true;
+        const int hit = HitTestHandle(point);
+        if (hit >= 0) {
+            m_selected = hit;
+            m_dragging = true;
+            m_undoRecorded = false;
+            rects.push_back(GetRect());
+            if (m_owner)
+                m_owner->SetCapturedControl(this);
+        } else if (m_selected != -1) {
+            m_selected = -1;
+            rects.push_back(GetRect());
+        }
+        return true;
+    }
+    if (code == MouseLeftUp) {
+        m_dragging = false;
+        if (m_owner)
+            m_owner->SetCapturedControl(nullptr);
+        return true;
+    }
+    return false;
 }
 
 bool CEQGraphControl::IsGraphEnabled()

@@ -72,6 +72,12 @@ public:
     // each held to its axis; false, and nothing set, when nothing maps.
     bool PointToValues(const CPointValue& point, int32_t& gain, uint32_t& frequency) const;
 
+    int GetSelectedBand() const { return m_selected; }
+    bool IsDragging() const { return m_dragging; }
+    // The first band whose handle holds the panel point; -1 for none (a
+    // graph without handles).
+    virtual int HitTestHandle(const CPointValue&) const { return -1; }
+
 protected:
     // extraPoint: the parametric graph's arrays hold one entry past the plot.
     CEQGraphControl(CBaseControlPanel* owner, int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -136,6 +142,10 @@ protected:
     CParameterValue ReadValue(int32_t object, int32_t parameter, int32_t band);
     void WriteValue(const CParameterValue& value, std::vector<CRectangle>& rects);
     bool IsGraphEnabled();
+    // The press that takes a handle (or drops the selection) and the release
+    // that ends a drag, alike in the graphs with handles; true when the event
+    // was one of them.
+    bool TakeOrReleaseHandle(int code, const CPointValue& point, std::vector<CRectangle>& rects);
     // One undo step of the band's values of these parameters, as they are now.
     void PushBandUndo(int32_t object, std::initializer_list<int32_t> parameters, int32_t band);
     // A value of this graph's device and channel.
@@ -150,6 +160,9 @@ protected:
     CColour m_accent{0xFF4B5A4Bu};
     CColour m_curve{0xFFAFFFCDu};
     CColour m_secondary{0xFF000000u};
+    int m_selected = -1;
+    bool m_dragging = false;
+    bool m_undoRecorded = false; // this drag's undo step is pushed
 
 private:
     void ReplaceRgb(CColour& target, const CColour& colour);

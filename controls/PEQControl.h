@@ -42,14 +42,12 @@ public:
     // Computes the dirty bands and sums the included ones: what Draw shows.
     void UpdateResponse();
     const std::vector<double>& GetResponsePhase() const { return m_responsePhase; }
-    int GetSelectedBand() const { return m_selected; }
-    bool IsDragging() const { return m_dragging; }
     bool IsPhaseShown() const { return m_phaseShown; }
     const CFontInfo& GetTitleFont() const { return m_titleFont; }
 
     // The first band whose handle holds the panel point, edges included; -1
     // for none. Crossovers have no handle and locked bands cannot be taken.
-    int HitTestHandle(const CPointValue& point) const;
+    int HitTestHandle(const CPointValue& point) const override;
     // Empty for a band without a handle.
     CRectangle GetHandleRect(std::size_t band) const;
 
@@ -71,11 +69,8 @@ private:
     uint32_t PhaseLabelColour() const;
 
     std::vector<CPEQControl*> m_linked;
-    int m_selected = -1;
-    bool m_dragging = false;
     bool m_phaseShown = false;
     bool m_showGlobal = false;
-    bool m_undoRecorded = false;
     CColour m_phaseColour{0xFF000000u};
     CFontInfo m_titleFont;
 };
