@@ -339,7 +339,8 @@ void CSidebarView::BeginRackRename()
 
 void CSidebarView::EndInPlaceEdit(int commit)
 {
-    if (m_renameRack == -1 || !m_renameBox.IsOpen())
+    // The box is open, or ending, exactly while the index is set.
+    if (m_renameRack == -1)
         return;
     // First, so that the focus loss the closing causes ends nothing again.
     const int index = m_renameRack;

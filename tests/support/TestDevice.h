@@ -173,6 +173,10 @@ public:
     void StorePreset(int slot) override { storedPresets.push_back(slot); }
     int GetPresetSlotCount() override { return presetSlots; }
     uint32_t GetFirmwareVersion() override { return firmwareVersion; }
+    int showControlPanelCalls = 0;
+    void ShowControlPanel() override { ++showControlPanelCalls; }
+    bool firmwareUpdateAvailable = false;
+    bool IsFirmwareUpdateAvailable() override { return firmwareUpdateAvailable; }
     // Records the path and answers upgradeStarts.
     bool UpgradeFirmware(const CString& path) override
     {
