@@ -187,6 +187,17 @@ CSizeValue CSidebarView::SetContentSize(const CSizeValue& requested)
     return m_contentSize;
 }
 
+void CSidebarView::PrepareFullRedraw()
+{
+    if (!m_surface || std::max(GetContentHeight(), m_visibleSize.height) == m_contentSize.height)
+        return;
+    CHostWindow* window = m_host ? m_host->GetHostWindow() : nullptr;
+    if (window)
+        RebuildSurface(window->GetClientWidth(), window->GetClientHeight());
+    else
+        RebuildSurface(m_visibleSize.width, m_visibleSize.height);
+}
+
 // --- Mouse -----------------------------------------------------------------------
 
 void CSidebarView::OnMouseEvent(int code, const CPointValue& point, unsigned, std::vector<CRectangle>& rects, int)

@@ -32,6 +32,9 @@ public:
     std::string GetToolTip(int x, int y) override;
     // At least the client's height: the racks' title bars and expanded tiles.
     CSizeValue SetContentSize(const CSizeValue& requested) override;
+    // A full repaint first rebuilds the surface when the racks grew or
+    // shrank, so that the scroll range follows devices added or removed.
+    void PrepareFullRedraw() override;
 
     // Clamped to the last device, and kept so; -1 without devices.
     int GetSelectedDeviceIndex() override;

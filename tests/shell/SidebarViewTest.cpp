@@ -313,3 +313,18 @@ TEST_F(SidebarRenameTest, DoubleClickNearTheExpanderStartsNoRename)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SidebarRenameTest, AFullRepaintFollowsTheRacksGrowingPastThePane)
+{
+    EXPECT_FALSE(view.GetWindow().IsScrollBarShown(ScrollBarKind::Vertical));
+    for (int i = 0; i < 5; ++i)
+        AddDevice("more");
+    view.RedrawAll();
+    EXPECT_EQ(Sidebar().GetContentSize().height, 260);
+    EXPECT_TRUE(view.GetWindow().IsScrollBarShown(ScrollBarKind::Vertical));
+    EXPECT_EQ(Sidebar().GetSurface()->GetHeight(), 260);
+}
+
+} // namespace
