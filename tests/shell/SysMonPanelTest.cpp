@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include "controls/ButtonControl.h"
 #include "core/codec/DrawingHelpers.h"
 #include "core/codec/ImageResource.h"
 #include "core/system/MainWindowMessages.h"
@@ -201,7 +202,7 @@ TEST_F(SysMonPanelTest, MeterUpdateRedrawsAndInvalidatesOnlyTheMetersAFullOneThe
 
 // --- Through the main window's messages ----------------------------------------------
 
-class SysMonMessagesTest : public SysMonPanelTest
+class MainWindowPanelsTest : public SysMonPanelTest
 {
 protected:
     static void SetUpTestSuite()
@@ -217,9 +218,9 @@ protected:
     }
     static QTemporaryDir* s_config;
 };
-QTemporaryDir* SysMonMessagesTest::s_config = nullptr;
+QTemporaryDir* MainWindowPanelsTest::s_config = nullptr;
 
-TEST_F(SysMonMessagesTest, ConnectionAndTileMessagesReachTheMonitorOnlyWhileItIsCurrent)
+TEST_F(MainWindowPanelsTest, ConnectionAndTileMessagesReachTheMonitorOnlyWhileItIsCurrent)
 {
     CTestDevice& device = Add("A", 120, 0);
     CMainDlg main(*core);
@@ -243,6 +244,20 @@ TEST_F(SysMonMessagesTest, ConnectionAndTileMessagesReachTheMonitorOnlyWhileItIs
         dispatcher.OnMessage(message, id, 1);
     EXPECT_EQ(device.meterTileDraws, tiles + 3);
     EXPECT_EQ(device.meterDraws, meters + 1);
+    core->SetMainWindow(&window);
+}
+
+TEST_F(MainWindowPanelsTest, PanesHostTheSystemPanelsAndThePreferencesHideTheMuteButton)
+{
+    CMainDlg main(*core);
+    EXPECT_EQ(main.GetLeftPane()->GetPanel(), &Sidebar());
+    EXPECT_EQ(main.GetToolbarView()->GetPanel(), &Toolbar());
+    ASSERT_TRUE(Toolbar().GetButton(CToolbarView::kGlobalMute).IsVisible());
+    CMainFrameInterface& frame = main;
+    frame.ShowGlobalMuteButton(false);
+    EXPECT_FALSE(Toolbar().GetButton(CToolbarView::kGlobalMute).IsVisible());
+    frame.ShowGlobalMuteButton(true);
+    EXPECT_TRUE(Toolbar().GetButton(CToolbarView::kGlobalMute).IsVisible());
     core->SetMainWindow(&window);
 }
 
