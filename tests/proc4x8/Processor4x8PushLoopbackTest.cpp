@@ -1,7 +1,11 @@
 // A push over the real transport to the simulated Selva on loopback, read
 // back through the simulated device's own decoding of the wire tables.
 #include <chrono>
+#include <functional>
+#include <future>
 #include <thread>
+
+#include <boost/asio/post.hpp>
 
 #include "core/transport/TransportEnvironment.h"
 #include "tests/peer/SimulatedSelva.h"
@@ -102,4 +106,47 @@ TEST(Processor4x8PushLoopback, TheSimulatedSelvaHoldsWhatThePushSent)
     EXPECT_FALSE(model.presets[2].headerSeen) << "an unused slot stays away";
     EXPECT_TRUE(model.presets[5].fir.namesSeen);
     EXPECT_FALSE(model.presets[1].fir.namesSeen) << "FIR off sends no names";
+}
+
+TEST(Processor4x8IoThread, SlotZeroUploadsAndRecallsFromTheIoThreadReachTheRecordsOnlyThroughTheHandOver)
+{
+    CFamilyRegistry registry;
+    CCoreEnvironment environment = OfflineNetworkEnvironment(ShortTransportTimings());
+    AddTransport(environment);
+    CCore core(registry, std::move(environment));
+    CFakeMainWindow window;
+    core.SetMainWindow(&window);
+    window.SetCore(&core);
+    auto owned = std::make_unique<CTest4x8Device>(&core, 1, 0, false);
+    auto& device = *static_cast<CTest4x8Device*>(core.AddDevice(std::move(owned), 0, false));
+    device.SetFirmware(100170);
+    device.SetPresetUsed(6, true);
+    device.GetPresetHeader(6).SetName("Recalled");
+    std::array<int32_t, 8 * 1024> taps{};
+    taps[3 * 1024] = 77;
+
+    auto onIoThread = [&](std::function<void()> work) {
+        std::promise<void> ran;
+        boost::asio::post(core.GetIoContext(), [&] {
+            work();
+            ran.set_value();
+        });
+        return ran.get_future().wait_for(5s) == std::future_status::ready;
+    };
+    ASSERT_TRUE(onIoThread([&] {
+        CDevice::CScopedLock lock(device);
+        device.UploadFirConfig(1, 0x08, taps, 0, {}, {}, 0);
+    }));
+    EXPECT_EQ(device.GetCurrentHeader().firMode, 0);
+    window.Pump();
+    EXPECT_EQ(device.GetCurrentHeader().firMode, 1);
+    EXPECT_EQ(device.GetCurrentSettings().firCoefficients[3 * 1024], 77);
+
+    ASSERT_TRUE(onIoThread([&] { device.RecallPresetLocally(6); }));
+    EXPECT_EQ(device.GetInfo().currentPreset, 0);
+    window.Pump();
+    EXPECT_EQ(device.GetInfo().currentPreset, 7);
+    EXPECT_EQ(device.GetCurrentHeader().GetName(), "Recalled");
+    window.SetCore(nullptr);
+    core.SetMainWindow(nullptr);
 }
