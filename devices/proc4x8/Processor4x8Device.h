@@ -93,6 +93,12 @@ public:
     std::unique_ptr<CMessage> BuildChannelNamesMessage() const;
     std::unique_ptr<CMessage> BuildLinkMasksMessage() const;
 
+    // The routing wizard's duplicate of one channel onto another of the same
+    // side, inside the current settings: no mutex, no sends, no refresh (the
+    // caller sends the blocks). Channels outside 0-11 or of different sides
+    // copy nothing.
+    void CopyChannelSettings(int from, int to);
+
     CDeviceInfo& GetInfo() { return m_info; }
     CSelvaPresetHeader& GetCurrentHeader() { return m_currentHeader; }
     CSelvaSettings& GetCurrentSettings() { return *m_current; }
