@@ -26,7 +26,7 @@ CKoraLinkingPropPage::CKoraLinkingPropPage(SRoutingWizardData& data) : CWizardPa
             kBoxSize, 8);
     for (int r = 0; r < kInputs; ++r) {
         Add(kFirstInputLabel + r, EWizardControl::Label, std::string("Input ") + static_cast<char>('A' + r), 13,
-            kInputRowY[r], 30, 8);
+            kInputRowY[r], 34, 8);
         for (int c = 0; c < kInputs; ++c)
             Add(InputBox(r, c), EWizardControl::CheckBox, "", ColumnX(c), kInputRowY[r], kBoxSize, kBoxSize);
     }
@@ -34,7 +34,7 @@ CKoraLinkingPropPage::CKoraLinkingPropPage(SRoutingWizardData& data) : CWizardPa
     for (int c = 0; c < kOutputs; ++c)
         Add(kFirstOutputDigit + c, EWizardControl::Label, std::to_string(c + 1), ColumnX(c), 104, kBoxSize, 8);
     for (int r = 0; r < kOutputs; ++r) {
-        Add(kFirstOutputLabel + r, EWizardControl::Label, "Output " + std::to_string(r + 1), 13, kOutputRowY[r], 30,
+        Add(kFirstOutputLabel + r, EWizardControl::Label, "Output " + std::to_string(r + 1), 13, kOutputRowY[r], 34,
             8);
         for (int c = 0; c < kOutputs; ++c)
             Add(OutputBox(r, c), EWizardControl::CheckBox, "", ColumnX(c), kOutputRowY[r], kBoxSize, kBoxSize);

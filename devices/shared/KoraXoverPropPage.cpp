@@ -49,14 +49,14 @@ CKoraXoverPropPage::CKoraXoverPropPage(SRoutingWizardData& data) : CWizardPage(k
 {
     for (int p = 0; p < CXoverSettings::kPoints; ++p) {
         const int y = kPointY[p];
-        Add(kPointCaption + p, EWizardControl::Label, "", 8, y, 50, 8);
+        Add(kPointCaption + p, EWizardControl::Label, "", 8, y, 51, 8);
         Add(kFrequencyEdit + p, EWizardControl::Edit, "", 59, y, kEditWidth, kEditHeight);
         Add(kFrequencyUnit + p, EWizardControl::Label, "Hz", 101, y, 12, 8);
-        Add(kTypeCombo + p, EWizardControl::Combo, "", 113, y, 90, 100);
+        Add(kTypeCombo + p, EWizardControl::Combo, "", 113, y, 90, kEditHeight);
         if (p == CXoverSettings::kBands)
             break;
         const int by = kBandY[p];
-        Add(kBandCaption + p, EWizardControl::Label, "", 8, by, 50, 8);
+        Add(kBandCaption + p, EWizardControl::Label, "", 8, by, 51, 8);
         Add(kDelayLabel + p, EWizardControl::Label, "Delay", 59, by - kLabelAbove, kEditWidth, 8);
         Add(kDelayEdit + p, EWizardControl::Edit, "", 59, by, kEditWidth, kEditHeight);
         Add(kDelayUnit + p, EWizardControl::Label, "ms", 101, by, 12, 8);

@@ -21,14 +21,15 @@
 
 namespace {
 
-// Dialog units to pixels: a quarter of the average character width across,
-// an eighth of the font's height down.
+// Dialog units to pixels: a quarter of the letters' mean width across, an
+// eighth of the font's height down.
 struct SDialogUnits {
     explicit SDialogUnits(const QFont& font)
     {
         const QFontMetrics metrics(font);
-        baseX = metrics.averageCharWidth();
-        baseY = metrics.height();
+        const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+        baseX = std::max(1, (letters / 26 + 1) / 2);
+        baseY = std::max(1, metrics.height());
     }
     QRect Rect(const SWizardControl& c) const
     {

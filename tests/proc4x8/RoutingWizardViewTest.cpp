@@ -162,3 +162,29 @@ TEST_F(RoutingWizardView, RunningTheWizardGoesThroughTheModalHook)
     EXPECT_EQ(target.applies[0].mode, 4);
     EXPECT_EQ(target.namings, 1);
 }
+
+TEST_F(RoutingWizardView, PlacesTheControlsWhereThePagesResourcesPutThem)
+{
+    target.mode = 3;
+    Open();
+    // The reduced list's radios share the places of 1028 and 1029.
+    EXPECT_EQ(On<QRadioButton>(338, 1032)->geometry(), On<QRadioButton>(338, 1028)->geometry());
+    EXPECT_EQ(On<QRadioButton>(338, 1033)->geometry(), On<QRadioButton>(338, 1029)->geometry());
+    EXPECT_LT(On<QRadioButton>(338, 1031)->geometry().bottom(), On<QCheckBox>(338, 1035)->geometry().top());
+    // Columns evenly spaced, to the rounding of a pixel, and shared by both
+    // grids; the output grid below the input grid's reset button.
+    const int step = On<QCheckBox>(339, 1341)->x() - On<QCheckBox>(339, 1340)->x();
+    EXPECT_GT(step, On<QCheckBox>(339, 1340)->width() - 1);
+    for (int c = 1; c < 8; ++c)
+        EXPECT_NEAR(On<QCheckBox>(339, 1052 + c)->x() - On<QCheckBox>(339, 1052 + c - 1)->x(), step, 1) << c;
+    EXPECT_EQ(On<QCheckBox>(339, 1052)->x(), On<QCheckBox>(339, 1340)->x());
+    EXPECT_GT(On<QCheckBox>(339, 1052)->y(), On<QWidget>(339, 1239)->geometry().bottom());
+    // Point rows alternate with band rows down the crossover page.
+    int last = -1;
+    for (int id : {1218, 1205, 1219, 1206, 1220, 1207, 1221, 1208, 1222}) {
+        EXPECT_GT(On<QLineEdit>(340, id)->y(), last) << id;
+        last = On<QLineEdit>(340, id)->y();
+    }
+    EXPECT_LT(On<QLineEdit>(340, 1205)->geometry().right(), On<QLineEdit>(340, 1245)->x());
+    EXPECT_LT(On<QLineEdit>(340, 1245)->geometry().right(), On<QLineEdit>(340, 1249)->x());
+}
