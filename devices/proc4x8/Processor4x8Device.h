@@ -14,6 +14,7 @@
 #include "core/system/DSPDevice.h"
 #include "devices/proc4x8/FirCoefficients.h"
 #include "devices/proc4x8/SelvaPresetHeader.h"
+#include "devices/proc4x8/RoutingWizardTarget.h"
 #include "devices/proc4x8/SelvaSettings.h"
 #include "devices/shared/DeviceInfo.h"
 #include "platform/CString.h"
@@ -22,7 +23,7 @@ class CImageResource;
 class CProcessor4x8PanelHooks;
 struct SChannelFrame4x8;
 
-class CProcessor4x8Device : public CDSPDevice
+class CProcessor4x8Device : public CDSPDevice, public CRoutingWizardTarget
 {
 public:
     static constexpr int kPresetCount = 100;
@@ -129,6 +130,22 @@ public:
     // caller sends the blocks). Channels outside 0-11 or of different sides
     // copy nothing.
     void CopyChannelSettings(int from, int to);
+
+    // The routing wizard's target (Processor4x8Wizard.cpp).
+    int32_t GetWizardModelCode() const override { return GetModelCode(); }
+    uint32_t GetWizardSampleRate() const override { return m_info.sampleRate; }
+    int GetWizardOutputCount() override { return GetNumOutputs(); }
+    int GetWizardRoutingMode() const override { return m_currentHeader.routingMode; }
+    LinkMasks GetWizardLinkMasks() const override { return m_currentHeader.linkMasks; }
+    CControlPanelInterface* GetWizardPanel() override { return GetControlPanel(); }
+    // Rebuilds the current settings for the mode (reset, output mutes, the
+    // crossover, the matrix, the links and the leaders' copies) and queues
+    // them. The caller keeps the device busy so that the matrix changes leave
+    // the mode alone.
+    void ApplyRoutingWizard(int mode, const LinkMasks& linkMasks, const CXoverSettings& xover, bool applyXover,
+                            bool reset) override;
+    // The twelve names of the current header's mode, sent in the header.
+    void NameChannelsForRoutingMode() override;
 
     CDeviceInfo& GetInfo() { return m_info; }
     CSelvaPresetHeader& GetCurrentHeader() { return m_currentHeader; }
@@ -239,6 +256,9 @@ protected:
 
 private:
     int32_t ReferenceLevel() const;
+    // The routing wizard's reset: every channel's settings but the matrix,
+    // the FIR set and the names back to their defaults.
+    void ResetForRoutingWizard();
     void FillItemEntry(CRemoteItemEntry& entry, int32_t kind, int32_t channel, int32_t source) const;
     // Processor4x8Messages.cpp
     void OnFirmwareReply(int32_t command, uint32_t length, const uint8_t* payload);
