@@ -30,12 +30,14 @@ CPropertySheet::CPropertySheet(const QString& caption, bool applyButton)
     });
     // Key presses reach the focused control first; the application's filter
     // sees them before it does.
-    qApp->installEventFilter(this);
+    if (qApp)
+        qApp->installEventFilter(this);
 }
 
 CPropertySheet::~CPropertySheet()
 {
-    qApp->removeEventFilter(this);
+    if (qApp)
+        qApp->removeEventFilter(this);
 }
 
 void CPropertySheet::AddPage(QWidget* page, const QString& title)

@@ -27,13 +27,13 @@ void CWizardPage::Click(int id)
 
 void CWizardPage::SetText(int id, const std::string& text)
 {
-    if (SWizardControl* control = const_cast<SWizardControl*>(Find(id)))
+    if (SWizardControl* control = FindControl(id))
         control->text = text;
 }
 
 void CWizardPage::Select(int id, int index)
 {
-    SWizardControl* control = const_cast<SWizardControl*>(Find(id));
+    SWizardControl* control = FindControl(id);
     if (control && index >= -1 && index < static_cast<int>(control->items.size()))
         control->selection = index;
 }
@@ -41,6 +41,14 @@ void CWizardPage::Select(int id, int index)
 const SWizardControl* CWizardPage::Find(int id) const
 {
     for (const SWizardControl& control : m_controls)
+        if (control.id == id)
+            return &control;
+    return nullptr;
+}
+
+SWizardControl* CWizardPage::FindControl(int id)
+{
+    for (SWizardControl& control : m_controls)
         if (control.id == id)
             return &control;
     return nullptr;
@@ -93,9 +101,8 @@ SWizardControl& CWizardPage::Add(int id, EWizardControl kind, std::string text, 
 
 SWizardControl& CWizardPage::Control(int id)
 {
-    for (SWizardControl& control : m_controls)
-        if (control.id == id)
-            return control;
+    if (SWizardControl* control = FindControl(id))
+        return *control;
     // The pages name only the ids they added.
     throw std::logic_error("wizard control " + std::to_string(id));
 }

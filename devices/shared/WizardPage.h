@@ -75,6 +75,8 @@ protected:
     void SetCaption(int id, const std::string& text);
 
 private:
+    SWizardControl* FindControl(int id);
+
     int m_resourceId;
     std::string m_title;
     std::vector<SWizardControl> m_controls;

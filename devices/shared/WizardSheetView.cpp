@@ -1,5 +1,6 @@
 #include "devices/shared/WizardSheetView.h"
 
+#include <algorithm>
 #include <list>
 #include <map>
 
@@ -61,7 +62,6 @@ public:
     CPages(CWizardSheetView& view, CWizardSheet& sheet)
         : view(view), sheet(sheet), window(std::make_unique<CPropertySheet>(Text(sheet.GetCaption())))
     {
-        window->setObjectName(ControlName(0));
         window->SetKeyFilter([](int key) {
             return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
         });
