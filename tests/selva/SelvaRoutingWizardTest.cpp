@@ -1,10 +1,14 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include "core/system/MainWindowMessages.h"
+#include "devices/proc4x8/KoraRoutingWizardPropSheet.h"
 #include "devices/proc4x8/RoutingWizardTables.h"
+#include "devices/shared/WizardSheetView.h"
+#include "shell/ModalDialogHook.h"
 #include "tests/selva/SelvaFixture.h"
 #include "core/codec/ByteOrder.h"
 #include "tests/support/ByteHelpers.h"
@@ -382,4 +386,62 @@ TEST_F(SelvaRoutingWizard, NamingGivesEveryModesNamesInTheHeaderAfterTheApplysNa
     device->GetCurrentHeader().routingMode = 9;
     device->NameChannelsForRoutingMode();
     EXPECT_EQ(device->GetCurrentHeader().GetChannelName(0), "Input A");
+}
+
+namespace {
+
+// The sheet's view needs a widget application, though nothing is shown.
+class SelvaRoutingWizardSheet : public SelvaRoutingWizard
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "selva_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            s_app = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_app;
+        s_app = nullptr;
+    }
+    static inline QApplication* s_app = nullptr;
+};
+
+} // namespace
+
+TEST_F(SelvaRoutingWizardSheet, ReadsTheDeviceAndHandsItTheResult)
+{
+    device->GetCurrentHeader().routingMode = 4;
+    device->GetCurrentHeader().linkMasks = kMode4Links;
+    int runs = 0;
+    auto previous = CModalDialogHook<CWizardSheetView>::Set([&](CWizardSheetView& view) {
+        ++runs;
+        CWizardSheet& sheet = view.GetSheet();
+        CWizardPage& routing = *sheet.GetPage(0);
+        EXPECT_EQ(sheet.GetPageCount(), 3);
+        EXPECT_TRUE(routing.IsChecked(1030));
+        routing.Click(1029);
+        routing.Click(CKoraRoutingPropPage::kAutoNaming);
+        sheet.SetActivePage(2);
+        EXPECT_EQ(sheet.GetPage(2)->Find(CKoraXoverPropPage::kTypeCombo)->items.size(), 12u);
+        sheet.GetPage(2)->Click(CKoraXoverPropPage::kApplyXover);
+        return sheet.OnOK() ? IDOK : IDCANCEL;
+    });
+    RunRoutingWizard(*device, core.get());
+    CModalDialogHook<CWizardSheetView>::Set(previous);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(device->GetCurrentHeader().routingMode, 3);
+    EXPECT_EQ(device->GetCurrentHeader().linkMasks, kMode3Links);
+    EXPECT_EQ(device->GetCurrentHeader().GetChannelName(kOut + 3), "Left HF");
+    ExpectBand(1, 2000, 5000, 108, 108);
+    ExpectSameOutput(4, 8);
+    EXPECT_EQ(Queued().back(), "125");
+    int redraws = 0;
+    for (const auto& posted : window.Posted())
+        redraws += posted.message == UWM_REDRAW_PANEL_POSTED ? 1 : 0;
+    // The apply's, the naming's and the sheet's own.
+    EXPECT_EQ(redraws, 3);
 }
