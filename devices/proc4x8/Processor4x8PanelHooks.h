@@ -15,4 +15,9 @@ public:
     // The EQ, dynamic EQ, graphic EQ and compressor graphs compute again.
     virtual void InvalidateGraphs() {}
     virtual void SetView(int /*view*/) {}
+    virtual int GetView() const { return 0; }
+    // 0-11, or -1 while none is selected.
+    virtual int GetSelectedChannel() const { return -1; }
+    // The parametric EQ graphs alone.
+    virtual void InvalidateEqGraphs() { InvalidateGraphs(); }
 };
