@@ -1,10 +1,15 @@
 #include "devices/shared/XoverSettings.h"
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <locale>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/ByteHelpers.h"
 
 namespace {
 
@@ -70,6 +75,23 @@ struct CCommaPoint : std::numpunct<char> {
     char do_decimal_point() const override { return ','; }
 };
 
+// The C library's numbers with a decimal comma: an installed locale, or one
+// compiled into a folder of the test's own where the machine has the sources.
+bool SetCommaNumericLocale(const std::filesystem::path& folder)
+{
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
+        if (std::setlocale(LC_NUMERIC, name))
+            return true;
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return false;
+    setenv("LOCPATH", folder.c_str(), 1);
+    const bool set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    unsetenv("LOCPATH");
+    return set;
+}
+
 } // namespace
 
 TEST(XoverSettings, DefaultsAreTheRecordsTable)
@@ -116,11 +138,15 @@ TEST(XoverSettings, DefaultsReadBackWithOutAsTheLowestPoint)
 TEST(XoverSettings, ReadsAndWritesTheSameUnderACommaLocale)
 {
     const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CCommaPoint));
-    // The C library's too, where the machine has such a locale.
     const std::string previousC = std::setlocale(LC_NUMERIC, nullptr);
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"})
-        if (std::setlocale(LC_NUMERIC, name))
-            break;
+    const CTempDir folder;
+    if (SetCommaNumericLocale(folder.Path())) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%.1f", 1.5);
+        EXPECT_STREQ(text, "1,5");
+    } else {
+        std::printf("No comma locale for the C library here; the C++ locale alone is tried.\n");
+    }
     ExpectFormatsAndReadings();
     std::setlocale(LC_NUMERIC, previousC.c_str());
     std::locale::global(previous);
