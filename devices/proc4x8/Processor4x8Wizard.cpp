@@ -1,6 +1,7 @@
 // The routing wizard applied to a second-generation device: the current
 // settings rebuilt for the chosen mode, and the channels named after it.
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/system/Core.h"
@@ -8,6 +9,7 @@
 #include "devices/proc4x8/Processor4x8Device.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
 #include "devices/proc4x8/RoutingWizardTables.h"
+#include "devices/shared/LinkMaskRule.h"
 
 namespace {
 
@@ -129,25 +131,30 @@ void CProcessor4x8Device::ApplyRoutingWizard(int mode, const LinkMasks& linkMask
 
     {
         CScopedLock lock(*this);
+        // Each group's leader onto the members above it, side by side.
+        const std::span<const uint8_t> masks(m_currentHeader.linkMasks);
         for (int c = 0; c < kChannels; ++c) {
             const bool input = c < kInputs;
             const int own = input ? c : c - kInputs;
-            const uint8_t mask = m_currentHeader.linkMasks[c];
-            if ((mask & ((1u << own) - 1)) != 0)
+            const std::span<const uint8_t> side = input ? masks.first(kInputs) : masks.last(kOutputs);
+            if (!LinkMaskRule::IsLeader(side, own))
                 continue;
-            for (int j = own + 1; j < (input ? kInputs : kOutputs); ++j)
-                if (mask & (1u << j))
+            for (int j = own + 1; j < static_cast<int>(side.size()); ++j)
+                if (side[own] & (1u << j))
                     CopyChannelSettings(c, input ? j : kInputs + j);
         }
         for (int block : kSettingsBlocks)
             QueueMessage(BuildBlockMessage(0, block));
     }
 
+    CControlPanelInterface* panel = GetControlPanel();
+    if (!panel)
+        return;
     if (CProcessor4x8PanelHooks* hooks = PanelHooks()) {
         hooks->SetView(hooks->GetView());
         hooks->InvalidateGraphs();
-        PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetControlPanel()));
     }
+    PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(panel));
 }
 
 void CProcessor4x8Device::ResetForRoutingWizard()
