@@ -10,7 +10,7 @@ constexpr int kEditWidth = 40;
 constexpr int kEditHeight = 14;
 constexpr int kLabelAbove = 10;
 
-// The mend lets the "k" of kilohertz be typed where the reading takes it.
+// The "k" of kilohertz may be typed, since the reading takes it ("1k5").
 constexpr const char* kFrequencyCharacters = "0123456789.kK";
 constexpr const char* kDelayCharacters = "0123456789.";
 constexpr const char* kLevelCharacters = "0123456789.-";
