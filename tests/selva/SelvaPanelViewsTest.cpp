@@ -253,6 +253,12 @@ TEST_F(SelvaPanelFixture, RightClickOpensTheMenuOfTheChannelUnderThePoint)
     panel->SetView(Panel::kGeqView);
     panel->SelectChannel(2);
     EXPECT_EQ(click(500, 600), 2);
+    // Below the margins the strips are 0 wide, not a wrapped-around width.
+    panel->SetView(Panel::kStripView);
+    panel->OnSize(CRectangle(0, 0, 10, 700));
+    for (int x : {0, 3, 9, 10})
+        EXPECT_EQ(click(x, 300), -1) << x;
+    panel->OnSize(CRectangle(0, 0, 1000, 700));
     // The left button opens nothing.
     opened.clear();
     std::vector<CRectangle> rects;
