@@ -149,8 +149,9 @@ TEST_F(SelvaPanelFixture, ConstructionOrderIsTheHitOrder)
         for (const CBaseControl* control : controls) {
             const std::size_t at = IndexOf(list, control);
             EXPECT_LT(at, list.size());
-            if (!first)
+            if (!first) {
                 EXPECT_GT(at, last);
+            }
             last = at;
             first = false;
         }
