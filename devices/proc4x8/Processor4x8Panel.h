@@ -277,9 +277,9 @@ private:
     void ShowCommon(bool show);
     void ShowHeaderControls(bool show);
     void ShowFollowing(int view, bool show);
-    // The view's channel-select buttons and linked-name texts; outputs always
-    // hidden when outputsHidden.
-    void ShowChannelSelection(bool show, uint32_t inputBit, uint32_t outputBit, bool outputsHidden);
+    // The DEQ and GEQ views' channel-select buttons and linked-name texts:
+    // inputs only, and the selection always ends on an input.
+    void ShowChannelSelection(bool show, uint32_t inputBit);
 
     int Inputs() const { return m_inputs; }
     int Outputs() const { return m_outputs; }

@@ -256,7 +256,7 @@ void CProcessor4x8Panel::ShowEqControls(bool show)
     Show(m_c.firConfig, show && firAllowed);
 }
 
-void CProcessor4x8Panel::ShowChannelSelection(bool show, uint32_t inputBit, uint32_t, bool)
+void CProcessor4x8Panel::ShowChannelSelection(bool show, uint32_t inputBit)
 {
     for (int c = 0; c < Inputs(); ++c) {
         SStrip& s = m_c.strips[c];
@@ -275,7 +275,7 @@ void CProcessor4x8Panel::ShowChannelSelection(bool show, uint32_t inputBit, uint
 
 void CProcessor4x8Panel::ShowDeqControls(bool show)
 {
-    ShowChannelSelection(show, AccessBit::InputDeqView, 0, true);
+    ShowChannelSelection(show, AccessBit::InputDeqView);
     const bool bands = show && m_selected < Inputs();
     for (const SDeqBand& b : m_c.deq)
         for (CBaseControl* control :
@@ -295,7 +295,7 @@ void CProcessor4x8Panel::ShowGeqControls(bool show)
 {
     for (CBaseControl* control : m_viewLists[kGeqView])
         control->SetVisible(show);
-    ShowChannelSelection(show, AccessBit::InputGeqView, 0, true);
+    ShowChannelSelection(show, AccessBit::InputGeqView);
     Show(m_c.geqGraph, show);
     ShowCommon(show);
     ShowHeaderControls(show);

@@ -20,6 +20,7 @@
 #include "controls/SelvaPresetControl.h"
 #include "controls/TextControl.h"
 #include "controls/XoverTypeButtonControl.h"
+#include "platform/InputCodes.h"
 #include "tests/selva/SelvaPanelFixture.h"
 
 namespace {
@@ -86,6 +87,25 @@ TEST_F(SelvaPanelFixture, TwelveStripsWithTheirCaptionsAndSections)
     std::vector<CBaseControl*> all = panel->GetControlList();
     std::sort(all.begin(), all.end());
     EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+}
+
+TEST_F(SelvaPanelFixture, ADeviceWithoutChannelsBuildsOnlyTheGlobalControls)
+{
+    Build(201); // another family's model: no inputs, no outputs
+    ASSERT_EQ(device->GetNumChannels(), 0);
+    EXPECT_EQ(C().strips[0].select, nullptr);
+    EXPECT_EQ(C().eq[0].graph, nullptr);
+    EXPECT_NE(C().deqGraph, nullptr);
+    for (int view = 0; view < CProcessor4x8Panel::kViewCount; ++view) {
+        panel->SetView(view);
+        panel->SelectChannel(0);
+        panel->RebuildSurface(1000, 700);
+        std::vector<CRectangle> rects;
+        panel->OnMouseEvent(MouseRightDown, {500, 300}, 0, rects, 0);
+    }
+    panel->ApplySampleRate(48000);
+    panel->InvalidateGraphs();
+    EXPECT_EQ(panel->GetSelectedChannel(), 0);
 }
 
 TEST_F(SelvaPanelFixture, EachControlJoinsTheListsOfItsViews)
