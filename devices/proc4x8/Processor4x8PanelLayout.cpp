@@ -293,7 +293,6 @@ void CProcessor4x8Panel::LayoutEq(int W, int H)
         const bool input = c < Inputs();
         SEqEditor& e = m_c.eq[c];
         Place(e.graph, m, T + S(40), W - m, H - m - S(200));
-        Move(e.forceFlat, 2 * m, H - S(202));
         Place(e.forceFlat, 2 * m, H - S(202), 2 * m + S(ImageWidth(kBypassImage)),
               H - S(202) + S(ImageHeight(kBypassImage)));
         Place(e.bypassAll, W - 2 * m - S(ImageWidth(kBypassImage)), H - S(202), W - 2 * m,
