@@ -20,6 +20,8 @@
 #include "controls/SelvaPresetControl.h"
 #include "controls/TextControl.h"
 #include "controls/XoverTypeButtonControl.h"
+#include "core/system/MainWindowMessages.h"
+#include "core/system/SnapshotBlob.h"
 #include "platform/InputCodes.h"
 #include "tests/selva/SelvaPanelFixture.h"
 
@@ -48,7 +50,22 @@ std::size_t IndexOf(const std::vector<CBaseControl*>& list, const CBaseControl* 
 TEST_F(SelvaPanelFixture, TheFamilyBuildsTheDrawnPanelForItsDevices)
 {
     CSelvaDevice& added = Add(301);
-    EXPECT_NE(dynamic_cast<CSelvaControlPanel*>(added.GetControlPanel()), nullptr);
+    auto* drawn = dynamic_cast<CSelvaControlPanel*>(added.GetControlPanel());
+    ASSERT_NE(drawn, nullptr);
+    // The device reaches it through its hooks only.
+    window.ClearPosted();
+    added.SetPanelSampleRate(48000);
+    EXPECT_EQ(drawn->Controls().eq[4].graph->GetSampleRate(), 48000);
+    EXPECT_EQ(drawn->Controls().eq[0].graph->GetSampleRate(), 48000);
+    EXPECT_TRUE(drawn->Controls().eq[4].highPassType->Has48dBTypes());
+    EXPECT_TRUE(drawn->Controls().eq[11].lowPassType->Has48dBTypes());
+    EXPECT_FALSE(drawn->Controls().eq[0].highPassType->Has48dBTypes()) << "inputs keep their types";
+    EXPECT_EQ(window.PostedNumbers(), std::vector<uint32_t>{UWM_REDRAW_PANEL_POSTED});
+
+    drawn->RebuildSurface(1000, 700);
+    ASSERT_FALSE(drawn->Controls().strips[0].eqThumb->IsBandDirty(0));
+    added.ApplySnapshotBlob(*added.CreateSnapshotBlob());
+    EXPECT_TRUE(drawn->Controls().strips[0].eqThumb->IsBandDirty(0));
 }
 
 TEST_F(SelvaPanelFixture, TwelveStripsWithTheirCaptionsAndSections)
