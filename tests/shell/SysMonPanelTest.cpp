@@ -252,6 +252,10 @@ TEST_F(MainWindowPanelsTest, PanesHostTheSystemPanelsAndThePreferencesHideTheMut
     CMainDlg main(*core);
     EXPECT_EQ(main.GetLeftPane()->GetPanel(), &Sidebar());
     EXPECT_EQ(main.GetToolbarView()->GetPanel(), &Toolbar());
+    // The layout panel is made and kept, never shown.
+    auto* layout = dynamic_cast<CBaseControlPanel*>(core->GetSystemPanel(ESystemPanel::Layout));
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->GetPanelName(), "Layout");
     ASSERT_TRUE(Toolbar().GetButton(CToolbarView::kGlobalMute).IsVisible());
     CMainFrameInterface& frame = main;
     frame.ShowGlobalMuteButton(false);
