@@ -17,4 +17,8 @@ public:
     virtual void SetView(int /*view*/) {}
     // The view shown: 0 channel strips, 2 DEQ, 4 Presets, 5 System, 6 Monitor.
     virtual int GetView() const { return 0; }
+    // 0-11, or -1 while none is selected.
+    virtual int GetSelectedChannel() const { return -1; }
+    // The parametric EQ graphs alone.
+    virtual void InvalidateEqGraphs() { InvalidateGraphs(); }
 };
