@@ -17,7 +17,7 @@
 #include "devices/proc4x8/Meters4x8.h"
 #include "devices/proc4x8/Processor4x8Device.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
-#include "devices/proc4x8/Processor4x8Seams.h"
+#include "devices/proc4x8/SelvaBlockCodec.h"
 #include "devices/shared/FixedText.h"
 #include "devices/shared/WallPanelRelay.h"
 
@@ -56,6 +56,12 @@ constexpr uint32_t kFirChunkTaps = 256;
 constexpr uint32_t kFirNameField = 64;
 constexpr uint32_t kPresetNumberMax = 100;
 constexpr uint32_t kFirmwareDone = 10000;
+
+// Firmware from 100170 on holds FIR filters; 1 to 100120 cannot hold locked
+// settings (0 is a version not yet reported). Read from the version the
+// device reported on this thread, not from the information record.
+constexpr bool SupportsFirAt(uint32_t version) { return version >= 100170; }
+constexpr bool SupportsLockedSettingsAt(uint32_t version) { return version == 0 || version > 100120; }
 // Below done, so that a short last chunk's progress past 100 % does not say so.
 constexpr uint32_t kFirmwareProgressMax = 9999;
 
@@ -289,7 +295,7 @@ void CProcessor4x8Device::OnPresetConfirmation(int32_t command, uint32_t length,
     case Command::RecallPreset:
         PostHandOver([s](CDevice& device) {
             auto& self = static_cast<CProcessor4x8Device&>(device);
-            RecallPresetLocallySeam(self, s);
+            self.RecallPresetLocally(s);
             self.PanelTail();
         });
         break;
@@ -410,16 +416,16 @@ void CProcessor4x8Device::OnPresetBlock(uint32_t length, const uint8_t* payload)
 {
     const uint32_t slot = GetU32LE(payload);
     const uint32_t block = GetU32LE(payload + 4);
-    if (slot >= static_cast<uint32_t>(kPresetCount) || block >= kSettingsBlockCount)
+    if (slot >= static_cast<uint32_t>(kPresetCount) || !CSelvaBlockCodec::IsBlock(static_cast<int>(block)))
         return;
-    if (length - 12 < kSettingsBlockSizes[block])
+    if (length - 12 < CSelvaBlockCodec::kBlockDataSize[block])
         return;
-    std::vector<uint8_t> data(payload + 12, payload + 12 + kSettingsBlockSizes[block]);
+    std::vector<uint8_t> data(payload + 12, payload + 12 + CSelvaBlockCodec::kBlockDataSize[block]);
     const bool clearLocks = block == 2 && !SupportsLockedSettingsAt(m_reportedFirmware.load());
     PostHandOver([slot, block, data, clearLocks](CDevice& device) {
         auto& self = static_cast<CProcessor4x8Device&>(device);
         CSelvaSettings& settings = self.m_presetSettings[slot];
-        LoadSettingsBlockSeam(settings, static_cast<int>(block), data.data(), static_cast<uint32_t>(data.size()));
+        CSelvaBlockCodec::LoadBlock(settings, static_cast<int>(block), data.data(), static_cast<uint32_t>(data.size()));
         if (clearLocks)
             settings.ClearLocks();
     });
@@ -495,7 +501,7 @@ void CProcessor4x8Device::OnWallPanelRelay(uint32_t length, const uint8_t* paylo
         if (!slots.empty())
             PostHandOver([slots](CDevice& device) {
                 for (int slot : slots)
-                    RecallPresetLocallySeam(static_cast<CProcessor4x8Device&>(device), slot);
+                    static_cast<CProcessor4x8Device&>(device).RecallPresetLocally(slot);
             });
         return;
     }

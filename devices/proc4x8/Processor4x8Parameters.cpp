@@ -9,7 +9,6 @@
 #include "devices/proc4x8/ParameterPath4x8.h"
 #include "devices/proc4x8/Processor4x8Device.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
-#include "devices/proc4x8/Processor4x8Seams.h"
 
 namespace P = ParameterPath4x8;
 
@@ -91,10 +90,10 @@ void CProcessor4x8Device::SetParameterValue(const CParameterValue& value, bool f
             ToggleEqBypassAll(value);
             break;
         case P::kGeqFlat:
-            FlattenLinkedGeqSeam(*this, address.channel);
+            FlattenLinkedGeq(address.channel);
             break;
         case P::kPeqReset:
-            ResetChannelPeqSeam(*this, address.channel);
+            ResetChannelPeq(address.channel);
             break;
         default:
             return;
