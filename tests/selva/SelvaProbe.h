@@ -20,6 +20,7 @@
 #include "tests/support/FakeControlPanel.h"
 #include "tests/support/FakeDeviceConnection.h"
 #include "tests/support/FakeMainWindow.h"
+#include "tests/support/TestDevice.h"
 
 class CSelvaProbe : public CSelvaDevice
 {
@@ -102,6 +103,7 @@ protected:
     SelvaProbeFixture()
     {
         RegisterSelvaFamily(registry);
+        CTestDevice::Register(registry, DeviceType::Zepa); // takes the gains reports
         registry.RegisterSystemPanel(ESystemPanel::SystemMonitor,
                                      [](CCore&) { return std::make_unique<CFakeControlPanel>(); });
         CCoreEnvironment environment;
