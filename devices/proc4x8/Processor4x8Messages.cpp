@@ -560,6 +560,7 @@ void CProcessor4x8Device::PanelTail()
     if (!hooks)
         return;
     hooks->SetView(hooks->GetView());
+    RefreshPanelState();
     PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetControlPanel()));
 }
 
@@ -574,6 +575,12 @@ void CProcessor4x8Device::NotePanelState(int view, int selectedChannel, bool ope
     m_panelView = view;
     m_panelChannel = selectedChannel;
     m_panelOpen = open;
+}
+
+void CProcessor4x8Device::RefreshPanelState()
+{
+    if (CProcessor4x8PanelHooks* hooks = PanelHooks())
+        NotePanelState(hooks->GetView(), hooks->GetSelectedChannel(), hooks->IsOpen());
 }
 
 void CProcessor4x8Device::NotifyPresetName()

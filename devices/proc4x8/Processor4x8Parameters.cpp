@@ -112,6 +112,8 @@ void CProcessor4x8Device::SetParameterValue(const CParameterValue& value, bool f
         } else if (row->link == P::ELink::None) {
             if (!refused)
                 message = addressed->ApplyChange(value, true);
+            if (!fromUser && IsMeter(address.object))
+                RefreshPanelState();
         } else {
             if (address.object == ObjectNumber::Limiter && address.parameter == kLimiterModeParameter &&
                 value.value == kAutomaticLimiter && !refused)

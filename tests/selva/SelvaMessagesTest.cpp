@@ -347,6 +347,23 @@ TEST_F(SelvaMessages, MetersPostOnlyWhatCanBeSeen)
     EXPECT_EQ(window.PostedNumbers(), (std::vector<uint32_t>{UWM_APPLY_DEVICE_VALUES, UWM_DEVICE_TILE_CHANGED}));
 }
 
+TEST_F(SelvaMessages, MeterValuesTellTheFrameHandlerOfAPanelOpenedSince)
+{
+    CViewPanel& panel = GivePanel(2);
+    panel.channel = 1;
+    device->SetConnected(true);
+    core->SetCurrentPanel(core->GetSystemPanel(ESystemPanel::SystemMonitor));
+    Bytes meters(144, 0);
+    PutU32LE(meters.data() + 4 * (5 * 1 + 2), 1u << 23); // input B, band 0
+    const CParameterAddress band(device->GetId(), 1, 9, 0, 0, 0);
+    device->Frame(111, meters);
+    window.Pump();
+    EXPECT_EQ(device->GetParameterValue(band).level, 0) << "not seen yet";
+    device->Frame(111, meters);
+    window.Pump();
+    EXPECT_EQ(device->GetParameterValue(band).level, -602);
+}
+
 TEST_F(SelvaMessages, AcknowledgedUploadStepsReportProgress)
 {
     CRecordingWindow progress;
