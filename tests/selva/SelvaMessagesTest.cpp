@@ -444,9 +444,16 @@ TEST_F(SelvaMessages, WallPanelActionsReachTheDeviceTheyName)
                                          MacBytes(other), Words({0, 0, 7, 0, 0}),        // another device
                                          ours, Words({0, 1, 6, 2, 0}),                   // input C to output 3
                                          Words({static_cast<uint32_t>(-800), 0})}));
+    GoOnline();
     device->Frame(135, gains);
+    EXPECT_TRUE(device->Queued().empty()) << "applied on the user-interface thread";
     window.Pump();
     EXPECT_EQ(s.gains[5].GetSettings().gain, -800);
+    const auto sent = device->Queued();
+    ASSERT_EQ(sent.size(), 2u) << "as the user's changes: each goes to the device";
+    EXPECT_EQ(sent[0].GetTarget(), 5);
+    EXPECT_EQ(sent[1].GetTarget(), 6);
+    EXPECT_EQ(sent[1].GetIndex(), 1);
     EXPECT_EQ(s.gains[7].GetSettings().gain, 0);
     EXPECT_EQ(s.crossPoints[CSelvaSettings::CrossPoint(2, 2)].GetSettings().gain, -800);
 
