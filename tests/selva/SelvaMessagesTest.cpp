@@ -407,7 +407,7 @@ TEST_F(SelvaMessages, FirmwareRepliesWalkTheFileToTheEnd)
     EXPECT_EQ(queued[3].GetCommand(), 102);
     ASSERT_EQ(firmware.posts.size(), 3u);
     EXPECT_EQ(firmware.posts[0].second, 4000u);
-    EXPECT_EQ(firmware.posts[2].first, UWM_FIRMWARE_PROGRESS);
+    EXPECT_EQ(firmware.posts[2], std::make_pair(UWM_FIRMWARE_PROGRESS, uintptr_t{9999})) << "120 % is not done";
 
     device->ClearQueue();
     device->Frame(102, {});
