@@ -2,7 +2,6 @@
 // I/O thread, device mutex held: each handler checks the frame, queues the
 // requests it implies and hands what it decoded to the user-interface thread,
 // where the records and panels belong.
-#include <bit>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -14,10 +13,11 @@
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
 #include "core/system/MessageWindowInterface.h"
+#include "devices/proc4x8/FirCoefficients.h"
 #include "devices/proc4x8/Meters4x8.h"
 #include "devices/proc4x8/Processor4x8Device.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
-#include "devices/proc4x8/Processor4x8Seams.h"
+#include "devices/proc4x8/SelvaBlockCodec.h"
 #include "devices/shared/FixedText.h"
 #include "devices/shared/WallPanelRelay.h"
 
@@ -56,18 +56,24 @@ constexpr uint32_t kFirChunkTaps = 256;
 constexpr uint32_t kFirNameField = 64;
 constexpr uint32_t kPresetNumberMax = 100;
 constexpr uint32_t kFirmwareDone = 10000;
+
+// Firmware from 100170 on holds FIR filters; 1 to 100120 cannot hold locked
+// settings (0 is a version not yet reported). Read from the version the
+// device reported on this thread, not from the information record.
+constexpr bool SupportsFirAt(uint32_t version) { return version >= CFirCoefficients::kFirstFirmware; }
+constexpr bool SupportsLockedSettingsAt(uint32_t version) { return version == 0 || version > 100120; }
 // Below done, so that a short last chunk's progress past 100 % does not say so.
 constexpr uint32_t kFirmwareProgressMax = 9999;
 
-// Taps per output of FIR modes 1-3; 0 for any other mode.
 uint32_t FirTaps(uint8_t mode)
 {
-    return mode >= 1 && mode <= 3 ? 256u << (mode - 1) : 0;
+    return CFirCoefficients::GetFirTapCount(mode);
 }
 
 uint32_t FirChunkCount(const CPresetHeader4x8& header)
 {
-    return FirTaps(header.firMode) * static_cast<uint32_t>(std::popcount(header.firMask)) * 4 / kFirChunkBytes;
+    return FirTaps(header.firMode) * static_cast<uint32_t>(CFirCoefficients::CountMaskBits(header.firMask)) * 4 /
+           kFirChunkBytes;
 }
 
 std::unique_ptr<CMessage> WordsMessage(int32_t command, std::initializer_list<uint32_t> words)
@@ -289,7 +295,7 @@ void CProcessor4x8Device::OnPresetConfirmation(int32_t command, uint32_t length,
     case Command::RecallPreset:
         PostHandOver([s](CDevice& device) {
             auto& self = static_cast<CProcessor4x8Device&>(device);
-            RecallPresetLocallySeam(self, s);
+            self.RecallPresetLocally(s);
             self.PanelTail();
         });
         break;
@@ -410,16 +416,16 @@ void CProcessor4x8Device::OnPresetBlock(uint32_t length, const uint8_t* payload)
 {
     const uint32_t slot = GetU32LE(payload);
     const uint32_t block = GetU32LE(payload + 4);
-    if (slot >= static_cast<uint32_t>(kPresetCount) || block >= kSettingsBlockCount)
+    if (slot >= static_cast<uint32_t>(kPresetCount) || !CSelvaBlockCodec::IsBlock(static_cast<int>(block)))
         return;
-    if (length - 12 < kSettingsBlockSizes[block])
+    if (length - 12 < CSelvaBlockCodec::kBlockDataSize[block])
         return;
-    std::vector<uint8_t> data(payload + 12, payload + 12 + kSettingsBlockSizes[block]);
+    std::vector<uint8_t> data(payload + 12, payload + 12 + CSelvaBlockCodec::kBlockDataSize[block]);
     const bool clearLocks = block == 2 && !SupportsLockedSettingsAt(m_reportedFirmware.load());
     PostHandOver([slot, block, data, clearLocks](CDevice& device) {
         auto& self = static_cast<CProcessor4x8Device&>(device);
         CSelvaSettings& settings = self.m_presetSettings[slot];
-        LoadSettingsBlockSeam(settings, static_cast<int>(block), data.data(), static_cast<uint32_t>(data.size()));
+        CSelvaBlockCodec::LoadBlock(settings, static_cast<int>(block), data.data(), static_cast<uint32_t>(data.size()));
         if (clearLocks)
             settings.ClearLocks();
     });
@@ -495,7 +501,7 @@ void CProcessor4x8Device::OnWallPanelRelay(uint32_t length, const uint8_t* paylo
         if (!slots.empty())
             PostHandOver([slots](CDevice& device) {
                 for (int slot : slots)
-                    RecallPresetLocallySeam(static_cast<CProcessor4x8Device&>(device), slot);
+                    static_cast<CProcessor4x8Device&>(device).RecallPresetLocally(slot);
             });
         return;
     }
@@ -554,6 +560,7 @@ void CProcessor4x8Device::PanelTail()
     if (!hooks)
         return;
     hooks->SetView(hooks->GetView());
+    RefreshPanelState();
     PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetControlPanel()));
 }
 
@@ -568,6 +575,12 @@ void CProcessor4x8Device::NotePanelState(int view, int selectedChannel, bool ope
     m_panelView = view;
     m_panelChannel = selectedChannel;
     m_panelOpen = open;
+}
+
+void CProcessor4x8Device::RefreshPanelState()
+{
+    if (CProcessor4x8PanelHooks* hooks = PanelHooks())
+        NotePanelState(hooks->GetView(), hooks->GetSelectedChannel(), hooks->IsOpen());
 }
 
 void CProcessor4x8Device::NotifyPresetName()

@@ -9,7 +9,6 @@
 #include "devices/proc4x8/ParameterPath4x8.h"
 #include "devices/proc4x8/Processor4x8Device.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
-#include "devices/proc4x8/Processor4x8Seams.h"
 
 namespace P = ParameterPath4x8;
 
@@ -84,6 +83,7 @@ void CProcessor4x8Device::SetParameterValue(const CParameterValue& value, bool f
         return;
     CCore* core = GetCore();
     std::unique_ptr<CMessage> message;
+    bool refused = false;
 
     if (address.object == P::kChannelCommands) {
         switch (address.parameter) {
@@ -91,10 +91,10 @@ void CProcessor4x8Device::SetParameterValue(const CParameterValue& value, bool f
             ToggleEqBypassAll(value);
             break;
         case P::kGeqFlat:
-            FlattenLinkedGeqSeam(*this, address.channel);
+            FlattenLinkedGeq(address.channel);
             break;
         case P::kPeqReset:
-            ResetChannelPeqSeam(*this, address.channel);
+            ResetChannelPeq(address.channel);
             break;
         default:
             return;
@@ -104,7 +104,7 @@ void CProcessor4x8Device::SetParameterValue(const CParameterValue& value, bool f
         CProcObj* addressed = FindObject(address);
         if (!row || !addressed)
             return; // a band, side or sub that names nothing
-        const bool refused = fromUser && IsRefused(address);
+        refused = fromUser && IsRefused(address);
         if (address.object == ObjectNumber::Matrix) {
             if (refused)
                 return;
@@ -112,6 +112,8 @@ void CProcessor4x8Device::SetParameterValue(const CParameterValue& value, bool f
         } else if (row->link == P::ELink::None) {
             if (!refused)
                 message = addressed->ApplyChange(value, true);
+            if (!fromUser && IsMeter(address.object))
+                RefreshPanelState();
         } else {
             if (address.object == ObjectNumber::Limiter && address.parameter == kLimiterModeParameter &&
                 value.value == kAutomaticLimiter && !refused)
@@ -152,6 +154,8 @@ void CProcessor4x8Device::SetParameterValue(const CParameterValue& value, bool f
         }
     }
 
+    if (refused)
+        return; // nothing changed
     const bool mute = address.object == ObjectNumber::Gain && address.parameter == kMuteParameter;
     if (!IsMeter(address.object) && !mute && !m_applyingValues)
         SetPresetModified(true);
