@@ -199,6 +199,13 @@ public:
     void CountReply() override;
 
     // --- FIR --------------------------------------------------------------
+    static uint32_t GetFirTapCount(uint8_t mode) { return CFirCoefficients::GetFirTapCount(mode); }
+    static int CountMaskBits(uint8_t mask) { return CFirCoefficients::CountMaskBits(mask); }
+    static void ComputeFirAlignmentDelays(CFirCoefficients::Coefficients coefficients, uint8_t mode, uint8_t mask,
+                                          uint32_t taps, CFirCoefficients::Delays& delays, bool automatic)
+    {
+        CFirCoefficients::ComputeFirAlignmentDelays(coefficients, mode, mask, taps, delays, automatic);
+    }
     bool SupportsFir();
     // Reads one output's coefficients; on false the array is unchanged and
     // the user was told why.

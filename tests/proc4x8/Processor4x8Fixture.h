@@ -46,21 +46,31 @@ public:
         int hold;       // which outermost hold of the mutex queued it
     };
 
-    CTest4x8Device(CCore* core, int32_t id, UsbHandle usb = 0)
+    // Without countHolds the device keeps the connection its core made.
+    CTest4x8Device(CCore* core, int32_t id, UsbHandle usb = 0, bool countHolds = true)
         : CProcessor4x8Device(core, 301, id, "Test " + std::to_string(id), CMacAddress(), usb)
     {
-        auto connection = std::make_unique<CCountingConnection>();
-        m_connection = connection.get();
-        SetConnection(std::move(connection));
+        if (countHolds) {
+            auto connection = std::make_unique<CCountingConnection>();
+            m_connection = connection.get();
+            SetConnection(std::move(connection));
+        }
         FinishConstruction();
     }
 
     void QueueMessage(std::unique_ptr<CMessage> message) override
     {
-        EXPECT_GT(m_connection->depth, 0) << "queued without the device mutex";
-        const int32_t first = message->GetPayloadLength() >= 4 ? GetI32LE(message->GetPayload()) : -1;
-        queued.push_back({message->GetCommand(), first, m_connection->holds});
+        if (m_connection) {
+            EXPECT_GT(m_connection->depth, 0) << "queued without the device mutex";
+            const int32_t first = message->GetPayloadLength() >= 4 ? GetI32LE(message->GetPayload()) : -1;
+            queued.push_back({message->GetCommand(), first, m_connection->holds});
+        }
         CProcessor4x8Device::QueueMessage(std::move(message));
+    }
+    bool IsIdle()
+    {
+        CScopedLock lock(*this);
+        return IsQueueIdle();
     }
 
     // Copies of the queue, in sending order.
