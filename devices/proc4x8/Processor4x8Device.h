@@ -22,14 +22,20 @@
 class CImageResource;
 class CXPArchive;
 
-// What a family names its output-channel files and their dialogs.
-struct SChannelFileTexts {
-    const wchar_t* loadTitle;     // "Load ... Output Channel Settings"
+// What a family names its files (the extensions without their dots, which
+// choose the reader) and its output-channel file dialogs.
+struct SFamilyFileTexts {
+    const wchar_t* presetExtension;
+    const wchar_t* lockedPresetExtension;
+    const wchar_t* libraryExtension;
+    const wchar_t* koraPresetExtension;
+    const wchar_t* koraLibraryExtension;
+    const wchar_t* loadTitle; // "Load ... Output Channel Settings"
     const wchar_t* loadFilter;
     const wchar_t* loadPattern;
     const wchar_t* saveFilter;
     const wchar_t* savePattern;
-    const wchar_t* extension;     // this family's channel files
+    const wchar_t* extension;     // this family's output-channel files
     const wchar_t* koraExtension; // the first generation's
 };
 class CProcessor4x8PanelHooks;
@@ -274,9 +280,9 @@ protected:
 
     // The family's tables.
     virtual bool IsFamilyModel() const = 0;
-    // The output-channel file dialogs' texts; without them the channel menu
-    // opens no file dialog.
-    virtual const SChannelFileTexts* ChannelFileTexts() const { return nullptr; }
+    // The family's file names and dialog texts; without them the channel
+    // menu opens no file dialog.
+    virtual const SFamilyFileTexts* FileTexts() const { return nullptr; }
     virtual int BrandImageIdOf(int32_t modelCode) const = 0;
     virtual CString FirmwareLine() const = 0;
 
