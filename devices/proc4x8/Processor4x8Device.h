@@ -15,8 +15,10 @@
 #include "core/system/DSPDevice.h"
 #include "devices/proc4x8/FirCoefficients.h"
 #include "devices/proc4x8/SelvaPresetHeader.h"
+#include "devices/proc4x8/RoutingWizardTarget.h"
 #include "devices/proc4x8/SelvaSettings.h"
 #include "devices/shared/DeviceInfo.h"
+#include "devices/shared/TileRenderer.h"
 #include "platform/CString.h"
 
 class CImageResource;
@@ -41,7 +43,7 @@ struct SFamilyFileTexts {
 class CProcessor4x8PanelHooks;
 struct SChannelFrame4x8;
 
-class CProcessor4x8Device : public CDSPDevice
+class CProcessor4x8Device : public CDSPDevice, public CRoutingWizardTarget
 {
 public:
     static constexpr int kPresetCount = 100;
@@ -72,10 +74,15 @@ public:
     int GetChannelCapacity() override { return kChannels; }
     int GetNumInputs() override { return IsFamilyModel() ? kInputs : 0; }
     int GetNumOutputs() override { return IsFamilyModel() ? kOutputs : 0; }
-    // The tile belongs to the panel library; until it lands nothing is drawn.
-    int DrawTile(CGraphics*, const CRectangle&) override { return 0; }
-    int DrawTileChannelNames(CGraphics*, bool, const CPointValue&) override { return 0; }
-    CRectangle DrawTileMeters(CGraphics*, const CRectangle&) override { return {}; }
+    // The rack tile: its header, and the meter section (barsOnly: the bars
+    // alone) with the bars drawn from the device's gradient cache.
+    int DrawTile(CGraphics* graphics, const CRectangle& tile) override;
+    int DrawTileChannelNames(CGraphics* graphics, bool barsOnly, const CPointValue& topLeft) override;
+    CRectangle DrawTileMeters(CGraphics* graphics, const CRectangle& tile) override;
+    CRectangle GetTileMeterRect(const CRectangle& tile) override;
+    // What the bars show now: levels and scales in dB.
+    STileMeters GetTileMeters();
+    const CTileMeterCache* GetTileMeterCache() const { return m_tileCache.get(); }
     bool IsChannelClipping(int channel) override;
     // Behind the PIN while the device is locked without restricted access.
     void ShowControlPanel() override;
@@ -149,6 +156,21 @@ public:
     // copy nothing.
     void CopyChannelSettings(int from, int to);
 
+    // The routing wizard's target (Processor4x8Wizard.cpp).
+    int32_t GetWizardModelCode() const override { return GetModelCode(); }
+    uint32_t GetWizardSampleRate() const override { return m_info.sampleRate; }
+    int GetWizardOutputCount() override { return GetNumOutputs(); }
+    int GetWizardRoutingMode() const override { return m_currentHeader.routingMode; }
+    LinkMasks GetWizardLinkMasks() const override { return m_currentHeader.linkMasks; }
+    CControlPanelInterface* GetWizardPanel() override { return GetControlPanel(); }
+    // Rebuilds the current settings for the mode (reset, output mutes, the
+    // crossover, the matrix, the links and the leaders' copies) and queues
+    // them. The caller keeps the device busy so that the matrix changes leave
+    // the mode alone.
+    void ApplyRoutingWizard(int mode, const LinkMasks& linkMasks, const CXoverSettings& xover, bool applyXover,
+                            bool reset) override;
+    // The twelve names of the current header's mode, sent in the header.
+    void NameChannelsForRoutingMode() override;
     // --- Preset, library and output-channel files --------------------------
     // Every reader reads its file once into scratch records, tests them and
     // only then takes them under the device mutex: a refused file changes
@@ -285,6 +307,7 @@ protected:
     virtual const SFamilyFileTexts* FileTexts() const { return nullptr; }
     virtual int BrandImageIdOf(int32_t modelCode) const = 0;
     virtual CString FirmwareLine() const = 0;
+    virtual const STileLook& TileLook() const = 0;
 
     // Second half of construction, once the family's tables answer.
     void FinishConstruction();
@@ -306,6 +329,9 @@ protected:
 
 private:
     int32_t ReferenceLevel() const;
+    // The routing wizard's reset: every channel's settings but the matrix,
+    // the FIR set and the names back to their defaults.
+    void ResetForRoutingWizard();
     // The files' shared tail, in two halves: mutex held, EQ defeat cleared
     // and the current preset sent whole; then, released, no stored preset
     // current and the panel redrawn.
@@ -397,4 +423,6 @@ private:
     std::unique_ptr<CSelvaSettings> m_current;
     std::unique_ptr<CImageResource> m_brandImage;
     int m_brandImageId = 0;
+    // Shared so that the record's destructor needs no complete type.
+    std::shared_ptr<CTileMeterCache> m_tileCache = std::make_shared<CTileMeterCache>();
 };

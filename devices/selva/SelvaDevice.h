@@ -20,4 +20,5 @@ protected:
     int BrandImageIdOf(int32_t modelCode) const override { return BrandImageId(modelCode); }
     CString FirmwareLine() const override;
     const SFamilyFileTexts* FileTexts() const override;
+    const STileLook& TileLook() const override;
 };

@@ -15,6 +15,7 @@
 #include "core/system/QueueOnlyConnection.h"
 #include "devices/proc4x8/Processor4x8Device.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
+#include "devices/shared/TileRenderer.h"
 #include "tests/support/ByteHelpers.h"
 #include "tests/support/FakeMainWindow.h"
 
@@ -105,6 +106,11 @@ protected:
     bool IsFamilyModel() const override { return true; }
     int BrandImageIdOf(int32_t) const override { return 4081; }
     CString FirmwareLine() const override { return L"Selva"; }
+    const STileLook& TileLook() const override
+    {
+        static const STileLook look;
+        return look;
+    }
 
 private:
     CCountingConnection* m_connection = nullptr;
