@@ -2,6 +2,8 @@
 
 #include "core/system/LinkGroup.h"
 #include "devices/proc4x8/SelvaClipboardContents.h"
+#include "devices/selva/SelvaControlPanel.h"
+#include "platform/InputCodes.h"
 #include "tests/selva/RecordingSelva.h"
 
 namespace {
@@ -293,4 +295,16 @@ TEST_F(SelvaClipboardFixture, DevicePastesFromEitherClipboard)
     EXPECT_EQ(Boxes(), std::vector<std::string>{kLinkWarning});
     EXPECT_EQ(linked.GetCurrentSettings(), before);
     EXPECT_TRUE(linked.queued.empty());
+}
+
+TEST_F(SelvaClipboardFixture, ARightClickOnTheFamilysPanelOpensTheChannelMenu)
+{
+    CSelvaDevice& device = Add();
+    auto* panel = dynamic_cast<CSelvaControlPanel*>(device.GetControlPanel());
+    ASSERT_NE(panel, nullptr);
+    panel->RebuildSurface(1000, 700);
+    std::vector<CRectangle> rects;
+    panel->OnMouseEvent(MouseRightDown, {341, 300}, 0, rects, 0); // output 1's strip
+    ASSERT_EQ(window.menus.size(), 1u);
+    EXPECT_EQ(Ids(window.menus[0]), (std::vector<uint32_t>{35001, 35002, 0, 35004, 35005}));
 }
