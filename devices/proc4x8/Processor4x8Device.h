@@ -332,11 +332,10 @@ private:
     // The routing wizard's reset: every channel's settings but the matrix,
     // the FIR set and the names back to their defaults.
     void ResetForRoutingWizard();
-    // The files' shared tail, in two halves: mutex held, EQ defeat cleared
-    // and the current preset sent whole; then, released, no stored preset
-    // current and the panel redrawn.
-    void QueueLoadedPreset();
-    void FinishPresetLoad();
+    // A read preset becomes the current one and goes to the device whole,
+    // under one hold of the mutex, EQ defeat cleared; then no stored preset
+    // is current and the panel is redrawn.
+    void TakePreset(const CSelvaPresetHeader& header, const CSelvaSettings& settings, bool clearLocks);
     // Which of the panel's graphs compute again before it is redrawn.
     enum class EGraphs { None, Eq, EqAndDeq, All };
     void RefreshPanel(EGraphs graphs);
