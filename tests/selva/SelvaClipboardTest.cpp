@@ -297,6 +297,27 @@ TEST_F(SelvaClipboardFixture, DevicePastesFromEitherClipboard)
     EXPECT_TRUE(linked.queued.empty());
 }
 
+TEST_F(SelvaClipboardFixture, APasteOfAKindTheClipboardsLackStillSendsItsBlocks)
+{
+    CRecordingSelva& device = AddRecording();
+    CFakeSelvaPanel& panel = GivePanel(device);
+    Selva().kind = 1; // a device, not a channel
+    const CSelvaSettings before = device.GetCurrentSettings();
+    device.OnChannelMenuCommand(7, kOut1);
+    device.OnChannelMenuCommand(6, kInA);
+    EXPECT_EQ(device.GetCurrentSettings(), before);
+    EXPECT_EQ(device.Commands(), (std::vector<int32_t>{125, 126, 126, 126, 125, 126, 126}));
+    EXPECT_EQ(panel.graphInvalidations, 2);
+
+    core->ClearClipboards();
+    device.Forget();
+    device.GetInfo().currentPreset = 6;
+    device.OnChannelMenuCommand(8, kInA);
+    EXPECT_TRUE(device.queued.empty()) << "no device to paste";
+    EXPECT_EQ(device.GetInfo().currentPreset, 0);
+    EXPECT_EQ(device.GetCurrentSettings(), before);
+}
+
 TEST_F(SelvaClipboardFixture, ARightClickOnTheFamilysPanelOpensTheChannelMenu)
 {
     CSelvaDevice& device = Add();
