@@ -1,6 +1,7 @@
 #include "shell/PasswordDlg.h"
 
 #include <QLineEdit>
+#include <string>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,11 +28,31 @@ CPasswordDlg::CPasswordDlg(const CString& prompt) : m_dialog(std::make_unique<QD
     QObject::connect(cancel, &QPushButton::clicked, m_dialog.get(), [this] { OnCancel(); });
 }
 
-CPasswordDlg::~CPasswordDlg() = default;
+namespace {
+// Plain stores the compiler could drop as dead, since the text dies next.
+template <class Text>
+void Wipe(Text& text)
+{
+    volatile auto* p = text.data();
+    for (std::size_t i = 0; i < text.size(); ++i)
+        p[i] = 0;
+}
+} // namespace
+
+// What was typed does not outlive the dialog: the caller takes its copy and
+// wipes that itself.
+CPasswordDlg::~CPasswordDlg()
+{
+    Wipe(m_password);
+    if (m_edit)
+        m_edit->clear();
+}
 
 void CPasswordDlg::OnOK()
 {
-    AssignUtf8FromCString(m_password, m_edit->text().toStdWString());
+    std::wstring typed = m_edit->text().toStdWString();
+    AssignUtf8FromCString(m_password, typed);
+    Wipe(typed);
     m_dialog->done(QDialog::Accepted);
 }
 
