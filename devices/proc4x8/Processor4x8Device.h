@@ -17,6 +17,7 @@
 
 class CImageResource;
 class CProcessor4x8PanelHooks;
+struct SDeviceFileTexts;
 
 class CProcessor4x8Device : public CDSPDevice
 {
@@ -72,6 +73,13 @@ public:
     void GetMuteItems(std::vector<CRemoteItemEntry>& items) override;
     void QueueMessage(std::unique_ptr<CMessage> message) override;
     void SetPresetModified(bool modified) override;
+    // The firmware line's file: its name and header are checked, then the
+    // upload starts with keep-alives off (Processor4x8Lock.cpp).
+    bool UpgradeFirmware(const CString& path) override;
+
+    // Sends the lock word and the access bits and keeps them; empties the
+    // undo history.
+    void SetLock(uint32_t lockWord, uint32_t accessBits);
 
     // Input channels link with inputs only, outputs with outputs only.
     static bool IsChannelLinked(const CPresetHeader4x8& header, int a, int b);
@@ -122,6 +130,8 @@ protected:
     virtual bool IsFamilyModel() const = 0;
     virtual int BrandImageIdOf(int32_t modelCode) const = 0;
     virtual CString FirmwareLine() const = 0;
+    // The preset and library files' dialogs and extensions.
+    virtual const SDeviceFileTexts& DeviceFileTexts() const = 0;
 
     // Second half of construction, once the family's tables answer.
     void FinishConstruction();
@@ -133,7 +143,22 @@ protected:
     CProcessor4x8PanelHooks* PanelHooks();
     void PostToMainWindow(uint32_t message, uintptr_t wParam);
 
+    // The device-level commands (channel -1) of the parameter path, through
+    // the command table of Processor4x8Commands.cpp. A command that asks the
+    // user runs on the user-interface thread once the core has released the
+    // device mutex.
+    void SetDeviceLevelValue(const CParameterValue& value, bool fromUser, bool keepQueued);
+    CParameterValue GetDeviceLevelValue(const CParameterAddress& address);
+
 private:
+    // The bodies of the device-level commands.
+    friend class CProcessor4x8Commands;
+    // Commands 11 and 32 (Processor4x8Lock.cpp).
+    void RunFirmwareCommand();
+    void RunLockCommand();
+    void LockWithPin();
+    void UnlockWithPin();
+
     int32_t ReferenceLevel() const;
     void FillItemEntry(CRemoteItemEntry& entry, int32_t kind, int32_t channel, int32_t source) const;
     std::string ItemText(int32_t channel, int32_t source, int32_t kind, const char* matrixText,

@@ -12,6 +12,9 @@ public:
     int GetDeviceType() override;
     // The family's permissions dialog (SelvaDeviceDialogs.cpp).
     bool EditControlPanelPermissions(uint32_t& mask) override;
+    // Channel -1 to the device-level commands, the rest to the shared path.
+    void SetParameterValue(const CParameterValue& value, bool send, bool messageFlag) override;
+    CParameterValue GetParameterValue(const CParameterAddress& address) override;
 
     static bool IsSelvaModel(int32_t modelCode);
     // The PNG resource drawn on the tile.
@@ -21,4 +24,5 @@ protected:
     bool IsFamilyModel() const override { return IsSelvaModel(GetModelCode()); }
     int BrandImageIdOf(int32_t modelCode) const override { return BrandImageId(modelCode); }
     CString FirmwareLine() const override;
+    const SDeviceFileTexts& DeviceFileTexts() const override;
 };
