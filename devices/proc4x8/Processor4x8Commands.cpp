@@ -682,3 +682,31 @@ CParameterValue CProcessor4x8Device::GetDeviceLevelValue(const CParameterAddress
         return Empty(address);
     return row->get(*this, address);
 }
+
+const SDeviceFileTexts& CProcessor4x8Device::DeviceFileTexts() const
+{
+    static const SDeviceFileTexts texts = {
+        L"Open Selva Preset File",
+        L"Selva & Kora Preset Files",
+        L"*.selvapre;*.korapre;",
+        L"*.selvapre;*.selvalpre;*.korapre;",
+        L"Save Selva Preset File",
+        L"Selva Preset Files",
+        L"*.selvapre",
+        L"Save Selva Locked Preset File",
+        L"Selva Locked Preset Files",
+        L"*.selvalpre",
+        L"Open Selva Library File",
+        L"Selva & Kora Library Files",
+        L"*.selvalib;*.koralib",
+        L"Save Selva Library File",
+        L"Selva Library Files",
+        L"*.selvalib",
+        L"selvapre",
+        L"selvalpre",
+        L"korapre",
+        L"selvalib",
+        L"koralib",
+    };
+    return texts;
+}

@@ -357,6 +357,9 @@ void CProcessor4x8Device::ApplySnapshotBlob(const CSnapshotBlob& blob)
     }
     m_eqDefeat.fill(0);
     m_eqDefeatWords.fill(0);
+    // Sent whether or not the blob was taken: the device follows the
+    // settings the program shows.
+    QueueCurrentSettings();
     m_info.currentPreset = 0;
     if (CProcessor4x8PanelHooks* hooks = PanelHooks())
         hooks->InvalidateGraphs();

@@ -6,10 +6,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/system/DSPDevice.h"
+#include "devices/proc4x8/FirCoefficients.h"
 #include "devices/proc4x8/SelvaPresetHeader.h"
 #include "devices/proc4x8/SelvaSettings.h"
 #include "devices/shared/DeviceInfo.h"
@@ -122,6 +124,65 @@ public:
     // Shared by every device of these families while one lives.
     static const CImageResource* GetWarningImage();
 
+    // --- Settings blocks and synchronisation ------------------------------
+    static constexpr int kHeaderBlock = 125;
+    static constexpr int32_t kBlockCommand = 126;
+    static constexpr int32_t kHeaderCommand = 125;
+    // preset 0 the current settings, 1-100 slot preset-1; blocks 0-4 give
+    // command 126, kHeaderBlock command 125, both kept queued. Null for any
+    // other preset or block.
+    std::unique_ptr<CMessage> BuildBlockMessage(int preset, int block);
+    // The current settings as the device takes a whole slot: header, blocks
+    // 0, 1, 3, 4, 2, then the FIR set or FIR-off for slot 0, all under one
+    // hold of the device mutex so that the transport never sends part of
+    // them. The snapshot apply, the files' after-load step and the routing
+    // wizard's apply send through it.
+    void QueueCurrentSettings();
+    // Mutex held: one slot as QueueCurrentSettings sends the current one.
+    void QueuePresetSlot(int preset);
+    // Mutex held: the slot's FIR set when its mode is not 0, else FIR off.
+    void QueueFirSet(int preset);
+    // Mutex held (CDevice::Connect); only queues. 1 pushes, 0 fetches.
+    void SyncToDevice(int direction) override;
+    // Slot 0-99, after the device confirmed a recall. Runs on the
+    // user-interface thread; a call from the I/O thread is handed over.
+    void RecallPresetLocally(int slot);
+    void CountReply() override;
+
+    // --- FIR --------------------------------------------------------------
+    bool SupportsFir();
+    // Reads one output's coefficients; on false the array is unchanged and
+    // the user was told why.
+    static bool ReadFirCoefficientFile(const CString& path, std::span<int32_t, CFirCoefficients::kMaxTaps> coefficients,
+                                       uint32_t maxCount);
+    // Mutex held, as every queueing.
+    void SendFirOff(int32_t preset);
+    // Mutex held. For slot 0 the set also becomes the current one; from the
+    // I/O thread that part, and the panel's, is handed over.
+    void UploadFirConfig(uint8_t mode, uint8_t mask, CFirCoefficients::Coefficients coefficients, uint32_t options,
+                         const CFirCoefficients::Delays& delays, const CFirCoefficients::Names& names,
+                         int32_t preset);
+
+    // --- Presets in the device ---------------------------------------------
+    void StorePreset(int slot) override;
+    void StoreCurrentPreset() override;
+    void DeletePreset() override;
+    void ResetToDefaults() override;
+    void FlattenLinkedGeq(int channel);
+    void ResetChannelPeq(int channel);
+    // Command 114 for storing the current settings into the slot.
+    std::unique_ptr<CMessage> BuildStoreMessage(int slot) const;
+    int GetSelectedPreset() const { return m_selectedPreset; }
+    void SelectPreset(int slot)
+    {
+        if (slot >= 0 && slot < kPresetCount)
+            m_selectedPreset = slot;
+    }
+    // The parameter path's bypass-all of a channel's EQ; the word holds the
+    // bands it found active.
+    void SetEqDefeat(int channel, bool on, int32_t activeBands);
+    int32_t GetEqDefeatWord(int channel) const { return m_eqDefeatWords[channel]; }
+
 protected:
     CProcessor4x8Device(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name,
                         const CMacAddress& mac, UsbHandle usbHandle);
@@ -130,8 +191,9 @@ protected:
     virtual bool IsFamilyModel() const = 0;
     virtual int BrandImageIdOf(int32_t modelCode) const = 0;
     virtual CString FirmwareLine() const = 0;
-    // The preset and library files' dialogs and extensions.
-    virtual const SDeviceFileTexts& DeviceFileTexts() const = 0;
+    // The preset and library files' dialogs and extensions: the second
+    // generation's own unless a family names its files otherwise.
+    virtual const SDeviceFileTexts& DeviceFileTexts() const;
 
     // Second half of construction, once the family's tables answer.
     void FinishConstruction();
@@ -142,6 +204,9 @@ protected:
     // Null until the panel library gives the device a panel.
     CProcessor4x8PanelHooks* PanelHooks();
     void PostToMainWindow(uint32_t message, uintptr_t wParam);
+    // User-interface thread, after a FIR upload of the current settings:
+    // the EQ view of an output that now runs FIR is applied again.
+    void ShowFirOutputAgain(uint8_t mask);
 
     // The device-level commands (channel -1) of the parameter path, through
     // the command table of Processor4x8Commands.cpp. A command that asks the

@@ -18,12 +18,15 @@ public:
 
     // What the device-level commands read and steer: the view (0 channel
     // strips, 1 EQ, 2 DEQ, 3 GEQ, 4 Presets, 5 System, 6 Monitor), the
-    // selected channel and the channel strips' sub-mode (9, 10 or 30).
+    // selected channel (0-11, or -1 while none is selected) and the channel
+    // strips' sub-mode (9, 10 or 30).
     virtual int GetView() const { return 0; }
-    virtual int GetSelectedChannel() const { return 0; }
+    virtual int GetSelectedChannel() const { return -1; }
     virtual void SelectChannel(int /*channel*/) {}
     virtual int GetStripMode() const { return 9; }
     virtual void SetStripMode(int /*mode*/) {}
+    // The parametric EQ graphs alone.
+    virtual void InvalidateEqGraphs() { InvalidateGraphs(); }
     // The in-place name edit over the preset list's selected row.
     virtual void BeginPresetRename() {}
     // Every channel's EQ graph overlays the others' curves, or stops.

@@ -5,7 +5,6 @@
 
 #include "core/codec/FamilyIds.h"
 #include "core/system/ModelCodes.h"
-#include "devices/proc4x8/Processor4x8Commands.h"
 
 namespace {
 
@@ -60,32 +59,4 @@ int CSelvaDevice::BrandImageId(int32_t modelCode)
 CString CSelvaDevice::FirmwareLine() const
 {
     return L"Selva";
-}
-
-const SDeviceFileTexts& CSelvaDevice::DeviceFileTexts() const
-{
-    static const SDeviceFileTexts texts = {
-        L"Open Selva Preset File",
-        L"Selva & Kora Preset Files",
-        L"*.selvapre;*.korapre;",
-        L"*.selvapre;*.selvalpre;*.korapre;",
-        L"Save Selva Preset File",
-        L"Selva Preset Files",
-        L"*.selvapre",
-        L"Save Selva Locked Preset File",
-        L"Selva Locked Preset Files",
-        L"*.selvalpre",
-        L"Open Selva Library File",
-        L"Selva & Kora Library Files",
-        L"*.selvalib;*.koralib",
-        L"Save Selva Library File",
-        L"Selva Library Files",
-        L"*.selvalib",
-        L"selvapre",
-        L"selvalpre",
-        L"korapre",
-        L"selvalib",
-        L"koralib",
-    };
-    return texts;
 }

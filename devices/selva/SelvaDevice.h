@@ -24,5 +24,4 @@ protected:
     bool IsFamilyModel() const override { return IsSelvaModel(GetModelCode()); }
     int BrandImageIdOf(int32_t modelCode) const override { return BrandImageId(modelCode); }
     CString FirmwareLine() const override;
-    const SDeviceFileTexts& DeviceFileTexts() const override;
 };
