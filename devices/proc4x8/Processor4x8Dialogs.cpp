@@ -53,5 +53,3 @@ void CLibraryLoadProgress::Run()
 {
     m_impl->dialog.DoModal();
 }
-
-void RunFirConfigDialog(CProcessor4x8Device&) {}
