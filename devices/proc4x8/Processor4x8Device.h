@@ -4,6 +4,7 @@
 // and information record, and every body that does not differ by family.
 // A family adds its tables (models, brands, images, firmware line).
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -20,6 +21,7 @@
 class CImageResource;
 class CProcessor4x8PanelHooks;
 struct SDeviceFileTexts;
+struct SChannelFrame4x8;
 
 class CProcessor4x8Device : public CDSPDevice
 {
@@ -83,6 +85,33 @@ public:
     // undo history.
     void SetLock(uint32_t lockWord, uint32_t accessBits);
 
+    // --- Frames from the device (Processor4x8Messages.cpp, Processor4x8Values.cpp)
+    // I/O thread, mutex held: they decode, queue the requests a frame implies
+    // and hand the rest to the user-interface thread.
+    void OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload) override;
+    void OnAcknowledged(int32_t command) override;
+    bool OnParameterMessage(const CMessage& frame) override;
+    // User-interface thread: the panel tells which meters can be seen
+    // whenever its view, selected channel or window changes; the meters
+    // frame reads it on the I/O thread.
+    void NotePanelState(int view, int selectedChannel, bool open);
+    // User-interface thread: a channel frame's values through the core as
+    // changes the device made; a dump marks nothing modified and keeps the
+    // routing mode while its cross-points land.
+    void ApplyChannelFrame(const SChannelFrame4x8& frame);
+
+    // --- The channel parameter path (Processor4x8Parameters.cpp) -------------
+    // Channels 0-11 here; channel -1 goes to the device-level commands.
+    void SetParameterValue(const CParameterValue& value, bool fromUser, bool keepQueued) override;
+    CParameterValue GetParameterValue(const CParameterAddress& address) override;
+    bool IsParameterEnabled(const CParameterAddress& address) override;
+    bool IsParameterHidden(const CParameterAddress& address) override;
+    bool IsParameterLocked(const CParameterAddress& address) override;
+    // Inputs: bands 0-7, 8 high-pass; outputs: 0-15, 16 high-pass, 17
+    // low-pass; null otherwise.
+    CFilterObj* GetFilterObject(unsigned channel, unsigned band);
+    uint32_t GetEqDefeatBands(int channel) const { return static_cast<uint32_t>(m_eqDefeatWords[channel]); }
+
     // Input channels link with inputs only, outputs with outputs only.
     static bool IsChannelLinked(const CPresetHeader4x8& header, int a, int b);
     bool IsChannelLinked(int a, int b) const { return IsChannelLinked(m_currentHeader, a, b); }
@@ -113,7 +142,7 @@ public:
     // The serial number: the status record's last word.
     int32_t GetSerialNumber() const;
     void SetSerialNumber(int32_t serial);
-    int32_t GetMessageErrorCount() const { return m_messageErrorCount; }
+    int32_t GetMessageErrorCount() const { return m_messageErrorCount.load(); }
     void SetMessageErrorCount(int32_t count) { m_messageErrorCount = count; }
     bool IsApplyingValues() const { return m_applyingValues; }
     void SetApplyingValues(bool applying) { m_applyingValues = applying; }
@@ -214,6 +243,7 @@ protected:
     // device mutex.
     void SetDeviceLevelValue(const CParameterValue& value, bool fromUser, bool keepQueued);
     CParameterValue GetDeviceLevelValue(const CParameterAddress& address);
+    bool IsDeviceLevelEnabled(const CParameterAddress& address);
 
 private:
     // The bodies of the device-level commands.
@@ -226,6 +256,36 @@ private:
 
     int32_t ReferenceLevel() const;
     void FillItemEntry(CRemoteItemEntry& entry, int32_t kind, int32_t channel, int32_t source) const;
+    // Processor4x8Messages.cpp
+    void OnFirmwareReply(int32_t command, uint32_t length, const uint8_t* payload);
+    void OnDeviceInformation(const uint8_t* payload);
+    void OnPresetDirectory(uint32_t length, const uint8_t* payload);
+    void OnPresetHeader(const uint8_t* payload);
+    void OnPresetBlock(uint32_t length, const uint8_t* payload);
+    void OnFirChunk(const uint8_t* payload);
+    void OnFirNames(const uint8_t* payload);
+    void OnMeters(uint32_t length, const uint8_t* payload);
+    void OnWallPanelRelay(uint32_t length, const uint8_t* payload);
+    void OnPresetConfirmation(int32_t command, uint32_t length, const uint8_t* payload);
+    // Queues the FIR chunk and name requests of a preset (0 current, 1-100);
+    // returns how many went.
+    uint32_t QueueFirRequests(int32_t preset, const CPresetHeader4x8& header, uint32_t timeout);
+    // User-interface thread: the panel shows its current view again and its
+    // window is redrawn.
+    void PanelTail();
+    bool PanelShowsView(int view);
+    // Device parameter 31 (the preset name) repaints, when there is a panel.
+    void NotifyPresetName();
+    // Message 1037 with the panel, then 1060.
+    void RedrawAndRefreshRemotes();
+    // Processor4x8Parameters.cpp
+    CProcObj* FindObject(const CParameterAddress& address);
+    bool IsRefused(const CParameterAddress& address);
+    void ApplyToObject(CProcObj& object, const CParameterValue& value, bool withMessage,
+                       std::unique_ptr<CMessage>& message);
+    void ApplyMatrix(const CParameterValue& value, bool fromUser, std::unique_ptr<CMessage>& message);
+    void ApplyLimiterCoupling(int output, const CParameterValue& changed, bool fromUser);
+    void ToggleEqBypassAll(const CParameterValue& value);
     std::string ItemText(int32_t channel, int32_t source, int32_t kind, const char* matrixText,
                          const char* invalidText);
 
@@ -241,7 +301,14 @@ private:
     std::array<int32_t, kChannels> m_eqDefeatWords{};
     bool m_busy = false;
     bool m_showGlobalEq = false;
-    int32_t m_messageErrorCount = 0;
+    std::atomic<int32_t> m_messageErrorCount{0};
+    // Set on the user-interface thread, read by the meters frame.
+    std::atomic<int> m_panelView{-1};
+    std::atomic<int> m_panelChannel{-1};
+    std::atomic<bool> m_panelOpen{false};
+    // The firmware version the device last reported, which sizes what the
+    // I/O thread asks for before the information record is applied.
+    std::atomic<uint32_t> m_reportedFirmware{0};
     CString m_firmwarePath;
     std::unique_ptr<CSelvaSettings> m_current;
     std::unique_ptr<CImageResource> m_brandImage;

@@ -185,8 +185,13 @@ void CProcessor4x8Device::CountReply()
     const uint32_t expected = GetExpectedReplies();
     if (GetControlPanel() && GetCore() && expected != 0) {
         const auto percent = static_cast<int32_t>(uint64_t{GetReceivedReplies()} * 100 / expected);
-        GetCore()->NotifyParameterChanged(CParameterValue(
-            CParameterAddress(GetId(), kDeviceLevelChannel, 0, kLoadProgressParameter, 0, 0), percent,
-            ValueKind::Enumeration));
+        // Counted on the I/O thread: the progress control repaints on the
+        // user-interface thread.
+        const CParameterValue progress(CParameterAddress(GetId(), kDeviceLevelChannel, 0, kLoadProgressParameter, 0, 0),
+                                       percent, ValueKind::Enumeration);
+        PostHandOver([progress](CDevice& device) {
+            if (CCore* core = device.GetCore())
+                core->NotifyParameterChanged(progress);
+        });
     }
 }

@@ -12,9 +12,6 @@ public:
     int GetDeviceType() override;
     // The family's permissions dialog (SelvaDeviceDialogs.cpp).
     bool EditControlPanelPermissions(uint32_t& mask) override;
-    // Channel -1 to the device-level commands, the rest to the shared path.
-    void SetParameterValue(const CParameterValue& value, bool send, bool messageFlag) override;
-    CParameterValue GetParameterValue(const CParameterAddress& address) override;
 
     static bool IsSelvaModel(int32_t modelCode);
     // The PNG resource drawn on the tile.
