@@ -307,8 +307,12 @@ uint32_t CMainDlg::TrackPopupMenu(const std::vector<SMenuItem>& items)
     if (m_popupHook)
         return m_popupHook(items);
     QMenu menu(this);
-    for (const SMenuItem& item : items)
-        menu.addAction(QString::fromStdString(item.text))->setData(item.id);
+    for (const SMenuItem& item : items) {
+        if (item.id == 0)
+            menu.addSeparator();
+        else
+            menu.addAction(QString::fromStdString(item.text))->setData(item.id);
+    }
     QAction* chosen = menu.exec(QCursor::pos());
     return chosen ? chosen->data().toUInt() : 0;
 }

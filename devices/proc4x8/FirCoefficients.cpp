@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include "core/codec/ByteOrder.h"
 
 namespace {
@@ -50,9 +53,11 @@ SNumber ConvertNumber(std::string_view text)
     if (end == first)
         return {};
     if (ec == std::errc::result_out_of_range) {
-        // Which way it fell out of range decides between infinity and 0.
+        // Which way it fell out of range decides between infinity and 0; the
+        // C locale reads the same "." whatever the user's is.
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
         const std::string digits(first, end);
-        value = std::strtod(digits.c_str(), nullptr);
+        value = cLocale ? strtod_l(digits.c_str(), nullptr, cLocale) : HUGE_VAL;
     }
     return {negative ? -value : value, static_cast<std::size_t>(end - text.data())};
 }

@@ -539,6 +539,7 @@ void CProcessor4x8Device::SetPanelSampleRate(uint32_t sampleRate)
 void CProcessor4x8Device::Disconnect()
 {
     CDSPDevice::Disconnect();
+    CloseTransferProgress();
     CProcessor4x8PanelHooks* hooks = PanelHooks();
     if (hooks && hooks->IsOpen())
         PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetControlPanel()));

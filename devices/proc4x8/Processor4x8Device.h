@@ -5,6 +5,7 @@
 // A family adds its tables (models, brands, images, firmware line).
 #include <array>
 #include <atomic>
+#include <initializer_list>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -19,6 +20,18 @@
 #include "platform/CString.h"
 
 class CImageResource;
+class CXPArchive;
+
+// What a family names its output-channel files and their dialogs.
+struct SChannelFileTexts {
+    const wchar_t* loadTitle;     // "Load ... Output Channel Settings"
+    const wchar_t* loadFilter;
+    const wchar_t* loadPattern;
+    const wchar_t* saveFilter;
+    const wchar_t* savePattern;
+    const wchar_t* extension;     // this family's channel files
+    const wchar_t* koraExtension; // the first generation's
+};
 class CProcessor4x8PanelHooks;
 struct SDeviceFileTexts;
 struct SChannelFrame4x8;
@@ -132,6 +145,50 @@ public:
     std::unique_ptr<CMessage> BuildChannelNamesMessage() const;
     std::unique_ptr<CMessage> BuildLinkMasksMessage() const;
 
+    // The routing wizard's duplicate of one channel onto another of the same
+    // side, inside the current settings: no mutex, no sends, no refresh (the
+    // caller sends the blocks). Channels outside 0-11 or of different sides
+    // copy nothing.
+    void CopyChannelSettings(int from, int to);
+
+    // --- Preset, library and output-channel files --------------------------
+    // Every reader reads its file once into scratch records, tests them and
+    // only then takes them under the device mutex: a refused file changes
+    // nothing, sends nothing and says why. Writers write the whole file
+    // beside the old one and rename it over, so a failed write keeps it.
+    // False from the savers when the file could not be written.
+    bool SavePresetFile(const CString& path);
+    // The copies come from the locked-settings dialog, the password as UTF-8;
+    // only a salted one-way digest of it is written.
+    bool SaveLockedPresetFile(const CString& path, CSelvaPresetHeader& header, CSelvaSettings& settings,
+                              const std::string& utf8Password);
+    bool SaveLibraryFile(const CString& path);
+    void LoadPresetFile(const CString& path);
+    // Lock marks kept; no password asked.
+    void LoadLockedPresetFile(const CString& path);
+    // Asks the password and clears every lock mark.
+    void LoadLockedPresetFileUnlocked(const CString& path);
+    // True when the caller shall show the transfer's progress window.
+    bool LoadLibraryFile(const CString& path);
+    void LoadKoraPresetFile(const CString& path);
+    bool LoadKoraLibraryFile(const CString& path);
+    // Output channels 4-11; a load reaches every output linked with it.
+    bool SaveOutputChannelFile(int channel, const CString& path);
+    void LoadOutputChannelFile(int channel, const CString& path);
+    void LoadKoraOutputChannelFile(int channel, const CString& path);
+    // False on firmware above 0 and at most 100120.
+    bool SupportsLockedSettings() const;
+
+    // --- Copy and paste -----------------------------------------------------
+    // The channel's context menu through the main window's popup menu.
+    void ShowChannelContextMenu(int channel);
+    // Command = menu id - 35000: 1 and 2 the channel files, 3-5 copies,
+    // 6-12 pastes.
+    void OnChannelMenuCommand(int command, int channel) override;
+    // The link copies: a source that is not a 4x8 processor copies nothing.
+    void PasteDevice(CDevice* source, uint32_t flags) override;
+    void PasteChannel(CDevice* source, int sourceChannel, int targetChannel, uint32_t flags) override;
+
     CDeviceInfo& GetInfo() { return m_info; }
     CSelvaPresetHeader& GetCurrentHeader() { return m_currentHeader; }
     CSelvaSettings& GetCurrentSettings() { return *m_current; }
@@ -179,6 +236,13 @@ public:
     void CountReply() override;
 
     // --- FIR --------------------------------------------------------------
+    static uint32_t GetFirTapCount(uint8_t mode) { return CFirCoefficients::GetFirTapCount(mode); }
+    static int CountMaskBits(uint8_t mask) { return CFirCoefficients::CountMaskBits(mask); }
+    static void ComputeFirAlignmentDelays(CFirCoefficients::Coefficients coefficients, uint8_t mode, uint8_t mask,
+                                          uint32_t taps, CFirCoefficients::Delays& delays, bool automatic)
+    {
+        CFirCoefficients::ComputeFirAlignmentDelays(coefficients, mode, mask, taps, delays, automatic);
+    }
     bool SupportsFir();
     // Reads one output's coefficients; on false the array is unchanged and
     // the user was told why.
@@ -218,6 +282,9 @@ protected:
 
     // The family's tables.
     virtual bool IsFamilyModel() const = 0;
+    // The output-channel file dialogs' texts; without them the channel menu
+    // opens no file dialog.
+    virtual const SChannelFileTexts* ChannelFileTexts() const { return nullptr; }
     virtual int BrandImageIdOf(int32_t modelCode) const = 0;
     virtual CString FirmwareLine() const = 0;
     // The preset and library files' dialogs and extensions: the second
@@ -255,6 +322,39 @@ private:
     void UnlockWithPin();
 
     int32_t ReferenceLevel() const;
+    // The files' shared tail, in two halves: mutex held, EQ defeat cleared
+    // and the current preset sent whole; then, released, no stored preset
+    // current and the panel redrawn.
+    void QueueLoadedPreset();
+    void FinishPresetLoad();
+    // Which of the panel's graphs compute again before it is redrawn.
+    enum class EGraphs { None, Eq, EqAndDeq, All };
+    void RefreshPanel(EGraphs graphs);
+    // Command 116 for slot index 0-99, kept queued.
+    std::unique_ptr<CMessage> BuildDeleteMessage(int index) const;
+    // Mutex held: the listed settings blocks of the current settings.
+    void QueueBlocks(std::initializer_list<int> blocks);
+    // Mutex held: the scratch slots take their place and each is sent, or
+    // deleted when free.
+    struct SLibraryLoad;
+    void ApplyLibrary(SLibraryLoad& load);
+    // A transfer whose device went away reports no more: its progress
+    // window closes.
+    void CloseTransferProgress();
+    void LoadOutputChannelRecord(int channel, const CString& path, bool firstGeneration);
+    // Commands 1 and 2: the file dialog, then the reader its extension names
+    // (compared case-sensitively) or the writer.
+    void ChooseOutputChannelFile(bool save, int channel);
+    void PasteInput(int command, int channel);
+    void PasteOutput(int command, int channel);
+    void PasteDeviceFromClipboard();
+    void CopyToClipboard(int kind, int channel);
+    // An output's crossover types at 96 kHz held to 108 and 208, through the
+    // core so that link partners follow; nothing is sent.
+    void LimitCrossoverTypes(int channel);
+    // Everything of a pasted header but the sample rate and routing mode;
+    // the FIR fields only with withFir.
+    void CopyHeaderForPaste(const CSelvaPresetHeader& from, bool withFir);
     void FillItemEntry(CRemoteItemEntry& entry, int32_t kind, int32_t channel, int32_t source) const;
     // Processor4x8Messages.cpp
     void OnFirmwareReply(int32_t command, uint32_t length, const uint8_t* payload);

@@ -183,15 +183,18 @@ void CProcessor4x8Device::CountReply()
 {
     CDevice::CountReply();
     const uint32_t expected = GetExpectedReplies();
-    if (GetControlPanel() && GetCore() && expected != 0) {
-        const auto percent = static_cast<int32_t>(uint64_t{GetReceivedReplies()} * 100 / expected);
-        // Counted on the I/O thread: the progress control repaints on the
-        // user-interface thread.
-        const CParameterValue progress(CParameterAddress(GetId(), kDeviceLevelChannel, 0, kLoadProgressParameter, 0, 0),
-                                       percent, ValueKind::Enumeration);
-        PostHandOver([progress](CDevice& device) {
-            if (CCore* core = device.GetCore())
-                core->NotifyParameterChanged(progress);
-        });
-    }
+    if (!GetControlPanel() || !GetCore() || expected == 0)
+        return;
+    const auto percent = static_cast<int32_t>(uint64_t{GetReceivedReplies()} * 100 / expected);
+    const CParameterValue progress(CParameterAddress(GetId(), kDeviceLevelChannel, 0, kLoadProgressParameter, 0, 0),
+                                   percent, ValueKind::Enumeration);
+    // The replies are counted on the I/O thread; the panels are told on theirs.
+    auto notify = [progress](CDevice& device) {
+        if (device.GetCore())
+            device.GetCore()->NotifyParameterChanged(progress);
+    };
+    if (GetCore()->IsIoThread())
+        PostHandOver(std::move(notify));
+    else
+        notify(*this);
 }

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kKoraClipboardSlot = 0;
-constexpr int kSelvaClipboardSlot = 1;
 // The linking manager's boxes for a channel group led by one of its channels.
 constexpr SLinkFlagBoxes kLinkFlagBoxes{0x207C, 0x0F00};
 

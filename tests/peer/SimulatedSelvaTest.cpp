@@ -156,3 +156,32 @@ TEST_F(SimulatedSelvaTest, RefusesFramesThatDoNotHoldTheirRecordAndReportsItsFir
     EXPECT_EQ((*info)[16 + 68] | (*info)[16 + 69] << 8 | (*info)[16 + 70] << 16, 100120);
     EXPECT_EQ((*info)[16], 301 & 0xFF);
 }
+
+TEST_F(SimulatedSelvaTest, KeepsTheDeviceNameChannelNamesAndLinks)
+{
+    ASSERT_TRUE(started);
+    Bytes name;
+    U32(name, 50);
+    const std::string text = "Delay tower";
+    name.insert(name.end(), text.begin(), text.end());
+    name.resize(54, 0);
+    EXPECT_EQ(Exchange(113, name), 2222u);
+
+    Bytes channels;
+    U32(channels, 145);
+    channels.resize(4 + 144 + 1, 0);
+    channels[4 + 11 * 12] = 'Z';
+    channels[4 + 144] = 6;
+    EXPECT_EQ(Exchange(122, channels), 2222u);
+
+    Bytes links = {1, 2, 4, 8, 3, 3, 4, 8, 16, 32, 64, 128};
+    EXPECT_EQ(Exchange(127, links), 2222u);
+
+    const SelvaPeer::CModel model = selva->Model();
+    EXPECT_EQ(model.deviceName, "Delay tower");
+    EXPECT_EQ(model.channelNames[11], "Z");
+    EXPECT_EQ(model.channelNames[0], "");
+    EXPECT_EQ(model.routingMode, 6);
+    EXPECT_EQ(model.linkMasks[5], 3);
+    EXPECT_EQ(selva->RefusedCount(), 0u);
+}

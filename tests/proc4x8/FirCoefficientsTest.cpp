@@ -67,6 +67,7 @@ TEST(FirCoefficients, TheReaderFollowsItsGrammar)
         {"infinity", "0.5,inf", 256, R::OutOfRange, 0},
         {"not a number", "nan", 256, R::OutOfRange, 0},
         {"beyond a double", "1e400", 256, R::OutOfRange, 0},
+        {"below a double reads as 0", "1e-400", 256, R::Read, 0},
         {"128 has no fixed-point form", "128,-127", 256, R::OutOfRange, 0},
         {"-128 neither", "-128", 256, R::OutOfRange, 0},
         {"an empty file", "", 256, R::Read, 0},

@@ -7,6 +7,7 @@
 
 #include <boost/asio/post.hpp>
 
+#include "core/system/MainWindowMessages.h"
 #include "core/transport/TransportEnvironment.h"
 #include "tests/peer/SimulatedSelva.h"
 #include "tests/proc4x8/Processor4x8Fixture.h"
@@ -147,6 +148,22 @@ TEST(Processor4x8IoThread, SlotZeroUploadsAndRecallsFromTheIoThreadReachTheRecor
     window.Pump();
     EXPECT_EQ(device.GetInfo().currentPreset, 7);
     EXPECT_EQ(device.GetCurrentHeader().GetName(), "Recalled");
+
+    // The load progress reaches the panels on their own thread.
+    auto panel = std::make_unique<CProbe4x8Panel>();
+    device.SetControlPanel(std::move(panel));
+    window.ClearPosted();
+    ASSERT_TRUE(onIoThread([&] {
+        CDevice::CScopedLock lock(device);
+        device.StartLoading(2);
+        device.CountReply();
+        device.CountReply();
+    }));
+    std::size_t handOvers = 0;
+    for (uint32_t message : window.PostedNumbers())
+        handOvers += message == UWM_DEVICE_HANDOVER;
+    EXPECT_EQ(handOvers, 2u);
+    window.Pump();
     window.SetCore(nullptr);
     core.SetMainWindow(nullptr);
 }
