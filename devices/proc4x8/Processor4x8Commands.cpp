@@ -503,17 +503,19 @@ public:
         const SDeviceFileTexts& t = d.DeviceFileTexts();
         const CString path =
             AskFile(false, t.openPresetTitle, t.openPresetFilter,
-                    SupportsLockedSettingsSeam(d) ? t.openPresetPatternWithLocked : t.openPresetPattern,
+                    d.SupportsLockedSettings() ? t.openPresetPatternWithLocked : t.openPresetPattern,
                     t.presetExtension);
         if (path.empty())
             return;
         const CString extension = ExtensionOf(path);
         if (extension == t.presetExtension)
-            LoadPresetFileSeam(d, path);
+            d.LoadPresetFile(path);
         else if (extension == t.koraPresetExtension)
-            LoadKoraPresetFileSeam(d, path);
+            d.LoadKoraPresetFile(path);
+        else if (extension == t.lockedPresetExtension && IsShiftHeld())
+            d.LoadLockedPresetFileUnlocked(path);
         else if (extension == t.lockedPresetExtension)
-            LoadLockedPresetFileSeam(d, path, IsShiftHeld());
+            d.LoadLockedPresetFile(path);
     }
 
     static void SavePresetFile(D& d, const V&)
@@ -523,7 +525,7 @@ public:
             const CString path =
                 AskFile(true, t.savePresetTitle, t.savePresetFilter, t.savePresetPattern, t.presetExtension);
             if (!path.empty())
-                SavePresetFileSeam(d, path);
+                d.SavePresetFile(path);
             return;
         }
         if (d.m_current->HasLockedParameters()) {
@@ -538,7 +540,7 @@ public:
         const CString path =
             AskFile(true, t.saveLockedTitle, t.saveLockedFilter, t.saveLockedPattern, t.lockedPresetExtension);
         if (!path.empty())
-            SaveLockedPresetFileSeam(d, path, header, settings, *password);
+            d.SaveLockedPresetFile(path, header, settings, *password);
     }
 
     static void SaveLibraryFile(D& d, const V&)
@@ -547,7 +549,7 @@ public:
         const CString path =
             AskFile(true, t.saveLibraryTitle, t.saveLibraryFilter, t.saveLibraryPattern, t.libraryExtension);
         if (!path.empty())
-            SaveLibraryFileSeam(d, path);
+            d.SaveLibraryFile(path);
     }
 
     static void OpenLibraryFile(D& d, const V&)
@@ -563,7 +565,7 @@ public:
             return;
         // Attached before the reader queues, so the first replies reach it.
         CLibraryLoadProgress progress(d);
-        if (!LoadLibraryFileSeam(d, path, firstGeneration))
+        if (!(firstGeneration ? d.LoadKoraLibraryFile(path) : d.LoadLibraryFile(path)))
             return;
         // Only now: a cancelled or refused file leaves the current preset named.
         d.m_info.currentPreset = 0;

@@ -203,7 +203,9 @@ TEST_F(SelvaClipboardFixture, PasteOutputLimitsTypesAt96kHzAndTellsOfFirOnce)
             EXPECT_EQ(s.firCoefficients[CSelvaSettings::FirTap(j, 9)], 0) << "FIR never pasted";
             EXPECT_EQ(device.GetCurrentHeader().GetChannelName(4 + j), "Top");
         }
-        EXPECT_EQ(other.GetParameterValue(CParameterAddress(other.GetId(), kOut3, 3, 4, 16, 0)).value,
+        // The device's own path takes output 3 along with output 2, so the
+        // partner follows on the addressed output.
+        EXPECT_EQ(other.GetParameterValue(CParameterAddress(other.GetId(), kOut2, 3, 4, 16, 0)).value,
                   rate == 96000 ? 108 : 0)
             << "the link partner follows";
         EXPECT_EQ(Boxes(), (std::vector<std::string>{kLinkWarning, kFirNotCopied}));
