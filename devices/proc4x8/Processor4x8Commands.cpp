@@ -8,7 +8,7 @@
 #include "core/codec/ByteOrder.h"
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
-#include "devices/proc4x8/Processor4x8CommandSeams.h"
+#include "devices/proc4x8/KoraRoutingWizardPropSheet.h"
 #include "devices/proc4x8/Processor4x8Device.h"
 #include "devices/proc4x8/Processor4x8Dialogs.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
@@ -443,9 +443,10 @@ public:
 
     static void RoutingWizard(D& d, const V&)
     {
-        d.m_busy = true;
-        RunRoutingWizardSeam(d);
-        d.m_busy = false;
+        // Busy, the wizard's matrix changes leave the routing mode alone.
+        d.SetBusy();
+        RunRoutingWizard(d, d.GetCore());
+        d.ClearBusy();
     }
 
     static void SetAesPair(D& d, const V& v)

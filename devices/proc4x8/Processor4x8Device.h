@@ -15,6 +15,7 @@
 #include "core/system/DSPDevice.h"
 #include "devices/proc4x8/FirCoefficients.h"
 #include "devices/proc4x8/SelvaPresetHeader.h"
+#include "devices/proc4x8/RoutingWizardTarget.h"
 #include "devices/proc4x8/SelvaSettings.h"
 #include "devices/shared/DeviceInfo.h"
 #include "platform/CString.h"
@@ -36,7 +37,7 @@ class CProcessor4x8PanelHooks;
 struct SDeviceFileTexts;
 struct SChannelFrame4x8;
 
-class CProcessor4x8Device : public CDSPDevice
+class CProcessor4x8Device : public CDSPDevice, public CRoutingWizardTarget
 {
 public:
     static constexpr int kPresetCount = 100;
@@ -151,6 +152,21 @@ public:
     // copy nothing.
     void CopyChannelSettings(int from, int to);
 
+    // The routing wizard's target (Processor4x8Wizard.cpp).
+    int32_t GetWizardModelCode() const override { return GetModelCode(); }
+    uint32_t GetWizardSampleRate() const override { return m_info.sampleRate; }
+    int GetWizardOutputCount() override { return GetNumOutputs(); }
+    int GetWizardRoutingMode() const override { return m_currentHeader.routingMode; }
+    LinkMasks GetWizardLinkMasks() const override { return m_currentHeader.linkMasks; }
+    CControlPanelInterface* GetWizardPanel() override { return GetControlPanel(); }
+    // Rebuilds the current settings for the mode (reset, output mutes, the
+    // crossover, the matrix, the links and the leaders' copies) and queues
+    // them. The caller keeps the device busy so that the matrix changes leave
+    // the mode alone.
+    void ApplyRoutingWizard(int mode, const LinkMasks& linkMasks, const CXoverSettings& xover, bool applyXover,
+                            bool reset) override;
+    // The twelve names of the current header's mode, sent in the header.
+    void NameChannelsForRoutingMode() override;
     // --- Preset, library and output-channel files --------------------------
     // Every reader reads its file once into scratch records, tests them and
     // only then takes them under the device mutex: a refused file changes
@@ -322,6 +338,9 @@ private:
     void UnlockWithPin();
 
     int32_t ReferenceLevel() const;
+    // The routing wizard's reset: every channel's settings but the matrix,
+    // the FIR set and the names back to their defaults.
+    void ResetForRoutingWizard();
     // The files' shared tail, in two halves: mutex held, EQ defeat cleared
     // and the current preset sent whole; then, released, no stored preset
     // current and the panel redrawn.
