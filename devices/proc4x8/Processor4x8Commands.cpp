@@ -164,28 +164,30 @@ public:
         RedrawPanel(d);
     }
 
-    // 30 shares the mode and reads the linked names, also without a panel.
     static void SetStripMode(D& d, const V& v)
     {
         CProcessor4x8PanelHooks* panel = Panel(d);
-        if (!panel)
-            return;
         panel->SetStripMode(v.address.parameter);
         panel->SetView(0);
         RedrawPanel(d);
     }
 
-    static V IsView(D& d, const A& a) { return OnOff(a, Panel(d)->GetView() == a.parameter); }
+    static V IsView(D& d, const A& a)
+    {
+        CProcessor4x8PanelHooks* panel = Panel(d);
+        return panel ? OnOff(a, panel->GetView() == a.parameter) : Empty(a);
+    }
 
     static V IsStripMode(D& d, const A& a)
     {
         CProcessor4x8PanelHooks* panel = Panel(d);
-        return OnOff(a, panel->GetView() == 0 && panel->GetStripMode() == a.parameter);
+        return panel ? OnOff(a, panel->GetView() == 0 && panel->GetStripMode() == a.parameter) : Empty(a);
     }
 
     static V IsLinkedWithSelected(D& d, const A& a)
     {
-        return OnOff(a, d.IsChannelLinked(a.object, Panel(d)->GetSelectedChannel()));
+        CProcessor4x8PanelHooks* panel = Panel(d);
+        return panel ? OnOff(a, d.IsChannelLinked(a.object, panel->GetSelectedChannel())) : Empty(a);
     }
 
     static void ToggleGlobalEq(D& d, const V&)
@@ -630,7 +632,7 @@ constexpr SDeviceCommandRow kCommands[] = {
     {28, false, kWarn,   true,  &C::SaveLibraryFile,     nullptr},
     {29, false, kWarn,   true,  &C::OpenLibraryFile,     nullptr},
     // The set is the panel's strip mode; the value the linked names.
-    {30, false, kLocal,  false, &C::SetStripMode,        &C::LinkedChannelNames},
+    {30, true,  kLocal,  false, &C::SetStripMode,        &C::LinkedChannelNames},
     {31, false, kWarn,   false, nullptr,                 &C::CurrentPresetName},
     {32, false, kWarn,   true,  &C::Lock,                nullptr},
     {33, true,  kLocal,  false, &C::ToggleGlobalEq,      &C::ShowsGlobalEq},
@@ -681,7 +683,7 @@ void CProcessor4x8Device::SetDeviceLevelValue(const CParameterValue& value, bool
 CParameterValue CProcessor4x8Device::GetDeviceLevelValue(const CParameterAddress& address)
 {
     const SDeviceCommandRow* row = FindDeviceCommand(address.parameter);
-    if (!row || !row->get || (row->needsPanel && !PanelHooks()))
+    if (!row || !row->get)
         return Empty(address);
     return row->get(*this, address);
 }

@@ -15,7 +15,8 @@ using DeviceCommandGet = CParameterValue (*)(CProcessor4x8Device& device, const 
 
 struct SDeviceCommandRow {
     int32_t command;
-    // Does nothing, and reads empty, while the device has no panel.
+    // Writing does nothing while the device has no panel (the values that
+    // show the panel's state read empty then, each by itself).
     bool needsPanel;
     // What GetLinkBehaviour answers (LinkBehaviour in Device.h).
     int linkBehaviour;

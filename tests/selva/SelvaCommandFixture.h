@@ -12,8 +12,22 @@
 class CProbeConnection : public CQueueOnlyConnection
 {
 public:
+    void Lock() override
+    {
+        CQueueOnlyConnection::Lock();
+        ++depth;
+    }
+    void Unlock() override
+    {
+        --depth;
+        CQueueOnlyConnection::Unlock();
+    }
     void SuspendKeepAlives(bool suspended) override { keepAlivesSuspended = suspended; }
+    // The tests run on one thread: a depth above 0 is that thread's hold.
+    bool IsHeld() const { return depth > 0; }
+
     bool keepAlivesSuspended = false;
+    int depth = 0;
 };
 
 class CProbeSelva : public CSelvaDevice
@@ -111,6 +125,7 @@ protected:
     {
         return CParameterAddress(device.GetId(), kDeviceLevelChannel, object, command, band, sub);
     }
+public:
     // As a control writes: through the core, from the user; then what the
     // command handed over runs.
     void Write(const CParameterAddress& address, int32_t value, int32_t kind = ValueKind::OnOff)
@@ -126,6 +141,8 @@ protected:
         window.Pump();
     }
     CParameterValue Read(const CParameterAddress& address) { return core->GetParameterValue(address); }
+
+protected:
     std::vector<uint32_t> Sent() const
     {
         std::vector<uint32_t> numbers;

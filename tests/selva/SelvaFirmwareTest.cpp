@@ -122,6 +122,7 @@ TEST_F(SelvaFirmware, TheRecordedVersionChangesOnlyWhenTheDeviceConfirmedTheUplo
         CString shownPath;
         auto previous = CModalDialogHook<CKoraLoadFirmwareDlg>::Set([&](CKoraLoadFirmwareDlg& dialog) {
             shownPath = Find<QLineEdit>(*dialog.GetDialog(), 1005)->text().toStdWString();
+            EXPECT_FALSE(device.probe->IsHeld()) << "a modal dialog never runs under the device mutex";
             if (confirmed)
                 dialog.OnFirmwareProgress(CKoraLoadFirmwareDlg::kComplete);
             return DialogResult(*dialog.GetDialog());
