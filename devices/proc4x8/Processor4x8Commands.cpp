@@ -167,7 +167,7 @@ public:
     static void SetStripMode(D& d, const V& v)
     {
         CProcessor4x8PanelHooks* panel = Panel(d);
-        panel->SetStripMode(v.address.parameter);
+        panel->SetSubMode(v.address.parameter);
         panel->SetView(0);
         RedrawPanel(d);
     }
@@ -181,7 +181,7 @@ public:
     static V IsStripMode(D& d, const A& a)
     {
         CProcessor4x8PanelHooks* panel = Panel(d);
-        return panel ? OnOff(a, panel->GetView() == 0 && panel->GetStripMode() == a.parameter) : Empty(a);
+        return panel ? OnOff(a, panel->GetView() == 0 && panel->GetSubMode() == a.parameter) : Empty(a);
     }
 
     static V IsLinkedWithSelected(D& d, const A& a)

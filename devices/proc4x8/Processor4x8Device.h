@@ -18,6 +18,7 @@
 #include "devices/proc4x8/RoutingWizardTarget.h"
 #include "devices/proc4x8/SelvaSettings.h"
 #include "devices/shared/DeviceInfo.h"
+#include "devices/shared/TileRenderer.h"
 #include "platform/CString.h"
 
 class CImageResource;
@@ -68,10 +69,15 @@ public:
     int GetChannelCapacity() override { return kChannels; }
     int GetNumInputs() override { return IsFamilyModel() ? kInputs : 0; }
     int GetNumOutputs() override { return IsFamilyModel() ? kOutputs : 0; }
-    // The tile belongs to the panel library; until it lands nothing is drawn.
-    int DrawTile(CGraphics*, const CRectangle&) override { return 0; }
-    int DrawTileChannelNames(CGraphics*, bool, const CPointValue&) override { return 0; }
-    CRectangle DrawTileMeters(CGraphics*, const CRectangle&) override { return {}; }
+    // The rack tile: its header, and the meter section (barsOnly: the bars
+    // alone) with the bars drawn from the device's gradient cache.
+    int DrawTile(CGraphics* graphics, const CRectangle& tile) override;
+    int DrawTileChannelNames(CGraphics* graphics, bool barsOnly, const CPointValue& topLeft) override;
+    CRectangle DrawTileMeters(CGraphics* graphics, const CRectangle& tile) override;
+    CRectangle GetTileMeterRect(const CRectangle& tile) override;
+    // What the bars show now: levels and scales in dB.
+    STileMeters GetTileMeters();
+    const CTileMeterCache* GetTileMeterCache() const { return m_tileCache.get(); }
     bool IsChannelClipping(int channel) override;
     // Behind the PIN while the device is locked without restricted access.
     void ShowControlPanel() override;
@@ -306,6 +312,7 @@ protected:
     // The preset and library files' dialogs and extensions: the second
     // generation's own unless a family names its files otherwise.
     virtual const SDeviceFileTexts& DeviceFileTexts() const;
+    virtual const STileLook& TileLook() const = 0;
 
     // Second half of construction, once the family's tables answer.
     void FinishConstruction();
@@ -432,4 +439,6 @@ private:
     std::unique_ptr<CSelvaSettings> m_current;
     std::unique_ptr<CImageResource> m_brandImage;
     int m_brandImageId = 0;
+    // Shared so that the record's destructor needs no complete type.
+    std::shared_ptr<CTileMeterCache> m_tileCache = std::make_shared<CTileMeterCache>();
 };

@@ -23,8 +23,8 @@ public:
     virtual int GetView() const { return 0; }
     virtual int GetSelectedChannel() const { return -1; }
     virtual void SelectChannel(int /*channel*/) {}
-    virtual int GetStripMode() const { return 9; }
-    virtual void SetStripMode(int /*mode*/) {}
+    virtual int GetSubMode() const { return 9; }
+    virtual void SetSubMode(int /*mode*/) {}
     // The parametric EQ graphs alone.
     virtual void InvalidateEqGraphs() { InvalidateGraphs(); }
     // The in-place name edit over the preset list's selected row.

@@ -22,4 +22,5 @@ protected:
     int BrandImageIdOf(int32_t modelCode) const override { return BrandImageId(modelCode); }
     CString FirmwareLine() const override;
     const SChannelFileTexts* ChannelFileTexts() const override;
+    const STileLook& TileLook() const override;
 };

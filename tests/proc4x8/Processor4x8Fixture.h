@@ -105,6 +105,11 @@ protected:
     bool IsFamilyModel() const override { return true; }
     int BrandImageIdOf(int32_t) const override { return 4081; }
     CString FirmwareLine() const override { return L"Selva"; }
+    const STileLook& TileLook() const override
+    {
+        static const STileLook look;
+        return look;
+    }
 
 private:
     CCountingConnection* m_connection = nullptr;

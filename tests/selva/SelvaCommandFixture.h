@@ -77,8 +77,8 @@ public:
         selections.push_back(c);
         selected = c;
     }
-    int GetStripMode() const override { return stripMode; }
-    void SetStripMode(int m) override { stripMode = m; }
+    int GetSubMode() const override { return stripMode; }
+    void SetSubMode(int m) override { stripMode = m; }
     void BeginPresetRename() override { ++renames; }
     void SetShowGlobalEq(bool show) override { globalEq.push_back(show); }
     void Relayout() override { ++relayouts; }

@@ -188,8 +188,9 @@ TEST_F(SelvaCommands, PanelCommandsSteerThePanelAndDoNothingWithoutOne)
         CProbeSelva& bare = AddProbe(301, 0, false);
         Write(Command(bare, c.command, c.band, c.sub, c.object), 1);
         EXPECT_TRUE(window.sent.empty()) << c.command << " without a panel";
-        if (c.command != 30)
+        if (c.command != 30) {
             EXPECT_EQ(Read(Command(bare, c.command, c.band, c.sub, c.object)).kind, ValueKind::None) << c.command;
+        }
     }
 
     CProbeSelva& device = AddProbe();
@@ -591,4 +592,29 @@ TEST_F(SelvaCommands, LinkBehaviourIsTheTablesColumn)
     }
     EXPECT_EQ(device.GetLinkBehaviour(CParameterValue(CParameterAddress(device.GetId(), 3, 0, 0, 0, 0), 0)),
               LinkBehaviour::Linked);
+}
+
+#include "controls/PEQControl.h"
+#include "devices/proc4x8/Processor4x8Panel.h"
+
+TEST_F(SelvaCommands, TheDrawnPanelFollowsTheCommands)
+{
+    CSelvaDevice& device = Add();
+    auto* drawn = dynamic_cast<CProcessor4x8Panel*>(device.GetControlPanel());
+    ASSERT_NE(drawn, nullptr);
+    Write(Command(device, 5), 1);
+    EXPECT_EQ(drawn->GetView(), 5);
+    EXPECT_EQ(Read(Command(device, 5)).value, 1);
+    Write(Command(device, 10), 1);
+    EXPECT_EQ(drawn->GetView(), 0);
+    EXPECT_EQ(drawn->GetSubMode(), 10);
+    EXPECT_EQ(Read(Command(device, 10)).value, 1);
+    Write(Command(device, 1, 1, 6), 1);
+    EXPECT_EQ(drawn->GetView(), 1);
+    EXPECT_EQ(drawn->GetSelectedChannel(), 6);
+    Write(Command(device, 33), 1);
+    for (const auto& editor : drawn->Controls().eq) {
+        if (editor.graph)
+            EXPECT_TRUE(editor.graph->IsShowGlobalEQ());
+    }
 }
