@@ -614,7 +614,8 @@ TEST_F(SelvaCommands, TheDrawnPanelFollowsTheCommands)
     EXPECT_EQ(drawn->GetSelectedChannel(), 6);
     Write(Command(device, 33), 1);
     for (const auto& editor : drawn->Controls().eq) {
-        if (editor.graph)
+        if (editor.graph) {
             EXPECT_TRUE(editor.graph->IsShowGlobalEQ());
+        }
     }
 }
