@@ -116,6 +116,8 @@ TEST_F(Processor4x8Fixture, ApplyingASnapshotSendsTheCurrentSettings)
         target.ApplySnapshotBlob(applied);
         EXPECT_EQ(target.GetCurrentHeader().GetName(), good ? "Snap" : "Current Settings");
         EXPECT_EQ(target.Commands(), (Commands{{125, 0}, {126, 0}, {126, 0}, {126, 0}, {126, 0}, {126, 0}, {146, 0}}));
+        for (const CTest4x8Device::SQueued& q : target.queued)
+            EXPECT_EQ(q.hold, target.queued.front().hold) << "one hold of the mutex for the whole set";
         EXPECT_EQ(target.GetInfo().currentPreset, 0);
     }
 }

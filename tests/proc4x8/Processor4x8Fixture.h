@@ -15,6 +15,7 @@
 #include "core/system/QueueOnlyConnection.h"
 #include "devices/proc4x8/Processor4x8Device.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
+#include "devices/shared/TileRenderer.h"
 #include "tests/support/ByteHelpers.h"
 #include "tests/support/FakeMainWindow.h"
 
