@@ -229,6 +229,7 @@ void CProcessor4x8Device::ShowControlPanel()
     CControlPanelInterface* panel = GetControlPanel();
     if (panel && GetCore())
         GetCore()->ShowPanel(panel);
+    RefreshPanelState();
 }
 
 bool CProcessor4x8Device::IsFirmwareUpdateAvailable()

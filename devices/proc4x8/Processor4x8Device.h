@@ -115,6 +115,9 @@ public:
     // whenever its view, selected channel or window changes; the meters
     // frame reads it on the I/O thread.
     void NotePanelState(int view, int selectedChannel, bool open);
+    // The same from the panel's own answers; the meter values from the
+    // device take it too, so that a window opened since is seen.
+    void RefreshPanelState();
     // User-interface thread: a channel frame's values through the core as
     // changes the device made; a dump marks nothing modified and keeps the
     // routing mode while its cross-points land.

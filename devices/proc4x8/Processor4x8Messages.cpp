@@ -2,7 +2,6 @@
 // I/O thread, device mutex held: each handler checks the frame, queues the
 // requests it implies and hands what it decoded to the user-interface thread,
 // where the records and panels belong.
-#include <bit>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
 #include "core/system/MessageWindowInterface.h"
+#include "devices/proc4x8/FirCoefficients.h"
 #include "devices/proc4x8/Meters4x8.h"
 #include "devices/proc4x8/Processor4x8Device.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
@@ -60,20 +60,20 @@ constexpr uint32_t kFirmwareDone = 10000;
 // Firmware from 100170 on holds FIR filters; 1 to 100120 cannot hold locked
 // settings (0 is a version not yet reported). Read from the version the
 // device reported on this thread, not from the information record.
-constexpr bool SupportsFirAt(uint32_t version) { return version >= 100170; }
+constexpr bool SupportsFirAt(uint32_t version) { return version >= CFirCoefficients::kFirstFirmware; }
 constexpr bool SupportsLockedSettingsAt(uint32_t version) { return version == 0 || version > 100120; }
 // Below done, so that a short last chunk's progress past 100 % does not say so.
 constexpr uint32_t kFirmwareProgressMax = 9999;
 
-// Taps per output of FIR modes 1-3; 0 for any other mode.
 uint32_t FirTaps(uint8_t mode)
 {
-    return mode >= 1 && mode <= 3 ? 256u << (mode - 1) : 0;
+    return CFirCoefficients::GetFirTapCount(mode);
 }
 
 uint32_t FirChunkCount(const CPresetHeader4x8& header)
 {
-    return FirTaps(header.firMode) * static_cast<uint32_t>(std::popcount(header.firMask)) * 4 / kFirChunkBytes;
+    return FirTaps(header.firMode) * static_cast<uint32_t>(CFirCoefficients::CountMaskBits(header.firMask)) * 4 /
+           kFirChunkBytes;
 }
 
 std::unique_ptr<CMessage> WordsMessage(int32_t command, std::initializer_list<uint32_t> words)
@@ -560,6 +560,7 @@ void CProcessor4x8Device::PanelTail()
     if (!hooks)
         return;
     hooks->SetView(hooks->GetView());
+    RefreshPanelState();
     PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetControlPanel()));
 }
 
@@ -574,6 +575,12 @@ void CProcessor4x8Device::NotePanelState(int view, int selectedChannel, bool ope
     m_panelView = view;
     m_panelChannel = selectedChannel;
     m_panelOpen = open;
+}
+
+void CProcessor4x8Device::RefreshPanelState()
+{
+    if (CProcessor4x8PanelHooks* hooks = PanelHooks())
+        NotePanelState(hooks->GetView(), hooks->GetSelectedChannel(), hooks->IsOpen());
 }
 
 void CProcessor4x8Device::NotifyPresetName()

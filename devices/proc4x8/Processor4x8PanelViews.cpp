@@ -52,6 +52,7 @@ void CProcessor4x8Panel::SetView(int view)
             ShowFollowing(v, false);
     ShowFollowing(view, true);
     m_drawn = &m_viewLists[view];
+    m_device->NotePanelState(m_view, m_selected, IsOpen());
 }
 
 void CProcessor4x8Panel::ShowFollowing(int view, bool show)
@@ -109,6 +110,7 @@ void CProcessor4x8Panel::SelectChannel(int channel)
     }
     m_selected = channel;
     BuildTabOrder(m_view);
+    m_device->NotePanelState(m_view, m_selected, IsOpen());
 }
 
 // --- The Show functions ------------------------------------------------------

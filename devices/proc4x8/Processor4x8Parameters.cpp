@@ -83,6 +83,7 @@ void CProcessor4x8Device::SetParameterValue(const CParameterValue& value, bool f
         return;
     CCore* core = GetCore();
     std::unique_ptr<CMessage> message;
+    bool refused = false;
 
     if (address.object == P::kChannelCommands) {
         switch (address.parameter) {
@@ -103,7 +104,7 @@ void CProcessor4x8Device::SetParameterValue(const CParameterValue& value, bool f
         CProcObj* addressed = FindObject(address);
         if (!row || !addressed)
             return; // a band, side or sub that names nothing
-        const bool refused = fromUser && IsRefused(address);
+        refused = fromUser && IsRefused(address);
         if (address.object == ObjectNumber::Matrix) {
             if (refused)
                 return;
@@ -111,6 +112,8 @@ void CProcessor4x8Device::SetParameterValue(const CParameterValue& value, bool f
         } else if (row->link == P::ELink::None) {
             if (!refused)
                 message = addressed->ApplyChange(value, true);
+            if (!fromUser && IsMeter(address.object))
+                RefreshPanelState();
         } else {
             if (address.object == ObjectNumber::Limiter && address.parameter == kLimiterModeParameter &&
                 value.value == kAutomaticLimiter && !refused)
@@ -151,6 +154,8 @@ void CProcessor4x8Device::SetParameterValue(const CParameterValue& value, bool f
         }
     }
 
+    if (refused)
+        return; // nothing changed
     const bool mute = address.object == ObjectNumber::Gain && address.parameter == kMuteParameter;
     if (!IsMeter(address.object) && !mute && !m_applyingValues)
         SetPresetModified(true);

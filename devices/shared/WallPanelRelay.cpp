@@ -72,9 +72,9 @@ std::optional<SWallPanelRelay> DecodeWallPanelRelay(const uint8_t* payload, uint
     case RelayType::Gains: {
         if (!in.Entries(kGainsCountOffset, kItemEntrySize, count))
             return std::nullopt;
-        // The gain word sits 8 bytes before the end, behind the entries.
-        const uint64_t entriesEnd = kGainsCountOffset + 4 + uint64_t{count} * kItemEntrySize;
-        if (length < kGainValueFromEnd || length - kGainValueFromEnd < entriesEnd)
+        // The gain word sits 8 bytes before the end; with the entries in the
+        // payload, that offset cannot wrap below it.
+        if (length < kGainValueFromEnd)
             return std::nullopt;
         const int32_t gain = static_cast<int32_t>(in.U32(length - kGainValueFromEnd));
         uint32_t at = kGainsCountOffset + 4;

@@ -158,6 +158,9 @@ public:
     std::array<std::string, 12> channelNames;
     uint8_t routingMode = 0;
     std::array<uint8_t, 12> linkMasks{};
+    // Kept from commands 131 and 133 (SimulatedSelvaPull.cpp).
+    uint32_t lockWord = 0;
+    uint32_t accessBits = 0;
 };
 
 } // namespace SelvaPeer

@@ -39,6 +39,7 @@ CSimulatedSelva::CSimulatedSelva(SSimulatedDeviceConfig config, uint32_t firmwar
     Handle(kAfterPush, [](SelvaPeer::CModel&, const CFrameView& frame) {
         return std::vector<CMessage>{CMessage::Acknowledgement(frame.target, frame.index, frame.command)};
     });
+    AnswerPull();
 }
 
 std::unique_ptr<CSimulatedSelva> CSimulatedSelva::StartOnLoopback(const std::string& seed, uint32_t firmware,

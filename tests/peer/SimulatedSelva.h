@@ -3,6 +3,7 @@
 // answers of its own per command, keeping what a push brings in its model
 // (tests/peer/SelvaPeerModel.h). More commands join through Handle, from a
 // file of their own.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,25 @@ public:
     }
     // Frames that the model could not take, by any command.
     std::size_t RefusedCount() const;
+    // Changes the model under its lock.
+    template <class F>
+    auto EditModel(F&& f)
+    {
+        std::lock_guard guard(m_state->lock);
+        return f(m_state->model);
+    }
+
+    // The pull (SimulatedSelvaPull.cpp): the information record with the
+    // model's name and lock, the preset directory, headers, blocks, FIR
+    // chunks and names, and the channel dumps of the current preset; stores,
+    // recalls, deletes and renames with their confirmations; lock word and
+    // access bits kept.
+    void AnswerPull();
+    // Command 132, as after a change made on the device's own panel.
+    bool SendChangedOnDevice();
+    // The meter frame's words (36, or 37 with the error count), streamed
+    // every period.
+    void SetMeterWords(const std::vector<uint32_t>& words, std::chrono::milliseconds period);
 
 protected:
     // What the device does with one frame of a command: takes it into the

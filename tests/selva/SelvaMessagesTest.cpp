@@ -347,6 +347,23 @@ TEST_F(SelvaMessages, MetersPostOnlyWhatCanBeSeen)
     EXPECT_EQ(window.PostedNumbers(), (std::vector<uint32_t>{UWM_APPLY_DEVICE_VALUES, UWM_DEVICE_TILE_CHANGED}));
 }
 
+TEST_F(SelvaMessages, MeterValuesTellTheFrameHandlerOfAPanelOpenedSince)
+{
+    CViewPanel& panel = GivePanel(2);
+    panel.channel = 1;
+    device->SetConnected(true);
+    core->SetCurrentPanel(core->GetSystemPanel(ESystemPanel::SystemMonitor));
+    Bytes meters(144, 0);
+    PutU32LE(meters.data() + 4 * (5 * 1 + 2), 1u << 23); // input B, band 0
+    const CParameterAddress band(device->GetId(), 1, 9, 0, 0, 0);
+    device->Frame(111, meters);
+    window.Pump();
+    EXPECT_EQ(device->GetParameterValue(band).level, 0) << "not seen yet";
+    device->Frame(111, meters);
+    window.Pump();
+    EXPECT_EQ(device->GetParameterValue(band).level, -602);
+}
+
 TEST_F(SelvaMessages, AcknowledgedUploadStepsReportProgress)
 {
     CRecordingWindow progress;
@@ -390,7 +407,7 @@ TEST_F(SelvaMessages, FirmwareRepliesWalkTheFileToTheEnd)
     EXPECT_EQ(queued[3].GetCommand(), 102);
     ASSERT_EQ(firmware.posts.size(), 3u);
     EXPECT_EQ(firmware.posts[0].second, 4000u);
-    EXPECT_EQ(firmware.posts[2].first, UWM_FIRMWARE_PROGRESS);
+    EXPECT_EQ(firmware.posts[2], std::make_pair(UWM_FIRMWARE_PROGRESS, uintptr_t{9999})) << "120 % is not done";
 
     device->ClearQueue();
     device->Frame(102, {});
@@ -427,9 +444,16 @@ TEST_F(SelvaMessages, WallPanelActionsReachTheDeviceTheyName)
                                          MacBytes(other), Words({0, 0, 7, 0, 0}),        // another device
                                          ours, Words({0, 1, 6, 2, 0}),                   // input C to output 3
                                          Words({static_cast<uint32_t>(-800), 0})}));
+    GoOnline();
     device->Frame(135, gains);
+    EXPECT_TRUE(device->Queued().empty()) << "applied on the user-interface thread";
     window.Pump();
     EXPECT_EQ(s.gains[5].GetSettings().gain, -800);
+    const auto sent = device->Queued();
+    ASSERT_EQ(sent.size(), 2u) << "as the user's changes: each goes to the device";
+    EXPECT_EQ(sent[0].GetTarget(), 5);
+    EXPECT_EQ(sent[1].GetTarget(), 6);
+    EXPECT_EQ(sent[1].GetIndex(), 1);
     EXPECT_EQ(s.gains[7].GetSettings().gain, 0);
     EXPECT_EQ(s.crossPoints[CSelvaSettings::CrossPoint(2, 2)].GetSettings().gain, -800);
 

@@ -187,9 +187,11 @@ TEST_F(SelvaParameterPath, RestrictedSectionsRefuseUserChangesOnlyUnderAPin)
         device->GetInfo().accessBits = c.bit;
         device->GetInfo().lockWord = LockWord::kRestrictedAccess | 4321;
         device->ClearQueue();
+        device->GetInfo().currentPreset = 2;
         Set(c.value);
         EXPECT_EQ(device->GetParameterValue(c.value.address), before);
         EXPECT_TRUE(device->Queued().empty());
+        EXPECT_EQ(device->GetInfo().currentPreset, 2) << "a refused change marks nothing";
         EXPECT_FALSE(device->IsParameterEnabled(c.value.address) && (c.bit & 0x55555555u))
             << "an edit bit disables the control";
 

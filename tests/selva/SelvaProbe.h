@@ -94,7 +94,9 @@ class CViewPanel : public CFakeSelvaPanel
 {
 public:
     int GetView() const override { return view; }
+    int GetSelectedChannel() const override { return channel; }
     int view = 0;
+    int channel = -1;
 };
 
 class SelvaProbeFixture : public ::testing::Test

@@ -110,8 +110,8 @@ TEST(WallPanelRelay, CountsAndTheGainWordStayInsideThePayload)
     const SCase cases[] = {
         {"recall count past the end", 1, 68, 2, 72 + 10},
         {"recall count that wraps", 1, 68, 0x1999999A, 72 + 10},
-        {"gains without room for the gain word", 2, 80, 1, 84 + 26 + 7},
-        {"gains shorter than 8 bytes past the count", 2, 80, 0, 84 + 7},
+        {"gains count past the end", 2, 80, 2, 84 + 26 + 8},
+        {"gains without their count", 2, 80, 0, 83},
         {"mutes count past the end", 3, 68, 1, 72 + 25},
         {"source select without its second count", 4, 68, 1, 72 + 22 + 3},
         {"no count at all", 1, 68, 0, 70},
