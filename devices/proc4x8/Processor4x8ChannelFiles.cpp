@@ -100,9 +100,9 @@ void CProcessor4x8Device::LoadOutputChannelRecord(int channel, const CString& pa
 
 void CProcessor4x8Device::ChooseOutputChannelFile(bool save, int channel)
 {
-    if (!ChannelFileTexts())
+    if (!FileTexts())
         return;
-    const SChannelFileTexts& texts = *ChannelFileTexts();
+    const SFamilyFileTexts& texts = *FileTexts();
     SFileDialog dialog;
     dialog.save = save;
     dialog.title = save ? L"" : texts.loadTitle;

@@ -5,8 +5,8 @@
 // A family adds its tables (models, brands, images, firmware line).
 #include <array>
 #include <atomic>
-#include <initializer_list>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -24,14 +24,20 @@
 class CImageResource;
 class CXPArchive;
 
-// What a family names its output-channel files and their dialogs.
-struct SChannelFileTexts {
-    const wchar_t* loadTitle;     // "Load ... Output Channel Settings"
+// What a family names its files (the extensions without their dots, which
+// choose the reader) and its output-channel file dialogs.
+struct SFamilyFileTexts {
+    const wchar_t* presetExtension;
+    const wchar_t* lockedPresetExtension;
+    const wchar_t* libraryExtension;
+    const wchar_t* koraPresetExtension;
+    const wchar_t* koraLibraryExtension;
+    const wchar_t* loadTitle; // "Load ... Output Channel Settings"
     const wchar_t* loadFilter;
     const wchar_t* loadPattern;
     const wchar_t* saveFilter;
     const wchar_t* savePattern;
-    const wchar_t* extension;     // this family's channel files
+    const wchar_t* extension;     // this family's output-channel files
     const wchar_t* koraExtension; // the first generation's
 };
 class CProcessor4x8PanelHooks;
@@ -307,9 +313,9 @@ protected:
 
     // The family's tables.
     virtual bool IsFamilyModel() const = 0;
-    // The output-channel file dialogs' texts; without them the channel menu
-    // opens no file dialog.
-    virtual const SChannelFileTexts* ChannelFileTexts() const { return nullptr; }
+    // The family's file names and dialog texts; without them the channel
+    // menu opens no file dialog.
+    virtual const SFamilyFileTexts* FileTexts() const { return nullptr; }
     virtual int BrandImageIdOf(int32_t modelCode) const = 0;
     virtual CString FirmwareLine() const = 0;
     // The preset and library files' dialogs and extensions: the second
@@ -351,11 +357,10 @@ private:
     // The routing wizard's reset: every channel's settings but the matrix,
     // the FIR set and the names back to their defaults.
     void ResetForRoutingWizard();
-    // The files' shared tail, in two halves: mutex held, EQ defeat cleared
-    // and the current preset sent whole; then, released, no stored preset
-    // current and the panel redrawn.
-    void QueueLoadedPreset();
-    void FinishPresetLoad();
+    // A read preset becomes the current one and goes to the device whole,
+    // under one hold of the mutex, EQ defeat cleared; then no stored preset
+    // is current and the panel is redrawn.
+    void TakePreset(const CSelvaPresetHeader& header, const CSelvaSettings& settings, bool clearLocks);
     // Which of the panel's graphs compute again before it is redrawn.
     enum class EGraphs { None, Eq, EqAndDeq, All };
     void RefreshPanel(EGraphs graphs);

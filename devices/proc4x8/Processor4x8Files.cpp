@@ -108,15 +108,19 @@ bool CProcessor4x8Device::SaveLibraryFile(const CString& path)
 
 // --- Presets ------------------------------------------------------------------
 
-void CProcessor4x8Device::QueueLoadedPreset()
+void CProcessor4x8Device::TakePreset(const CSelvaPresetHeader& header, const CSelvaSettings& settings,
+                                     bool clearLocks)
 {
-    m_eqDefeat.fill(0);
-    m_eqDefeatWords.fill(0);
-    QueueCurrentSettings();
-}
-
-void CProcessor4x8Device::FinishPresetLoad()
-{
+    {
+        CScopedLock lock(*this);
+        m_currentHeader = header;
+        *m_current = settings;
+        if (clearLocks)
+            m_current->ClearLocks();
+        m_eqDefeat.fill(0);
+        m_eqDefeatWords.fill(0);
+        QueueCurrentSettings();
+    }
     m_info.currentPreset = 0;
     RefreshPanel(EGraphs::All);
 }
@@ -164,60 +168,48 @@ void CProcessor4x8Device::LoadPresetFile(const CString& path)
         Warn(kSettingsCorrupt);
         return;
     }
-    {
-        CScopedLock lock(*this);
-        m_currentHeader = read.header;
-        *m_current = *read.settings;
-        QueueLoadedPreset();
-    }
-    FinishPresetLoad();
+    TakePreset(read.header, *read.settings, false);
 }
+
+namespace {
+
+// A locked preset file's password record and preset, read and tested; false
+// once the user was told why not.
+bool ReadLockedFile(const CString& path, SLockedPassword& password, SScratchPreset& read)
+{
+    const auto bytes = ReadFile(path);
+    if (!bytes) {
+        Warn(kSettingsCorrupt);
+        return false;
+    }
+    CXPArchive ar(bytes->data(), bytes->size());
+    if (!password.Read(ar)) {
+        Warn(kUnrecognisedVersion);
+        return false;
+    }
+    if (!ReadPreset(ar, read.header, *read.settings) || !read.settings->IsValid()) {
+        Warn(kSettingsCorrupt);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void CProcessor4x8Device::LoadLockedPresetFile(const CString& path)
 {
     SScratchPreset read = Temporaries(*this);
-    const auto bytes = ReadFile(path);
-    if (!bytes) {
-        Warn(kSettingsCorrupt);
-        return;
-    }
-    CXPArchive ar(bytes->data(), bytes->size());
     SLockedPassword password;
-    if (!password.Read(ar)) {
-        Warn(kUnrecognisedVersion);
-        return;
-    }
-    if (!ReadPreset(ar, read.header, *read.settings) || !read.settings->IsValid()) {
-        Warn(kSettingsCorrupt);
-        return;
-    }
-    {
-        CScopedLock lock(*this);
-        m_currentHeader = read.header;
-        *m_current = *read.settings;
-        QueueLoadedPreset();
-    }
-    FinishPresetLoad();
+    if (ReadLockedFile(path, password, read))
+        TakePreset(read.header, *read.settings, false);
 }
 
 void CProcessor4x8Device::LoadLockedPresetFileUnlocked(const CString& path)
 {
     SScratchPreset read = Temporaries(*this);
-    const auto bytes = ReadFile(path);
-    if (!bytes) {
-        Warn(kSettingsCorrupt);
-        return;
-    }
-    CXPArchive ar(bytes->data(), bytes->size());
     SLockedPassword password;
-    if (!password.Read(ar)) {
-        Warn(kUnrecognisedVersion);
+    if (!ReadLockedFile(path, password, read))
         return;
-    }
-    if (!ReadPreset(ar, read.header, *read.settings) || !read.settings->IsValid()) {
-        Warn(kSettingsCorrupt);
-        return;
-    }
     std::optional<std::string> typed = AskLockedPresetPassword();
     if (!typed)
         return;
@@ -227,14 +219,7 @@ void CProcessor4x8Device::LoadLockedPresetFileUnlocked(const CString& path)
         Warn(kPasswordIncorrect);
         return;
     }
-    {
-        CScopedLock lock(*this);
-        m_currentHeader = read.header;
-        *m_current = *read.settings;
-        m_current->ClearLocks();
-        QueueLoadedPreset();
-    }
-    FinishPresetLoad();
+    TakePreset(read.header, *read.settings, true);
 }
 
 void CProcessor4x8Device::LoadKoraPresetFile(const CString& path)
@@ -254,13 +239,7 @@ void CProcessor4x8Device::LoadKoraPresetFile(const CString& path)
     }
     SScratchPreset mapped = Temporaries(*this);
     FirstGenerationImport::MapPreset(mapped.header, *mapped.settings, koraHeader, *koraSettings);
-    {
-        CScopedLock lock(*this);
-        m_currentHeader = mapped.header;
-        *m_current = *mapped.settings;
-        QueueLoadedPreset();
-    }
-    FinishPresetLoad();
+    TakePreset(mapped.header, *mapped.settings, false);
 }
 
 // --- Libraries ----------------------------------------------------------------

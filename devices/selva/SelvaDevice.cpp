@@ -61,9 +61,14 @@ CString CSelvaDevice::FirmwareLine() const
     return L"Selva";
 }
 
-const SChannelFileTexts* CSelvaDevice::ChannelFileTexts() const
+const SFamilyFileTexts* CSelvaDevice::FileTexts() const
 {
-    static const SChannelFileTexts texts{
+    static const SFamilyFileTexts texts{
+        .presetExtension = L"selvapre",
+        .lockedPresetExtension = L"selvalpre",
+        .libraryExtension = L"selvalib",
+        .koraPresetExtension = L"korapre",
+        .koraLibraryExtension = L"koralib",
         .loadTitle = L"Load Selva Output Channel Settings",
         .loadFilter = L"Selva & Kora Output Channel Settings",
         .loadPattern = L"*.selvaopc;*.koraopc",

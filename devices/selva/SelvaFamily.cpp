@@ -27,7 +27,10 @@ void RegisterSelvaFamily(CFamilyRegistry& registry)
         auto* selva = dynamic_cast<CSelvaDevice*>(&device);
         if (!selva)
             return nullptr;
-        return std::make_unique<CSelvaControlPanel>(selva, &core);
+        auto panel = std::make_unique<CSelvaControlPanel>(selva, &core);
+        // The device owns its panel, so the panel never outlives it.
+        panel->SetChannelMenuHandler([selva](int channel, int, int) { selva->ShowChannelContextMenu(channel); });
+        return panel;
     };
     family.createClipboardContents = [] { return std::make_unique<CSelvaClipboardContents>(); };
     // First-generation presets are imported, so their copies need a clipboard too.

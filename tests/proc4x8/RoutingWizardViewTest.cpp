@@ -24,6 +24,7 @@ class RoutingWizardView : public GuiTest
 protected:
     void Open()
     {
+        view.reset(); // it unhooks itself from the sheet it was built on
         sheet = std::make_unique<CKoraRoutingWizardPropSheet>(target, nullptr);
         view = std::make_unique<CWizardSheetView>(*sheet);
     }

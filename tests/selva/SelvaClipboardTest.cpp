@@ -2,6 +2,8 @@
 
 #include "core/system/LinkGroup.h"
 #include "devices/proc4x8/SelvaClipboardContents.h"
+#include "devices/selva/SelvaControlPanel.h"
+#include "platform/InputCodes.h"
 #include "tests/selva/RecordingSelva.h"
 
 namespace {
@@ -203,8 +205,6 @@ TEST_F(SelvaClipboardFixture, PasteOutputLimitsTypesAt96kHzAndTellsOfFirOnce)
             EXPECT_EQ(s.firCoefficients[CSelvaSettings::FirTap(j, 9)], 0) << "FIR never pasted";
             EXPECT_EQ(device.GetCurrentHeader().GetChannelName(4 + j), "Top");
         }
-        // The device's own path takes output 3 along with output 2, so the
-        // partner follows on the addressed output.
         EXPECT_EQ(other.GetParameterValue(CParameterAddress(other.GetId(), kOut2, 3, 4, 16, 0)).value,
                   rate == 96000 ? 108 : 0)
             << "the link partner follows";
@@ -295,4 +295,37 @@ TEST_F(SelvaClipboardFixture, DevicePastesFromEitherClipboard)
     EXPECT_EQ(Boxes(), std::vector<std::string>{kLinkWarning});
     EXPECT_EQ(linked.GetCurrentSettings(), before);
     EXPECT_TRUE(linked.queued.empty());
+}
+
+TEST_F(SelvaClipboardFixture, APasteOfAKindTheClipboardsLackStillSendsItsBlocks)
+{
+    CRecordingSelva& device = AddRecording();
+    CFakeSelvaPanel& panel = GivePanel(device);
+    Selva().kind = 1; // a device, not a channel
+    const CSelvaSettings before = device.GetCurrentSettings();
+    device.OnChannelMenuCommand(7, kOut1);
+    device.OnChannelMenuCommand(6, kInA);
+    EXPECT_EQ(device.GetCurrentSettings(), before);
+    EXPECT_EQ(device.Commands(), (std::vector<int32_t>{125, 126, 126, 126, 125, 126, 126}));
+    EXPECT_EQ(panel.graphInvalidations, 2);
+
+    core->ClearClipboards();
+    device.Forget();
+    device.GetInfo().currentPreset = 6;
+    device.OnChannelMenuCommand(8, kInA);
+    EXPECT_TRUE(device.queued.empty()) << "no device to paste";
+    EXPECT_EQ(device.GetInfo().currentPreset, 0);
+    EXPECT_EQ(device.GetCurrentSettings(), before);
+}
+
+TEST_F(SelvaClipboardFixture, ARightClickOnTheFamilysPanelOpensTheChannelMenu)
+{
+    CSelvaDevice& device = Add();
+    auto* panel = dynamic_cast<CSelvaControlPanel*>(device.GetControlPanel());
+    ASSERT_NE(panel, nullptr);
+    panel->RebuildSurface(1000, 700);
+    std::vector<CRectangle> rects;
+    panel->OnMouseEvent(MouseRightDown, {341, 300}, 0, rects, 0); // output 1's strip
+    ASSERT_EQ(window.menus.size(), 1u);
+    EXPECT_EQ(Ids(window.menus[0]), (std::vector<uint32_t>{35001, 35002, 0, 35004, 35005}));
 }

@@ -132,6 +132,7 @@ TEST_F(SelvaFilesFixture, Version1LibraryFillsThirtySlotsAndTheirFlagsOnly)
     b.U32(1).U32(1);
     Bytes flags(100, 1); // flags beyond slot 30 are not this file's
     flags[1] = 0;
+    flags[2] = 7; // any byte but 0 marks a used slot
     b.Append(flags);
     for (int p = 1; p <= 30; ++p) {
         CXPArchive ar;
@@ -152,6 +153,7 @@ TEST_F(SelvaFilesFixture, Version1LibraryFillsThirtySlotsAndTheirFlagsOnly)
     EXPECT_EQ(device.Count(116), 1);
     EXPECT_EQ(device.GetPresetHeader(29).GetName(), "Old 30");
     EXPECT_FALSE(device.IsPresetUsed(1));
+    EXPECT_TRUE(device.IsPresetUsed(2));
     EXPECT_FALSE(device.IsPresetUsed(40));
     EXPECT_TRUE(device.IsPresetUsed(45));
     EXPECT_EQ(device.GetPresetHeader(45).GetName(), "Mine");
