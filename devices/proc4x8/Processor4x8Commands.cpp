@@ -32,7 +32,6 @@ constexpr std::size_t kDeviceNameField = 50;
 constexpr std::size_t kDeviceNameKept = 49;
 constexpr int kPresetsView = 4;
 constexpr int32_t kSelectedPresetBand = 100;
-constexpr int32_t kPresetNameParameter = 31;
 
 constexpr const char* kRoutingModeTexts[] = {
     "Routing Mode : Mix Matrix",          "Routing Mode : Free Routing",
@@ -272,41 +271,6 @@ public:
             d.ResetToDefaults();
     }
 
-    static void CopyRecalledSettings(const CSelvaSettings& from, CSelvaSettings& to, const CSelvaPresetHeader& header)
-    {
-        using S = CSelvaSettings;
-        if (header.RecallsInputs()) {
-            for (int i = 0; i < S::kInputs; ++i) {
-                to.gains[i] = from.gains[i];
-                to.delays[i] = from.delays[i];
-                to.compressors[i] = from.compressors[i];
-                for (int b = 0; b < S::kInputBands; ++b)
-                    to.inputBands[S::InputBand(i, b)] = from.inputBands[S::InputBand(i, b)];
-                to.inputHighPass[i] = from.inputHighPass[i];
-                for (int b = 0; b < S::kDeqBands; ++b)
-                    to.deqBands[S::DeqBand(i, b)] = from.deqBands[S::DeqBand(i, b)];
-                to.geqs[i] = from.geqs[i];
-            }
-        }
-        if (header.RecallsMatrix())
-            to.crossPoints = from.crossPoints;
-        if (header.RecallsOutputs()) {
-            for (int j = 0; j < S::kOutputs; ++j) {
-                const int c = S::kInputs + j;
-                to.gains[c] = from.gains[c];
-                to.delays[c] = from.delays[c];
-                to.limiters[j] = from.limiters[j];
-                for (int b = 0; b < S::kOutputBands; ++b)
-                    to.outputBands[S::OutputBand(j, b)] = from.outputBands[S::OutputBand(j, b)];
-                to.outputHighPass[j] = from.outputHighPass[j];
-                to.outputLowPass[j] = from.outputLowPass[j];
-                std::copy_n(from.firCoefficients.begin() + S::FirTap(j, 0), S::kFirTaps,
-                            to.firCoefficients.begin() + S::FirTap(j, 0));
-                to.firNames[j] = from.firNames[j];
-            }
-        }
-    }
-
     static void Recall(D& d, const V&)
     {
         const int slot = d.m_selectedPreset;
@@ -319,7 +283,7 @@ public:
         const CSelvaPresetHeader& stored = d.m_presetHeaders[slot];
         {
             CDevice::CScopedLock lock(d);
-            CopyRecalledSettings(d.m_presetSettings[slot], *d.m_current, stored);
+            d.m_current->CopyForRecall(d.m_presetSettings[slot], stored.recallFlags);
             d.m_currentHeader.CopyForRecall(stored, stored.recallFlags);
         }
         d.m_info.currentPreset = static_cast<uint8_t>(slot + 1);
@@ -368,7 +332,7 @@ public:
         if (d.GetControlPanel() && d.GetCore() &&
             (d.m_info.currentPreset & CDeviceInfo::kPresetNumberMask) == slot + 1) {
             CParameterValue name;
-            name.address = CParameterAddress(d.GetId(), kDeviceLevelChannel, 0, kPresetNameParameter, 0, 0);
+            name.address = CParameterAddress(d.GetId(), kDeviceLevelChannel, 0, D::kPresetNameParameter, 0, 0);
             d.GetCore()->NotifyParameterChanged(name);
         }
         RefreshWallPanels(d);
