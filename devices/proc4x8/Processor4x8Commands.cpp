@@ -467,7 +467,9 @@ public:
 
     static void OpenPresetFile(D& d, const V&)
     {
-        const SDeviceFileTexts& t = d.DeviceFileTexts();
+        if (!d.FileTexts())
+            return;
+        const SFamilyFileTexts& t = *d.FileTexts();
         const CString path =
             AskFile(false, t.openPresetTitle, t.openPresetFilter,
                     d.SupportsLockedSettings() ? t.openPresetPatternWithLocked : t.openPresetPattern,
@@ -487,7 +489,9 @@ public:
 
     static void SavePresetFile(D& d, const V&)
     {
-        const SDeviceFileTexts& t = d.DeviceFileTexts();
+        if (!d.FileTexts())
+            return;
+        const SFamilyFileTexts& t = *d.FileTexts();
         if (!IsShiftHeld()) {
             const CString path =
                 AskFile(true, t.savePresetTitle, t.savePresetFilter, t.savePresetPattern, t.presetExtension);
@@ -512,7 +516,9 @@ public:
 
     static void SaveLibraryFile(D& d, const V&)
     {
-        const SDeviceFileTexts& t = d.DeviceFileTexts();
+        if (!d.FileTexts())
+            return;
+        const SFamilyFileTexts& t = *d.FileTexts();
         const CString path =
             AskFile(true, t.saveLibraryTitle, t.saveLibraryFilter, t.saveLibraryPattern, t.libraryExtension);
         if (!path.empty())
@@ -521,7 +527,9 @@ public:
 
     static void OpenLibraryFile(D& d, const V&)
     {
-        const SDeviceFileTexts& t = d.DeviceFileTexts();
+        if (!d.FileTexts())
+            return;
+        const SFamilyFileTexts& t = *d.FileTexts();
         const CString path =
             AskFile(false, t.openLibraryTitle, t.openLibraryFilter, t.openLibraryPattern, t.libraryExtension);
         if (path.empty())
@@ -650,32 +658,4 @@ CParameterValue CProcessor4x8Device::GetDeviceLevelValue(const CParameterAddress
     if (!row || !row->get)
         return Empty(address);
     return row->get(*this, address);
-}
-
-const SDeviceFileTexts& CProcessor4x8Device::DeviceFileTexts() const
-{
-    static const SDeviceFileTexts texts = {
-        L"Open Selva Preset File",
-        L"Selva & Kora Preset Files",
-        L"*.selvapre;*.korapre;",
-        L"*.selvapre;*.selvalpre;*.korapre;",
-        L"Save Selva Preset File",
-        L"Selva Preset Files",
-        L"*.selvapre",
-        L"Save Selva Locked Preset File",
-        L"Selva Locked Preset Files",
-        L"*.selvalpre",
-        L"Open Selva Library File",
-        L"Selva & Kora Library Files",
-        L"*.selvalib;*.koralib",
-        L"Save Selva Library File",
-        L"Selva Library Files",
-        L"*.selvalib",
-        L"selvapre",
-        L"selvalpre",
-        L"korapre",
-        L"selvalib",
-        L"koralib",
-    };
-    return texts;
 }

@@ -38,29 +38,3 @@ bool IsShiftHeld();
 using ShiftStateHook = std::function<bool()>;
 // Returns the hook set before; an empty hook reads the keyboard again.
 ShiftStateHook SetShiftStateHook(ShiftStateHook hook);
-
-// What a family names its preset and library files and their dialogs.
-struct SDeviceFileTexts {
-    const wchar_t* openPresetTitle;   // "Open ... Preset File"
-    const wchar_t* openPresetFilter;  // this and the first generation's
-    const wchar_t* openPresetPattern; // without locked presets
-    const wchar_t* openPresetPatternWithLocked;
-    const wchar_t* savePresetTitle;
-    const wchar_t* savePresetFilter;
-    const wchar_t* savePresetPattern;
-    const wchar_t* saveLockedTitle;
-    const wchar_t* saveLockedFilter;
-    const wchar_t* saveLockedPattern;
-    const wchar_t* openLibraryTitle;
-    const wchar_t* openLibraryFilter;
-    const wchar_t* openLibraryPattern;
-    const wchar_t* saveLibraryTitle;
-    const wchar_t* saveLibraryFilter;
-    const wchar_t* saveLibraryPattern;
-    // The extensions that choose the readers, without the dot.
-    const wchar_t* presetExtension;
-    const wchar_t* lockedPresetExtension;
-    const wchar_t* koraPresetExtension;
-    const wchar_t* libraryExtension;
-    const wchar_t* koraLibraryExtension;
-};

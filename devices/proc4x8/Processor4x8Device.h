@@ -39,9 +39,25 @@ struct SFamilyFileTexts {
     const wchar_t* savePattern;
     const wchar_t* extension;     // this family's output-channel files
     const wchar_t* koraExtension; // the first generation's
+    // The preset and library files' dialogs.
+    const wchar_t* openPresetTitle;
+    const wchar_t* openPresetFilter;  // this and the first generation's
+    const wchar_t* openPresetPattern; // without locked presets
+    const wchar_t* openPresetPatternWithLocked;
+    const wchar_t* savePresetTitle;
+    const wchar_t* savePresetFilter;
+    const wchar_t* savePresetPattern;
+    const wchar_t* saveLockedTitle;
+    const wchar_t* saveLockedFilter;
+    const wchar_t* saveLockedPattern;
+    const wchar_t* openLibraryTitle;
+    const wchar_t* openLibraryFilter;
+    const wchar_t* openLibraryPattern;
+    const wchar_t* saveLibraryTitle;
+    const wchar_t* saveLibraryFilter;
+    const wchar_t* saveLibraryPattern;
 };
 class CProcessor4x8PanelHooks;
-struct SDeviceFileTexts;
 struct SChannelFrame4x8;
 
 class CProcessor4x8Device : public CDSPDevice, public CRoutingWizardTarget
@@ -314,13 +330,10 @@ protected:
     // The family's tables.
     virtual bool IsFamilyModel() const = 0;
     // The family's file names and dialog texts; without them the channel
-    // menu opens no file dialog.
+    // menu and the file commands open no file dialog.
     virtual const SFamilyFileTexts* FileTexts() const { return nullptr; }
     virtual int BrandImageIdOf(int32_t modelCode) const = 0;
     virtual CString FirmwareLine() const = 0;
-    // The preset and library files' dialogs and extensions: the second
-    // generation's own unless a family names its files otherwise.
-    virtual const SDeviceFileTexts& DeviceFileTexts() const;
     virtual const STileLook& TileLook() const = 0;
 
     // Second half of construction, once the family's tables answer.
