@@ -1,10 +1,10 @@
-// The program itself online: the test build of the program (the installed
-// one's sources with the test family) runs offscreen in this test's own
-// network, a simulated device answers from a peer namespace of the lab, and
-// the test drives the program through its test control pipes.
+// The installed program itself online: QuorvaleControl runs offscreen in this
+// test's own network, a simulated Selva answers from a peer namespace of the
+// lab, and the test drives the program through its test control pipes.
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -24,7 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/netns/NetnsLab.h"
-#include "tests/peer/SimulatedDevice.h"
+#include "tests/peer/SimulatedSelva.h"
 
 namespace {
 
@@ -33,6 +33,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kGoOnline = "command 32772";
 constexpr const char* kExit = "command 57665";
+// Selva commands: the information record (or, with index -1, a channel's
+// dump), the preset directory, and a pushed settings block.
+constexpr int32_t kInformation = 104;
+constexpr int32_t kDirectory = 118;
+constexpr int32_t kSettingsBlock = 126;
 
 class CProgram
 {
@@ -52,7 +57,7 @@ public:
             setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
             setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
             setenv("QV_TEST_CONTROL", "3:4", 1);
-            execl(QV_TEST_PROGRAM, QV_TEST_PROGRAM, static_cast<char*>(nullptr));
+            execl(QV_PROGRAM, QV_PROGRAM, static_cast<char*>(nullptr));
             _exit(127);
         }
         close(toChild[0]);
@@ -151,9 +156,49 @@ int Lit(const QImage& image, const QRect& area, int channel)
     return count;
 }
 
-// The sidebar's first tile sits under the rack's 20-px title bar; its lamp
-// is 14 px square at x 8, centred in the 40-px tile (96 DPI offscreen).
-const QRect kLamp(8, 33, 14, 14);
+// The sidebar's first tile spans the pane under the rack's 20-px title bar
+// and is 40 px high (96 DPI offscreen). The Selva header puts its 10-px lamp
+// 10 px in from the right and from the bottom, and the model label in teal
+// under the name, right of the brand image.
+QRect SelvaTile(const QImage& left)
+{
+    return QRect(0, 20, left.width(), 40);
+}
+QRect SelvaLamp(const QImage& left)
+{
+    const QRect tile = SelvaTile(left);
+    return QRect(tile.right() + 1 - 20, tile.bottom() + 1 - 15, 10, 10);
+}
+QRect SelvaLabel(const QImage& left)
+{
+    const QRect tile = SelvaTile(left);
+    return QRect(tile.width() / 3, tile.top() + 20, tile.width() / 3, 20);
+}
+int Teal(const QImage& image, const QRect& area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom() && y < image.height(); ++y) {
+        for (int x = area.left(); x <= area.right() && x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.blue() > c.red() + 60 && c.green() > c.red() + 40;
+        }
+    }
+    return count;
+}
+
+// The header's grey gradient of models 301 and 311, (50, 50, 50) at its edges
+// and (70, 70, 70) in the middle, under the sidebar's highlight of the
+// selected device (white at alpha 0x50).
+bool HasSelvaBackground(const QImage& left)
+{
+    const QRect tile = SelvaTile(left);
+    auto seen = [](int level) { return level + (255 - level) * 0x50 / 255; };
+    auto grey = [](const QColor& c, int level) {
+        return std::abs(c.red() - level) <= 4 && std::abs(c.green() - level) <= 4 && std::abs(c.blue() - level) <= 4;
+    };
+    const int x = tile.width() - 40;
+    return grey(left.pixelColor(x, tile.top() + 20), seen(70)) && grey(left.pixelColor(x, tile.top() + 1), seen(50));
+}
 
 // The online button as the toolbar lays it out for that strip width.
 QRect OnlineButton(int width)
@@ -162,22 +207,23 @@ QRect OnlineButton(int width)
     return QRect(x, 10, 50, 30);
 }
 
-TEST(ProgramOnlineTest, GoOnlineShowsTheFoundDeviceLitInMainRackAndOfflineUnlit)
+TEST(ProgramOnlineTest, GoOnlineFindsAndPullsTheSelvaShownLitInMainRackAndOfflineUnlit)
 {
     if (!CNetnsLab::UnavailableReason().empty())
         GTEST_SKIP() << CNetnsLab::UnavailableReason();
     CNetnsLab lab;
     const int peer = lab.AddPeer();
-    SSimulatedDeviceConfig config;
+    SSimulatedDeviceConfig config = CSimulatedSelva::DefaultConfig();
     config.address = lab.PeerAddress(peer);
-    config.modelCode = 301;
-    std::unique_ptr<CSimulatedDevice> device;
+    std::unique_ptr<CSimulatedSelva> selva;
     lab.RunInPeer(peer, [&] {
-        device = std::make_unique<CSimulatedDevice>(config);
+        selva = std::make_unique<CSimulatedSelva>(config);
         std::string error;
-        if (!device->Start(&error))
+        if (!selva->Start(&error))
             throw std::runtime_error(error);
     });
+    // Discovery's reply carries no name: this one comes with the pull.
+    selva->EditModel([](SelvaPeer::CModel& model) { model.deviceName = "Balcony Fill"; });
 
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
@@ -194,13 +240,32 @@ TEST(ProgramOnlineTest, GoOnlineShowsTheFoundDeviceLitInMainRackAndOfflineUnlit)
     // An empty system goes online without asking, fetching what it finds.
     ASSERT_EQ(program.Ask(kGoOnline), "ok");
     ASSERT_TRUE(program.WaitFor([](const QJsonObject& state) {
-        return state[QStringLiteral("online")].toBool() &&
-               MainRackDevice(state)[QStringLiteral("connected")].toBool();
+        const QJsonObject device = MainRackDevice(state);
+        return state[QStringLiteral("online")].toBool() && device[QStringLiteral("connected")].toBool() &&
+               device[QStringLiteral("name")].toString() == QLatin1String("Balcony Fill");
     })) << program.Ask("state");
+    EXPECT_EQ(program.State()[QStringLiteral("devices")].toInt(), 1);
+    // Pulled, not pushed: the preset directory and the twelve channels'
+    // dumps were asked for, and no settings block came.
+    ASSERT_TRUE(selva->WaitForFrames(kDirectory, 1, 5s));
+    const auto askedDumps = [&] {
+        std::set<int32_t> channels;
+        for (const auto& received : selva->Received())
+            if (received.frame.GetCommand() == kInformation && received.frame.GetIndex() == -1)
+                channels.insert(received.frame.GetTarget());
+        return channels.size();
+    };
+    for (int round = 0; round < 50 && askedDumps() < 12; ++round)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(askedDumps(), 12u);
+    for (const auto& received : selva->Received())
+        EXPECT_NE(received.frame.GetCommand(), kSettingsBlock);
     QImage left = program.Grab("left", folder + "/left1.png");
     ASSERT_FALSE(left.isNull());
-    EXPECT_GT(Lit(left, kLamp, 1), 20) << "green lamp";
-    EXPECT_EQ(Lit(left, kLamp, 0), 0);
+    EXPECT_TRUE(HasSelvaBackground(left));
+    EXPECT_GT(Lit(left, SelvaLamp(left), 1), 10) << "green lamp";
+    EXPECT_EQ(Lit(left, SelvaLamp(left), 0), 0);
+    EXPECT_GT(Teal(left, SelvaLabel(left)), 10) << "model label";
     const QImage onlineBar = program.Grab("toolbar", folder + "/bar1.png");
     EXPECT_GT(Lit(onlineBar, OnlineButton(onlineBar.width()), 1), 20) << "online face";
 
@@ -210,8 +275,9 @@ TEST(ProgramOnlineTest, GoOnlineShowsTheFoundDeviceLitInMainRackAndOfflineUnlit)
                !MainRackDevice(state)[QStringLiteral("connected")].toBool();
     })) << program.Ask("state");
     left = program.Grab("left", folder + "/left2.png");
-    EXPECT_GT(Lit(left, kLamp, 0), 20) << "red lamp";
-    EXPECT_EQ(Lit(left, kLamp, 1), 0);
+    EXPECT_TRUE(HasSelvaBackground(left));
+    EXPECT_GT(Lit(left, SelvaLamp(left), 0), 10) << "red lamp";
+    EXPECT_EQ(Lit(left, SelvaLamp(left), 1), 0);
 
     ASSERT_EQ(program.Ask(kExit), "ok");
     EXPECT_EQ(program.WaitForExit(), 0);

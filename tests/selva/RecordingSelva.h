@@ -80,15 +80,23 @@ inline const std::vector<int32_t> kWholePresetSends = {125, 126, 126, 126, 126, 
 class SelvaFilesFixture : public SelvaFixture
 {
 protected:
-    SelvaFilesFixture()
+    // The application goes with the suite, not at exit, where Qt's font
+    // caches would already be gone and show as leaks.
+    static void SetUpTestSuite()
     {
         if (!QApplication::instance()) {
             static int argc = 1;
             static char name[] = "selva_tests";
             static char* argv[] = {name, nullptr};
-            static QApplication app(argc, argv);
+            s_app = new QApplication(argc, argv);
         }
     }
+    static void TearDownTestSuite()
+    {
+        delete s_app;
+        s_app = nullptr;
+    }
+    static inline QApplication* s_app = nullptr;
     ~SelvaFilesFixture() override { CModalDialogHook<CPasswordDlg>::Set(nullptr); }
 
     CRecordingSelva& AddRecording(int32_t id = 40)
