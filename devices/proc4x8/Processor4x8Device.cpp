@@ -11,6 +11,7 @@
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
 #include "core/system/SnapshotBlob.h"
+#include "devices/proc4x8/Processor4x8Commands.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
 #include "devices/shared/FixedText.h"
 #include "devices/shared/GainsReport.h"
@@ -194,12 +195,8 @@ int CProcessor4x8Device::GetLinkBehaviour(const CParameterValue& value)
 {
     if (value.address.channel != kDeviceLevelChannel)
         return LinkBehaviour::Linked;
-    const int32_t p = value.address.parameter;
-    if (p == 13 || p == 14 || p == 15 || (p >= 20 && p <= 29) || p == 31 || p == 32 || p == 37)
-        return LinkBehaviour::LocalWithWarning;
-    if (p >= 34 && p <= 36)
-        return LinkBehaviour::Linked;
-    return LinkBehaviour::Local;
+    const SDeviceCommandRow* row = FindDeviceCommand(value.address.parameter);
+    return row ? row->linkBehaviour : LinkBehaviour::Local;
 }
 
 bool CProcessor4x8Device::IsChannelClipping(int channel)

@@ -39,6 +39,23 @@ struct SFamilyFileTexts {
     const wchar_t* savePattern;
     const wchar_t* extension;     // this family's output-channel files
     const wchar_t* koraExtension; // the first generation's
+    // The preset and library files' dialogs.
+    const wchar_t* openPresetTitle;
+    const wchar_t* openPresetFilter;  // this and the first generation's
+    const wchar_t* openPresetPattern; // without locked presets
+    const wchar_t* openPresetPatternWithLocked;
+    const wchar_t* savePresetTitle;
+    const wchar_t* savePresetFilter;
+    const wchar_t* savePresetPattern;
+    const wchar_t* saveLockedTitle;
+    const wchar_t* saveLockedFilter;
+    const wchar_t* saveLockedPattern;
+    const wchar_t* openLibraryTitle;
+    const wchar_t* openLibraryFilter;
+    const wchar_t* openLibraryPattern;
+    const wchar_t* saveLibraryTitle;
+    const wchar_t* saveLibraryFilter;
+    const wchar_t* saveLibraryPattern;
 };
 class CProcessor4x8PanelHooks;
 struct SChannelFrame4x8;
@@ -102,6 +119,13 @@ public:
     void GetMuteItems(std::vector<CRemoteItemEntry>& items) override;
     void QueueMessage(std::unique_ptr<CMessage> message) override;
     void SetPresetModified(bool modified) override;
+    // The firmware line's file: its name and header are checked, then the
+    // upload starts with keep-alives off (Processor4x8Lock.cpp).
+    bool UpgradeFirmware(const CString& path) override;
+
+    // Sends the lock word and the access bits and keeps them; empties the
+    // undo history.
+    void SetLock(uint32_t lockWord, uint32_t accessBits);
 
     // --- Frames from the device (Processor4x8Messages.cpp, Processor4x8Values.cpp)
     // I/O thread, mutex held: they decode, queue the requests a frame implies
@@ -306,7 +330,7 @@ protected:
     // The family's tables.
     virtual bool IsFamilyModel() const = 0;
     // The family's file names and dialog texts; without them the channel
-    // menu opens no file dialog.
+    // menu and the file commands open no file dialog.
     virtual const SFamilyFileTexts* FileTexts() const { return nullptr; }
     virtual int BrandImageIdOf(int32_t modelCode) const = 0;
     virtual CString FirmwareLine() const = 0;
@@ -325,12 +349,23 @@ protected:
     // the EQ view of an output that now runs FIR is applied again.
     void ShowFirOutputAgain(uint8_t mask);
 
-    // The device-level commands (channel -1) of the parameter path.
+    // The device-level commands (channel -1) of the parameter path, through
+    // the command table of Processor4x8Commands.cpp. A command that asks the
+    // user runs on the user-interface thread once the core has released the
+    // device mutex.
     void SetDeviceLevelValue(const CParameterValue& value, bool fromUser, bool keepQueued);
     CParameterValue GetDeviceLevelValue(const CParameterAddress& address);
     bool IsDeviceLevelEnabled(const CParameterAddress& address);
 
 private:
+    // The bodies of the device-level commands.
+    friend class CProcessor4x8Commands;
+    // Commands 11 and 32 (Processor4x8Lock.cpp).
+    void RunFirmwareCommand();
+    void RunLockCommand();
+    void LockWithPin();
+    void UnlockWithPin();
+
     int32_t ReferenceLevel() const;
     // The routing wizard's reset: every channel's settings but the matrix,
     // the FIR set and the names back to their defaults.

@@ -1,15 +1,6 @@
-// The device-level commands (channel -1) of the parameter path: what the
-// channel path itself needs of them until the command table takes over.
+// The enabled test of the device-level addresses (channel -1); their
+// commands and values are the table's (Processor4x8Commands.cpp).
 #include "devices/proc4x8/Processor4x8Device.h"
-
-void CProcessor4x8Device::SetDeviceLevelValue(const CParameterValue&, bool, bool) {}
-
-CParameterValue CProcessor4x8Device::GetDeviceLevelValue(const CParameterAddress& address)
-{
-    CParameterValue empty;
-    empty.address = address;
-    return empty;
-}
 
 bool CProcessor4x8Device::IsDeviceLevelEnabled(const CParameterAddress& address)
 {

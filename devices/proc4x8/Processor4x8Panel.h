@@ -79,6 +79,10 @@ public:
     bool IsOpen() const override { return IsShownInWindow(); }
     void InvalidateGraphs() override;
     void SetView(int view) override;
+    // What the device-level commands ask (Processor4x8PanelCommands.cpp).
+    void BeginPresetRename() override;
+    void SetShowGlobalEq(bool show) override;
+    void Relayout() override;
 
     void SelectChannel(int channel);
     void ShowChannelStripControls(bool show);

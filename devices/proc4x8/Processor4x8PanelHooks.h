@@ -15,10 +15,22 @@ public:
     // The EQ, dynamic EQ, graphic EQ and compressor graphs compute again.
     virtual void InvalidateGraphs() {}
     virtual void SetView(int /*view*/) {}
-    // The view shown: 0 channel strips, 2 DEQ, 4 Presets, 5 System, 6 Monitor.
+
+    // What the device-level commands read and steer: the view (0 channel
+    // strips, 1 EQ, 2 DEQ, 3 GEQ, 4 Presets, 5 System, 6 Monitor), the
+    // selected channel (0-11, or -1 while none is selected) and the channel
+    // strips' sub-mode (9, 10 or 30).
     virtual int GetView() const { return 0; }
-    // 0-11, or -1 while none is selected.
     virtual int GetSelectedChannel() const { return -1; }
+    virtual void SelectChannel(int /*channel*/) {}
+    virtual int GetSubMode() const { return 9; }
+    virtual void SetSubMode(int /*mode*/) {}
     // The parametric EQ graphs alone.
     virtual void InvalidateEqGraphs() { InvalidateGraphs(); }
+    // The in-place name edit over the preset list's selected row.
+    virtual void BeginPresetRename() {}
+    // Every channel's EQ graph overlays the others' curves, or stops.
+    virtual void SetShowGlobalEq(bool /*show*/) {}
+    // The layout again over the panel's own rectangle.
+    virtual void Relayout() {}
 };

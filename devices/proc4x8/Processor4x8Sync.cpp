@@ -127,37 +127,7 @@ void CProcessor4x8Device::RecallPresetLocally(int slot)
         const CSelvaSettings& from = m_presetSettings[slot];
         CSelvaSettings& to = *m_current;
         const uint32_t flags = header.recallFlags;
-        if ((flags & RecallFlag::kSkipInputs) == 0) {
-            for (int i = 0; i < kInputs; ++i) {
-                to.gains[i] = from.gains[i];
-                to.delays[i] = from.delays[i];
-                to.compressors[i] = from.compressors[i];
-                for (int b = 0; b < CSelvaSettings::kInputBands; ++b)
-                    to.inputBands[CSelvaSettings::InputBand(i, b)] = from.inputBands[CSelvaSettings::InputBand(i, b)];
-                to.inputHighPass[i] = from.inputHighPass[i];
-                for (int b = 0; b < CSelvaSettings::kDeqBands; ++b)
-                    to.deqBands[CSelvaSettings::DeqBand(i, b)] = from.deqBands[CSelvaSettings::DeqBand(i, b)];
-                to.geqs[i] = from.geqs[i];
-            }
-        }
-        if ((flags & RecallFlag::kSkipMatrix) == 0)
-            to.crossPoints = from.crossPoints;
-        if ((flags & RecallFlag::kSkipOutputs) == 0) {
-            for (int j = 0; j < kOutputs; ++j) {
-                const int c = kInputs + j;
-                to.gains[c] = from.gains[c];
-                to.delays[c] = from.delays[c];
-                to.limiters[j] = from.limiters[j];
-                for (int b = 0; b < CSelvaSettings::kOutputBands; ++b)
-                    to.outputBands[CSelvaSettings::OutputBand(j, b)] =
-                        from.outputBands[CSelvaSettings::OutputBand(j, b)];
-                to.outputHighPass[j] = from.outputHighPass[j];
-                to.outputLowPass[j] = from.outputLowPass[j];
-                std::copy_n(from.firCoefficients.begin() + CSelvaSettings::FirTap(j, 0), CSelvaSettings::kFirTaps,
-                            to.firCoefficients.begin() + CSelvaSettings::FirTap(j, 0));
-                to.firNames[j] = from.firNames[j];
-            }
-        }
+        to.CopyForRecall(from, flags);
         m_currentHeader.CopyForRecall(header, flags);
         if ((flags & RecallFlag::kKeepOutputMutes) == 0) {
             for (int c = kInputs; c < kChannels; ++c) {

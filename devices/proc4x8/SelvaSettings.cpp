@@ -1,10 +1,12 @@
 #include "devices/proc4x8/SelvaSettings.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/codec/FaultLog.h"
 #include "core/codec/XPArchive.h"
 #include "devices/proc4x8/LockClearing.h"
+#include "devices/proc4x8/PresetHeader4x8.h"
 
 bool CSelvaSettings::ObjectFields(CXPArchive& ar)
 {
@@ -110,4 +112,37 @@ void CSelvaSettings::ClearLocks()
     ::ClearLocks(outputLowPass);
     ::ClearLocks(limiters);
     ::ClearLocks(crossPoints);
+}
+
+void CSelvaSettings::CopyForRecall(const CSelvaSettings& from, uint32_t flags)
+{
+    if ((flags & RecallFlag::kSkipInputs) == 0) {
+        for (int i = 0; i < kInputs; ++i) {
+            gains[i] = from.gains[i];
+            delays[i] = from.delays[i];
+            compressors[i] = from.compressors[i];
+            for (int b = 0; b < kInputBands; ++b)
+                inputBands[InputBand(i, b)] = from.inputBands[InputBand(i, b)];
+            inputHighPass[i] = from.inputHighPass[i];
+            for (int b = 0; b < kDeqBands; ++b)
+                deqBands[DeqBand(i, b)] = from.deqBands[DeqBand(i, b)];
+            geqs[i] = from.geqs[i];
+        }
+    }
+    if ((flags & RecallFlag::kSkipMatrix) == 0)
+        crossPoints = from.crossPoints;
+    if ((flags & RecallFlag::kSkipOutputs) == 0) {
+        for (int j = 0; j < kOutputs; ++j) {
+            const int c = kInputs + j;
+            gains[c] = from.gains[c];
+            delays[c] = from.delays[c];
+            limiters[j] = from.limiters[j];
+            for (int b = 0; b < kOutputBands; ++b)
+                outputBands[OutputBand(j, b)] = from.outputBands[OutputBand(j, b)];
+            outputHighPass[j] = from.outputHighPass[j];
+            outputLowPass[j] = from.outputLowPass[j];
+            std::copy_n(from.firCoefficients.begin() + FirTap(j, 0), kFirTaps, firCoefficients.begin() + FirTap(j, 0));
+            firNames[j] = from.firNames[j];
+        }
+    }
 }

@@ -48,6 +48,10 @@ public:
     // Any lock on an output; inputs and the matrix are not examined.
     bool HasLockedParameters() const;
     void ClearLocks();
+    // What a recalled preset brings, by its header's recall flags: the
+    // inputs unless 0x2, the matrix unless 0x4, the outputs with their FIR
+    // coefficients and names unless 0x8. Each object by its own assignment.
+    void CopyForRecall(const CSelvaSettings& source, uint32_t flags);
 
     static int InputBand(int input, int band) { return input * kInputBands + band; }
     static int OutputBand(int output, int band) { return output * kOutputBands + band; }

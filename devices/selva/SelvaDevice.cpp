@@ -76,6 +76,22 @@ const SFamilyFileTexts* CSelvaDevice::FileTexts() const
         .savePattern = L"*.selvaopc",
         .extension = L"selvaopc",
         .koraExtension = L"koraopc",
+        .openPresetTitle = L"Open Selva Preset File",
+        .openPresetFilter = L"Selva & Kora Preset Files",
+        .openPresetPattern = L"*.selvapre;*.korapre;",
+        .openPresetPatternWithLocked = L"*.selvapre;*.selvalpre;*.korapre;",
+        .savePresetTitle = L"Save Selva Preset File",
+        .savePresetFilter = L"Selva Preset Files",
+        .savePresetPattern = L"*.selvapre",
+        .saveLockedTitle = L"Save Selva Locked Preset File",
+        .saveLockedFilter = L"Selva Locked Preset Files",
+        .saveLockedPattern = L"*.selvalpre",
+        .openLibraryTitle = L"Open Selva Library File",
+        .openLibraryFilter = L"Selva & Kora Library Files",
+        .openLibraryPattern = L"*.selvalib;*.koralib",
+        .saveLibraryTitle = L"Save Selva Library File",
+        .saveLibraryFilter = L"Selva Library Files",
+        .saveLibraryPattern = L"*.selvalib",
     };
     return &texts;
 }
