@@ -269,16 +269,19 @@ void DrawCellsDirect(QPainter& p)
     }
 }
 
+// On a surface of its own of the panel's size and format: the panel's
+// graphics keep theirs busy.
 void BM_MixedPanelDirectQPainter(benchmark::State& state)
 {
     CMixedPanel panel;
-    QImage& image = panel.GetSurface()->GetImpl().image;
+    CSurface surface(kWidth, kHeight);
+    QImage& image = surface.GetImpl().image;
     for (auto _ : state) {
         QPainter p(&image);
         p.fillRect(image.rect(), QColor(0x14, 0x14, 0x64));
         DrawCellsDirect(p);
         p.end();
-        benchmark::DoNotOptimize(panel.GetSurface()->GetPixel(10, 10));
+        benchmark::DoNotOptimize(surface.GetPixel(10, 10));
     }
     state.SetItemsProcessed(state.iterations() * kColumns * kRows);
 }
