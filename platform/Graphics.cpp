@@ -258,7 +258,20 @@ struct CGraphics::Impl {
 
     void Queue(const QTransform& transform, const QRect& reach, CRasterQueue::What&& what)
     {
-        surface->queue.Add(clipState, transform, Smoothing(), reach, std::move(what));
+        QueueClipped(clipState, transform, reach, std::move(what));
+    }
+
+    // What the clip leaves nothing of is not queued at all, and the rest
+    // reaches no further than the clip.
+    void QueueClipped(const std::shared_ptr<const CRasterQueue::ClipState>& state, const QTransform& transform,
+                      QRect reach, CRasterQueue::What&& what)
+    {
+        if (state->bounds) {
+            reach = reach.isNull() ? *state->bounds : reach.intersected(*state->bounds);
+            if (reach.isEmpty())
+                return;
+        }
+        surface->queue.Add(state, transform, Smoothing(), reach, std::move(what));
     }
 
     std::shared_ptr<const ClipImpl> MapClip(const CRectF& rect) const
@@ -310,6 +323,15 @@ struct CGraphics::Impl {
         state->deviceClip = deviceClip;
         state->shift = Shift();
         state->antialias = Smoothing();
+        if (hasDeviceClip)
+            state->bounds = deviceClip;
+        if (state->clip) {
+            // A path clip with a pixel to spare for smoothing and the shift.
+            const QRect own = state->clip->kind == ClipImpl::Kind::Rect
+                                  ? state->clip->rect
+                                  : state->clip->path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+            state->bounds = state->bounds ? state->bounds->intersected(own) : own;
+        }
         return state;
     }
 
@@ -318,7 +340,7 @@ struct CGraphics::Impl {
     void Fill(CRasterQueue::Figure&& figure, const CBrush& brush)
     {
         figure.brush = BrushFor(brush);
-        if (figure.brush.style() == Qt::NoBrush)
+        if (figure.brush->style() == Qt::NoBrush)
             return;
         const QTransform transform = Vector();
         const QRect reach = Reach(transform, Bounds(figure), 0.0);
@@ -335,7 +357,7 @@ struct CGraphics::Impl {
         figure.pen = PenFor(pen, figure.cutByShape ? 2.0 * width : width);
         const QTransform transform = Vector();
         // Joins and caps reach out by at most the width.
-        const QRect reach = Reach(transform, Bounds(figure), 2.0 * std::max(figure.pen.widthF(), 1.0));
+        const QRect reach = Reach(transform, Bounds(figure), 2.0 * std::max(figure.pen->widthF(), 1.0));
         Queue(transform, reach, std::move(figure));
     }
 };
@@ -656,6 +678,6 @@ void CGraphics::CopySurface(const CSurface& source, int srcX, int srcY, int widt
         pixels = sourceImpl.Drawn();
     // A block copy ignores the graphics clip and the transformation; the
     // device clip still holds.
-    m_impl->surface->queue.Add(m_impl->MakeClipState(nullptr), QTransform(), m_impl->Smoothing(),
-                               QRect(to, area.size()).adjusted(-1, -1, 1, 1), CRasterQueue::Copy{to, std::move(pixels), area});
+    m_impl->QueueClipped(m_impl->MakeClipState(nullptr), QTransform(), QRect(to, area.size()).adjusted(-1, -1, 1, 1),
+                         CRasterQueue::Copy{to, std::move(pixels), area});
 }

@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/QtDrawing.h"
 
@@ -64,6 +65,17 @@ constexpr int kMaxBands = 4;
 constexpr int kSplitSpans = 96;
 constexpr int kSmoothSpansPerRow = 4;
 
+// A filled rectangle that lands on whole pixels has no smoothed edge: a span
+// a row.
+bool OnWholePixels(const CRasterQueue::Figure& figure, const QTransform& transform)
+{
+    if (figure.shape != CRasterQueue::Shape::Rect || figure.stroke || transform.type() > QTransform::TxTranslate)
+        return false;
+    const QRectF r = figure.rect.translated(transform.dx(), transform.dy());
+    const auto whole = [](double v) { return v == std::floor(v); };
+    return whole(r.left()) && whole(r.top()) && whole(r.right()) && whole(r.bottom());
+}
+
 } // namespace
 
 void CRasterQueue::Figure::SetPoints(std::span<const QPointF> from)
@@ -113,7 +125,9 @@ void CRasterQueue::Add(const std::shared_ptr<const ClipState>& clip, const QTran
 {
     if (const auto* copy = std::get_if<Copy>(&what); copy && copy->from.isNull())
         m_readsItself = true;
-    const int spansPerRow = antialias && std::holds_alternative<Figure>(what) ? kSmoothSpansPerRow : 1;
+    const int spansPerRow = antialias && std::holds_alternative<Figure>(what) && !OnWholePixels(std::get<Figure>(what), transform)
+                                ? kSmoothSpansPerRow
+                                : 1;
     if (reach.isNull() || reach.height() >= kSplitSpans / spansPerRow)
         m_wouldSplit = true;
     if (m_clips.empty() || m_clips.back() != clip)
@@ -127,7 +141,7 @@ void CRasterQueue::Add(const std::shared_ptr<const ClipState>& clip, const QTran
 // Alone, each operation lets go of its path and the rest once played, on the
 // thread that played it, so that the memory Qt takes for one path serves the
 // next.
-void CRasterQueue::Play(QImage& image, const std::vector<uint32_t>* list, const QRect& band)
+void CRasterQueue::Play(QImage& image, const std::vector<uint32_t>* list, const QRect& band, bool keep)
 {
     QPainter p;
     if (!p.begin(&image))
@@ -170,13 +184,13 @@ void CRasterQueue::Play(QImage& image, const std::vector<uint32_t>* list, const 
         if (const auto* figure = std::get_if<Figure>(&op.what)) {
             const QPainterPath path = shared && figure->shape == Shape::Path ? OwnPath(figure->path) : figure->MakePath();
             if (!figure->stroke) {
-                p.fillPath(path, figure->brush);
+                p.fillPath(path, *figure->brush);
             } else if (!path.isEmpty()) {
                 if (figure->cutByShape) {
                     p.setClipPath(path, Qt::IntersectClip);
                     clip = UINT32_MAX; // set again before the next operation
                 }
-                p.strokePath(path, figure->pen);
+                p.strokePath(path, *figure->pen);
             }
         } else if (const auto* text = std::get_if<Text>(&op.what)) {
             p.setFont(shared ? OwnFont(text->font) : text->font);
@@ -196,7 +210,7 @@ void CRasterQueue::Play(QImage& image, const std::vector<uint32_t>* list, const 
                 p.drawImage(copy->to, copy->from, copy->area);
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         }
-        if (!shared)
+        if (!shared && !keep)
             op.what = std::monostate{};
     }
     p.end();
@@ -229,9 +243,19 @@ void CRasterQueue::Flush(QImage& image)
         else
             Play(image, nullptr, {});
     } else {
-        // Each band paints through an image of its own over the same pixels:
-        // a painter holds its image to itself.
+        // Each band paints through an image of its own over the same pixels
+        // (a painter holds its image to itself), kept with its paint engine.
         uchar* pixels = image.bits();
+        if (m_viewPixels != pixels || m_views.empty() || m_views[0].size() != image.size()) {
+            m_views.clear();
+            for (int b = 0; b < kMaxBands; ++b) {
+                QImage view(pixels, image.width(), image.height(), image.bytesPerLine(), image.format());
+                view.setDotsPerMeterX(image.dotsPerMeterX());
+                view.setDotsPerMeterY(image.dotsPerMeterY());
+                m_views.push_back(std::move(view));
+            }
+            m_viewPixels = pixels;
+        }
         const int rows = image.height();
         std::vector<QRect> rects(static_cast<size_t>(bands));
         std::vector<std::vector<uint32_t>> lists(static_cast<size_t>(bands));
@@ -253,12 +277,7 @@ void CRasterQueue::Flush(QImage& image)
             const auto band = static_cast<size_t>(b);
             if (lists[band].empty())
                 continue;
-            auto play = [this, &image, pixels, &rects, &lists, band] {
-                QImage view(pixels, image.width(), image.height(), image.bytesPerLine(), image.format());
-                view.setDotsPerMeterX(image.dotsPerMeterX());
-                view.setDotsPerMeterY(image.dotsPerMeterY());
-                Play(view, &lists[band], rects[band]);
-            };
+            auto play = [this, &rects, &lists, band] { Play(m_views[band], &lists[band], rects[band]); };
             // Where nothing would be shared out, the bands are played here in
             // turn, to the same pixels.
             if (handOver && pool->tryStart([play, &done] {

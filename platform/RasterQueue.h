@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <variant>
 #include <vector>
@@ -42,6 +43,8 @@ public:
         QRect deviceClip;
         QTransform shift;
         bool antialias = false;
+        // Beyond this nothing is drawn; none: no clip at all.
+        std::optional<QRect> bounds;
     };
 
     enum class Shape : uint8_t { Rect, Ellipse, Arc, Polyline, Polygon, Bezier, Path };
@@ -60,8 +63,10 @@ public:
         std::array<QPointF, 4> few;  // up to four points
         std::vector<QPointF> points; // more than that
         QPainterPath path;
-        QBrush brush;
-        QPen pen;
+        // Only the one used is made: a default pen or brush is one object
+        // that every thread counts references to.
+        std::optional<QBrush> brush;
+        std::optional<QPen> pen;
 
         void SetPoints(std::span<const QPointF> from);
         std::span<const QPointF> Points() const
@@ -101,6 +106,9 @@ public:
     // Plays what is queued onto the image and empties the queue; returns once
     // the image holds it all.
     void Flush(QImage& image);
+    // What is queued, played on this thread as drawing at once would and
+    // kept: the floor that benches put the drawing layer beside.
+    void PlayHere(QImage& image) { Play(image, nullptr, {}, true); }
 
 private:
     struct Op {
@@ -114,13 +122,16 @@ private:
     // Plays the listed operations (all of them when null) within the band
     // (the whole image when null). Bands played at once share Qt objects, so
     // each takes its own copies of what Qt caches on as it draws.
-    void Play(QImage& image, const std::vector<uint32_t>* list, const QRect& band);
+    void Play(QImage& image, const std::vector<uint32_t>* list, const QRect& band, bool keep = false);
     int BandCount(const QImage& image) const;
 
     std::vector<Op> m_ops;
     std::vector<std::shared_ptr<const ClipState>> m_clips;
     std::vector<QTransform> m_transforms;
     bool m_readsItself = false;
+    // The bands' own images over the pixels at m_viewPixels.
+    std::vector<QImage> m_views;
+    const uchar* m_viewPixels = nullptr;
     // Whether Qt would share out any operation here: when none, the batch is
     // played where it stands, sparing the hand-over.
     bool m_wouldSplit = false;
