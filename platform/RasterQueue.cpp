@@ -1,11 +1,13 @@
 #include "platform/RasterQueue.h"
 
 #include <QPainter>
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <semaphore>
 
 #include "platform/QtDrawing.h"
 
@@ -64,6 +66,34 @@ constexpr int kMaxBands = 4;
 // edged shape, an image or a glyph, and a few for a smoothed shape.
 constexpr int kSplitSpans = 96;
 constexpr int kSmoothSpansPerRow = 4;
+
+// Work handed to the pool's threads and its end, in terms that a thread
+// checker sees too: Qt's own locks are out of its sight. The pool thread
+// takes the hand-over before it reads anything of the task, its own closure
+// included.
+class CHandOver
+{
+public:
+    bool Start(QThreadPool& pool, std::function<void()> play)
+    {
+        std::function<void()> task = [this, play = std::move(play)] {
+            (void)s_published.load(std::memory_order_acquire);
+            play();
+            m_done.release();
+        };
+        s_published.fetch_add(1, std::memory_order_release);
+        return pool.tryStart(std::move(task));
+    }
+    void Wait(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_done.acquire();
+    }
+
+private:
+    static inline std::atomic<uint64_t> s_published{0};
+    std::counting_semaphore<> m_done{0};
+};
 
 // A filled rectangle that lands on whole pixels has no smoothed edge: a span
 // a row.
@@ -232,14 +262,11 @@ void CRasterQueue::Flush(QImage& image)
     const bool handOver = m_wouldSplit && pool && !pool->contains(QThread::currentThread());
     const int bands = BandCount(image);
     if (bands == 1) {
-        QSemaphore done;
-        const bool started = handOver && pool->tryStart([this, &image, &done] {
-            Play(image, nullptr, {});
-            done.release();
-        });
+        CHandOver handOff;
+        const bool started = handOver && handOff.Start(*pool, [this, &image] { Play(image, nullptr, {}); });
         // Inside the pool already, or with no thread of it free: here and now.
         if (started)
-            done.acquire();
+            handOff.Wait(1);
         else
             Play(image, nullptr, {});
     } else {
@@ -271,7 +298,7 @@ void CRasterQueue::Flush(QImage& image)
                     lists[static_cast<size_t>(b)].push_back(i);
             }
         }
-        QSemaphore done;
+        CHandOver handOff;
         int started = 0;
         for (int b = 0; b < bands; ++b) {
             const auto band = static_cast<size_t>(b);
@@ -280,15 +307,12 @@ void CRasterQueue::Flush(QImage& image)
             auto play = [this, &rects, &lists, band] { Play(m_views[band], &lists[band], rects[band]); };
             // Where nothing would be shared out, the bands are played here in
             // turn, to the same pixels.
-            if (handOver && pool->tryStart([play, &done] {
-                    play();
-                    done.release();
-                }))
+            if (handOver && handOff.Start(*pool, play))
                 ++started;
             else
                 play();
         }
-        done.acquire(started);
+        handOff.Wait(started);
     }
     m_ops.clear();
     m_clips.clear();

@@ -1,9 +1,11 @@
 #include "GuiTest.h"
 #include "platform/Graphics.h"
 
-#include <QSemaphore>
 #include <QThreadPool>
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <semaphore>
 #include <gtest/gtest.h>
 
 namespace {
@@ -441,13 +443,18 @@ TEST_F(GraphicsText, ARedrawSharedOutInBandsMatchesOneDrawnInSmallBatches)
 
     CSurface whole(480, 480);
     CSurface banded(480, 480);
-    QSemaphore done;
-    QThreadPool::globalInstance()->start([&] {
+    // Handed over in terms the thread checker sees, unlike Qt's own.
+    static std::atomic<bool> ready{false};
+    std::binary_semaphore done{0};
+    std::function<void()> task = [&] {
+        (void)ready.load(std::memory_order_acquire);
         CGraphics w(whole);
         DrawBusyScene(w, image, other, font, &whole);
         whole.GetPixel(0, 0);
         done.release();
-    });
+    };
+    ready.store(true, std::memory_order_release);
+    QThreadPool::globalInstance()->start(std::move(task));
     done.acquire();
     {
         CGraphics b(banded);
