@@ -42,6 +42,7 @@ public:
     virtual void OnClick(std::vector<CRectangle>& rects);
 
     void SetText(const std::string& text) { m_label = text; }
+    const std::string& GetText() const { return m_label; }
     void SetTextSize(int32_t points) { m_labelSize = points; }
     void SetColour(uint32_t argb) { m_colour.SetARGB(argb); }
     const CColour& GetColour() const { return m_colour; }

@@ -522,6 +522,59 @@ Painter KnobFace()
     };
 }
 
+
+// ---- the processor panels' logos and brand pictures: a neutral wordmark on a
+// shape of the brand's colour, nothing more ----
+
+Painter Wordmark(const QColor& colour, const QString& word, bool framed)
+{
+    return [colour, word, framed](QPainter& p, int w, int h) {
+        p.setRenderHint(QPainter::Antialiasing);
+        if (framed) {
+            p.setPen(QPen(colour, h / 16.0));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(h / 16.0, h / 16.0, w - h / 8.0, h - h / 8.0), h / 6.0, h / 6.0);
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        const double r = h * 0.22;
+        p.drawEllipse(QPointF(h * 0.45, h / 2.0), r, r);
+        p.setPen(colour);
+        p.setFont(LabelFont(h * 0.42));
+        p.drawText(QRectF(h * 0.8, 0, w - h * 0.9, h), Qt::AlignLeft | Qt::AlignVCenter, word);
+    };
+}
+
+Painter WarningTriangle()
+{
+    return [](QPainter& p, int w, int h) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF corners[] = {{w / 2.0, 1.0}, {w - 1.0, h - 1.0}, {1.0, h - 1.0}};
+        p.setPen(QPen(kDark, 1.0));
+        p.setBrush(kYellow);
+        p.drawPolygon(corners, 3);
+        p.setPen(QPen(kDark, w / 8.0));
+        p.drawLine(QPointF(w / 2.0, h * 0.35), QPointF(w / 2.0, h * 0.65));
+        p.drawPoint(QPointF(w / 2.0, h * 0.82));
+    };
+}
+
+Painter ThreeFaders()
+{
+    return [](QPainter& p, int w, int h) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const double caps[] = {0.35, 0.6, 0.45};
+        for (int i = 0; i < 3; ++i) {
+            const double x = w * (0.2 + 0.3 * i);
+            p.setPen(Qt::NoPen);
+            p.setBrush(kDark);
+            p.drawRect(QRectF(x - 2, h * 0.1, 4, h * 0.8));
+            p.setBrush(kGrey);
+            p.drawRoundedRect(QRectF(x - w * 0.1, h * caps[i] - h * 0.06, w * 0.2, h * 0.12), 2, 2);
+        }
+    };
+}
+
 // ---- the program's icon: a rack unit with three fader slots on the dark face ----
 
 Painter ProgramIcon()
@@ -606,6 +659,27 @@ std::vector<Picture> Pictures()
         {"png", 4029, "FaderCapOutput.png", 24, 36, FaderCap(QColor(200, 40, 40))},
         {"png", 4099, "FaderCapSmall.png", 16, 24, FaderCap(QColor(140, 140, 140))},
         {"png", 4045, "KnobFace.png", 24, 24, KnobFace()},
+        {"png", 4119, "FirLit.png", 20, 20, ButtonFace(kGreen, QStringLiteral("FIR"), true)},
+        {"png", 4120, "FirGrey.png", 20, 20, ButtonFace(kGrey, QStringLiteral("FIR"), true)},
+        {"png", 4093, "Warning.png", 16, 16, WarningTriangle()},
+        {"png", 4039, "ThreeFaders.png", 60, 40, ThreeFaders()},
+        {"png", 4076, "LogoVell.png", 400, 224, Wordmark(kBlue, QStringLiteral("VELL"), false)},
+        {"png", 4030, "LogoPartnerA.png", 400, 224, Wordmark(QColor(193, 41, 120), QStringLiteral("A"), true)},
+        {"png", 4072, "LogoPartnerB.png", 400, 224, Wordmark(QColor(140, 0, 140), QStringLiteral("B"), true)},
+        {"png", 4089, "LogoPartnerC.png", 400, 224, Wordmark(kGrey, QStringLiteral("C"), true)},
+        {"png", 4109, "LogoQuorvale.png", 400, 224, Wordmark(kWhite, QStringLiteral("QV"), false)},
+        {"png", 4113, "LogoPartnerD.png", 400, 224, Wordmark(QColor(139, 161, 139), QStringLiteral("D"), true)},
+        {"png", 4115, "LogoPartnerG.png", 400, 224, Wordmark(QColor(0, 156, 190), QStringLiteral("G"), true)},
+        {"png", 4131, "LogoPartnerE.png", 400, 224, Wordmark(QColor(168, 17, 31), QStringLiteral("E"), true)},
+        {"png", 4107, "LogoPartnerF.png", 400, 224, Wordmark(QColor(17, 96, 197), QStringLiteral("F"), true)},
+        {"png", 4090, "LogoSpare.png", 400, 224, Wordmark(kGrey, QStringLiteral("S"), false)},
+        {"png", 4074, "BrandPartnerA.png", 90, 24, Wordmark(QColor(193, 41, 120), QStringLiteral("A"), false)},
+        {"png", 4075, "BrandPartnerB.png", 80, 14, Wordmark(QColor(200, 90, 200), QStringLiteral("B"), false)},
+        {"png", 4110, "BrandPartnerF.png", 90, 24, Wordmark(QColor(17, 96, 197), QStringLiteral("F"), false)},
+        {"png", 4114, "BrandPartnerG.png", 90, 24, Wordmark(QColor(0, 156, 190), QStringLiteral("G"), false)},
+        {"png", 4116, "BrandPartnerD.png", 90, 24, Wordmark(QColor(139, 161, 139), QStringLiteral("D"), false)},
+        {"png", 4091, "BrandLowLevel.png", 90, 24, Wordmark(kGrey, QStringLiteral("L"), false)},
+        {"png", 4081, "BrandVell.png", 90, 24, Wordmark(kBlue, QStringLiteral("VELL"), false)},
         {"bitmap", 4055, "ScrollBarSkin.png", 117, 39, ScrollSkin()},
         {"icon", 128, "ProgramIcon.png", 256, 256, ProgramIcon()},
     };

@@ -34,6 +34,7 @@
 #include "shell/NewSnapshotDlg.h"
 #include "shell/SkinScrollBar.h"
 #include "shell/StoreGlobalPresetDlg.h"
+#include "shell/ToolbarView.h"
 
 namespace {
 
@@ -131,6 +132,12 @@ CMainDlg::~CMainDlg()
 QWidget* CMainDlg::PaneWidget(CMainView* view) const { return platform::FrameWidget(view->GetWindow()); }
 
 QStatusBar* CMainDlg::GetStatusBar() const { return statusBar(); }
+
+void CMainDlg::ShowGlobalMuteButton(bool show)
+{
+    if (auto* toolbar = dynamic_cast<CToolbarView*>(m_core.GetSystemPanel(ESystemPanel::Toolbar)))
+        toolbar->ShowGlobalMuteButton(show);
+}
 
 QWidget* CMainDlg::GetToolbarWidget() const { return platform::FrameWidget(m_toolbarView->GetWindow()); }
 
@@ -307,8 +314,12 @@ uint32_t CMainDlg::TrackPopupMenu(const std::vector<SMenuItem>& items)
     if (m_popupHook)
         return m_popupHook(items);
     QMenu menu(this);
-    for (const SMenuItem& item : items)
-        menu.addAction(QString::fromStdString(item.text))->setData(item.id);
+    for (const SMenuItem& item : items) {
+        if (item.id == 0)
+            menu.addSeparator();
+        else
+            menu.addAction(QString::fromStdString(item.text))->setData(item.id);
+    }
     QAction* chosen = menu.exec(QCursor::pos());
     return chosen ? chosen->data().toUInt() : 0;
 }

@@ -89,7 +89,7 @@ public:
     void SetWindowTitle(const CString& title) override;
     void EndDialog() override;
     CMatchDialogInterface* GetMatchDialog() override;
-    void ShowGlobalMuteButton(bool) override {}
+    void ShowGlobalMuteButton(bool show) override;
 
     // CUpdaterInterface: the update checker keeps this setting itself.
     bool GetAutomaticCheckForUpdates() override { return m_updater.GetAutomaticCheckForUpdates(); }

@@ -14,6 +14,7 @@
 #include "controls/BaseControlPanel.h"
 #include "controls/MainView.h"
 #include "core/system/Core.h"
+#include "core/system/Rack.h"
 #include "platform/MessageBox.h"
 #include "platform/QtHostWindow.h"
 #include "shell/MainDlg.h"
@@ -118,6 +119,22 @@ QString CTestControl::State() const
         racks.append(QString::fromStdString(rack->GetName()));
     state[QStringLiteral("racks")] = racks;
     state[QStringLiteral("devices")] = static_cast<int>(m_core.GetDevices().size());
+    // What the sidebar's racks hold, with each device's connection.
+    QJsonArray sidebar;
+    for (const auto& rack : m_core.GetRacks()) {
+        QJsonArray devices;
+        for (const CDevice* device : rack->GetDevices()) {
+            QJsonObject entry;
+            entry[QStringLiteral("name")] = QString::fromStdString(device->GetName());
+            entry[QStringLiteral("connected")] = device->IsConnected();
+            devices.append(entry);
+        }
+        QJsonObject entry;
+        entry[QStringLiteral("rack")] = QString::fromStdString(rack->GetName());
+        entry[QStringLiteral("devices")] = devices;
+        sidebar.append(entry);
+    }
+    state[QStringLiteral("sidebar")] = sidebar;
     QJsonArray windows;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->isVisible())

@@ -5,7 +5,8 @@
 //   command <id>    run a command as its menu item does, from the event loop:
 //                   "ok" or, while it is disabled, "refused"
 //   press <id>      press a control of the open dialog: "ok" or "missing"
-//   state           the title, flags, windows and what each pane shows
+//   state           the title, flags, windows, what each pane shows and the
+//                   racks' devices with their connection
 //   grab <pane> <path>  the left, right or toolbar pane as a PNG: "ok" or "failed"
 // While it runs, message boxes are answered with their default (OK, No for a
 // question) and their texts reported in the state.

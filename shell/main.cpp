@@ -1,46 +1,8 @@
 // QuorvaleControl: the desktop program around the core.
-#include <QApplication>
-#include <filesystem>
-
-#include "core/codec/DpiScale.h"
-#include "core/codec/TextHelpers.h"
-#include "core/system/Core.h"
-#include "core/transport/TransportEnvironment.h"
 #include "devices/selva/SelvaFamily.h"
-#include "platform/CrashHandler.h"
-#include "platform/Dpi.h"
-#include "platform/ExecutablePath.h"
-#include "shell/LinkingPanel.h"
-#include "shell/MainDlg.h"
-#include "shell/SystemSnapshotPanel.h"
-#include "shell/TestControl.h"
+#include "shell/ProgramMain.h"
 
 int main(int argc, char** argv)
 {
-    // First, so that a fault anywhere later leaves its dump.
-    const std::filesystem::path executable(platform::GetExecutablePath());
-    platform::InstallCrashHandler(executable.empty() ? "QuorvaleControl" : executable.filename().string(),
-                                  executable.parent_path().string(), StringFromCString(CCore::GetAppDataFolder()));
-
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Vell Audio"));
-    QApplication::setApplicationName(QStringLiteral("QuorvaleControl"));
-    SetScreenDpi(platform::ReadDesktopDpi());
-
-    // The system panels and the families register here, before the core
-    // copies the registry.
-    RegisterLinkingPanel(GetFamilyRegistry());
-    RegisterSystemSnapshotPanel(GetFamilyRegistry());
-    RegisterSelvaFamily(GetFamilyRegistry());
-    CCoreEnvironment environment;
-    AddTransport(environment);
-    CCore core(GetFamilyRegistry(), std::move(environment));
-
-    CMainDlg window(core);
-    if (argc > 1)
-        window.SetStartupFilePath(Utf8ToCString(argv[1]));
-    CTestControl control(window, core);
-    window.show();
-    window.OnInitDialog();
-    return app.exec();
+    return RunProgram(argc, argv, [](CFamilyRegistry& registry) { RegisterSelvaFamily(registry); });
 }

@@ -51,7 +51,7 @@ CCore::CCore(const CFamilyRegistry& registry, CCoreEnvironment environment)
 
     for (int i = 0; i < kSystemPanelCount; ++i)
         m_systemPanels[i] = m_registry.CreateSystemPanel(static_cast<ESystemPanel>(i), *this);
-    m_currentPanel = SystemPanel(ESystemPanel::SystemMonitor);
+    SetCurrentPanel(SystemPanel(ESystemPanel::SystemMonitor));
     g_core = this;
     CProcObj::SetChangeListener(&g_changeListener);
     // The log goes through the global core, so this never outlives one.
@@ -70,7 +70,7 @@ CCore::~CCore()
     NewSystem(false);
     m_model.Clear(); // the rack an empty system keeps; no devices are left
 
-    m_currentPanel = nullptr;
+    SetCurrentPanel(nullptr);
     for (auto& panel : m_systemPanels)
         panel.reset();
 
@@ -185,6 +185,12 @@ void CCore::NewSystem(bool postMessages)
 CControlPanelInterface* CCore::SystemPanel(ESystemPanel panel) const
 {
     return m_systemPanels[static_cast<size_t>(panel)].get();
+}
+
+void CCore::SetCurrentPanel(CControlPanelInterface* panel)
+{
+    m_currentPanel = panel;
+    m_monitorCurrent = panel && panel == SystemPanel(ESystemPanel::SystemMonitor);
 }
 
 CControlPanelInterface* CCore::GetSystemPanel(ESystemPanel panel) const

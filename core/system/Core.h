@@ -351,7 +351,10 @@ public:
     CRemoteFileConfigPanelInterface* GetRemoteFileConfigPanel() const;
     // The system panel in the right pane; the system monitor at start.
     CControlPanelInterface* GetCurrentPanel() const { return m_currentPanel; }
-    void SetCurrentPanel(CControlPanelInterface* panel) { m_currentPanel = panel; }
+    void SetCurrentPanel(CControlPanelInterface* panel);
+    // Any thread: the system monitor is the current panel. The devices' meter
+    // frames read it on the I/O thread to skip readings nobody sees.
+    bool IsSystemMonitorCurrent() const { return m_monitorCurrent.load(); }
     // Opens a control panel's window, or brings an open one forward.
     void ShowPanel(CControlPanelInterface* panel);
     void AddOpenPanel(CControlPanelInterface* panel);
@@ -479,6 +482,7 @@ private:
     std::array<std::unique_ptr<CControlPanelInterface>, kSystemPanelCount> m_systemPanels;
     CControlPanelInterface* m_currentPanel = nullptr;
     std::atomic<bool> m_online{false};
+    std::atomic<bool> m_monitorCurrent{false};
     // Written on the user-interface thread, read by posts from any thread.
     mutable boost::mutex m_mainWindowMutex;
     CMainWindowInterface* m_mainWindow = nullptr;

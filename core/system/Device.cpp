@@ -309,6 +309,11 @@ void CDevice::StartLoading(uint32_t expectedReplies)
     m_loading = true;
 }
 
+void CDevice::AddExpectedReplies(uint32_t replies)
+{
+    m_expectedReplies += replies;
+}
+
 void CDevice::StartTransfer(uint32_t totalSteps)
 {
     m_transferTotal = totalSteps;

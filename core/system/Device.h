@@ -297,6 +297,10 @@ protected:
     // Mutex held. A sync from the device awaits this many replies, which
     // CountReply counts.
     void StartLoading(uint32_t expectedReplies);
+    // Mutex held. A reply of the load brings further replies of its own.
+    void AddExpectedReplies(uint32_t replies);
+    uint32_t GetExpectedReplies() const { return m_expectedReplies; }
+    uint32_t GetReceivedReplies() const { return m_receivedReplies; }
     // Mutex held. A long upload (a preset library) of this many acknowledged
     // steps starts; each step counted answers the progress in percent (0 for
     // a transfer of no steps).

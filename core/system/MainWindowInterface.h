@@ -17,7 +17,7 @@ public:
     // What the new-snapshot question was answered with.
     enum class ENewSnapshotAnswer { Cancel, CreateNew, Overwrite };
     struct SMenuItem {
-        uint32_t id;
+        uint32_t id; // 0: a separator
         std::string text;
     };
     // What the Go Online dialog was answered with.

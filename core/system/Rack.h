@@ -1,11 +1,17 @@
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "core/codec/Rectangle.h"
 
 class CCore;
 class CDevice;
+class CGraphics;
 class CXPArchive;
 
 // One rack of the system: a title bar over its devices' tiles. The core owns
@@ -20,6 +26,11 @@ public:
 
     const std::vector<CDevice*>& GetDevices() const { return m_devices; }
     void AddDevice(CDevice* device) { m_devices.push_back(device); }
+    // At that position, or appended past the end.
+    void InsertDevice(std::size_t position, CDevice* device)
+    {
+        m_devices.insert(m_devices.begin() + static_cast<std::ptrdiff_t>(std::min(position, m_devices.size())), device);
+    }
     // Removes the first occurrence; true when the device was in the rack.
     bool RemoveDevice(CDevice* device);
 
@@ -37,6 +48,34 @@ public:
     // devices: a system file is read into devices that are not yet the core's.
     using DeviceLookup = std::function<CDevice*(int32_t id)>;
     bool Serialize(CXPArchive& ar, const DeviceLookup& find);
+
+    // --- Drawing and hit tests ---------------------------------------------
+    // The sidebar and the system monitor show a rack as a title bar over
+    // its devices' tiles; callers walk several racks with one running
+    // rectangle whose top each call advances. Bounds of hit tests are
+    // inclusive. Pixel sizes are at 96 DPI, scaled.
+    static constexpr int kTitleBarHeight = 20;
+
+    // The rack's height: the title bar and, unless collapsed, the tiles as
+    // their devices measure them. Without graphics, or into an empty
+    // rectangle, it only measures.
+    int Draw(CGraphics* graphics, const CRectangle& rect) const;
+    void DrawTitleBar(CGraphics& graphics, const CRectangle& title) const;
+    // The monitor's label under the rack's tiles.
+    void DrawNameLabel(CGraphics& graphics, const CRectangle& label) const;
+    // The device's tile, or empty when the rack does not show it; running
+    // then stands past the rack, else at the tile's top.
+    CRectangle GetDeviceRect(const CDevice* device, CRectangle& running) const;
+    // Null for a collapsed rack, whose title bar running then passes.
+    CDevice* DeviceAtPoint(int x, int y, CRectangle& running) const;
+    // This rack when the point lies on the title bar of a rack at rect.
+    const CRack* TitleBarHitTest(int x, int y, const CRectangle& rect) const;
+    CRack* TitleBarHitTest(int x, int y, const CRectangle& rect)
+    {
+        return const_cast<CRack*>(std::as_const(*this).TitleBarHitTest(x, y, rect));
+    }
+    static CRectangle GetExpanderRect(const CRectangle& title);
+    static CRectangle GetTitleTextRect(const CRectangle& title);
 
 private:
     CCore* m_core;

@@ -232,6 +232,7 @@ void CProcessor4x8Device::ShowControlPanel()
     CControlPanelInterface* panel = GetControlPanel();
     if (panel && GetCore())
         GetCore()->ShowPanel(panel);
+    RefreshPanelState();
 }
 
 bool CProcessor4x8Device::IsFirmwareUpdateAvailable()
@@ -360,6 +361,9 @@ void CProcessor4x8Device::ApplySnapshotBlob(const CSnapshotBlob& blob)
     }
     m_eqDefeat.fill(0);
     m_eqDefeatWords.fill(0);
+    // Sent whether or not the blob was taken: the device follows the
+    // settings the program shows.
+    QueueCurrentSettings();
     m_info.currentPreset = 0;
     if (CProcessor4x8PanelHooks* hooks = PanelHooks())
         hooks->InvalidateGraphs();
@@ -539,6 +543,7 @@ void CProcessor4x8Device::SetPanelSampleRate(uint32_t sampleRate)
 void CProcessor4x8Device::Disconnect()
 {
     CDSPDevice::Disconnect();
+    CloseTransferProgress();
     CProcessor4x8PanelHooks* hooks = PanelHooks();
     if (hooks && hooks->IsOpen())
         PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetControlPanel()));

@@ -4,21 +4,40 @@
 // and information record, and every body that does not differ by family.
 // A family adds its tables (models, brands, images, firmware line).
 #include <array>
+#include <atomic>
+#include <initializer_list>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/system/DSPDevice.h"
+#include "devices/proc4x8/FirCoefficients.h"
 #include "devices/proc4x8/SelvaPresetHeader.h"
+#include "devices/proc4x8/RoutingWizardTarget.h"
 #include "devices/proc4x8/SelvaSettings.h"
 #include "devices/shared/DeviceInfo.h"
+#include "devices/shared/TileRenderer.h"
 #include "platform/CString.h"
 
 class CImageResource;
-class CProcessor4x8PanelHooks;
+class CXPArchive;
 
-class CProcessor4x8Device : public CDSPDevice
+// What a family names its output-channel files and their dialogs.
+struct SChannelFileTexts {
+    const wchar_t* loadTitle;     // "Load ... Output Channel Settings"
+    const wchar_t* loadFilter;
+    const wchar_t* loadPattern;
+    const wchar_t* saveFilter;
+    const wchar_t* savePattern;
+    const wchar_t* extension;     // this family's channel files
+    const wchar_t* koraExtension; // the first generation's
+};
+class CProcessor4x8PanelHooks;
+struct SChannelFrame4x8;
+
+class CProcessor4x8Device : public CDSPDevice, public CRoutingWizardTarget
 {
 public:
     static constexpr int kPresetCount = 100;
@@ -49,10 +68,15 @@ public:
     int GetChannelCapacity() override { return kChannels; }
     int GetNumInputs() override { return IsFamilyModel() ? kInputs : 0; }
     int GetNumOutputs() override { return IsFamilyModel() ? kOutputs : 0; }
-    // The tile belongs to the panel library; until it lands nothing is drawn.
-    int DrawTile(CGraphics*, const CRectangle&) override { return 0; }
-    int DrawTileChannelNames(CGraphics*, bool, const CPointValue&) override { return 0; }
-    CRectangle DrawTileMeters(CGraphics*, const CRectangle&) override { return {}; }
+    // The rack tile: its header, and the meter section (barsOnly: the bars
+    // alone) with the bars drawn from the device's gradient cache.
+    int DrawTile(CGraphics* graphics, const CRectangle& tile) override;
+    int DrawTileChannelNames(CGraphics* graphics, bool barsOnly, const CPointValue& topLeft) override;
+    CRectangle DrawTileMeters(CGraphics* graphics, const CRectangle& tile) override;
+    CRectangle GetTileMeterRect(const CRectangle& tile) override;
+    // What the bars show now: levels and scales in dB.
+    STileMeters GetTileMeters();
+    const CTileMeterCache* GetTileMeterCache() const { return m_tileCache.get(); }
     bool IsChannelClipping(int channel) override;
     // Behind the PIN while the device is locked without restricted access.
     void ShowControlPanel() override;
@@ -72,6 +96,36 @@ public:
     void GetMuteItems(std::vector<CRemoteItemEntry>& items) override;
     void QueueMessage(std::unique_ptr<CMessage> message) override;
     void SetPresetModified(bool modified) override;
+
+    // --- Frames from the device (Processor4x8Messages.cpp, Processor4x8Values.cpp)
+    // I/O thread, mutex held: they decode, queue the requests a frame implies
+    // and hand the rest to the user-interface thread.
+    void OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload) override;
+    void OnAcknowledged(int32_t command) override;
+    bool OnParameterMessage(const CMessage& frame) override;
+    // User-interface thread: the panel tells which meters can be seen
+    // whenever its view, selected channel or window changes; the meters
+    // frame reads it on the I/O thread.
+    void NotePanelState(int view, int selectedChannel, bool open);
+    // The same from the panel's own answers; the meter values from the
+    // device take it too, so that a window opened since is seen.
+    void RefreshPanelState();
+    // User-interface thread: a channel frame's values through the core as
+    // changes the device made; a dump marks nothing modified and keeps the
+    // routing mode while its cross-points land.
+    void ApplyChannelFrame(const SChannelFrame4x8& frame);
+
+    // --- The channel parameter path (Processor4x8Parameters.cpp) -------------
+    // Channels 0-11 here; channel -1 goes to the device-level commands.
+    void SetParameterValue(const CParameterValue& value, bool fromUser, bool keepQueued) override;
+    CParameterValue GetParameterValue(const CParameterAddress& address) override;
+    bool IsParameterEnabled(const CParameterAddress& address) override;
+    bool IsParameterHidden(const CParameterAddress& address) override;
+    bool IsParameterLocked(const CParameterAddress& address) override;
+    // Inputs: bands 0-7, 8 high-pass; outputs: 0-15, 16 high-pass, 17
+    // low-pass; null otherwise.
+    CFilterObj* GetFilterObject(unsigned channel, unsigned band);
+    uint32_t GetEqDefeatBands(int channel) const { return static_cast<uint32_t>(m_eqDefeatWords[channel]); }
 
     // Input channels link with inputs only, outputs with outputs only.
     static bool IsChannelLinked(const CPresetHeader4x8& header, int a, int b);
@@ -93,6 +147,65 @@ public:
     std::unique_ptr<CMessage> BuildChannelNamesMessage() const;
     std::unique_ptr<CMessage> BuildLinkMasksMessage() const;
 
+    // The routing wizard's duplicate of one channel onto another of the same
+    // side, inside the current settings: no mutex, no sends, no refresh (the
+    // caller sends the blocks). Channels outside 0-11 or of different sides
+    // copy nothing.
+    void CopyChannelSettings(int from, int to);
+
+    // The routing wizard's target (Processor4x8Wizard.cpp).
+    int32_t GetWizardModelCode() const override { return GetModelCode(); }
+    uint32_t GetWizardSampleRate() const override { return m_info.sampleRate; }
+    int GetWizardOutputCount() override { return GetNumOutputs(); }
+    int GetWizardRoutingMode() const override { return m_currentHeader.routingMode; }
+    LinkMasks GetWizardLinkMasks() const override { return m_currentHeader.linkMasks; }
+    CControlPanelInterface* GetWizardPanel() override { return GetControlPanel(); }
+    // Rebuilds the current settings for the mode (reset, output mutes, the
+    // crossover, the matrix, the links and the leaders' copies) and queues
+    // them. The caller keeps the device busy so that the matrix changes leave
+    // the mode alone.
+    void ApplyRoutingWizard(int mode, const LinkMasks& linkMasks, const CXoverSettings& xover, bool applyXover,
+                            bool reset) override;
+    // The twelve names of the current header's mode, sent in the header.
+    void NameChannelsForRoutingMode() override;
+    // --- Preset, library and output-channel files --------------------------
+    // Every reader reads its file once into scratch records, tests them and
+    // only then takes them under the device mutex: a refused file changes
+    // nothing, sends nothing and says why. Writers write the whole file
+    // beside the old one and rename it over, so a failed write keeps it.
+    // False from the savers when the file could not be written.
+    bool SavePresetFile(const CString& path);
+    // The copies come from the locked-settings dialog, the password as UTF-8;
+    // only a salted one-way digest of it is written.
+    bool SaveLockedPresetFile(const CString& path, CSelvaPresetHeader& header, CSelvaSettings& settings,
+                              const std::string& utf8Password);
+    bool SaveLibraryFile(const CString& path);
+    void LoadPresetFile(const CString& path);
+    // Lock marks kept; no password asked.
+    void LoadLockedPresetFile(const CString& path);
+    // Asks the password and clears every lock mark.
+    void LoadLockedPresetFileUnlocked(const CString& path);
+    // True when the caller shall show the transfer's progress window.
+    bool LoadLibraryFile(const CString& path);
+    void LoadKoraPresetFile(const CString& path);
+    bool LoadKoraLibraryFile(const CString& path);
+    // Output channels 4-11; a load reaches every output linked with it.
+    bool SaveOutputChannelFile(int channel, const CString& path);
+    void LoadOutputChannelFile(int channel, const CString& path);
+    void LoadKoraOutputChannelFile(int channel, const CString& path);
+    // False on firmware above 0 and at most 100120.
+    bool SupportsLockedSettings() const;
+
+    // --- Copy and paste -----------------------------------------------------
+    // The channel's context menu through the main window's popup menu.
+    void ShowChannelContextMenu(int channel);
+    // Command = menu id - 35000: 1 and 2 the channel files, 3-5 copies,
+    // 6-12 pastes.
+    void OnChannelMenuCommand(int command, int channel) override;
+    // The link copies: a source that is not a 4x8 processor copies nothing.
+    void PasteDevice(CDevice* source, uint32_t flags) override;
+    void PasteChannel(CDevice* source, int sourceChannel, int targetChannel, uint32_t flags) override;
+
     CDeviceInfo& GetInfo() { return m_info; }
     CSelvaPresetHeader& GetCurrentHeader() { return m_currentHeader; }
     CSelvaSettings& GetCurrentSettings() { return *m_current; }
@@ -103,7 +216,7 @@ public:
     // The serial number: the status record's last word.
     int32_t GetSerialNumber() const;
     void SetSerialNumber(int32_t serial);
-    int32_t GetMessageErrorCount() const { return m_messageErrorCount; }
+    int32_t GetMessageErrorCount() const { return m_messageErrorCount.load(); }
     void SetMessageErrorCount(int32_t count) { m_messageErrorCount = count; }
     bool IsApplyingValues() const { return m_applyingValues; }
     void SetApplyingValues(bool applying) { m_applyingValues = applying; }
@@ -114,14 +227,84 @@ public:
     // Shared by every device of these families while one lives.
     static const CImageResource* GetWarningImage();
 
+    // --- Settings blocks and synchronisation ------------------------------
+    static constexpr int kHeaderBlock = 125;
+    static constexpr int32_t kBlockCommand = 126;
+    static constexpr int32_t kHeaderCommand = 125;
+    // preset 0 the current settings, 1-100 slot preset-1; blocks 0-4 give
+    // command 126, kHeaderBlock command 125, both kept queued. Null for any
+    // other preset or block.
+    std::unique_ptr<CMessage> BuildBlockMessage(int preset, int block);
+    // The current settings as the device takes a whole slot: header, blocks
+    // 0, 1, 3, 4, 2, then the FIR set or FIR-off for slot 0, all under one
+    // hold of the device mutex so that the transport never sends part of
+    // them. The snapshot apply, the files' after-load step and the routing
+    // wizard's apply send through it.
+    void QueueCurrentSettings();
+    // Mutex held: one slot as QueueCurrentSettings sends the current one.
+    void QueuePresetSlot(int preset);
+    // Mutex held: the slot's FIR set when its mode is not 0, else FIR off.
+    void QueueFirSet(int preset);
+    // Mutex held (CDevice::Connect); only queues. 1 pushes, 0 fetches.
+    void SyncToDevice(int direction) override;
+    // Slot 0-99, after the device confirmed a recall. Runs on the
+    // user-interface thread; a call from the I/O thread is handed over.
+    void RecallPresetLocally(int slot);
+    void CountReply() override;
+
+    // --- FIR --------------------------------------------------------------
+    static uint32_t GetFirTapCount(uint8_t mode) { return CFirCoefficients::GetFirTapCount(mode); }
+    static int CountMaskBits(uint8_t mask) { return CFirCoefficients::CountMaskBits(mask); }
+    static void ComputeFirAlignmentDelays(CFirCoefficients::Coefficients coefficients, uint8_t mode, uint8_t mask,
+                                          uint32_t taps, CFirCoefficients::Delays& delays, bool automatic)
+    {
+        CFirCoefficients::ComputeFirAlignmentDelays(coefficients, mode, mask, taps, delays, automatic);
+    }
+    bool SupportsFir();
+    // Reads one output's coefficients; on false the array is unchanged and
+    // the user was told why.
+    static bool ReadFirCoefficientFile(const CString& path, std::span<int32_t, CFirCoefficients::kMaxTaps> coefficients,
+                                       uint32_t maxCount);
+    // Mutex held, as every queueing.
+    void SendFirOff(int32_t preset);
+    // Mutex held. For slot 0 the set also becomes the current one; from the
+    // I/O thread that part, and the panel's, is handed over.
+    void UploadFirConfig(uint8_t mode, uint8_t mask, CFirCoefficients::Coefficients coefficients, uint32_t options,
+                         const CFirCoefficients::Delays& delays, const CFirCoefficients::Names& names,
+                         int32_t preset);
+
+    // --- Presets in the device ---------------------------------------------
+    void StorePreset(int slot) override;
+    void StoreCurrentPreset() override;
+    void DeletePreset() override;
+    void ResetToDefaults() override;
+    void FlattenLinkedGeq(int channel);
+    void ResetChannelPeq(int channel);
+    // Command 114 for storing the current settings into the slot.
+    std::unique_ptr<CMessage> BuildStoreMessage(int slot) const;
+    int GetSelectedPreset() const { return m_selectedPreset; }
+    void SelectPreset(int slot)
+    {
+        if (slot >= 0 && slot < kPresetCount)
+            m_selectedPreset = slot;
+    }
+    // The parameter path's bypass-all of a channel's EQ; the word holds the
+    // bands it found active.
+    void SetEqDefeat(int channel, bool on, int32_t activeBands);
+    int32_t GetEqDefeatWord(int channel) const { return m_eqDefeatWords[channel]; }
+
 protected:
     CProcessor4x8Device(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name,
                         const CMacAddress& mac, UsbHandle usbHandle);
 
     // The family's tables.
     virtual bool IsFamilyModel() const = 0;
+    // The output-channel file dialogs' texts; without them the channel menu
+    // opens no file dialog.
+    virtual const SChannelFileTexts* ChannelFileTexts() const { return nullptr; }
     virtual int BrandImageIdOf(int32_t modelCode) const = 0;
     virtual CString FirmwareLine() const = 0;
+    virtual const STileLook& TileLook() const = 0;
 
     // Second half of construction, once the family's tables answer.
     void FinishConstruction();
@@ -132,10 +315,84 @@ protected:
     // Null until the panel library gives the device a panel.
     CProcessor4x8PanelHooks* PanelHooks();
     void PostToMainWindow(uint32_t message, uintptr_t wParam);
+    // User-interface thread, after a FIR upload of the current settings:
+    // the EQ view of an output that now runs FIR is applied again.
+    void ShowFirOutputAgain(uint8_t mask);
+
+    // The device-level commands (channel -1) of the parameter path.
+    void SetDeviceLevelValue(const CParameterValue& value, bool fromUser, bool keepQueued);
+    CParameterValue GetDeviceLevelValue(const CParameterAddress& address);
+    bool IsDeviceLevelEnabled(const CParameterAddress& address);
 
 private:
     int32_t ReferenceLevel() const;
+    // The routing wizard's reset: every channel's settings but the matrix,
+    // the FIR set and the names back to their defaults.
+    void ResetForRoutingWizard();
+    // The files' shared tail, in two halves: mutex held, EQ defeat cleared
+    // and the current preset sent whole; then, released, no stored preset
+    // current and the panel redrawn.
+    void QueueLoadedPreset();
+    void FinishPresetLoad();
+    // Which of the panel's graphs compute again before it is redrawn.
+    enum class EGraphs { None, Eq, EqAndDeq, All };
+    void RefreshPanel(EGraphs graphs);
+    // Command 116 for slot index 0-99, kept queued.
+    std::unique_ptr<CMessage> BuildDeleteMessage(int index) const;
+    // Mutex held: the listed settings blocks of the current settings.
+    void QueueBlocks(std::initializer_list<int> blocks);
+    // Mutex held: the scratch slots take their place and each is sent, or
+    // deleted when free.
+    struct SLibraryLoad;
+    void ApplyLibrary(SLibraryLoad& load);
+    // A transfer whose device went away reports no more: its progress
+    // window closes.
+    void CloseTransferProgress();
+    void LoadOutputChannelRecord(int channel, const CString& path, bool firstGeneration);
+    // Commands 1 and 2: the file dialog, then the reader its extension names
+    // (compared case-sensitively) or the writer.
+    void ChooseOutputChannelFile(bool save, int channel);
+    void PasteInput(int command, int channel);
+    void PasteOutput(int command, int channel);
+    void PasteDeviceFromClipboard();
+    void CopyToClipboard(int kind, int channel);
+    // An output's crossover types at 96 kHz held to 108 and 208, through the
+    // core so that link partners follow; nothing is sent.
+    void LimitCrossoverTypes(int channel);
+    // Everything of a pasted header but the sample rate and routing mode;
+    // the FIR fields only with withFir.
+    void CopyHeaderForPaste(const CSelvaPresetHeader& from, bool withFir);
     void FillItemEntry(CRemoteItemEntry& entry, int32_t kind, int32_t channel, int32_t source) const;
+    // Processor4x8Messages.cpp
+    void OnFirmwareReply(int32_t command, uint32_t length, const uint8_t* payload);
+    void OnDeviceInformation(const uint8_t* payload);
+    void OnPresetDirectory(uint32_t length, const uint8_t* payload);
+    void OnPresetHeader(const uint8_t* payload);
+    void OnPresetBlock(uint32_t length, const uint8_t* payload);
+    void OnFirChunk(const uint8_t* payload);
+    void OnFirNames(const uint8_t* payload);
+    void OnMeters(uint32_t length, const uint8_t* payload);
+    void OnWallPanelRelay(uint32_t length, const uint8_t* payload);
+    void OnPresetConfirmation(int32_t command, uint32_t length, const uint8_t* payload);
+    // Queues the FIR chunk and name requests of a preset (0 current, 1-100);
+    // returns how many went.
+    uint32_t QueueFirRequests(int32_t preset, const CPresetHeader4x8& header, uint32_t timeout);
+    // User-interface thread: the panel shows its current view again and its
+    // window is redrawn.
+    void PanelTail();
+    bool PanelShowsView(int view);
+    // Device parameter 31 (the preset name) repaints, when there is a panel.
+    void NotifyPresetName();
+    // Message 1037 with the panel, then 1060.
+    void RedrawAndRefreshRemotes();
+    // Processor4x8Parameters.cpp
+    CProcObj* FindObject(const CParameterAddress& address);
+    bool IsRefused(const CParameterAddress& address);
+    void ApplyToObject(CProcObj& object, const CParameterValue& value, bool withMessage,
+                       std::unique_ptr<CMessage>& message);
+    void ApplyMatrix(const CParameterValue& value, bool fromUser, std::unique_ptr<CMessage>& message);
+    void ApplyLimiterCoupling(int output, const CParameterValue& changed, bool fromUser);
+    void ToggleEqBypassAll(const CParameterValue& value);
     std::string ItemText(int32_t channel, int32_t source, int32_t kind, const char* matrixText,
                          const char* invalidText);
 
@@ -151,9 +408,18 @@ private:
     std::array<int32_t, kChannels> m_eqDefeatWords{};
     bool m_busy = false;
     bool m_showGlobalEq = false;
-    int32_t m_messageErrorCount = 0;
+    std::atomic<int32_t> m_messageErrorCount{0};
+    // Set on the user-interface thread, read by the meters frame.
+    std::atomic<int> m_panelView{-1};
+    std::atomic<int> m_panelChannel{-1};
+    std::atomic<bool> m_panelOpen{false};
+    // The firmware version the device last reported, which sizes what the
+    // I/O thread asks for before the information record is applied.
+    std::atomic<uint32_t> m_reportedFirmware{0};
     CString m_firmwarePath;
     std::unique_ptr<CSelvaSettings> m_current;
     std::unique_ptr<CImageResource> m_brandImage;
     int m_brandImageId = 0;
+    // Shared so that the record's destructor needs no complete type.
+    std::shared_ptr<CTileMeterCache> m_tileCache = std::make_shared<CTileMeterCache>();
 };

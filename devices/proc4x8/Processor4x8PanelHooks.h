@@ -15,4 +15,10 @@ public:
     // The EQ, dynamic EQ, graphic EQ and compressor graphs compute again.
     virtual void InvalidateGraphs() {}
     virtual void SetView(int /*view*/) {}
+    // The view shown: 0 channel strips, 2 DEQ, 4 Presets, 5 System, 6 Monitor.
+    virtual int GetView() const { return 0; }
+    // 0-11, or -1 while none is selected.
+    virtual int GetSelectedChannel() const { return -1; }
+    // The parametric EQ graphs alone.
+    virtual void InvalidateEqGraphs() { InvalidateGraphs(); }
 };

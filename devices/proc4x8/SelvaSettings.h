@@ -41,6 +41,10 @@ public:
     // no trustworthy locks). Another version changes nothing. True when whole.
     bool Serialize(CXPArchive& ar);
 
+    // The objects' own range tests, inputs then outputs; the matrix, the
+    // meters and the FIR data are not tested. Files are refused on it.
+    bool IsValid() const;
+
     // Any lock on an output; inputs and the matrix are not examined.
     bool HasLockedParameters() const;
     void ClearLocks();

@@ -60,3 +60,17 @@ CString CSelvaDevice::FirmwareLine() const
 {
     return L"Selva";
 }
+
+const SChannelFileTexts* CSelvaDevice::ChannelFileTexts() const
+{
+    static const SChannelFileTexts texts{
+        .loadTitle = L"Load Selva Output Channel Settings",
+        .loadFilter = L"Selva & Kora Output Channel Settings",
+        .loadPattern = L"*.selvaopc;*.koraopc",
+        .saveFilter = L"Selva Output Channel Settings",
+        .savePattern = L"*.selvaopc",
+        .extension = L"selvaopc",
+        .koraExtension = L"koraopc",
+    };
+    return &texts;
+}

@@ -19,4 +19,6 @@ protected:
     bool IsFamilyModel() const override { return IsSelvaModel(GetModelCode()); }
     int BrandImageIdOf(int32_t modelCode) const override { return BrandImageId(modelCode); }
     CString FirmwareLine() const override;
+    const SChannelFileTexts* ChannelFileTexts() const override;
+    const STileLook& TileLook() const override;
 };

@@ -3,12 +3,11 @@
 #include "core/codec/FamilyIds.h"
 #include "core/system/FamilyRegistry.h"
 #include "devices/proc4x8/SelvaClipboardContents.h"
+#include "devices/selva/SelvaControlPanel.h"
 #include "devices/selva/SelvaDevice.h"
 
 namespace {
 
-constexpr int kKoraClipboardSlot = 0;
-constexpr int kSelvaClipboardSlot = 1;
 // The linking manager's boxes for a channel group led by one of its channels.
 constexpr SLinkFlagBoxes kLinkFlagBoxes{0x207C, 0x0F00};
 
@@ -23,6 +22,12 @@ void RegisterSelvaFamily(CFamilyRegistry& registry)
     family.createDevice = [](CCore& core, const SDeviceIdentity& identity) -> std::unique_ptr<CDevice> {
         return std::make_unique<CSelvaDevice>(&core, identity.modelCode, identity.deviceId, identity.name,
                                               identity.mac, identity.usbHandle);
+    };
+    family.createPanel = [](CCore& core, CDevice& device) -> std::unique_ptr<CControlPanelInterface> {
+        auto* selva = dynamic_cast<CSelvaDevice*>(&device);
+        if (!selva)
+            return nullptr;
+        return std::make_unique<CSelvaControlPanel>(selva, &core);
     };
     family.createClipboardContents = [] { return std::make_unique<CSelvaClipboardContents>(); };
     // First-generation presets are imported, so their copies need a clipboard too.

@@ -55,3 +55,18 @@ bool COnlineTestDevice::IsLocked()
     CScopedLock lock(*this);
     return (m_lockWord & LockWord::kPinMask) != 0;
 }
+
+int COnlineTestDevice::DrawTile(CGraphics* graphics, const CRectangle& tile)
+{
+    return plaintile::DrawTile(*this, graphics, tile);
+}
+
+int COnlineTestDevice::DrawTileChannelNames(CGraphics* graphics, bool measureOnly, const CPointValue& topLeft)
+{
+    return plaintile::DrawMeterTile(*this, graphics, measureOnly, topLeft, 0);
+}
+
+CRectangle COnlineTestDevice::DrawTileMeters(CGraphics* graphics, const CRectangle& tile)
+{
+    return plaintile::DrawMeters(graphics, tile, 0);
+}

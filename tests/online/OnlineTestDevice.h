@@ -27,9 +27,10 @@ public:
     int GetDeviceType() override { return m_type; }
     int GetChannelCapacity() override { return 12; }
     void QueueMessage(std::unique_ptr<CMessage> message) override { QueueProcessorMessage(std::move(message)); }
-    int DrawTile(CGraphics*, const CRectangle&) override { return 0; }
-    int DrawTileChannelNames(CGraphics*, bool, const CPointValue&) override { return 0; }
-    CRectangle DrawTileMeters(CGraphics*, const CRectangle&) override { return {}; }
+    // The test family's plain tile, so that the program shows the device.
+    int DrawTile(CGraphics* graphics, const CRectangle& tile) override;
+    int DrawTileChannelNames(CGraphics* graphics, bool measureOnly, const CPointValue& topLeft) override;
+    CRectangle DrawTileMeters(CGraphics* graphics, const CRectangle& tile) override;
 
 protected:
     uint32_t GetLockWord() const override { return m_lockWord; }

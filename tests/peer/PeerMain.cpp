@@ -1,6 +1,7 @@
 // qv_peer: one simulated device, run by hand inside a network namespace.
 #include "tests/peer/NetworkNamespace.h"
 #include "tests/peer/SimulatedDevice.h"
+#include "tests/peer/SimulatedSelva.h"
 
 #include <boost/asio/ip/address_v4.hpp>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -35,6 +37,8 @@ const char* const kUsage =
     "  --drop-all             answer nothing on the device port\n"
     "  --delay MS             answer MS ms late\n"
     "  --silent               start silent: answer nothing, send no meters\n"
+    "  --selva                play a second-generation 4x8 processor that keeps what a push brings\n"
+    "  --firmware N           its firmware version (default 100170)\n"
     "Runs until SIGINT or SIGTERM; SIGUSR1 switches silence on and off.\n";
 
 template <typename T>
@@ -72,6 +76,8 @@ struct SOptions {
     bool dropAll = false;
     unsigned delay = 0;
     bool silent = false;
+    bool selva = false;
+    uint32_t firmware = CSimulatedSelva::kFirmwareWithFir;
 };
 
 // Fills options; an error text when the command line is wrong.
@@ -92,6 +98,10 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SOptions& options
         }
         if (name == "--silent") {
             options.silent = true;
+            continue;
+        }
+        if (name == "--selva") {
+            options.selva = true;
             continue;
         }
         if (name == "--help" || name == "-h")
@@ -129,6 +139,9 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SOptions& options
         } else if (name == "--drop") {
             if (!ParseNumber<unsigned>(*text, 0, 1000000, options.drop))
                 return bad("not a count");
+        } else if (name == "--firmware") {
+            if (!ParseNumber<uint32_t>(*text, 0, UINT32_MAX, options.firmware))
+                return bad("not a firmware version");
         } else if (name == "--delay") {
             if (!ParseNumber<unsigned>(*text, 0, 60000, options.delay))
                 return bad("must be 0 to 60000 ms");
@@ -190,7 +203,13 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    CSimulatedDevice device(options.config);
+    std::unique_ptr<CSimulatedSelva> selva;
+    std::unique_ptr<CSimulatedDevice> plain;
+    if (options.selva)
+        selva = std::make_unique<CSimulatedSelva>(options.config, options.firmware);
+    else
+        plain = std::make_unique<CSimulatedDevice>(options.config);
+    CSimulatedDevice& device = selva ? *selva : *plain;
     device.SetEventLog(Print);
     device.DropNext(options.drop);
     device.SetDropAll(options.dropAll);

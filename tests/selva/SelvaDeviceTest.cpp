@@ -235,7 +235,8 @@ TEST_F(SelvaFixture, QueueingFollowsTheProcessorRule)
 
 TEST_F(SelvaFixture, SampleRateAndDisconnectReachThePanelThroughItsHooks)
 {
-    CSelvaDevice& device = Add();
+    // Built outside the registry, which would give it the drawn panel.
+    CSelvaDevice device(core.get(), 301, 40, "Rack 1", CMacAddress());
     window.ClearPosted();
     device.SetPanelSampleRate(48000); // no panel: nothing happens
     EXPECT_TRUE(window.PostedNumbers().empty());

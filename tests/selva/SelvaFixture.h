@@ -55,10 +55,12 @@ public:
     void ApplySampleRate(uint32_t rate) override { rates.push_back(rate); }
     bool IsOpen() const override { return open; }
     void InvalidateGraphs() override { ++graphInvalidations; }
+    void InvalidateEqGraphs() override { ++eqInvalidations; }
     void SetView(int view) override { views.push_back(view); }
 
     bool open = false;
     std::vector<uint32_t> rates;
     std::vector<int> views;
     int graphInvalidations = 0;
+    int eqInvalidations = 0;
 };

@@ -1,9 +1,12 @@
 #include "tests/support/TestDevice.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
 #include "core/codec/ByteOrder.h"
+#include "core/codec/DpiScale.h"
+#include "core/codec/DrawingHelpers.h"
 #include "core/system/Core.h"
 #include "core/codec/ProtocolCommands.h"
 #include "core/system/ModelCodes.h"
@@ -284,3 +287,63 @@ void CTestDevice::SyncToDevice(int direction)
         return;
     StartLoading(repliesToAwait);
 }
+
+// --- The plain tile ------------------------------------------------------------
+
+namespace plaintile {
+
+namespace {
+
+constexpr int kMeterTileHeight = 140;
+
+int S(int n)
+{
+    return ScaleForDpi(n);
+}
+
+} // namespace
+
+int DrawTile(CDevice& device, CGraphics* graphics, const CRectangle& tile, int height)
+{
+    const int h = S(height);
+    if (!graphics)
+        return h;
+    const CRectangle area(tile.left, tile.top, tile.right, tile.top + h);
+    graphics->FillRectangle(CBrush(0xFF202020u), ToRectF(area));
+    const int lamp = S(14);
+    const int lampTop = area.top + (h - lamp) / 2;
+    CDevice::DrawStatusLed(*graphics, device.IsConnected() ? 1 : 0,
+                           CRectangle(area.left + S(8), lampTop, area.left + S(8) + lamp, lampTop + lamp));
+    DrawTextInRect(*graphics, CRectangle(area.left + S(30), area.top, area.right - S(4), area.bottom), "Oxygen", 9,
+                   device.GetName(), kTextAlignLeft, CColour(0xFFFFFFFFu));
+    return h;
+}
+
+CRectangle DrawMeters(CGraphics* graphics, const CRectangle& tile, int level)
+{
+    const CRectangle bar(tile.left + S(10), tile.top + S(30), tile.right - S(10), tile.bottom - S(10));
+    if (!graphics)
+        return bar;
+    graphics->FillRectangle(CBrush(0xFF000000u), ToRectF(bar));
+    const int lit = bar.Height() * std::clamp(level, 0, 100) / 100;
+    if (lit > 0)
+        graphics->FillRectangle(CBrush(0xFF00C000u),
+                                ToRectF(CRectangle(bar.left, bar.bottom - lit, bar.right, bar.bottom)));
+    return bar;
+}
+
+int DrawMeterTile(CDevice& device, CGraphics* graphics, bool measureOnly, const CPointValue& topLeft, int level,
+                  int width)
+{
+    const int w = S(width);
+    if (!graphics || measureOnly || w == 0)
+        return w;
+    const CRectangle tile(topLeft.x, topLeft.y, topLeft.x + w, topLeft.y + S(kMeterTileHeight));
+    graphics->FillRectangle(CBrush(0xFF181818u), ToRectF(tile));
+    DrawTextInRect(*graphics, CRectangle(tile.left + S(4), tile.top, tile.right - S(4), tile.top + S(24)), "Oxygen",
+                   9, device.GetName(), kTextAlignLeft, CColour(0xFFFFFFFFu));
+    DrawMeters(graphics, tile, level);
+    return w;
+}
+
+} // namespace plaintile

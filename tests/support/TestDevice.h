@@ -22,6 +22,21 @@
 #include "tests/support/HandOverProbe.h"
 
 class CFakeDeviceConnection;
+class CGraphics;
+
+// The plain tile of the test families, so that the sidebar and the monitor
+// show their devices: the name beside a lamp (green while connected) in the
+// sidebar, and a meter tile of fixed width whose one bar shows the level
+// (0 to 100). Sizes are px at 96 DPI; without graphics they only measure.
+namespace plaintile {
+constexpr int kHeight = 40;
+constexpr int kMeterWidth = 120;
+int DrawTile(CDevice& device, CGraphics* graphics, const CRectangle& tile, int height = kHeight);
+int DrawMeterTile(CDevice& device, CGraphics* graphics, bool measureOnly, const CPointValue& topLeft, int level,
+                  int width = kMeterWidth);
+// The bar's rectangle inside a meter tile, which it returns.
+CRectangle DrawMeters(CGraphics* graphics, const CRectangle& tile, int level);
+} // namespace plaintile
 
 class CTestDevice : public CDSPDevice
 {
@@ -117,9 +132,29 @@ public:
     int GetNumOutputs() override { return numChannels - numInputs; }
     // The test's own panel, else the one the family's descriptor made.
     CControlPanelInterface* GetControlPanel() override { return panel ? panel.get() : CDSPDevice::GetControlPanel(); }
-    int DrawTile(CGraphics*, const CRectangle&) override { return 0; }
-    int DrawTileChannelNames(CGraphics*, bool, const CPointValue&) override { return 0; }
-    CRectangle DrawTileMeters(CGraphics*, const CRectangle&) override { return {}; }
+    // The plain tile, of these sizes (px at 96 DPI; a meter width of 0: no
+    // meter tile), counting the calls.
+    int tileHeight = plaintile::kHeight;
+    int meterTileWidth = plaintile::kMeterWidth;
+    int meterLevel = 0;
+    int tileDraws = 0;
+    int meterTileDraws = 0;
+    int meterDraws = 0;
+    int DrawTile(CGraphics* graphics, const CRectangle& tile) override
+    {
+        tileDraws += graphics ? 1 : 0;
+        return plaintile::DrawTile(*this, graphics, tile, tileHeight);
+    }
+    int DrawTileChannelNames(CGraphics* graphics, bool measureOnly, const CPointValue& topLeft) override
+    {
+        meterTileDraws += graphics && !measureOnly ? 1 : 0;
+        return plaintile::DrawMeterTile(*this, graphics, measureOnly, topLeft, meterLevel, meterTileWidth);
+    }
+    CRectangle DrawTileMeters(CGraphics* graphics, const CRectangle& tile) override
+    {
+        ++meterDraws;
+        return plaintile::DrawMeters(graphics, tile, meterLevel);
+    }
     void SetParameterValue(const CParameterValue& value, bool send, bool messageFlag) override;
     CParameterValue GetParameterValue(const CParameterAddress& address) override;
     bool IsParameterEnabled(const CParameterAddress& address) override;
@@ -138,6 +173,10 @@ public:
     void StorePreset(int slot) override { storedPresets.push_back(slot); }
     int GetPresetSlotCount() override { return presetSlots; }
     uint32_t GetFirmwareVersion() override { return firmwareVersion; }
+    int showControlPanelCalls = 0;
+    void ShowControlPanel() override { ++showControlPanelCalls; }
+    bool firmwareUpdateAvailable = false;
+    bool IsFirmwareUpdateAvailable() override { return firmwareUpdateAvailable; }
     // Records the path and answers upgradeStarts.
     bool UpgradeFirmware(const CString& path) override
     {

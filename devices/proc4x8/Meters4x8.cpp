@@ -1,0 +1,84 @@
+#include "devices/proc4x8/Meters4x8.h"
+
+#include <cmath>
+#include <memory>
+
+#include "core/codec/ByteOrder.h"
+
+namespace Meters4x8 {
+
+namespace {
+
+constexpr uint32_t kInputFlagBits = 0xC0000000;
+constexpr int32_t kInputOffset = 76;
+constexpr int32_t kOutputOffset = -76;
+constexpr int kLevelBits = 23;
+constexpr int kInputReductionBits = 23;
+constexpr int kBandBits = 24;
+constexpr int kInputs = 4;
+
+int32_t Decibels(uint32_t word, int referenceBits)
+{
+    if (word == 0)
+        return kZeroLevel;
+    return static_cast<int32_t>(std::trunc(2000.0 * std::log10(word / std::ldexp(1.0, referenceBits))));
+}
+
+void Add(CParameterValueBatch& batch, int32_t deviceId, int32_t channel, int32_t object, int32_t index, int32_t level)
+{
+    batch.push_back(std::make_unique<CParameterValue>(CParameterAddress(deviceId, channel, object, 0, index, 0), level));
+}
+
+} // namespace
+
+int32_t InputLevel(uint32_t word)
+{
+    const uint32_t v = word == UINT32_MAX ? 0 : word & ~kInputFlagBits;
+    return v == 0 ? kZeroLevel : Decibels(v, kLevelBits) + kInputOffset;
+}
+
+int32_t OutputLevel(uint32_t word)
+{
+    const uint32_t v = word == UINT32_MAX ? 0 : word;
+    return v == 0 ? kZeroLevel : Decibels(v, kLevelBits) + kOutputOffset;
+}
+
+int32_t Reduction(uint32_t word, int referenceBits)
+{
+    return Decibels(word, referenceBits);
+}
+
+std::optional<SDecoded> Decode(int32_t deviceId, const uint8_t* payload, uint32_t length, const SVisibility& visible)
+{
+    if (!payload || length < kMinPayload)
+        return std::nullopt;
+    auto word = [payload](int n) { return GetU32LE(payload + 4 * n); };
+    SDecoded out;
+    out.batch = std::make_unique<CParameterValueBatch>();
+    CParameterValueBatch& batch = *out.batch;
+    for (int i = 0; i < kInputs; ++i) {
+        if (visible.levels)
+            Add(batch, deviceId, i, ObjectNumber::Meter, 0, InputLevel(word(5 * i)));
+        if (visible.inputReductions)
+            Add(batch, deviceId, i, ObjectNumber::ThirdMeter, 0, Reduction(word(5 * i + 1), kInputReductionBits));
+        if (visible.deqInput == i)
+            for (int band = 0; band < 3; ++band)
+                Add(batch, deviceId, i, ObjectNumber::DynamicEqMeter, band, Reduction(word(5 * i + 2 + band), kBandBits));
+    }
+    if (visible.levels) {
+        // Outputs 1-4 at words 20-27, outputs 5-8 at 28-35: reductions first.
+        for (int half = 0; half < 2; ++half) {
+            const int first = 20 + 8 * half;
+            for (int k = 0; k < 4; ++k) {
+                const int channel = 4 + 4 * half + k;
+                Add(batch, deviceId, channel, ObjectNumber::SecondMeter, 0, Reduction(word(first + k), kBandBits));
+                Add(batch, deviceId, channel, ObjectNumber::Meter, 0, OutputLevel(word(first + 4 + k)));
+            }
+        }
+    }
+    if (length >= kErrorCountPayload)
+        out.errorCount = static_cast<int32_t>(word(36));
+    return out;
+}
+
+} // namespace Meters4x8

@@ -1,0 +1,38 @@
+#pragma once
+// The meters frame of the second-generation 4x8 processors (command 111): 36
+// words of levels and gain reductions, and the message error count as a 37th
+// word in frames longer than 147 bytes.
+#include <cstdint>
+#include <optional>
+
+#include "core/system/DeviceHandOver.h"
+
+namespace Meters4x8 {
+
+constexpr uint32_t kMinPayload = 36 * 4;
+constexpr uint32_t kErrorCountPayload = 148;
+// What a reading of 0 gives: no logarithm is taken of it.
+constexpr int32_t kZeroLevel = INT32_MIN;
+
+// Which readings someone can see; the others are not decoded.
+struct SVisibility {
+    bool levels = false;         // channel levels and output gain reductions
+    bool inputReductions = false; // input compressors
+    int deqInput = -1;           // the input whose dynamic EQ meters show, or -1
+};
+
+// The level word of an input (bits 30-31 are flags) and of an output, and
+// the reductions against their references, in 0.01 dB cut toward zero.
+int32_t InputLevel(uint32_t word);
+int32_t OutputLevel(uint32_t word);
+int32_t Reduction(uint32_t word, int referenceBits);
+
+struct SDecoded {
+    std::unique_ptr<CParameterValueBatch> batch;
+    std::optional<int32_t> errorCount;
+};
+
+// Nothing for a payload shorter than 36 words.
+std::optional<SDecoded> Decode(int32_t deviceId, const uint8_t* payload, uint32_t length, const SVisibility& visible);
+
+} // namespace Meters4x8

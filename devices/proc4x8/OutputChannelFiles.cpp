@@ -1,0 +1,93 @@
+#include "devices/proc4x8/OutputChannelFiles.h"
+
+#include "core/codec/XPArchive.h"
+
+void SOutputChannelRecord::TakeFrom(const CSelvaSettings& s, int channel)
+{
+    const int j = channel - CSelvaSettings::kInputs;
+    gain = s.gains[channel];
+    delay = s.delays[channel];
+    limiter = s.limiters[j];
+    for (int b = 0; b < CSelvaSettings::kOutputBands; ++b)
+        bands[b] = s.outputBands[CSelvaSettings::OutputBand(j, b)];
+    highPass = s.outputHighPass[j];
+    lowPass = s.outputLowPass[j];
+    const auto first = s.firCoefficients.begin() + CSelvaSettings::FirTap(j, 0);
+    fir.assign(first, first + CSelvaSettings::kFirTaps);
+    firName = s.firNames[j];
+}
+
+void SOutputChannelRecord::Write(CXPArchive& ar)
+{
+    ar.WriteInt(kVersion);
+    gain.Serialize(ar);
+    delay.Serialize(ar);
+    limiter.Serialize(ar);
+    for (CFilterObj& band : bands)
+        band.Serialize(ar);
+    highPass.Serialize(ar);
+    lowPass.Serialize(ar);
+    fir.resize(CSelvaSettings::kFirTaps);
+    for (int32_t coefficient : fir)
+        ar.WriteInt(coefficient);
+    SerializeString(firName, ar);
+}
+
+using PresetFiles4x8::EReadResult;
+
+EReadResult SOutputChannelRecord::Read(CXPArchive& ar)
+{
+    uint32_t version = 0;
+    if (!ar.ReadInt(version))
+        return EReadResult::Corrupt;
+    if (version > kVersion)
+        return EReadResult::UnknownVersion;
+    // An object record of an unknown version keeps what the object held and
+    // reading goes on; only a short stream fails the file.
+    ReadObjects(ar, CSelvaSettings::kOutputBands);
+    fir.clear();
+    firName.clear();
+    if (version == kVersion) {
+        fir.resize(CSelvaSettings::kFirTaps);
+        for (int32_t& coefficient : fir)
+            ar.ReadInt(coefficient);
+        SerializeString(firName, ar);
+    }
+    return ar.IsGood() ? EReadResult::Ok : EReadResult::Corrupt;
+}
+
+EReadResult SOutputChannelRecord::ReadKora(CXPArchive& ar)
+{
+    uint32_t version = 0;
+    if (!ar.ReadInt(version))
+        return EReadResult::Corrupt;
+    if (version != kKoraVersion)
+        return EReadResult::UnknownVersion;
+    ReadObjects(ar, kKoraBands);
+    for (int b = kKoraBands; b < CSelvaSettings::kOutputBands; ++b)
+        bands[b].Reset();
+    fir.clear();
+    firName.clear();
+    return ar.IsGood() ? EReadResult::Ok : EReadResult::Corrupt;
+}
+
+void SOutputChannelRecord::ReadObjects(CXPArchive& ar, int bandCount)
+{
+    gain.Serialize(ar);
+    delay.Serialize(ar);
+    limiter.Serialize(ar);
+    for (int b = 0; b < bandCount; ++b)
+        bands[b].Serialize(ar);
+    highPass.Serialize(ar);
+    lowPass.Serialize(ar);
+}
+
+bool SOutputChannelRecord::IsValid() const
+{
+    if (!gain.IsValid() || !delay.IsValid() || !limiter.IsValid() || !highPass.IsValid() || !lowPass.IsValid())
+        return false;
+    for (const CFilterObj& band : bands)
+        if (!band.IsValid())
+            return false;
+    return true;
+}

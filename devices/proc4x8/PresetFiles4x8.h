@@ -1,0 +1,113 @@
+#pragma once
+// The preset, locked-preset and library files of the 4x8 processors, and the
+// first-generation preset and library files they import. Pure: records in
+// and out of an archive, no device. Readers fill records the caller made
+// (its defaults, or copies of what the file replaces), so that a record of
+// an unknown version keeps them.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/codec/XPArchive.h"
+#include "devices/proc4x8/KoraPresetHeader.h"
+#include "devices/proc4x8/KoraSettings.h"
+#include "devices/proc4x8/SelvaPresetHeader.h"
+#include "devices/proc4x8/SelvaSettings.h"
+
+namespace PresetFiles4x8 {
+
+// A library of 100 slots with long FIR names stays far below this.
+constexpr std::size_t kMaxFileSize = 64u * 1024u * 1024u;
+constexpr int kSlots = 100;
+constexpr int kVersion1Slots = 30;
+constexpr int kKoraSlots = 30;
+constexpr uint32_t kLockedFileVersion = 2;
+constexpr uint32_t kLibraryVersion = 2;
+constexpr uint32_t kKoraLibraryVersion = 1;
+
+using UsedFlags = std::array<uint8_t, kSlots>;
+
+// How far a file's reader got: a version it does not read is told apart
+// from a stream that ran short or a record it refuses.
+enum class EReadResult { Ok, UnknownVersion, Corrupt };
+
+// Steps a slot's FIR upload adds to a library's transfer: its coefficient
+// chunks of 1024 bytes and its names message; 0 for FIR off or a mode
+// outside 1-3.
+uint32_t FirTransferSteps(uint8_t firMode, uint8_t firMask);
+
+// Where a library's pair lands; both point at records the caller owns.
+struct SSlotRecords {
+    CSelvaPresetHeader* header;
+    CSelvaSettings* settings;
+};
+
+// The password check of a locked preset file of version 2: the password
+// itself is never stored.
+struct SPasswordVerifier {
+    static constexpr uint32_t kRecordVersion = 1;
+    // Our identifier of PBKDF2-HMAC-SHA256.
+    static constexpr uint32_t kPbkdf2HmacSha256 = 1;
+    static constexpr uint32_t kSaltSize = 16;
+    static constexpr uint32_t kDigestSize = 32;
+
+    uint32_t hashId = kPbkdf2HmacSha256;
+    uint32_t workFactor = 0;
+    std::array<uint8_t, kSaltSize> salt{};
+    std::array<uint8_t, kDigestSize> digest{};
+
+    // A fresh salt; none when the system gives no random bytes.
+    static std::optional<SPasswordVerifier> Create(const std::string& utf8Password);
+    void Write(CXPArchive& ar) const;
+    // False for a record this system does not know: another record version
+    // or hash, a salt or digest of another size, a work factor out of
+    // bounds. Nothing is allocated from the file's lengths.
+    bool Read(CXPArchive& ar);
+    // Constant-time.
+    bool Matches(const std::string& utf8Password) const;
+};
+
+// What stands between a locked file's version word and its header.
+struct SLockedPassword {
+    uint32_t fileVersion = 0;
+    std::string base64; // version 1
+    SPasswordVerifier verifier; // version 2
+
+    // Wipes the stored text.
+    ~SLockedPassword();
+    // The file version and the password record; false for a version other
+    // than 1 and 2 or a verifier this system does not know.
+    bool Read(CXPArchive& ar);
+    bool Matches(const std::string& utf8Password) const;
+};
+
+// Header record, settings record.
+void WritePreset(CXPArchive& ar, CSelvaPresetHeader& header, CSelvaSettings& settings);
+// False when the stream ran short.
+bool ReadPreset(CXPArchive& ar, CSelvaPresetHeader& header, CSelvaSettings& settings);
+
+// File version 2, the verifier, header, settings.
+void WriteLockedPreset(CXPArchive& ar, const SPasswordVerifier& verifier, CSelvaPresetHeader& header,
+                       CSelvaSettings& settings);
+
+// File version 2, the 100 used flags, 100 pairs.
+void WriteLibrary(CXPArchive& ar, const UsedFlags& used, const std::array<SSlotRecords, kSlots>& slots);
+// Version 1 (30 pairs) or 2 (100 pairs) into the first slots; `pairs` takes
+// how many.
+EReadResult ReadLibrary(CXPArchive& ar, UsedFlags& used, const std::array<SSlotRecords, kSlots>& slots, int& pairs);
+
+bool ReadKoraPreset(CXPArchive& ar, CKoraPresetHeader& header, CKoraSettings& settings);
+
+// A first-generation library's version 1 and its 100 used flags; its 30
+// pairs then follow as preset records.
+EReadResult ReadKoraLibraryStart(CXPArchive& ar, UsedFlags& used);
+
+// Whether slot i of a library counts as used: any byte but 0.
+inline bool IsUsed(const UsedFlags& used, int slot)
+{
+    return used[slot] != 0;
+}
+
+} // namespace PresetFiles4x8

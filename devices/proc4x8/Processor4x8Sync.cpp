@@ -1,0 +1,200 @@
+// Settings blocks, the two directions of synchronisation, the local recall
+// and the reply count.
+#include "devices/proc4x8/Processor4x8Device.h"
+
+#include "core/system/Core.h"
+#include "core/system/MainWindowMessages.h"
+#include "devices/proc4x8/Processor4x8PanelHooks.h"
+#include "devices/proc4x8/SelvaBlockCodec.h"
+
+namespace {
+
+constexpr uint32_t kBlockTimeoutUdp = 60;
+constexpr uint32_t kBlockTimeoutUsb = 150;
+constexpr uint32_t kMatrixBlockTimeoutUsb = 250;
+constexpr uint32_t kSlowTimeoutUsb = 250;
+constexpr int32_t kInfoCommand = 104;
+constexpr int32_t kCurrentHeaderCommand = 119;
+constexpr int32_t kDirectoryCommand = 118;
+constexpr int32_t kAfterSendCommand = 124;
+constexpr int32_t kLoadProgressParameter = 38;
+constexpr uint32_t kLastLockedFirmware = 100120;
+// The order in which the device takes a slot's blocks.
+constexpr int kSlotOrder[] = {CProcessor4x8Device::kHeaderBlock, 0, 1, 3, 4, 2};
+
+const char* const kLockedFallbackText =
+    "Cannot load locked settings into this firmware version. Getting settings from device instead";
+
+} // namespace
+
+std::unique_ptr<CMessage> CProcessor4x8Device::BuildBlockMessage(int preset, int block)
+{
+    if (preset < 0 || preset > kPresetCount)
+        return nullptr;
+    const bool current = preset == 0;
+    std::vector<uint8_t> payload;
+    int32_t command = kBlockCommand;
+    if (block == kHeaderBlock) {
+        command = kHeaderCommand;
+        payload = CSelvaBlockCodec::BuildHeaderPayload(
+            static_cast<uint32_t>(preset), current ? m_currentHeader : m_presetHeaders[preset - 1]);
+    } else if (CSelvaBlockCodec::IsBlock(block)) {
+        payload = CSelvaBlockCodec::BuildBlockPayload(static_cast<uint32_t>(preset),
+                                                      current ? *m_current : m_presetSettings[preset - 1], block);
+    } else {
+        return nullptr;
+    }
+    auto message = std::make_unique<CMessage>(-1, 0, command, static_cast<uint32_t>(payload.size()), payload.data());
+    message->SetKeepQueued(true);
+    if (GetUsbHandle())
+        message->SetTimeout(block == 2 ? kMatrixBlockTimeoutUsb : kBlockTimeoutUsb);
+    else
+        message->SetTimeout(kBlockTimeoutUdp);
+    return message;
+}
+
+void CProcessor4x8Device::QueueFirSet(int preset)
+{
+    const bool current = preset == 0;
+    const CSelvaPresetHeader& header = current ? m_currentHeader : m_presetHeaders[preset - 1];
+    const CSelvaSettings& settings = current ? *m_current : m_presetSettings[preset - 1];
+    if (header.firMode != 0)
+        UploadFirConfig(header.firMode, header.firMask, settings.firCoefficients, header.firOptions, header.firDelays,
+                        settings.firNames, preset);
+    else
+        SendFirOff(preset);
+}
+
+void CProcessor4x8Device::QueuePresetSlot(int preset)
+{
+    if (preset < 0 || preset > kPresetCount)
+        return;
+    for (int block : kSlotOrder)
+        QueueMessage(BuildBlockMessage(preset, block));
+    QueueFirSet(preset);
+}
+
+void CProcessor4x8Device::QueueCurrentSettings()
+{
+    CScopedLock lock(*this);
+    QueuePresetSlot(0);
+}
+
+void CProcessor4x8Device::SyncToDevice(int direction)
+{
+    if (direction != 0) {
+        bool locked = m_current->HasLockedParameters();
+        for (int slot = 0; slot < kPresetCount && !locked; ++slot)
+            locked = m_presetSettings[slot].HasLockedParameters();
+        const uint32_t firmware = m_info.firmwareVersion;
+        if (locked && firmware != 0 && firmware <= kLastLockedFirmware) {
+            // The mutex is held here: the warning waits for the user
+            // interface, the fetch does not wait for the warning.
+            PostHandOver([](CDevice&) { CCore::ShowMessageBox(kLockedFallbackText, false); });
+            SyncToDevice(0);
+            return;
+        }
+        SendDeviceName();
+        QueuePresetSlot(0);
+        QueueMessage(std::make_unique<CMessage>(0, kInfoCommand, 0u));
+        auto afterSend = std::make_unique<CMessage>(0, kAfterSendCommand, 0u);
+        if (GetUsbHandle())
+            afterSend->SetTimeout(kSlowTimeoutUsb);
+        QueueMessage(std::move(afterSend));
+        for (int n = 1; n <= kPresetCount; ++n)
+            if (m_used[n - 1])
+                QueuePresetSlot(n);
+        return;
+    }
+    QueueMessage(std::make_unique<CMessage>(0, kInfoCommand, 0u));
+    QueueMessage(std::make_unique<CMessage>(0, kCurrentHeaderCommand, 0u));
+    for (int c = 0; c < kChannels; ++c)
+        QueueMessage(std::make_unique<CMessage>(c, -1, kInfoCommand, 0u, true));
+    QueueMessage(std::make_unique<CMessage>(0, kDirectoryCommand, 0u));
+}
+
+void CProcessor4x8Device::RecallPresetLocally(int slot)
+{
+    if (GetCore() && GetCore()->IsIoThread()) {
+        PostHandOver([slot](CDevice& device) { static_cast<CProcessor4x8Device&>(device).RecallPresetLocally(slot); });
+        return;
+    }
+    if (!IsPresetUsed(slot))
+        return;
+    {
+        CScopedLock lock(*this);
+        const CSelvaPresetHeader& header = m_presetHeaders[slot];
+        const CSelvaSettings& from = m_presetSettings[slot];
+        CSelvaSettings& to = *m_current;
+        const uint32_t flags = header.recallFlags;
+        if ((flags & RecallFlag::kSkipInputs) == 0) {
+            for (int i = 0; i < kInputs; ++i) {
+                to.gains[i] = from.gains[i];
+                to.delays[i] = from.delays[i];
+                to.compressors[i] = from.compressors[i];
+                for (int b = 0; b < CSelvaSettings::kInputBands; ++b)
+                    to.inputBands[CSelvaSettings::InputBand(i, b)] = from.inputBands[CSelvaSettings::InputBand(i, b)];
+                to.inputHighPass[i] = from.inputHighPass[i];
+                for (int b = 0; b < CSelvaSettings::kDeqBands; ++b)
+                    to.deqBands[CSelvaSettings::DeqBand(i, b)] = from.deqBands[CSelvaSettings::DeqBand(i, b)];
+                to.geqs[i] = from.geqs[i];
+            }
+        }
+        if ((flags & RecallFlag::kSkipMatrix) == 0)
+            to.crossPoints = from.crossPoints;
+        if ((flags & RecallFlag::kSkipOutputs) == 0) {
+            for (int j = 0; j < kOutputs; ++j) {
+                const int c = kInputs + j;
+                to.gains[c] = from.gains[c];
+                to.delays[c] = from.delays[c];
+                to.limiters[j] = from.limiters[j];
+                for (int b = 0; b < CSelvaSettings::kOutputBands; ++b)
+                    to.outputBands[CSelvaSettings::OutputBand(j, b)] =
+                        from.outputBands[CSelvaSettings::OutputBand(j, b)];
+                to.outputHighPass[j] = from.outputHighPass[j];
+                to.outputLowPass[j] = from.outputLowPass[j];
+                std::copy_n(from.firCoefficients.begin() + CSelvaSettings::FirTap(j, 0), CSelvaSettings::kFirTaps,
+                            to.firCoefficients.begin() + CSelvaSettings::FirTap(j, 0));
+                to.firNames[j] = from.firNames[j];
+            }
+        }
+        m_currentHeader.CopyForRecall(header, flags);
+        if ((flags & RecallFlag::kKeepOutputMutes) == 0) {
+            for (int c = kInputs; c < kChannels; ++c) {
+                auto g = to.gains[c].GetSettings();
+                g.flags |= CGainObj::kMute;
+                to.gains[c].SetSettings(g);
+            }
+        }
+        m_info.currentPreset = static_cast<uint8_t>(slot + 1);
+    }
+    CControlPanelInterface* panel = GetControlPanel();
+    if (!panel)
+        return;
+    if (CProcessor4x8PanelHooks* hooks = PanelHooks()) {
+        hooks->SetView(hooks->GetView());
+        hooks->InvalidateGraphs();
+    }
+    if (GetCore())
+        GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(panel));
+}
+
+void CProcessor4x8Device::CountReply()
+{
+    CDevice::CountReply();
+    const uint32_t expected = GetExpectedReplies();
+    if (!GetControlPanel() || !GetCore() || expected == 0)
+        return;
+    const auto percent = static_cast<int32_t>(uint64_t{GetReceivedReplies()} * 100 / expected);
+    const CParameterValue progress(CParameterAddress(GetId(), kDeviceLevelChannel, 0, kLoadProgressParameter, 0, 0),
+                                   percent, ValueKind::Enumeration);
+    // The replies are counted on the I/O thread; the panels are told on theirs.
+    auto notify = [progress](CDevice& device) {
+        if (device.GetCore())
+            device.GetCore()->NotifyParameterChanged(progress);
+    };
+    if (GetCore()->IsIoThread())
+        PostHandOver(std::move(notify));
+    else
+        notify(*this);
+}

@@ -1,0 +1,138 @@
+#include "devices/proc4x8/SelvaBlockCodec.h"
+
+#include <cstring>
+
+#include "core/codec/ByteOrder.h"
+#include "devices/proc4x8/SelvaSettings.h"
+#include "devices/proc4x8/SelvaPresetHeader.h"
+
+namespace {
+
+using S = CSelvaSettings;
+
+// The crossover-only form: frequency, type, bypass, lock, one spare byte.
+uint32_t SaveShortFilter(const CFilterObj& filter, uint8_t* p)
+{
+    const CFilterObj::SSettings& s = filter.GetSettings();
+    PutU32LE(p, s.frequency);
+    p[4] = static_cast<uint8_t>(s.type);
+    p[5] = s.bypass;
+    p[6] = s.lock;
+    p[7] = 0;
+    return CSelvaBlockCodec::kShortFilterSize;
+}
+
+// Each block walks its objects once in wire order; `visit` saves or loads,
+// and the short filters go through `visitShort`.
+template <class Settings, class Visit, class VisitShort>
+void WalkBlock(Settings& s, int block, Visit visit, VisitShort visitShort)
+{
+    switch (block) {
+    case 0:
+        for (int i = 0; i < S::kInputs; ++i) {
+            visit(s.gains[i]);
+            visit(s.compressors[i]);
+            for (int b = 0; b < S::kDeqBands; ++b)
+                visit(s.deqBands[S::DeqBand(i, b)]);
+        }
+        break;
+    case 1:
+        for (int i = 0; i < S::kInputs; ++i) {
+            for (int b = 0; b < S::kInputBands; ++b)
+                visit(s.inputBands[S::InputBand(i, b)]);
+            visitShort(s.inputHighPass[i]);
+            visit(s.geqs[i]);
+        }
+        break;
+    case 2:
+        for (int j = 0; j < S::kOutputs; ++j)
+            for (int i = 0; i < S::kInputs; ++i)
+                visit(s.crossPoints[S::CrossPoint(i, j)]);
+        for (int c = 0; c < S::kChannels; ++c)
+            visit(s.delays[c]);
+        break;
+    case 3:
+    case 4:
+        for (int j = (block - 3) * 4; j < (block - 2) * 4; ++j) {
+            for (int b = 0; b < S::kOutputBands; ++b)
+                visit(s.outputBands[S::OutputBand(j, b)]);
+            visitShort(s.outputHighPass[j]);
+            visitShort(s.outputLowPass[j]);
+            visit(s.gains[S::kInputs + j]);
+            visit(s.limiters[j]);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+uint32_t CSelvaBlockCodec::SaveBlock(const CSelvaSettings& settings, int block, uint8_t* data)
+{
+    if (!IsBlock(block))
+        return 0;
+    uint32_t at = 0;
+    WalkBlock(
+        settings, block, [&](const auto& object) { at += object.SaveToBlock(data + at); },
+        [&](const CFilterObj& filter) { at += SaveShortFilter(filter, data + at); });
+    return at;
+}
+
+bool CSelvaBlockCodec::LoadBlock(CSelvaSettings& settings, int block, const uint8_t* data, uint32_t length)
+{
+    if (!IsBlock(block) || length < kBlockDataSize[block])
+        return false;
+    uint32_t at = 0;
+    WalkBlock(
+        settings, block, [&](auto& object) { at += object.LoadFromBlock(data + at); },
+        [&](CFilterObj& filter) { at += filter.LoadFromShortBlock(data + at); });
+    return true;
+}
+
+std::vector<uint8_t> CSelvaBlockCodec::BuildBlockPayload(uint32_t preset, const CSelvaSettings& settings, int block)
+{
+    if (!IsBlock(block))
+        return {};
+    // Spare bytes of the images go out as zeros.
+    std::vector<uint8_t> payload(kBlockPrefixSize + kBlockDataSize[block], 0);
+    PutU32LE(payload.data(), preset);
+    PutU32LE(payload.data() + 4, static_cast<uint32_t>(block));
+    PutU32LE(payload.data() + 8, kBlockDataSize[block]);
+    SaveBlock(settings, block, payload.data() + kBlockPrefixSize);
+    return payload;
+}
+
+bool CSelvaBlockCodec::LoadBlockPayload(const uint8_t* payload, uint32_t length, CSelvaSettings& settings,
+                                        uint32_t& preset, int& block)
+{
+    if (!payload || length < kBlockPrefixSize)
+        return false;
+    const uint32_t number = GetU32LE(payload + 4);
+    const uint32_t size = GetU32LE(payload + 8);
+    if (number >= kBlockCount || size != kBlockDataSize[number] || length - kBlockPrefixSize < size)
+        return false;
+    block = static_cast<int>(number);
+    preset = GetU32LE(payload);
+    return LoadBlock(settings, block, payload + kBlockPrefixSize, size);
+}
+
+std::vector<uint8_t> CSelvaBlockCodec::BuildHeaderPayload(uint32_t preset, const CSelvaPresetHeader& header)
+{
+    std::vector<uint8_t> payload(kHeaderPayloadSize, 0);
+    PutU32LE(payload.data(), preset);
+    PutU32LE(payload.data() + 4, static_cast<uint32_t>(CPresetHeader4x8::kImageSize));
+    header.SaveToImage(payload.data() + 8);
+    return payload;
+}
+
+bool CSelvaBlockCodec::LoadHeaderPayload(const uint8_t* payload, uint32_t length, CSelvaPresetHeader& header,
+                                         uint32_t& preset)
+{
+    if (!payload || length < kHeaderPayloadSize || GetU32LE(payload + 4) != CPresetHeader4x8::kImageSize)
+        return false;
+    preset = GetU32LE(payload);
+    header.LoadFromImage(payload + 8);
+    return true;
+}

@@ -1,0 +1,246 @@
+#include "devices/shared/TileRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <boost/format.hpp>
+
+#include "core/codec/DpiScale.h"
+#include "core/codec/DrawingHelpers.h"
+#include "core/codec/ImageResource.h"
+#include "core/codec/StatusLed.h"
+#include "platform/Graphics.h"
+#include "platform/Surface.h"
+
+namespace {
+
+int S(int n)
+{
+    return ScaleForDpi(n);
+}
+
+constexpr uint32_t kBarBackground = 0xFF323232;
+constexpr uint32_t kLampRed = 0xFFFF0000;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kTileText = 0xFFC8C8C8;
+constexpr int kSectionMeterHeight = 84;
+constexpr int kSectionHeight = 140;
+constexpr int kBarWidth = 8;
+constexpr int kBarPitch = 12;
+constexpr int kSideGap = 8;
+
+void Fill(CGraphics& g, uint32_t colour, int left, int top, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    g.FillRectangle(CBrush(colour), CRectF(static_cast<float>(left), static_cast<float>(top),
+                                           static_cast<float>(width), static_cast<float>(height)));
+}
+
+} // namespace
+
+CTileMeterCache::CTileMeterCache() = default;
+CTileMeterCache::~CTileMeterCache() = default;
+
+void CTileMeterCache::Prepare(int height)
+{
+    if (m_surface && height == m_height)
+        return;
+    m_height = height;
+    ++m_builds;
+    m_surface = std::make_unique<CSurface>(S(kBarWidth), height);
+    CGraphics g(*m_surface);
+    // To one pixel below the bottom, so that the last row is not pure green.
+    CBrush brush = CBrush::LinearGradient(CPointF(0.0f, 0.0f), CPointF(0.0f, static_cast<float>(height + 1)),
+                                          0xFFFF0000u, 0xFF008000u);
+    const uint32_t colours[] = {0xFFFF0000u, 0xFFFFFF00u, 0xFF008000u};
+    const float positions[] = {0.0f, 0.25f, 1.0f};
+    brush.SetInterpolationColours(colours, positions);
+    g.FillRectangle(brush, CRectF(0.0f, 0.0f, static_cast<float>(S(kBarWidth)), static_cast<float>(height)));
+}
+
+int TileMeterSectionWidth(int channels)
+{
+    return S(static_cast<int>(1.5 * channels + 6) * 8 + 10);
+}
+
+CRectangle TileMeterRect(const CRectangle& section, int channels)
+{
+    const int right = section.left + S(static_cast<int>((1.5 * channels + 3) * 8));
+    int bottom = section.bottom - S(30);
+    if (section.Height() < S(40))
+        bottom = section.top + S(10);
+    return CRectangle(section.left + S(20), section.top + S(10), right, bottom);
+}
+
+void DrawTileMeterBar(CGraphics& g, const CTileMeterCache& cache, int left, int top, int bottom, const STileBar& bar)
+{
+    const int width = S(kBarWidth);
+    const int lamp = S(4);
+    Fill(g, bar.clip || bar.mute ? kLampRed : kBarBackground, left, top, width, lamp);
+
+    const int bodyTop = top + S(8);
+    const int bodyHeight = std::max(bottom - S(8) - bodyTop, 0);
+    int empty = 0;
+    if (!bar.clip && bar.scaleTop != bar.scaleBottom) {
+        const double share = (bar.scaleTop - bar.level) / (bar.scaleTop - bar.scaleBottom);
+        empty = std::clamp(static_cast<int>(share * bodyHeight), 0, bodyHeight);
+    }
+    Fill(g, kBarBackground, left, bodyTop, width, empty);
+    const CSurface* gradient = cache.GetSurface();
+    if (gradient && bodyHeight > empty)
+        g.CopySurface(*gradient, 0, empty, width, bodyHeight - empty, left, bodyTop + empty);
+
+    const int lampTop = bottom - lamp;
+    if (bar.level > bar.scaleTop - 60.0 && gradient)
+        g.CopySurface(*gradient, 0, cache.GetHeight() - lamp, width, lamp, left, lampTop);
+    else
+        Fill(g, kBarBackground, left, lampTop, width, lamp);
+}
+
+CRectangle DrawTileMeterBars(CGraphics& g, CTileMeterCache& cache, const CRectangle& section,
+                             const STileMeters& meters)
+{
+    const CRectangle area = TileMeterRect(section, static_cast<int>(meters.bars.size()));
+    cache.Prepare(std::max(area.Height() - 2 * S(8), 1));
+    CRectangle painted;
+    for (std::size_t c = 0; c < meters.bars.size(); ++c) {
+        const int gap = static_cast<int>(c) >= meters.inputs ? S(kSideGap) : 0;
+        const int left = section.left + S(20) + S(kBarPitch) * static_cast<int>(c) + gap;
+        DrawTileMeterBar(g, cache, left, area.top, area.bottom, meters.bars[c]);
+        const CRectangle bar(left, area.top, left + S(kBarWidth), area.bottom);
+        if (painted.IsEmpty())
+            painted = bar;
+        else
+            painted.UnionRect(painted, bar);
+    }
+    return painted;
+}
+
+int DrawTileMeterSection(CGraphics* graphics, CTileMeterCache& cache, bool barsOnly, const CPointValue& origin,
+                         const std::string& name, bool connected, const STileMeters& meters)
+{
+    const int n = static_cast<int>(meters.bars.size());
+    const int W = TileMeterSectionWidth(n);
+    if (!graphics)
+        return W;
+    CGraphics& g = *graphics;
+    const int x = origin.x, y = origin.y;
+    cache.Prepare(S(kSectionMeterHeight));
+    const TextRenderingHint hint = g.GetTextRenderingHint();
+    g.SetTextRenderingHint(TextRenderingHint::ClearTypeGridFit);
+    DrawTileMeterBars(g, cache, CRectangle(x, y, x + W, y + S(kSectionHeight)), meters);
+    if (!barsOnly) {
+        const CFontHandle font = CFontHandle::Create("Oxygen", 6.0f * GetScreenDpi() / 72.0f, FontStyleRegular);
+        CStringFormat format;
+        format.noWrap = true;
+        for (int d = 0; d <= 40; d += 10) {
+            const int Y = y + S(18) + S(d * kSectionMeterHeight / 40);
+            const float left = static_cast<float>(x + S(12 * n + 24));
+            g.DrawLine(CPen(kWhite, 1.0f), left, static_cast<float>(Y), left + S(3), static_cast<float>(Y));
+            g.DrawString((boost::format("%d") % -d).str(), font,
+                         CRectF(static_cast<float>(x + S(12 * n + 28)), static_cast<float>(Y - S(3)), 40.0f, 20.0f),
+                         format, CBrush(kWhite));
+        }
+        g.SetClip(CRectF(static_cast<float>(x + S(16)), static_cast<float>(y + S(114)), static_cast<float>(W - S(48)),
+                         static_cast<float>(S(24))));
+        DrawTextInRect(g, CRectangle(x + S(16), y + S(114), x + W - S(32), y + S(138)), "Oxygen", 8, name,
+                       kTextAlignLeft | kTextAlignTop, CColour(kWhite));
+        g.ResetClip();
+        const CRectangle frame(x + S(3), y + S(3), x + W - S(6), y + S(134));
+        DrawRoundRect(g, frame, S(6) / 2, S(4), CColour(connected ? 0xFF00A000u : 0xFFA00000u));
+        const CRectangle outer(frame.left - 1, frame.top - 1, frame.right + 1, frame.bottom + 1);
+        DrawRoundRect(g, outer, S(8) / 2, 1, CColour(0xFFDDDDDDu));
+    }
+    g.SetTextRenderingHint(hint);
+    return W;
+}
+
+const STileHeaderRow* FindTileHeaderRow(const STileLook& look, int32_t modelCode)
+{
+    for (const STileHeaderRow& row : look.rows) {
+        const bool listed = std::find(row.models.begin(), row.models.end(), modelCode) != row.models.end();
+        if (listed || (row.group && row.group(modelCode)))
+            return &row;
+    }
+    return look.rows.empty() ? nullptr : &look.rows.back();
+}
+
+int DrawTileHeader(CGraphics* graphics, const CRectangle& tile, const STileLook& look, const STileHeader& header)
+{
+    const int height = S(40);
+    if (!graphics)
+        return height;
+    CGraphics& g = *graphics;
+    const STileHeaderRow* row = FindTileHeaderRow(look, header.modelCode);
+    if (!row)
+        return height;
+
+    if (row->background) {
+        const CRectF box(static_cast<float>(tile.left), static_cast<float>(tile.top),
+                         static_cast<float>(tile.Width() - 1), static_cast<float>(tile.Height()));
+        CBrush brush = CBrush::LinearGradient(CPointF(0.0f, static_cast<float>(tile.top)),
+                                              CPointF(0.0f, static_cast<float>(tile.bottom + 1)), row->top,
+                                              row->bottom);
+        const uint32_t colours[] = {row->top, row->middle, row->bottom};
+        const float positions[] = {0.0f, 0.5f, 1.0f};
+        brush.SetInterpolationColours(colours, positions);
+        g.FillRectangle(brush, box);
+        g.DrawRectangle(CPen(0xFFC8C8C8u, 1.0f), box);
+    }
+
+    // The picture.
+    const CImageResource* image = header.brandImage;
+    int iw = image ? image->GetWidth() : 0, ih = image ? image->GetHeight() : 0;
+    int ix = tile.left + S(row->imageX), iy = tile.top + S(row->imageY);
+    switch (row->image) {
+    case ETileImage::Natural: break;
+    case ETileImage::Half: iw /= 2; ih /= 2; break;
+    case ETileImage::Quarter: iw /= 4; ih /= 4; break;
+    case ETileImage::HalfTileHeight: {
+        const int h = tile.Height() / 2;
+        iw = ih > 0 ? iw * h / ih : 0;
+        ih = h;
+        iy = tile.top + tile.Height() / 4;
+        break;
+    }
+    }
+    if (image && image->GetBitmap() && iw > 0 && ih > 0)
+        g.DrawImage(*image->GetBitmap(), CRectF(static_cast<float>(ix), static_cast<float>(iy),
+                                                static_cast<float>(iw), static_cast<float>(ih)));
+
+    const std::string* label = nullptr;
+    for (const auto& [model, text] : look.labels)
+        if (model == header.modelCode)
+            label = &text;
+    const CColour labelColour(row->labelColour);
+    const CColour nameColour(kTileText);
+    if (row->nameBelowImage) {
+        DrawTextInRect(g, CRectangle(tile.left + S(5), iy + ih + S(5), tile.right - S(5), tile.bottom), "Oxygen", 10,
+                       header.name, kTextAlignLeft, nameColour);
+        if (label)
+            DrawTextInRect(g, CRectangle(ix + iw + S(5), tile.top + S(5), tile.right, tile.top + ih + S(5)), "Oxygen",
+                           8, *label, kTextAlignLeft, labelColour);
+    } else {
+        const CRectangle name(ix + iw + S(5), tile.top, tile.right - S(5), tile.top + tile.Height() / 2 + S(3));
+        DrawTextInRect(g, name, "Oxygen", 10, header.name, kTextAlignLeft | kTextAlignBottom, nameColour);
+        if (label) {
+            CRectangle below = name;
+            below.top += name.Height() - S(3);
+            below.bottom += name.Height() - S(3);
+            DrawTextInRect(g, below, "Oxygen", 8, *label, kTextAlignLeft | kTextAlignTop, labelColour);
+        }
+    }
+
+    const CRectangle lamp(tile.right - S(20), tile.bottom - S(15), tile.right - S(10), tile.bottom - S(5));
+    const int state = !header.connected ? 0 : header.updateAvailable ? 2 : 1;
+    DrawStatusLed(g, state, lamp);
+    const CImageResource* warning = header.warningImage;
+    if (state == 2 && warning && warning->GetBitmap()) {
+        const int ww = warning->GetWidth(), wh = warning->GetHeight();
+        g.DrawImage(*warning->GetBitmap(),
+                    CRectF(static_cast<float>(lamp.left - S(2) - ww), static_cast<float>(tile.bottom - 1 - wh),
+                           static_cast<float>(ww), static_cast<float>(wh)));
+    }
+    return height;
+}

@@ -1,0 +1,104 @@
+#include "devices/shared/WallPanelRelay.h"
+
+#include "core/codec/ByteOrder.h"
+
+namespace {
+
+constexpr uint32_t kTypeOffset = 4;
+constexpr uint32_t kEntriesHeader = 68; // the action type word and the text come first
+constexpr uint32_t kGainsCountOffset = 80;
+constexpr uint32_t kPresetEntrySize = 10;
+constexpr uint32_t kItemEntrySize = 26;
+constexpr uint32_t kSourceEntrySize = 22;
+constexpr uint32_t kGainValueFromEnd = 8;
+
+// Reads within [0, length) only; every offset is checked before use.
+class CReader
+{
+public:
+    CReader(const uint8_t* data, uint32_t length) : m_data(data), m_length(length) {}
+
+    bool Holds(uint64_t offset, uint64_t size) const { return offset + size <= m_length; }
+    uint32_t U32(uint32_t offset) const { return GetU32LE(m_data + offset); }
+    CMacAddress Mac(uint32_t offset) const { return CMacAddress(m_data + offset); }
+    // The count at offset and room for count entries behind it.
+    bool Entries(uint32_t countOffset, uint32_t entrySize, uint32_t& count) const
+    {
+        if (!Holds(countOffset, 4))
+            return false;
+        count = U32(countOffset);
+        return Holds(uint64_t{countOffset} + 4, uint64_t{count} * entrySize);
+    }
+
+private:
+    const uint8_t* m_data;
+    uint32_t m_length;
+};
+
+bool ReadSources(const CReader& in, uint32_t countOffset, std::vector<SRelaySourceEntry>& out, uint32_t& end)
+{
+    uint32_t count = 0;
+    if (!in.Entries(countOffset, kSourceEntrySize, count))
+        return false;
+    uint32_t at = countOffset + 4;
+    out.reserve(count);
+    for (uint32_t n = 0; n < count; ++n, at += kSourceEntrySize)
+        out.push_back({in.Mac(at), in.U32(at + 14), in.U32(at + 18)});
+    end = at;
+    return true;
+}
+
+} // namespace
+
+std::optional<SWallPanelRelay> DecodeWallPanelRelay(const uint8_t* payload, uint32_t length)
+{
+    if (!payload)
+        return std::nullopt;
+    const CReader in(payload, length);
+    if (!in.Holds(kTypeOffset, 4))
+        return std::nullopt;
+    SWallPanelRelay relay;
+    relay.type = in.U32(kTypeOffset);
+    uint32_t count = 0;
+    switch (relay.type) {
+    case RelayType::PresetRecall: {
+        if (!in.Entries(kEntriesHeader, kPresetEntrySize, count))
+            return std::nullopt;
+        uint32_t at = kEntriesHeader + 4;
+        for (uint32_t n = 0; n < count; ++n, at += kPresetEntrySize)
+            relay.presets.push_back({in.Mac(at), in.U32(at + 6)});
+        break;
+    }
+    case RelayType::Gains: {
+        if (!in.Entries(kGainsCountOffset, kItemEntrySize, count))
+            return std::nullopt;
+        // The gain word sits 8 bytes before the end; with the entries in the
+        // payload, that offset cannot wrap below it.
+        if (length < kGainValueFromEnd)
+            return std::nullopt;
+        const int32_t gain = static_cast<int32_t>(in.U32(length - kGainValueFromEnd));
+        uint32_t at = kGainsCountOffset + 4;
+        for (uint32_t n = 0; n < count; ++n, at += kItemEntrySize)
+            relay.items.push_back({in.Mac(at), in.U32(at + 10), in.U32(at + 14), in.U32(at + 18), gain});
+        break;
+    }
+    case RelayType::Mutes: {
+        if (!in.Entries(kEntriesHeader, kItemEntrySize, count))
+            return std::nullopt;
+        uint32_t at = kEntriesHeader + 4;
+        for (uint32_t n = 0; n < count; ++n, at += kItemEntrySize)
+            relay.items.push_back({in.Mac(at), in.U32(at + 10), in.U32(at + 14), in.U32(at + 18),
+                                   static_cast<int32_t>(in.U32(at + 22))});
+        break;
+    }
+    case RelayType::SourceSelect: {
+        uint32_t end = 0;
+        if (!ReadSources(in, kEntriesHeader, relay.sources, end) || !ReadSources(in, end, relay.unmuted, end))
+            return std::nullopt;
+        break;
+    }
+    default:
+        break;
+    }
+    return relay;
+}

@@ -1,0 +1,184 @@
+#include "shell/SysMonPanel.h"
+
+#include "controls/PanelHost.h"
+#include "core/codec/DpiScale.h"
+#include "core/codec/DrawingHelpers.h"
+#include "core/codec/ImageResource.h"
+#include "core/system/Core.h"
+#include "core/system/FamilyRegistry.h"
+#include "core/system/Rack.h"
+#include "platform/Graphics.h"
+#include "platform/HostWindow.h"
+#include "platform/InputCodes.h"
+#include "platform/PaintTarget.h"
+#include "shell/SystemPanelBackground.h"
+
+namespace {
+
+constexpr int kPictureId = 4106;
+constexpr float kPictureAlpha = 0.2f;
+
+void Invalidate(CPanelHost* host, const CRectangle& rect)
+{
+    CHostWindow* window = host ? host->GetHostWindow() : nullptr;
+    if (window && !rect.IsEmpty())
+        window->InvalidateRect({rect.left, rect.top, rect.right, rect.bottom});
+}
+
+} // namespace
+
+CSysMonPanel::CSysMonPanel(CCore* core) : CBaseControlPanel(core), m_picture(std::make_unique<CImageResource>(kPictureId))
+{
+}
+
+CSysMonPanel::~CSysMonPanel() = default;
+
+bool CSysMonPanel::Paint(CPaintTarget& target, const CRectangle& clip)
+{
+    if (!m_surface)
+        return false;
+    target.CopyFromSurface(*m_surface, clip.left, clip.top, {clip.left, clip.top, clip.right, clip.bottom});
+    return true;
+}
+
+// Racks follow each other on a row; a tile that does not fit starts the
+// next row, and so does the rack's label.
+void CSysMonPanel::WalkLayout(const SLayoutVisitor& visitor)
+{
+    const int width = m_visibleSize.width;
+    const int row = ScaleForDpi(kRowHeight);
+    const int tileHeight = ScaleForDpi(kTileHeight);
+    int x = 0;
+    int y = 0;
+    for (const auto& rack : m_core->GetRacks()) {
+        int labelStart = 0;
+        bool first = true;
+        bool partHasTile = false;
+        const auto label = [&] {
+            if (partHasTile && visitor.label)
+                visitor.label(*rack, CRectangle(labelStart, y + tileHeight, x, y + row));
+        };
+        for (CDevice* device : rack->GetDevices()) {
+            const int w = device->DrawTileChannelNames(nullptr, true, CPointValue(x, y));
+            if (w != 0 && x + w > width) {
+                label();
+                x = 0;
+                y += row;
+                labelStart = 0;
+                partHasTile = false;
+            }
+            if (first)
+                labelStart = x;
+            first = false;
+            if (w > 0)
+                partHasTile = true;
+            if (visitor.tile && !visitor.tile(*device, CRectangle(x, y, x + w, y + tileHeight)))
+                return;
+            x += w;
+        }
+        label();
+    }
+}
+
+CRectangle CSysMonPanel::FindTile(const CDevice* device)
+{
+    CRectangle found;
+    WalkLayout({[&](CDevice& each, const CRectangle& tile) {
+                    if (&each != device)
+                        return true;
+                    found = tile;
+                    return false;
+                },
+                {}});
+    return found.Width() > 0 ? found : CRectangle();
+}
+
+CRectangle CSysMonPanel::GetTileRect(int deviceIndex)
+{
+    const auto& devices = m_core->GetDevices();
+    if (deviceIndex < 0 || deviceIndex >= static_cast<int>(devices.size()))
+        return {};
+    return FindTile(devices[static_cast<size_t>(deviceIndex)].get());
+}
+
+CRectangle CSysMonPanel::GetPictureRect() const
+{
+    const CBitmapHandle* bitmap = m_picture->GetBitmap();
+    if (!bitmap || m_picture->GetWidth() <= 0)
+        return {};
+    const int w = m_visibleSize.width;
+    const int h = m_visibleSize.height;
+    const double s = static_cast<double>(w / 4) / m_picture->GetWidth();
+    const int halfWidth = static_cast<int>(m_picture->GetWidth() * s);
+    const int halfHeight = static_cast<int>(m_picture->GetHeight() * s);
+    return CRectangle(w / 2 - halfWidth, h / 2 - halfHeight, w / 2 + halfWidth, h / 2 + halfHeight);
+}
+
+void CSysMonPanel::DrawBackground(const CRectangle& clip)
+{
+    if (!m_graphics || !m_graphics->IsValid())
+        return;
+    m_graphics->SetDeviceClip(clip.left, clip.top, clip.right, clip.bottom);
+    FillSystemPanelBackground(*m_graphics, clip, m_visibleSize.width, m_visibleSize.height);
+
+    const CRectangle picture = GetPictureRect();
+    if (!picture.IsEmpty() && picture.Intersects(clip))
+        m_graphics->DrawImage(*m_picture->GetBitmap(), ToRectF(picture),
+                              CRectF(0.0f, 0.0f, static_cast<float>(m_picture->GetWidth()),
+                                     static_cast<float>(m_picture->GetHeight())),
+                              kPictureAlpha);
+
+    m_graphics->SetSmoothingMode(SmoothingMode::HighQuality);
+    m_graphics->SetTextRenderingHint(TextRenderingHint::ClearTypeGridFit);
+    CGraphics& graphics = *m_graphics;
+    WalkLayout({[&](CDevice& device, const CRectangle& tile) {
+                    if (tile.Width() > 0 && tile.Intersects(clip))
+                        device.DrawTileChannelNames(&graphics, false, CPointValue(tile.left, tile.top));
+                    return true;
+                },
+                [&](const CRack& rack, const CRectangle& label) {
+                    if (label.Intersects(clip))
+                        rack.DrawNameLabel(graphics, label);
+                }});
+    m_graphics->ResetDeviceClip();
+}
+
+void CSysMonPanel::OnMouseEvent(int code, const CPointValue& point, unsigned, std::vector<CRectangle>&, int)
+{
+    if (code != MouseLeftDoubleClick)
+        return;
+    const auto& devices = m_core->GetDevices();
+    for (size_t i = 0; i < devices.size(); ++i) {
+        const CRectangle tile = GetTileRect(static_cast<int>(i));
+        if (!tile.IsEmpty() && tile.PtInRect(point) && devices[i]->GetControlPanel()) {
+            devices[i]->ShowControlPanel();
+            return;
+        }
+    }
+}
+
+void CSysMonPanel::UpdateDeviceTile(CDevice* device, bool full)
+{
+    if (!device || !m_graphics || !m_graphics->IsValid())
+        return;
+    const CRectangle tile = FindTile(device);
+    if (tile.IsEmpty())
+        return;
+    if (full) {
+        // The background pass draws the tile itself, over a fresh backdrop.
+        DrawBackground(tile);
+        Invalidate(m_host, tile);
+        return;
+    }
+    m_graphics->SetDeviceClip(tile.left, tile.top, tile.right, tile.bottom);
+    const CRectangle drawn = device->DrawTileMeters(m_graphics.get(), tile);
+    m_graphics->ResetDeviceClip();
+    Invalidate(m_host, drawn);
+}
+
+void RegisterSystemMonitor(CFamilyRegistry& registry)
+{
+    registry.RegisterSystemPanel(ESystemPanel::Layout, [](CCore& core) { return std::make_unique<CLayoutPanel>(&core); });
+    registry.RegisterSystemPanel(ESystemPanel::SystemMonitor,
+                                 [](CCore& core) { return std::make_unique<CSysMonPanel>(&core); });
+}

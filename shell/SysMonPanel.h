@@ -1,0 +1,69 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/BaseControlPanel.h"
+#include "shell/SystemMonitorInterface.h"
+
+class CDevice;
+class CFamilyRegistry;
+class CImageResource;
+class CRack;
+
+// The right-pane panel shown first: a dark backdrop with a faint picture
+// and, rack after rack, the devices' meter tiles in rows that wrap at the
+// panel's width, each rack's part of a row labelled with its name. The
+// devices draw their tiles; the monitor lays them out, repaints one tile or
+// its meters when the main window says so, and opens a device's control
+// panel on a double click. It never scrolls.
+class CSysMonPanel : public CBaseControlPanel, public CSystemMonitorInterface
+{
+public:
+    // Px at 96 DPI.
+    static constexpr int kRowHeight = 160;
+    static constexpr int kTileHeight = 140;
+
+    explicit CSysMonPanel(CCore* core);
+    ~CSysMonPanel() override;
+
+    bool Paint(CPaintTarget& target, const CRectangle& clip) override;
+    void DrawBackground(const CRectangle& clip) override;
+    void OnMouseEvent(int code, const CPointValue& point, unsigned keyFlags, std::vector<CRectangle>& rects,
+                      int notches) override;
+    std::string GetPanelName() override { return "System Monitor"; }
+
+    // Of the core's device at that index; empty when no rack holds it or
+    // its tile has no width.
+    CRectangle GetTileRect(int deviceIndex);
+    void UpdateDeviceTile(CDevice* device, bool full) override;
+
+    // Where the background picture goes, by the panel's size; empty without
+    // the picture.
+    CRectangle GetPictureRect() const;
+
+private:
+    // Each tile of the layout in order, and each label, by the rack it
+    // belongs to.
+    struct SLayoutVisitor {
+        std::function<bool(CDevice& device, const CRectangle& tile)> tile; // false stops the walk
+        std::function<void(const CRack& rack, const CRectangle& label)> label;
+    };
+    void WalkLayout(const SLayoutVisitor& visitor);
+    CRectangle FindTile(const CDevice* device);
+
+    std::unique_ptr<CImageResource> m_picture;
+};
+
+// An empty panel the core keeps and never shows.
+class CLayoutPanel : public CBaseControlPanel
+{
+public:
+    explicit CLayoutPanel(CCore* core) : CBaseControlPanel(core) {}
+    std::string GetPanelName() override { return "Layout"; }
+    void OnMouseEvent(int, const CPointValue&, unsigned, std::vector<CRectangle>&, int) override {}
+};
+
+// Makes the core's system monitor and layout panel these.
+void RegisterSystemMonitor(CFamilyRegistry& registry);

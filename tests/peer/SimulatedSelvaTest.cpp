@@ -1,0 +1,187 @@
+#include "tests/peer/SimulatedSelva.h"
+#include "tests/peer/UdpTestClient.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<uint8_t>;
+
+void U32(Bytes& b, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+Bytes Frame(int32_t command, const Bytes& payload)
+{
+    Bytes frame;
+    U32(frame, static_cast<uint32_t>(-1));
+    U32(frame, 0);
+    U32(frame, static_cast<uint32_t>(command));
+    U32(frame, static_cast<uint32_t>(payload.size()));
+    frame.insert(frame.end(), payload.begin(), payload.end());
+    return frame;
+}
+
+class SimulatedSelvaTest : public ::testing::Test
+{
+protected:
+    SimulatedSelvaTest()
+    {
+        SSimulatedDeviceConfig config = CSimulatedSelva::DefaultConfig();
+        config.devicePort = 0;
+        config.discoveryPort = 0;
+        selva = std::make_unique<CSimulatedSelva>(config);
+        std::string error;
+        started = selva->Start(&error);
+        EXPECT_TRUE(started) << error;
+    }
+
+    // Sends one frame and returns the answer's payload word.
+    std::optional<uint32_t> Exchange(int32_t command, const Bytes& payload)
+    {
+        client.Send(selva->DeviceEndpoint(), Frame(command, payload));
+        const auto reply = client.Receive(2s);
+        if (!reply || reply->size() < 20)
+            return std::nullopt;
+        return (*reply)[16] | (*reply)[17] << 8 | (*reply)[18] << 16 | (*reply)[19] << 24;
+    }
+
+    std::unique_ptr<CSimulatedSelva> selva;
+    bool started = false;
+    CUdpTestClient client;
+};
+
+} // namespace
+
+TEST_F(SimulatedSelvaTest, KeepsWhatAPushBringsAndAcknowledgesIt)
+{
+    ASSERT_TRUE(started);
+    // Header of preset 3: name "Hall", channel 4 "Sub", FIR mode 3 on outputs 3 and 7.
+    Bytes header;
+    U32(header, 3);
+    U32(header, 256);
+    Bytes image(256, 0);
+    image[0] = 'H', image[1] = 'a', image[2] = 'l', image[3] = 'l';
+    image[64 + 4 * 12] = 'S', image[65 + 4 * 12] = 'u', image[66 + 4 * 12] = 'b';
+    image[226] = 3;
+    image[227] = 0x44;
+    image[240] = 0x34, image[241] = 0x12;
+    header.insert(header.end(), image.begin(), image.end());
+    EXPECT_EQ(Exchange(125, header), 2222u);
+
+    // Block 2 of the current settings: output 1's cross-point from input B at 16.
+    Bytes block;
+    U32(block, 0);
+    U32(block, 2);
+    U32(block, 656);
+    Bytes data(656, 0);
+    data[16] = 0x9C, data[17] = 0xFF, data[18] = 0xFF, data[19] = 0xFF; // -100
+    data[28] = 1;                                                       // muted
+    block.insert(block.end(), data.begin(), data.end());
+    EXPECT_EQ(Exchange(126, block), 2222u);
+
+    // Mode 3 on outputs 3 and 7: four chunks each, then names, then the configuration.
+    for (uint32_t chunk = 0; chunk < 8; ++chunk) {
+        Bytes payload;
+        U32(payload, 3);
+        U32(payload, chunk);
+        for (uint32_t t = 0; t < 256; ++t)
+            U32(payload, chunk * 1000 + t);
+        EXPECT_EQ(Exchange(147, payload), 2222u);
+    }
+    Bytes names;
+    U32(names, 3);
+    names.resize(516, 0);
+    names[4 + 2 * 64] = 'x';
+    EXPECT_EQ(Exchange(150, names), 2222u);
+    Bytes config;
+    U32(config, 3);
+    config.push_back(3);
+    config.push_back(0x44);
+    U32(config, 1);
+    config.resize(26, 0);
+    config[10 + 2 * 6] = 7;
+    EXPECT_EQ(Exchange(146, config), 2222u);
+
+    const SelvaPeer::CModel model = selva->Model();
+    const SelvaPeer::SPreset& three = model.presets[3];
+    EXPECT_TRUE(three.headerSeen);
+    EXPECT_EQ(three.header.Name(), "Hall");
+    EXPECT_EQ(three.header.ChannelName(4), "Sub");
+    EXPECT_EQ(three.header.firDelays[0], 0x1234);
+    const SelvaPeer::SGain& cross = model.presets[0].settings.crossPoints[0][1];
+    EXPECT_EQ(cross.gain, -100);
+    EXPECT_EQ(cross.flags, 1);
+    EXPECT_TRUE(model.presets[0].blocksSeen[2]);
+    EXPECT_FALSE(model.presets[0].blocksSeen[0]);
+    EXPECT_EQ(three.fir.mode, 3);
+    EXPECT_EQ(three.fir.delays[6], 7);
+    EXPECT_EQ(three.fir.names[2], "x");
+    const std::vector<int32_t> output7 = three.fir.OutputCoefficients(6);
+    ASSERT_EQ(output7.size(), 1024u);
+    EXPECT_EQ(output7[0], 4000) << "output 7 takes chunks 4 to 7";
+    EXPECT_EQ(output7[1023], 7255);
+    EXPECT_TRUE(three.fir.OutputCoefficients(0).empty());
+    EXPECT_EQ(selva->RefusedCount(), 0u);
+}
+
+TEST_F(SimulatedSelvaTest, RefusesFramesThatDoNotHoldTheirRecordAndReportsItsFirmware)
+{
+    ASSERT_TRUE(started);
+    Bytes shortBlock;
+    U32(shortBlock, 0);
+    U32(shortBlock, 3);
+    U32(shortBlock, 1264);
+    shortBlock.resize(100, 0);
+    EXPECT_EQ(Exchange(126, shortBlock), 2222u);
+    Bytes badPreset;
+    U32(badPreset, 101);
+    U32(badPreset, 256);
+    badPreset.resize(264, 0);
+    EXPECT_EQ(Exchange(125, badPreset), 2222u);
+    EXPECT_EQ(selva->RefusedCount(), 2u);
+    EXPECT_FALSE(selva->Model().presets[0].blocksSeen[3]);
+
+    selva->SetFirmwareVersion(100120);
+    Bytes zero(4, 0);
+    client.Send(selva->DeviceEndpoint(), Frame(104, zero));
+    const auto info = client.Receive(2s);
+    ASSERT_TRUE(info);
+    ASSERT_GE(info->size(), 16u + 92u);
+    EXPECT_EQ((*info)[16 + 68] | (*info)[16 + 69] << 8 | (*info)[16 + 70] << 16, 100120);
+    EXPECT_EQ((*info)[16], 301 & 0xFF);
+}
+
+TEST_F(SimulatedSelvaTest, KeepsTheDeviceNameChannelNamesAndLinks)
+{
+    ASSERT_TRUE(started);
+    Bytes name;
+    U32(name, 50);
+    const std::string text = "Delay tower";
+    name.insert(name.end(), text.begin(), text.end());
+    name.resize(54, 0);
+    EXPECT_EQ(Exchange(113, name), 2222u);
+
+    Bytes channels;
+    U32(channels, 145);
+    channels.resize(4 + 144 + 1, 0);
+    channels[4 + 11 * 12] = 'Z';
+    channels[4 + 144] = 6;
+    EXPECT_EQ(Exchange(122, channels), 2222u);
+
+    Bytes links = {1, 2, 4, 8, 3, 3, 4, 8, 16, 32, 64, 128};
+    EXPECT_EQ(Exchange(127, links), 2222u);
+
+    const SelvaPeer::CModel model = selva->Model();
+    EXPECT_EQ(model.deviceName, "Delay tower");
+    EXPECT_EQ(model.channelNames[11], "Z");
+    EXPECT_EQ(model.channelNames[0], "");
+    EXPECT_EQ(model.routingMode, 6);
+    EXPECT_EQ(model.linkMasks[5], 3);
+    EXPECT_EQ(selva->RefusedCount(), 0u);
+}

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "core/codec/ByteOrder.h"
+#include "devices/proc4x8/Meters4x8.h"
+
+namespace {
+
+using Meters4x8::kZeroLevel;
+
+TEST(Meters4x8, WordsBecomeHundredthsOfADecibelCutTowardZero)
+{
+    struct SCase {
+        const char* what;
+        uint32_t word;
+        int32_t input, output, reduction23, reduction24;
+    };
+    const SCase cases[] = {
+        {"zero", 0, kZeroLevel, kZeroLevel, kZeroLevel, kZeroLevel},
+        {"all ones", 0xFFFFFFFF, kZeroLevel, kZeroLevel, 5418, 4816},
+        {"full scale", 1u << 23, 76, -76, 0, -602},
+        {"half scale", 1u << 22, -526, -678, -602, -1204},
+        {"flag bit 30 on an input", (1u << 30) | (1u << 23), 76, 4145, 4221, 3619},
+        {"negative word", 0x80000000, kZeroLevel, 4740, 4816, 4214},
+        {"one", 1, -13771, -13923, -13847, -14449},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Meters4x8::InputLevel(c.word), c.input);
+        EXPECT_EQ(Meters4x8::OutputLevel(c.word), c.output);
+        EXPECT_EQ(Meters4x8::Reduction(c.word, 23), c.reduction23);
+        EXPECT_EQ(Meters4x8::Reduction(c.word, 24), c.reduction24);
+    }
+}
+
+struct SMeterAddress {
+    int32_t channel, object, index;
+    bool operator==(const SMeterAddress&) const = default;
+};
+
+std::vector<SMeterAddress> Addresses(const CParameterValueBatch& batch)
+{
+    std::vector<SMeterAddress> out;
+    for (const auto& v : batch)
+        out.push_back({v->address.channel, v->address.object, v->address.index});
+    return out;
+}
+
+TEST(Meters4x8, WordsLandOnTheirChannelsAndOnlyVisibleOnesAreDecoded)
+{
+    std::vector<uint8_t> payload(148);
+    for (uint32_t n = 0; n < 37; ++n)
+        PutU32LE(payload.data() + 4 * n, (n + 1) << 20);
+    Meters4x8::SVisibility all{true, true, 2};
+    auto decoded = Meters4x8::Decode(7, payload.data(), 148, all);
+    ASSERT_TRUE(decoded);
+    ASSERT_EQ(decoded->batch->size(), 27u);
+    EXPECT_EQ(decoded->errorCount, static_cast<int32_t>(37u << 20));
+    const auto addresses = Addresses(*decoded->batch);
+    auto has = [&](SMeterAddress a) { return std::find(addresses.begin(), addresses.end(), a) != addresses.end(); };
+    EXPECT_TRUE(has({2, 9, 1}));  // word 13
+    EXPECT_TRUE(has({11, 8, 0})); // word 31
+    EXPECT_TRUE(has({3, 10, 0})); // word 16
+    for (const auto& v : *decoded->batch) {
+        EXPECT_EQ(v->address.deviceId, 7);
+        EXPECT_EQ(v->kind, ValueKind::Level);
+        if (v->address.channel == 4 && v->address.object == 7) { // word 24
+            EXPECT_EQ(v->level, Meters4x8::OutputLevel(25u << 20));
+        }
+        if (v->address.channel == 4 && v->address.object == 8) { // word 20
+            EXPECT_EQ(v->level, Meters4x8::Reduction(21u << 20, 24));
+        }
+        if (v->address.channel == 1 && v->address.object == 7) { // word 5
+            EXPECT_EQ(v->level, Meters4x8::InputLevel(6u << 20));
+        }
+    }
+
+    auto levelsOnly = Meters4x8::Decode(7, payload.data(), 144, {true, false, -1});
+    ASSERT_TRUE(levelsOnly);
+    EXPECT_EQ(levelsOnly->batch->size(), 20u);
+    EXPECT_FALSE(levelsOnly->errorCount) << "a 144-byte frame has no error count";
+
+    auto nothing = Meters4x8::Decode(7, payload.data(), 147, {});
+    ASSERT_TRUE(nothing);
+    EXPECT_TRUE(nothing->batch->empty());
+    EXPECT_FALSE(Meters4x8::Decode(7, payload.data(), 143, all)) << "short frame";
+}
+
+} // namespace

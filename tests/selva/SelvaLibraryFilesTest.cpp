@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "tests/proc4x8/FileBytes.h"
+#include "tests/selva/RecordingSelva.h"
+
+namespace {
+
+template <class T, class F>
+void Edit(T& object, F change)
+{
+    auto s = object.GetSettings();
+    change(s);
+    object.SetSettings(s);
+}
+
+constexpr const char* kLibraryCorrupt = "Load Failed - Library file corrupt";
+constexpr const char* kLockedFirmware =
+    "Cannot load locked settings into this firmware version - update firmware to latest version";
+constexpr std::size_t kPair = 260 + 39124;
+
+// Slots 1, 2, 3, 10, 40, 77 and 100 used; slot 3 runs FIR mode 2 on 4 outputs.
+void FillLibrary(CSelvaDevice& device)
+{
+    for (int slot : {0, 1, 2, 9, 39, 76, 99}) {
+        device.SetPresetUsed(slot, true);
+        device.GetPresetHeader(slot).SetName("Lib " + std::to_string(slot + 1));
+    }
+    device.GetPresetHeader(2).firMode = 2;
+    device.GetPresetHeader(2).firMask = 0x0F;
+}
+
+// A library file's pair of slot p (1-100), from its table.
+std::size_t PairAt(int p)
+{
+    return 108 + static_cast<std::size_t>(p - 1) * kPair;
+}
+
+} // namespace
+
+TEST_F(SelvaFilesFixture, LibraryLoadSendsUsedSlotsAndDeletesFreeOnes)
+{
+    CRecordingSelva& source = AddRecording(41);
+    FillLibrary(source);
+    ASSERT_TRUE(source.SaveLibraryFile(PathOf("a.selvalib")));
+    ASSERT_EQ(ReadBytes("a.selvalib").size(), 108 + 100 * kPair);
+
+    CRecordingSelva& device = AddRecording(42);
+    CFakeSelvaPanel& panel = GivePanel(device);
+    device.GetInfo().currentPreset = 3;
+    window.sent.clear();
+    EXPECT_TRUE(device.LoadLibraryFile(PathOf("a.selvalib")));
+
+    EXPECT_EQ(device.TransferTotal(), 7u * 5 + 4 * 512 * 4 / 1024 + 1);
+    EXPECT_EQ(device.Count(125), 7);
+    EXPECT_EQ(device.Count(126), 35);
+    EXPECT_EQ(device.Count(147), 8) << "slot 3's coefficient chunks";
+    EXPECT_EQ(device.Count(116), 93);
+    std::vector<int32_t> deleted;
+    for (const auto& q : device.queued)
+        if (q.command == 116) {
+            EXPECT_TRUE(q.keepQueued);
+            deleted.push_back(q.first);
+        }
+    EXPECT_EQ(deleted.front(), 3) << "slot 4, 0-based";
+    EXPECT_EQ(deleted.back(), 98);
+    EXPECT_EQ(device.QueuedNow(), device.queued.size()) << "no delete replaced another";
+    EXPECT_TRUE(device.IsPresetUsed(76));
+    EXPECT_FALSE(device.IsPresetUsed(3));
+    EXPECT_EQ(device.GetPresetHeader(99).GetName(), "Lib 100");
+    EXPECT_EQ(device.GetInfo().currentPreset, 3) << "the library leaves the current preset";
+    EXPECT_EQ(panel.graphInvalidations, 0);
+    ASSERT_EQ(window.sent.size(), 1u);
+    EXPECT_EQ(window.sent[0].message, UWM_REDRAW_PANEL);
+}
+
+TEST_F(SelvaFilesFixture, ARefusedLibraryChangesNothing)
+{
+    CRecordingSelva& source = AddRecording(41);
+    FillLibrary(source);
+    Edit(source.GetPresetSettings(76).gains[5], [](auto& g) { g.lock = 0x81; });
+    ASSERT_TRUE(source.SaveLibraryFile(PathOf("a.selvalib")));
+    const Bytes good = ReadBytes("a.selvalib");
+
+    // Slot 2's input A band 1 type: its pair, the header, the settings
+    // version, 12 channels and four words.
+    Bytes corrupt = good;
+    PutU32LE(corrupt.data() + PairAt(2) + 260 + 4 + 12 * 31 + 16, 50);
+    Bytes corruptFree = good;
+    PutU32LE(corruptFree.data() + PairAt(5) + 260 + 4 + 12 * 31 + 16, 50);
+    Bytes version3 = good;
+    PutU32LE(version3.data() + 4, 3);
+    Bytes none = good;
+    std::fill(none.begin() + 8, none.begin() + 108, 0);
+    Bytes cut(good.begin(), good.end() - 100);
+
+    struct SCase {
+        const char* what;
+        Bytes bytes;
+        uint32_t firmware;
+        std::vector<std::string> boxes;
+        bool loads;
+    };
+    const std::vector<SCase> cases = {
+        {"a used slot corrupt", corrupt, 100170, {kLibraryCorrupt}, false},
+        {"a free slot corrupt", corruptFree, 100170, {}, true},
+        {"locks on old firmware", good, 100120, {kLockedFirmware}, false},
+        {"locks before a version is known", good, 0, {}, true},
+        {"unknown version", version3, 100170, {"Load Failed - Unrecognised file version"}, false},
+        {"no slot used", none, 100170, {}, false},
+        {"cut short", cut, 100170, {kLibraryCorrupt}, false},
+    };
+    int id = 50;
+    for (const SCase& c : cases) {
+        CRecordingSelva& device = AddRecording(id++);
+        device.GetInfo().firmwareVersion = c.firmware;
+        device.SetPresetUsed(50, true);
+        device.GetPresetHeader(50).SetName("Mine");
+        WriteBytes("b.selvalib", c.bytes);
+        window.boxes.clear();
+        EXPECT_EQ(device.LoadLibraryFile(PathOf("b.selvalib")), c.loads) << c.what;
+        EXPECT_EQ(Boxes(), c.boxes) << c.what;
+        EXPECT_EQ(!device.queued.empty(), c.loads) << c.what;
+        EXPECT_EQ(device.IsPresetUsed(50), !c.loads) << c.what;
+        EXPECT_EQ(device.GetPresetHeader(50).GetName() == "Mine", !c.loads) << c.what;
+    }
+}
+
+TEST_F(SelvaFilesFixture, Version1LibraryFillsThirtySlotsAndTheirFlagsOnly)
+{
+    CRecordingSelva& source = AddRecording(41);
+    CRecordBytes b;
+    b.U32(1).U32(1);
+    Bytes flags(100, 1); // flags beyond slot 30 are not this file's
+    flags[1] = 0;
+    b.Append(flags);
+    for (int p = 1; p <= 30; ++p) {
+        CXPArchive ar;
+        CSelvaPresetHeader header = source.GetPresetHeader(p - 1);
+        header.SetName("Old " + std::to_string(p));
+        header.Serialize(ar);
+        source.GetPresetSettings(p - 1).Serialize(ar);
+        b.Append(RecordWritten(ar));
+    }
+    WriteBytes("v1.selvalib", b.bytes);
+
+    CRecordingSelva& device = AddRecording(42);
+    device.SetPresetUsed(40, false);
+    device.SetPresetUsed(45, true);
+    device.GetPresetHeader(45).SetName("Mine");
+    EXPECT_TRUE(device.LoadLibraryFile(PathOf("v1.selvalib")));
+    EXPECT_EQ(device.TransferTotal(), 29u * 5);
+    EXPECT_EQ(device.Count(116), 1);
+    EXPECT_EQ(device.GetPresetHeader(29).GetName(), "Old 30");
+    EXPECT_FALSE(device.IsPresetUsed(1));
+    EXPECT_FALSE(device.IsPresetUsed(40));
+    EXPECT_TRUE(device.IsPresetUsed(45));
+    EXPECT_EQ(device.GetPresetHeader(45).GetName(), "Mine");
+}
+
+TEST_F(SelvaFilesFixture, DisconnectingClosesALibrarysProgressWindow)
+{
+    struct CProgress : CMessageWindowInterface {
+        bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t) override
+        {
+            posts.emplace_back(message, wParam);
+            return true;
+        }
+        intptr_t SendMessage(uint32_t, uintptr_t, intptr_t) override { return 0; }
+        std::vector<std::pair<uint32_t, uintptr_t>> posts;
+    } progress;
+    CRecordingSelva& device = AddRecording();
+    device.AttachProgressWindow(&progress);
+    device.Disconnect();
+    ASSERT_EQ(progress.posts.size(), 1u);
+    EXPECT_EQ(progress.posts[0].first, UWM_PROGRESS);
+    EXPECT_GE(progress.posts[0].second, 100u);
+    device.AttachProgressWindow(nullptr);
+}

@@ -1,0 +1,489 @@
+#include <fstream>
+
+#include "core/system/MainWindowMessages.h"
+#include "devices/proc4x8/SelvaBlockCodec.h"
+#include "tests/selva/SelvaProbe.h"
+
+namespace {
+
+using SelvaMessages = SelvaProbeFixture;
+
+Bytes HeaderReply(uint32_t preset, uint8_t routingMode, uint8_t firMode, uint8_t firMask)
+{
+    Bytes p(264, 0);
+    PutU32LE(p.data(), preset);
+    PutU32LE(p.data() + 4, 256);
+    std::memcpy(p.data() + 8, "Evening", 7);
+    p[8 + 225] = routingMode;
+    p[8 + 226] = firMode;
+    p[8 + 227] = firMask;
+    return p;
+}
+
+TEST_F(SelvaMessages, DirectoryAsksForEachUsedHeaderAndExpectsFiveRepliesEach)
+{
+    Bytes directory = Words({8});
+    directory.resize(12, 0);
+    directory[4 + 2] = 1; // preset 3
+    directory[4 + 6] = 1; // preset 7
+    directory[4 + 7] = 2; // not asked for
+    device->Frame(118, directory);
+    const auto queued = device->Queued();
+    ASSERT_EQ(queued.size(), 2u);
+    for (size_t n = 0; n < 2; ++n) {
+        EXPECT_EQ(queued[n].GetCommand(), 119);
+        EXPECT_EQ(queued[n].GetTarget(), -1);
+        EXPECT_TRUE(queued[n].IsKeepQueued());
+        EXPECT_TRUE(queued[n].ExpectsReply());
+    }
+    EXPECT_EQ(Word(queued[0], 0), 3u);
+    EXPECT_EQ(Word(queued[1], 0), 7u);
+    EXPECT_EQ(device->GetExpectedReplies(), 10u);
+    EXPECT_TRUE(device->IsLoading());
+
+    window.Pump();
+    EXPECT_TRUE(device->IsPresetUsed(2));
+    EXPECT_TRUE(device->IsPresetUsed(6));
+    EXPECT_FALSE(device->IsPresetUsed(5));
+}
+
+TEST_F(SelvaMessages, StoredPresetHeaderAsksForItsBlocksThenItsFirSet)
+{
+    ReportFirmware(100170);
+    device->StartLoading(10);
+    device->ClearQueue();
+    device->Frame(119, HeaderReply(5, 3, 2, 0x05));
+    const auto queued = device->Queued();
+    ASSERT_EQ(queued.size(), 10u);
+    // While loading, blocks go to the end and every other request second:
+    // the chunks and the names all go, in whatever order.
+    std::vector<uint32_t> blocks, chunks;
+    int names = 0;
+    for (const CMessage& m : queued) {
+        SCOPED_TRACE(m.GetCommand());
+        EXPECT_TRUE(m.IsKeepQueued());
+        EXPECT_TRUE(m.ExpectsReply());
+        EXPECT_EQ(m.GetTimeout(), 15u);
+        if (m.GetCommand() == 120) {
+            EXPECT_EQ(Word(m, 0), 4u) << "slot index";
+            blocks.push_back(Word(m, 1));
+        } else if (m.GetCommand() == 149) {
+            EXPECT_EQ(m.GetPayloadLength(), 8u);
+            EXPECT_EQ(Word(m, 0), 5u) << "preset number";
+            chunks.push_back(Word(m, 1));
+        } else {
+            EXPECT_EQ(m.GetCommand(), 151);
+            EXPECT_EQ(Word(m, 0), 5u);
+            ++names;
+        }
+    }
+    EXPECT_EQ(blocks, (std::vector<uint32_t>{0, 1, 3, 4, 2}));
+    std::sort(chunks.begin(), chunks.end());
+    EXPECT_EQ(chunks, (std::vector<uint32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(names, 1);
+    EXPECT_EQ(device->GetExpectedReplies(), 15u);
+
+    window.Pump();
+    EXPECT_EQ(device->GetPresetHeader(4).GetName(), "Evening");
+    EXPECT_EQ(device->GetPresetHeader(4).firMode, 2);
+
+    // Without FIR firmware only the blocks are asked for.
+    ReportFirmware(100169);
+    device->Frame(119, HeaderReply(6, 0, 2, 0x05));
+    EXPECT_EQ(device->Queued().size(), 5u);
+}
+
+TEST_F(SelvaMessages, CurrentHeaderAsksForItsFirChunksAndRedrawsOnANewRoutingMode)
+{
+    ReportFirmware(100170);
+    CViewPanel& panel = GivePanel(3);
+    device->Frame(119, HeaderReply(0, 2, 1, 0x81));
+    const auto queued = device->Queued();
+    ASSERT_EQ(queued.size(), 3u) << "two outputs of 256 taps, then the names";
+    EXPECT_EQ(queued[0].GetCommand(), 149);
+    EXPECT_EQ(Word(queued[1], 1), 1u);
+    EXPECT_EQ(queued[0].GetTimeout(), CMessage::kDefaultTimeout);
+    EXPECT_EQ(queued[2].GetCommand(), 151);
+    window.Pump();
+    EXPECT_EQ(device->GetCurrentHeader().routingMode, 2);
+    EXPECT_EQ(panel.views, std::vector<int>{3});
+    EXPECT_EQ(Count(UWM_REDRAW_PANEL_POSTED), 1);
+
+    window.ClearPosted();
+    device->Frame(119, HeaderReply(0, 2, 0, 0));
+    window.Pump();
+    EXPECT_EQ(Count(UWM_REDRAW_PANEL_POSTED), 0) << "same routing mode";
+}
+
+TEST_F(SelvaMessages, FirChunksLandOnTheOutputsOfTheMask)
+{
+    ReportFirmware(100170);
+    device->Frame(119, HeaderReply(9, 0, 3, 0x80));
+    window.Pump();
+    device->StartLoading(3);
+    Bytes chunk = Words({9, 2, 0});
+    chunk.resize(1036, 0);
+    for (uint32_t t = 0; t < 256; ++t)
+        PutU32LE(chunk.data() + 12 + 4 * t, t + 1);
+    device->Frame(149, chunk);
+    PutU32LE(chunk.data() + 4, 4); // past output 8's four chunks
+    device->Frame(149, chunk);
+    EXPECT_EQ(device->GetReceivedReplies(), 2u);
+    window.Pump();
+    const auto& taps = device->GetPresetSettings(8).firCoefficients;
+    EXPECT_EQ(taps[CSelvaSettings::FirTap(7, 511)], 0);
+    EXPECT_EQ(taps[CSelvaSettings::FirTap(7, 512)], 1);
+    EXPECT_EQ(taps[CSelvaSettings::FirTap(7, 767)], 256);
+    EXPECT_EQ(taps[CSelvaSettings::FirTap(7, 768)], 0);
+    EXPECT_EQ(std::count(taps.begin(), taps.end(), 0), 8 * 1024 - 256);
+
+    Bytes names(516, 0);
+    PutU32LE(names.data(), 9);
+    std::memcpy(names.data() + 4 + 64 * 7, "Sub cabinet", 11);
+    std::memset(names.data() + 4, 'x', 64); // no terminator: all 64 taken
+    device->Frame(151, names);
+    window.Pump();
+    EXPECT_EQ(device->GetPresetSettings(8).firNames[7], "Sub cabinet");
+    EXPECT_EQ(device->GetPresetSettings(8).firNames[0], std::string(64, 'x'));
+    EXPECT_EQ(device->GetReceivedReplies(), 3u);
+}
+
+TEST_F(SelvaMessages, BlocksOfOldFirmwareLoseTheirLocksAfterBlockTwo)
+{
+    for (uint32_t firmware : {100120u, 100121u}) {
+        SCOPED_TRACE(firmware);
+        ReportFirmware(firmware);
+        CSelvaSettings locked = device->GetCurrentSettings();
+        auto g = locked.crossPoints[0].GetSettings();
+        g.lock = 0x81;
+        g.gain = -450;
+        locked.crossPoints[0].SetSettings(g);
+        Bytes data(CSelvaBlockCodec::kBlockDataSize[2]);
+        CSelvaBlockCodec::SaveBlock(locked, 2, data.data());
+        device->StartLoading(1);
+        device->Frame(120, Concat({Words({3, 2, static_cast<uint32_t>(data.size())}), data}));
+        EXPECT_EQ(device->GetReceivedReplies(), 1u);
+        window.Pump();
+        const auto& cross = device->GetPresetSettings(3).crossPoints[0].GetSettings();
+        EXPECT_EQ(cross.gain, -450);
+        EXPECT_EQ(cross.lock, firmware == 100120u ? 0 : 0x81);
+    }
+    device->StartLoading(5);
+    device->Frame(120, Concat({Words({3, 5, 16}), Bytes(2000, 0)}));
+    EXPECT_EQ(device->GetReceivedReplies(), 0u) << "an unknown block counts nothing";
+}
+
+TEST_F(SelvaMessages, PresetConfirmationsChangeTheSlots)
+{
+    auto& current = device->GetCurrentSettings();
+    auto g = current.gains[2].GetSettings();
+    g.gain = -1200;
+    current.gains[2].SetSettings(g);
+    // The device counts the terminator in the name's length.
+    device->Frame(114, Concat({Words({9, 0x4, 6}), Hex({'N', 'i', 'g', 'h', 't', 0})}));
+    window.Pump();
+    EXPECT_TRUE(device->IsPresetUsed(9));
+    EXPECT_EQ(device->GetPresetHeader(9).GetName(), "Night");
+    EXPECT_EQ(device->GetPresetHeader(9).recallFlags, 0x4u);
+    EXPECT_EQ(device->GetPresetSettings(9).gains[2].GetSettings().gain, -1200);
+    EXPECT_EQ(device->GetInfo().currentPreset, 10);
+
+    device->Frame(117, Concat({Words({9, 3}), Hex({'D', 'a', 'y'})}));
+    window.Pump();
+    EXPECT_EQ(device->GetPresetHeader(9).GetName(), "Dayht") << "copied over the start of the name";
+    device->Frame(117, Concat({Words({9, 4}), Hex({'D', 'a', 'y', 0})}));
+    window.Pump();
+    EXPECT_EQ(device->GetPresetHeader(9).GetName(), "Day");
+
+    window.sent.clear();
+    device->Frame(116, Words({9}));
+    window.Pump();
+    EXPECT_FALSE(device->IsPresetUsed(9));
+    EXPECT_EQ(device->GetPresetHeader(9).GetName(), "Preset 10");
+    EXPECT_EQ(device->GetPresetHeader(9).recallFlags, 0u);
+    EXPECT_EQ(device->GetInfo().currentPreset, 0);
+    ASSERT_EQ(window.sent.size(), 1u) << "no panel: only the remote refresh";
+    EXPECT_EQ(window.sent[0].message, UWM_DEVICE_LOAD_COMPLETE);
+
+    device->GetInfo().currentPreset = 3;
+    device->Frame(116, Words({5}));
+    window.Pump();
+    EXPECT_EQ(device->GetInfo().currentPreset, 3) << "another slot was deleted";
+}
+
+TEST_F(SelvaMessages, ShortOrOutOfRangeFramesAreDropped)
+{
+    struct SCase {
+        const char* what;
+        int32_t command;
+        Bytes payload;
+    };
+    auto sized = [](size_t n) { return Bytes(n, 0); };
+    auto withWords = [](Bytes b, std::initializer_list<uint32_t> words) {
+        size_t at = 0;
+        for (uint32_t w : words) {
+            PutU32LE(b.data() + at, w);
+            at += 4;
+        }
+        return b;
+    };
+    const SCase cases[] = {
+        {"info one byte short", 104, sized(91)},
+        {"meters one word short", 111, sized(143)},
+        {"header one byte short", 119, sized(263)},
+        {"header of preset 101", 119, withWords(sized(264), {101})},
+        {"status one byte short", 128, sized(59)},
+        {"FIR chunk one byte short", 149, sized(1035)},
+        {"FIR chunk of preset 101", 149, withWords(sized(1036), {101})},
+        {"FIR names one byte short", 151, sized(515)},
+        {"stored name of 65 bytes", 114, withWords(sized(12 + 65), {1, 0, 65})},
+        {"stored name past the payload", 114, withWords(sized(12 + 4), {1, 0, 5})},
+        {"stored slot 100", 114, withWords(sized(12), {100, 0, 0})},
+        {"renamed with 65 bytes", 117, withWords(sized(8 + 65), {1, 65})},
+        {"renamed past the payload", 117, withWords(sized(8 + 2), {1, 3})},
+        {"recalled slot 100", 115, withWords(sized(4), {100})},
+        {"deleted slot -1", 116, withWords(sized(4), {0xFFFFFFFF})},
+        {"directory of 101", 118, withWords(sized(4 + 101), {101})},
+        {"directory past the payload", 118, withWords(sized(4 + 3), {4})},
+        {"block of slot 100", 120, withWords(sized(12 + 1264), {100, 3, 1264})},
+        {"block shorter than its table", 120, withWords(sized(12 + 687), {0, 0, 688})},
+        {"lock word one byte short", 131, sized(3)},
+        {"relay without its type", 135, sized(7)},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        device->StartLoading(100);
+        device->Frame(c.command, c.payload);
+        EXPECT_TRUE(device->Queued().empty());
+        EXPECT_EQ(device->GetReceivedReplies(), 0u);
+        EXPECT_EQ(window.Pump(), 0u);
+        EXPECT_TRUE(window.PostedNumbers().empty());
+    }
+}
+
+TEST_F(SelvaMessages, InformationNamesTheDeviceAndFollowsTheGlobalToggle)
+{
+    CViewPanel& panel = GivePanel(1);
+    core->SetGlobalMute(1);
+    Bytes info(92, 0);
+    std::memcpy(info.data() + 8, "Stage left", 10);
+    PutU32LE(info.data() + 8 + 60, 100200);
+    PutU32LE(info.data() + 8 + 64, 48000);
+    device->Frame(104, info);
+    window.Pump();
+    EXPECT_EQ(device->GetName(), "Stage left");
+    EXPECT_EQ(device->GetFirmwareVersion(), 100200u);
+    EXPECT_EQ(panel.rates, std::vector<uint32_t>{48000});
+    const auto queued = device->Queued();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].GetCommand(), 123);
+    EXPECT_EQ(Word(queued[0], 0), 1u);
+    EXPECT_EQ(Count(UWM_REFRESH_SIDEBAR), 1);
+    EXPECT_EQ(Count(UWM_REFRESH_MAIN_PANEL), 1);
+}
+
+TEST_F(SelvaMessages, AChangeOnTheDeviceFetchesTheCurrentHeaderAndEveryChannel)
+{
+    device->Frame(132, {});
+    const auto queued = device->Queued();
+    ASSERT_EQ(queued.size(), 13u);
+    EXPECT_EQ(queued[0].GetCommand(), 119);
+    EXPECT_EQ(Word(queued[0], 0), 0u);
+    for (int c = 0; c < 12; ++c) {
+        EXPECT_EQ(queued[c + 1].GetTarget(), c);
+        EXPECT_EQ(queued[c + 1].GetIndex(), -1);
+        EXPECT_EQ(queued[c + 1].GetCommand(), 104);
+        EXPECT_TRUE(queued[c + 1].ExpectsReply());
+    }
+}
+
+TEST_F(SelvaMessages, SystemViewShowsTheLockWordAndAesBits)
+{
+    CViewPanel& panel = GivePanel(5);
+    device->Frame(131, Words({0x20004}));
+    device->Frame(130, Hex({3}));
+    window.Pump();
+    EXPECT_EQ(device->GetInfo().lockWord, 0x20004u);
+    EXPECT_EQ(device->GetInfo().aesPairs, 3);
+    EXPECT_EQ(panel.views, (std::vector<int>{5, 5}));
+    panel.view = 0;
+    device->Frame(131, Words({0}));
+    window.Pump();
+    EXPECT_EQ(panel.views.size(), 2u);
+}
+
+TEST_F(SelvaMessages, MetersPostOnlyWhatCanBeSeen)
+{
+    Bytes meters(148, 0);
+    PutU32LE(meters.data() + 4 * 36, 7);
+    device->Frame(111, Bytes(meters.begin(), meters.begin() + 144));
+    EXPECT_TRUE(window.PostedNumbers().empty()) << "no panel and no monitor";
+    EXPECT_EQ(device->GetMessageErrorCount(), 0);
+
+    device->Frame(111, meters);
+    EXPECT_EQ(device->GetMessageErrorCount(), 7);
+    EXPECT_TRUE(window.PostedNumbers().empty());
+
+    GivePanel(5);
+    device->NotePanelState(5, -1, true);
+    PutU32LE(meters.data() + 4 * 36, 8);
+    device->Frame(111, meters);
+    EXPECT_EQ(device->GetMessageErrorCount(), 8);
+    EXPECT_EQ(window.PostedNumbers(), std::vector<uint32_t>{UWM_REDRAW_PANEL_POSTED});
+
+    window.ClearPosted();
+    device->NotePanelState(0, -1, true);
+    PutU32LE(meters.data(), 1u << 23);
+    device->Frame(111, meters);
+    EXPECT_EQ(window.PostedNumbers(), std::vector<uint32_t>{UWM_APPLY_DEVICE_VALUES});
+    device->SetConnected(true);
+    window.Pump();
+    EXPECT_EQ(device->GetParameterValue({device->GetId(), 0, 7, 0, 0, 0}).level, 76);
+
+    window.ClearPosted();
+    device->NotePanelState(0, -1, false);
+    core->SetCurrentPanel(core->GetSystemPanel(ESystemPanel::SystemMonitor));
+    device->Frame(111, meters);
+    EXPECT_EQ(window.PostedNumbers(), (std::vector<uint32_t>{UWM_APPLY_DEVICE_VALUES, UWM_DEVICE_TILE_CHANGED}));
+}
+
+TEST_F(SelvaMessages, MeterValuesTellTheFrameHandlerOfAPanelOpenedSince)
+{
+    CViewPanel& panel = GivePanel(2);
+    panel.channel = 1;
+    device->SetConnected(true);
+    core->SetCurrentPanel(core->GetSystemPanel(ESystemPanel::SystemMonitor));
+    Bytes meters(144, 0);
+    PutU32LE(meters.data() + 4 * (5 * 1 + 2), 1u << 23); // input B, band 0
+    const CParameterAddress band(device->GetId(), 1, 9, 0, 0, 0);
+    device->Frame(111, meters);
+    window.Pump();
+    EXPECT_EQ(device->GetParameterValue(band).level, 0) << "not seen yet";
+    device->Frame(111, meters);
+    window.Pump();
+    EXPECT_EQ(device->GetParameterValue(band).level, -602);
+}
+
+TEST_F(SelvaMessages, AcknowledgedUploadStepsReportProgress)
+{
+    CRecordingWindow progress;
+    device->AttachProgressWindow(&progress);
+    device->StartTransfer(4);
+    for (int32_t command : {126, 147, 125, 150, 126})
+        device->Acknowledge(command);
+    ASSERT_EQ(progress.posts.size(), 4u);
+    EXPECT_EQ(progress.posts[0], std::make_pair(UWM_PROGRESS, uintptr_t{25}));
+    EXPECT_EQ(progress.posts[3], std::make_pair(UWM_PROGRESS, uintptr_t{100}));
+    device->AttachProgressWindow(nullptr);
+}
+
+TEST_F(SelvaMessages, FirmwareRepliesWalkTheFileToTheEnd)
+{
+    const auto path = dataFolder.Path() / "image.bin";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << std::string(250, 'f');
+    }
+    auto& file = device->GetFirmwareFile();
+    ASSERT_TRUE(file.Load(Utf8ToCString(path.string()), 100));
+    CRecordingWindow firmware;
+    device->AttachFirmwareWindow(&firmware);
+
+    device->Frame(100, Words({1}));
+    EXPECT_TRUE(device->Queued().empty()) << "a refused start";
+    device->Frame(100, Words({0}));
+    device->Frame(101, Words({0}));
+    device->Frame(101, Words({3}));
+    device->Frame(101, Words({0}));
+    device->Frame(101, Words({0}));
+    auto queued = device->Queued();
+    ASSERT_EQ(queued.size(), 4u);
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(queued[n].GetCommand(), 101);
+        EXPECT_EQ(queued[n].GetIndex(), n);
+    }
+    EXPECT_EQ(queued[0].GetPayloadLength(), 100u);
+    EXPECT_EQ(queued[2].GetPayloadLength(), 50u);
+    EXPECT_EQ(queued[3].GetCommand(), 102);
+    ASSERT_EQ(firmware.posts.size(), 3u);
+    EXPECT_EQ(firmware.posts[0].second, 4000u);
+    EXPECT_EQ(firmware.posts[2], std::make_pair(UWM_FIRMWARE_PROGRESS, uintptr_t{9999})) << "120 % is not done";
+
+    device->ClearQueue();
+    device->Frame(102, {});
+    queued = device->Queued();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].GetCommand(), 108);
+    EXPECT_FALSE(queued[0].ExpectsReply());
+    EXPECT_EQ(firmware.posts.back().second, 10000u);
+    device->AttachFirmwareWindow(nullptr);
+}
+
+// u32 0, u32 type, 60 text bytes, then the type's fields.
+Bytes Relay(uint32_t type, const Bytes& fields)
+{
+    Bytes b(68, 0);
+    PutU32LE(b.data() + 4, type);
+    return Concat({b, fields});
+}
+
+Bytes MacBytes(const uint8_t* mac)
+{
+    return Bytes(mac, mac + 6);
+}
+
+TEST_F(SelvaMessages, WallPanelActionsReachTheDeviceTheyName)
+{
+    const uint8_t other[6] = {0x00, 0x1C, 0x44, 0x99, 0x99, 0x99};
+    const Bytes ours = MacBytes(kMac);
+    auto& s = device->GetCurrentSettings();
+
+    // Gains: the count at 80, the one gain value 8 bytes before the end.
+    const Bytes gains = Relay(2, Concat({Bytes(12, 0), Words({3}),                       //
+                                         ours, Words({0, 0, 5, 0, 0}),                   // channel 6
+                                         MacBytes(other), Words({0, 0, 7, 0, 0}),        // another device
+                                         ours, Words({0, 1, 6, 2, 0}),                   // input C to output 3
+                                         Words({static_cast<uint32_t>(-800), 0})}));
+    GoOnline();
+    device->Frame(135, gains);
+    EXPECT_TRUE(device->Queued().empty()) << "applied on the user-interface thread";
+    window.Pump();
+    EXPECT_EQ(s.gains[5].GetSettings().gain, -800);
+    const auto sent = device->Queued();
+    ASSERT_EQ(sent.size(), 2u) << "as the user's changes: each goes to the device";
+    EXPECT_EQ(sent[0].GetTarget(), 5);
+    EXPECT_EQ(sent[1].GetTarget(), 6);
+    EXPECT_EQ(sent[1].GetIndex(), 1);
+    EXPECT_EQ(s.gains[7].GetSettings().gain, 0);
+    EXPECT_EQ(s.crossPoints[CSelvaSettings::CrossPoint(2, 2)].GetSettings().gain, -800);
+
+    device->Frame(135, Relay(3, Concat({Words({2}), ours, Words({0, 0, 9, 0, 1}), MacBytes(other),
+                                        Words({0, 0, 8, 0, 1})})));
+    window.Pump();
+    EXPECT_TRUE(s.gains[9].GetSettings().flags & CGainObj::kMute);
+    EXPECT_FALSE(s.gains[8].GetSettings().flags & CGainObj::kMute);
+
+    // Output 2 listens to input D alone.
+    device->Frame(135, Relay(4, Concat({Words({1}), ours, Words({0, 0, 5, 0}), Words({1}), ours,
+                                        Words({0, 0, 5, 3})})));
+    window.Pump();
+    for (int input = 0; input < 4; ++input) {
+        const bool muted = s.crossPoints[CSelvaSettings::CrossPoint(input, 1)].GetSettings().flags & CGainObj::kMute;
+        EXPECT_EQ(muted, input != 3) << input;
+    }
+
+    device->SetPresetUsed(4, true);
+    device->Frame(135, Relay(1, Concat({Words({2}), MacBytes(other), Words({7}), ours, Words({4})})));
+    window.Pump();
+    EXPECT_EQ(device->GetInfo().currentPreset, 5);
+
+    // A zero MAC names nobody, even a device that has none yet.
+    auto unmatched = std::make_unique<CSelvaProbe>(core.get(), core->TakeNextId(), CMacAddress());
+    CSelvaProbe* blank = unmatched.get();
+    core->AppendDevice(std::move(unmatched));
+    blank->Frame(135, Relay(3, Concat({Words({1}), Bytes(6, 0), Words({0, 0, 4, 0, 1})})));
+    window.Pump();
+    EXPECT_FALSE(blank->GetCurrentSettings().gains[4].GetSettings().flags & CGainObj::kMute);
+}
+
+} // namespace

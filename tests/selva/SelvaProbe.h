@@ -1,0 +1,187 @@
+#pragma once
+// A Selva device on a connection the test drives, in a core with a system
+// monitor panel: frames go in as the transport hands them (mutex held), the
+// queue comes out as copies, hand-overs run when the window is pumped.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/codec/ByteOrder.h"
+#include "core/codec/TextHelpers.h"
+#include "core/system/Core.h"
+#include "core/system/FamilyRegistry.h"
+#include "core/system/MessageWindowInterface.h"
+#include "devices/selva/SelvaDevice.h"
+#include "devices/selva/SelvaFamily.h"
+#include "tests/selva/SelvaFixture.h"
+#include "tests/support/ByteHelpers.h"
+#include "tests/support/FakeControlPanel.h"
+#include "tests/support/FakeDeviceConnection.h"
+#include "tests/support/FakeMainWindow.h"
+#include "tests/support/TestDevice.h"
+
+class CSelvaProbe : public CSelvaDevice
+{
+public:
+    CSelvaProbe(CCore* core, int32_t id, const CMacAddress& mac) : CSelvaDevice(core, 301, id, "Probe", mac)
+    {
+        auto connection = std::make_unique<CFakeDeviceConnection>();
+        m_connection = connection.get();
+        SetConnection(std::move(connection));
+    }
+
+    using CDevice::GetExpectedReplies;
+    using CDevice::GetFirmwareFile;
+    using CDevice::GetReceivedReplies;
+    using CDevice::StartLoading;
+    using CDevice::StartTransfer;
+
+    std::vector<CMessage> Queued()
+    {
+        CScopedLock lock(*this);
+        std::vector<CMessage> out;
+        for (const CMessage* m : GetQueuedMessages())
+            out.push_back(*m);
+        return out;
+    }
+    void ClearQueue()
+    {
+        CScopedLock lock(*this);
+        const bool connected = m_connection->IsConnected();
+        m_connection->Disconnect();
+        m_connection->SetConnected(connected);
+    }
+    void SetConnected(bool connected) { m_connection->SetConnected(connected); }
+    // As the transport delivers a device-level frame.
+    void Frame(int32_t command, const Bytes& payload)
+    {
+        CScopedLock lock(*this);
+        OnDeviceMessage(command, static_cast<uint32_t>(payload.size()), payload.data());
+    }
+    bool Channel(int32_t target, int32_t index, int32_t command, const Bytes& payload)
+    {
+        CScopedLock lock(*this);
+        return OnParameterMessage(
+            CMessage(target, index, command, static_cast<uint32_t>(payload.size()), payload.data()));
+    }
+    void Acknowledge(int32_t command)
+    {
+        CScopedLock lock(*this);
+        OnAcknowledged(command);
+    }
+
+private:
+    CFakeDeviceConnection* m_connection = nullptr;
+};
+
+// A window that records what reaches it.
+class CRecordingWindow : public CMessageWindowInterface
+{
+public:
+    bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t) override
+    {
+        posts.emplace_back(message, wParam);
+        return true;
+    }
+    intptr_t SendMessage(uint32_t, uintptr_t, intptr_t) override { return 0; }
+    std::vector<std::pair<uint32_t, uintptr_t>> posts;
+};
+
+// A drawn panel that answers its view.
+class CViewPanel : public CFakeSelvaPanel
+{
+public:
+    int GetView() const override { return view; }
+    int GetSelectedChannel() const override { return channel; }
+    int view = 0;
+    int channel = -1;
+};
+
+class SelvaProbeFixture : public ::testing::Test
+{
+protected:
+    SelvaProbeFixture()
+    {
+        RegisterSelvaFamily(registry);
+        CTestDevice::Register(registry, DeviceType::Zepa); // takes the gains reports
+        registry.RegisterSystemPanel(ESystemPanel::SystemMonitor,
+                                     [](CCore&) { return std::make_unique<CFakeControlPanel>(); });
+        CCoreEnvironment environment;
+        environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
+        core = std::make_unique<CCore>(registry, std::move(environment));
+        core->SetMainWindow(&window);
+        window.SetCore(core.get());
+        core->SetCurrentPanel(nullptr);
+        auto owned = std::make_unique<CSelvaProbe>(core.get(), core->TakeNextId(), CMacAddress(kMac));
+        device = owned.get();
+        core->AppendDevice(std::move(owned));
+    }
+    ~SelvaProbeFixture() override
+    {
+        window.SetCore(nullptr);
+        core.reset();
+    }
+
+    // A panel of the given view, open or not.
+    CViewPanel& GivePanel(int view, bool open = true)
+    {
+        auto owned = std::make_unique<CViewPanel>();
+        CViewPanel* panel = owned.get();
+        panel->view = view;
+        panel->open = open;
+        device->SetControlPanel(std::move(owned));
+        return *panel;
+    }
+    void GoOnline()
+    {
+        core->GetPreferences().goOnlineMode = CAppPreferences::kGoOnlineGet;
+        ASSERT_TRUE(core->SetOnline(true));
+        device->SetConnected(true);
+        device->ClearQueue();
+        window.Pump();
+        window.ClearPosted();
+    }
+    // The information reply of a device with that firmware.
+    void ReportFirmware(uint32_t version)
+    {
+        Bytes info(92, 0);
+        PutU32LE(info.data() + 8 + 60, version);
+        PutU32LE(info.data() + 8 + 64, 96000);
+        device->Frame(104, info);
+        window.Pump();
+        device->ClearQueue();
+        window.ClearPosted();
+    }
+    int Count(uint32_t message) const
+    {
+        int n = 0;
+        for (uint32_t m : window.PostedNumbers())
+            n += m == message;
+        return n;
+    }
+
+    static constexpr uint8_t kMac[6] = {0x00, 0x1C, 0x44, 0x30, 0x31, 0x32};
+    CTempDir dataFolder;
+    CFamilyRegistry registry;
+    CFakeMainWindow window;
+    std::unique_ptr<CCore> core;
+    CSelvaProbe* device = nullptr;
+};
+
+inline Bytes Words(std::initializer_list<uint32_t> words)
+{
+    Bytes out(words.size() * 4);
+    size_t at = 0;
+    for (uint32_t w : words) {
+        PutU32LE(out.data() + at, w);
+        at += 4;
+    }
+    return out;
+}
+
+inline uint32_t Word(const CMessage& m, uint32_t n)
+{
+    return GetU32LE(m.GetPayload() + 4 * n);
+}

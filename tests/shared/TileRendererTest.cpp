@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "core/codec/DpiScale.h"
+#include "devices/shared/TileRenderer.h"
+#include "platform/Graphics.h"
+#include "platform/Surface.h"
+
+TEST(TileRenderer, MeterRectangleOfASection)
+{
+    SetScreenDpi(96);
+    struct Case {
+        const char* name;
+        CRectangle section;
+        int channels;
+        CRectangle bars;
+    };
+    const Case cases[] = {
+        {"12 channels", {100, 50, 302, 190}, 12, {120, 60, 268, 160}},
+        {"16 channels", {0, 0, 250, 140}, 16, {20, 10, 216, 110}},
+        {"less than 40 high", {0, 0, 202, 30}, 12, {20, 10, 168, 10}},
+        {"39 high", {0, 0, 202, 39}, 12, {20, 10, 168, 10}},
+        {"40 high", {0, 0, 202, 40}, 12, {20, 10, 168, 10}},
+        {"41 high", {0, 0, 202, 41}, 12, {20, 10, 168, 11}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const CRectangle r = TileMeterRect(k.section, k.channels);
+        EXPECT_EQ(r, k.bars) << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom;
+    }
+    EXPECT_EQ(TileMeterSectionWidth(12), 202);
+    EXPECT_EQ(TileMeterSectionWidth(16), 250);
+}
+
+TEST(TileRenderer, TheGradientIsBuiltOncePerHeight)
+{
+    SetScreenDpi(96);
+    CTileMeterCache cache;
+    cache.Prepare(84);
+    cache.Prepare(84);
+    EXPECT_EQ(cache.GetBuildCount(), 1);
+    ASSERT_NE(cache.GetSurface(), nullptr);
+    EXPECT_EQ(cache.GetSurface()->GetWidth(), 8);
+    EXPECT_EQ(cache.GetSurface()->GetHeight(), 84);
+    const uint32_t top = cache.GetSurface()->GetPixel(4, 0);
+    const uint32_t bottom = cache.GetSurface()->GetPixel(4, 83);
+    EXPECT_GT(top >> 16 & 0xFF, 240u) << "red at the top";
+    EXPECT_LT(top >> 8 & 0xFF, 20u);
+    EXPECT_LT(bottom >> 16 & 0xFF, 10u) << "green at the bottom";
+    EXPECT_GT(bottom >> 8 & 0xFF, 110u);
+    // A quarter down is yellow.
+    const uint32_t quarter = cache.GetSurface()->GetPixel(4, 21);
+    EXPECT_GT(quarter >> 16 & 0xFF, 230u);
+    EXPECT_GT(quarter >> 8 & 0xFF, 230u);
+    cache.Prepare(100);
+    EXPECT_EQ(cache.GetBuildCount(), 2);
+}
