@@ -137,6 +137,9 @@ QString TrimmedText(const QString& text, const QFontMetricsF& metrics, const CSt
     return lines.join(QLatin1Char('\n'));
 }
 
+// Far more than a full redraw of a busy panel queues.
+constexpr std::size_t kMaxQueued = 1 << 15;
+
 // The pixels a shape can touch once transformed, with a pixel to spare for
 // smoothing; null (anywhere) when it is too far out to say.
 QRect Reach(const QTransform& transform, const QRectF& bounds, double margin)
@@ -272,6 +275,10 @@ struct CGraphics::Impl {
                 return;
         }
         surface->queue.Add(state, transform, Smoothing(), reach, std::move(what));
+        // A surface drawn on and never shown (a hidden panel's meters) would
+        // otherwise keep its drawing for ever.
+        if (surface->queue.Size() >= kMaxQueued)
+            surface->Drawn();
     }
 
     std::shared_ptr<const ClipImpl> MapClip(const CRectF& rect) const
@@ -672,12 +679,17 @@ void CGraphics::CopySurface(const CSurface& source, int srcX, int srcY, int widt
     if (area.isEmpty())
         return;
     const QPoint to(destX + (area.x() - srcX), destY + (area.y() - srcY));
+    // Another surface's pixels are copied out now, as they stand: a share of
+    // its image would be painted over by the painter that surface keeps.
     const CSurface::Impl& sourceImpl = source.GetImpl();
     QImage pixels;
-    if (&sourceImpl != m_impl->surface)
-        pixels = sourceImpl.Drawn();
+    QRect piece = area;
+    if (&sourceImpl != m_impl->surface) {
+        pixels = sourceImpl.Drawn().copy(area);
+        piece = QRect(QPoint(), area.size());
+    }
     // A block copy ignores the graphics clip and the transformation; the
     // device clip still holds.
     m_impl->QueueClipped(m_impl->MakeClipState(nullptr), QTransform(), QRect(to, area.size()).adjusted(-1, -1, 1, 1),
-                         CRasterQueue::Copy{to, std::move(pixels), area});
+                         CRasterQueue::Copy{to, std::move(pixels), piece});
 }

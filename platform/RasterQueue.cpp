@@ -67,6 +67,11 @@ constexpr int kMaxBands = 4;
 constexpr int kSplitSpans = 96;
 constexpr int kSmoothSpansPerRow = 4;
 
+// A hand-over to the pool costs more than Qt sharing out the few large
+// shapes of a small redraw (a tile's meter, a single fill): those are played
+// where they stand, Qt's share-out and all.
+constexpr size_t kOpsWorthAHandOver = 32;
+
 // Work handed to the pool's threads and its end, in terms that a thread
 // checker sees too: Qt's own locks are out of its sight. The pool thread
 // takes the hand-over before it reads anything of the task, its own closure
@@ -159,7 +164,7 @@ void CRasterQueue::Add(const std::shared_ptr<const ClipState>& clip, const QTran
                                 ? kSmoothSpansPerRow
                                 : 1;
     if (reach.isNull() || reach.height() >= kSplitSpans / spansPerRow)
-        m_wouldSplit = true;
+        ++m_splits;
     if (m_clips.empty() || m_clips.back() != clip)
         m_clips.push_back(clip);
     if (m_transforms.empty() || m_transforms.back() != transform)
@@ -171,11 +176,13 @@ void CRasterQueue::Add(const std::shared_ptr<const ClipState>& clip, const QTran
 // Alone, each operation lets go of its path and the rest once played, on the
 // thread that played it, so that the memory Qt takes for one path serves the
 // next.
-void CRasterQueue::Play(QImage& image, const std::vector<uint32_t>* list, const QRect& band, bool keep)
+void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QRect& band, bool keep)
 {
-    QPainter p;
-    if (!p.begin(&image))
+    if (!p.isActive())
         return;
+    QImage& image = *static_cast<QImage*>(p.device());
+    // Whatever state a kept painter was left in: each operation sets what it
+    // uses, and these the first one takes for granted.
     p.setRenderHint(QPainter::TextAntialiasing, true);
     const bool shared = !band.isNull();
     uint32_t clip = UINT32_MAX;
@@ -243,7 +250,39 @@ void CRasterQueue::Play(QImage& image, const std::vector<uint32_t>* list, const 
         if (!shared && !keep)
             op.what = std::monostate{};
     }
-    p.end();
+}
+
+void CRasterQueue::PlayHere(QImage& image)
+{
+    QPainter p(&image);
+    Play(p, nullptr, {}, true);
+}
+
+QPainter& CRasterQueue::PainterHere(QImage& image)
+{
+    if (!m_here || m_hereImage != &image || !m_here->isActive()) {
+        m_here = std::make_unique<QPainter>();
+        m_here->begin(&image);
+        m_hereImage = &image;
+    }
+    return *m_here;
+}
+
+// Each band paints through an image of its own over the same pixels (a
+// painter holds its image to itself), kept with its paint engine.
+void CRasterQueue::MakeViews(QImage& image)
+{
+    const uchar* pixels = image.constBits();
+    if (m_viewPixels == pixels && !m_views.empty() && m_views[0].size() == image.size())
+        return;
+    m_views.clear();
+    for (int b = 0; b < kMaxBands; ++b) {
+        QImage view(const_cast<uchar*>(pixels), image.width(), image.height(), image.bytesPerLine(), image.format());
+        view.setDotsPerMeterX(image.dotsPerMeterX());
+        view.setDotsPerMeterY(image.dotsPerMeterY());
+        m_views.push_back(std::move(view));
+    }
+    m_viewPixels = pixels;
 }
 
 int CRasterQueue::BandCount(const QImage& image) const
@@ -259,33 +298,12 @@ void CRasterQueue::Flush(QImage& image)
     if (m_ops.empty())
         return;
     QThreadPool* pool = QThreadPool::globalInstance();
-    const bool handOver = m_wouldSplit && pool && !pool->contains(QThread::currentThread());
+    const bool handOver = m_splits > 1 && m_ops.size() >= kOpsWorthAHandOver && pool && !pool->contains(QThread::currentThread());
     const int bands = BandCount(image);
-    if (bands == 1) {
-        CHandOver handOff;
-        const bool started = handOver && handOff.Start(*pool, [this, &image] { Play(image, nullptr, {}); });
-        // Inside the pool already, or with no thread of it free: here and now.
-        if (started)
-            handOff.Wait(1);
-        else
-            Play(image, nullptr, {});
-    } else {
-        // Each band paints through an image of its own over the same pixels
-        // (a painter holds its image to itself), kept with its paint engine.
-        uchar* pixels = image.bits();
-        if (m_viewPixels != pixels || m_views.empty() || m_views[0].size() != image.size()) {
-            m_views.clear();
-            for (int b = 0; b < kMaxBands; ++b) {
-                QImage view(pixels, image.width(), image.height(), image.bytesPerLine(), image.format());
-                view.setDotsPerMeterX(image.dotsPerMeterX());
-                view.setDotsPerMeterY(image.dotsPerMeterY());
-                m_views.push_back(std::move(view));
-            }
-            m_viewPixels = pixels;
-        }
+    std::vector<QRect> rects(static_cast<size_t>(bands));
+    std::vector<std::vector<uint32_t>> lists(static_cast<size_t>(bands));
+    if (bands > 1) {
         const int rows = image.height();
-        std::vector<QRect> rects(static_cast<size_t>(bands));
-        std::vector<std::vector<uint32_t>> lists(static_cast<size_t>(bands));
         for (int b = 0; b < bands; ++b) {
             const int top = rows * b / bands;
             rects[static_cast<size_t>(b)] = QRect(0, top, image.width(), rows * (b + 1) / bands - top);
@@ -298,19 +316,30 @@ void CRasterQueue::Flush(QImage& image)
                     lists[static_cast<size_t>(b)].push_back(i);
             }
         }
+    }
+    const auto list = [&](size_t band) { return bands > 1 ? &lists[band] : nullptr; };
+    if (!handOver) {
+        // Nothing Qt would share out, or inside the pool already: here, band
+        // after band, to the same pixels.
+        QPainter& here = PainterHere(image);
+        for (size_t band = 0; band < rects.size(); ++band)
+            if (bands == 1 || !lists[band].empty())
+                Play(here, list(band), rects[band]);
+    } else {
+        MakeViews(image);
         CHandOver handOff;
         int started = 0;
-        for (int b = 0; b < bands; ++b) {
-            const auto band = static_cast<size_t>(b);
-            if (lists[band].empty())
+        for (size_t band = 0; band < rects.size(); ++band) {
+            if (bands > 1 && lists[band].empty())
                 continue;
-            auto play = [this, &rects, &lists, band] { Play(m_views[band], &lists[band], rects[band]); };
-            // Where nothing would be shared out, the bands are played here in
-            // turn, to the same pixels.
-            if (handOver && handOff.Start(*pool, play))
+            auto play = [this, band, &rects, &list] {
+                QPainter p(&m_views[band]);
+                Play(p, list(band), rects[band]);
+            };
+            if (handOff.Start(*pool, play))
                 ++started;
             else
-                play();
+                Play(PainterHere(image), list(band), rects[band]); // no thread of the pool free
         }
         handOff.Wait(started);
     }
@@ -318,5 +347,5 @@ void CRasterQueue::Flush(QImage& image)
     m_clips.clear();
     m_transforms.clear();
     m_readsItself = false;
-    m_wouldSplit = false;
+    m_splits = 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The Qt side of a surface's drawing; only platform sources include this.
 #include <QBrush>
+#include <QPainter>
 #include <QFont>
 #include <QImage>
 #include <QPainterPath>
@@ -103,12 +104,22 @@ public:
     void Add(const std::shared_ptr<const ClipState>& clip, const QTransform& transform, bool antialias,
              const QRect& reach, What&& what);
     bool IsEmpty() const { return m_ops.empty(); }
+    std::size_t Size() const { return m_ops.size(); }
     // Plays what is queued onto the image and empties the queue; returns once
     // the image holds it all.
     void Flush(QImage& image);
     // What is queued, played on this thread as drawing at once would and
     // kept: the floor that benches put the drawing layer beside.
-    void PlayHere(QImage& image) { Play(image, nullptr, {}, true); }
+    void PlayHere(QImage& image);
+
+    CRasterQueue() = default;
+    // The operations only: a bench keeps a redraw's to play again.
+    CRasterQueue(const CRasterQueue& other)
+        : m_ops(other.m_ops), m_clips(other.m_clips), m_transforms(other.m_transforms),
+          m_readsItself(other.m_readsItself), m_splits(other.m_splits)
+    {
+    }
+    CRasterQueue& operator=(const CRasterQueue&) = delete;
 
 private:
     struct Op {
@@ -122,8 +133,13 @@ private:
     // Plays the listed operations (all of them when null) within the band
     // (the whole image when null). Bands played at once share Qt objects, so
     // each takes its own copies of what Qt caches on as it draws.
-    void Play(QImage& image, const std::vector<uint32_t>* list, const QRect& band, bool keep = false);
+    void Play(QPainter& p, const std::vector<uint32_t>* list, const QRect& band, bool keep = false);
     int BandCount(const QImage& image) const;
+    // The painter for playing on this thread, kept on the image from one
+    // flush to the next: beginning and ending one costs more than a small
+    // redraw.
+    QPainter& PainterHere(QImage& image);
+    void MakeViews(QImage& image);
 
     std::vector<Op> m_ops;
     std::vector<std::shared_ptr<const ClipState>> m_clips;
@@ -132,7 +148,8 @@ private:
     // The bands' own images over the pixels at m_viewPixels.
     std::vector<QImage> m_views;
     const uchar* m_viewPixels = nullptr;
-    // Whether Qt would share out any operation here: when none, the batch is
-    // played where it stands, sparing the hand-over.
-    bool m_wouldSplit = false;
+    std::unique_ptr<QPainter> m_here;
+    const QImage* m_hereImage = nullptr;
+    // How many operations here Qt would share out.
+    int m_splits = 0;
 };
