@@ -10,6 +10,7 @@
 
 #include "core/codec/DpiScale.h"
 #include "core/system/Core.h"
+#include "platform/Surface.h"
 #include "core/system/LinkGroup.h"
 #include "controls/ChannelListControl.h"
 #include "shell/LinkingPanel.h"
@@ -92,8 +93,11 @@ void BM_LinkingFullRedraw(benchmark::State& state)
 {
     SLinkedSystem system;
     const CRectangle all(0, 0, 1000, 600);
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(system.panel->RedrawRect(all, true, true));
+        // Reading the surface finishes the drawing, as showing it does.
+        benchmark::DoNotOptimize(system.panel->GetSurface()->GetPixel(0, 0));
+    }
 }
 BENCHMARK(BM_LinkingFullRedraw)->Unit(benchmark::kMicrosecond);
 

@@ -1,8 +1,9 @@
 // A full redraw of an 840 x 700 panel of 300 real controls of every common
 // sort (value boxes of several kinds, buttons, faders, knobs, meters) beside
-// the like primitives drawn with QPainter straight onto the same surface and
-// a bare fill of it; one fader's redraw beside a bare fill of its rectangle.
-// Each shows the cost of the drawing layer as a ratio within one run.
+// the like primitives drawn with QPainter straight onto a surface of the same
+// size, the very painter calls of that redraw played straight, and a bare
+// fill; one fader's redraw beside a bare fill of its rectangle. Each shows
+// the cost of the drawing layer as a ratio within one run.
 #include "controls/BaseControlPanel.h"
 #include "controls/ButtonControl.h"
 #include "controls/FaderControl.h"
@@ -269,20 +270,44 @@ void DrawCellsDirect(QPainter& p)
     }
 }
 
+// On a surface of its own of the panel's size and format: the panel's
+// graphics keep theirs busy.
 void BM_MixedPanelDirectQPainter(benchmark::State& state)
 {
     CMixedPanel panel;
-    QImage& image = panel.GetSurface()->GetImpl().image;
+    CSurface surface(kWidth, kHeight);
+    QImage& image = surface.GetImpl().image;
     for (auto _ : state) {
         QPainter p(&image);
         p.fillRect(image.rect(), QColor(0x14, 0x14, 0x64));
         DrawCellsDirect(p);
         p.end();
-        benchmark::DoNotOptimize(panel.GetSurface()->GetPixel(10, 10));
+        benchmark::DoNotOptimize(surface.GetPixel(10, 10));
     }
     state.SetItemsProcessed(state.iterations() * kColumns * kRows);
 }
 BENCHMARK(BM_MixedPanelDirectQPainter)->Unit(benchmark::kMicrosecond);
+
+// The very painter calls the panel's redraw makes, recorded once and played
+// straight onto a surface of the same size on this thread: the same
+// primitives in QPainter's own hands, its thread-pool split and all.
+void BM_MixedPanelSamePrimitivesQPainter(benchmark::State& state)
+{
+    CMixedPanel panel;
+    const CRectangle whole(0, 0, kWidth, kHeight);
+    panel.GetSurface()->GetPixel(0, 0); // the first drawing, done
+    panel.RedrawRect(whole, true, true);
+    CRasterQueue recorded = panel.GetSurface()->GetImpl().queue;
+    panel.GetSurface()->GetPixel(0, 0);
+    CSurface surface(kWidth, kHeight);
+    QImage& image = surface.GetImpl().image;
+    for (auto _ : state) {
+        recorded.PlayHere(image);
+        benchmark::DoNotOptimize(surface.GetPixel(10, 10));
+    }
+    state.SetItemsProcessed(state.iterations() * kColumns * kRows);
+}
+BENCHMARK(BM_MixedPanelSamePrimitivesQPainter)->Unit(benchmark::kMicrosecond);
 
 CRectangle FirstFaderRect(CMixedPanel& panel)
 {

@@ -11,6 +11,7 @@
 
 #include "core/codec/DpiScale.h"
 #include "core/system/Core.h"
+#include "platform/Surface.h"
 #include "core/system/Rack.h"
 #include "shell/SysMonPanel.h"
 #include "tests/support/TestDevice.h"
@@ -80,6 +81,8 @@ void BM_MonitorMeterUpdate(benchmark::State& state)
         system.metered->meterLevel = level;
         level = (level + 7) % 101;
         system.monitor->UpdateDeviceTile(system.metered, false);
+        // Reading the surface finishes the drawing, as showing it does.
+        benchmark::DoNotOptimize(system.monitor->GetSurface()->GetPixel(0, 0));
     }
 }
 BENCHMARK(BM_MonitorMeterUpdate)->Unit(benchmark::kMicrosecond);
@@ -88,8 +91,10 @@ void BM_MonitorFullRedraw(benchmark::State& state)
 {
     SMonitoredSystem system;
     const CRectangle all(0, 0, kWidth, kHeight);
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(system.monitor->RedrawRect(all, true, true));
+        benchmark::DoNotOptimize(system.monitor->GetSurface()->GetPixel(0, 0));
+    }
 }
 BENCHMARK(BM_MonitorFullRedraw)->Unit(benchmark::kMicrosecond);
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/QtDrawing.h"
@@ -136,6 +137,41 @@ QString TrimmedText(const QString& text, const QFontMetricsF& metrics, const CSt
     return lines.join(QLatin1Char('\n'));
 }
 
+// Far more than a full redraw of a busy panel queues.
+constexpr std::size_t kMaxQueued = 1 << 15;
+
+// The pixels a shape can touch once transformed, with a pixel to spare for
+// smoothing; null (anywhere) when it is too far out to say.
+QRect Reach(const QTransform& transform, const QRectF& bounds, double margin)
+{
+    const QRectF r = transform.mapRect(bounds.normalized().adjusted(-margin, -margin, margin, margin));
+    constexpr double kLimit = 1 << 24;
+    if (!(r.left() > -kLimit && r.top() > -kLimit && r.right() < kLimit && r.bottom() < kLimit))
+        return {};
+    return r.toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+QRectF Bounds(const CRasterQueue::Figure& figure)
+{
+    using Shape = CRasterQueue::Shape;
+    switch (figure.shape) {
+    case Shape::Rect:
+    case Shape::Ellipse:
+    case Shape::Arc: return figure.rect;
+    case Shape::Path: return figure.path.controlPointRect();
+    default: break;
+    }
+    const std::span<const QPointF> points = figure.Points();
+    double left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+    for (const QPointF& p : points) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
 const QImage& ReferenceDevice()
 {
     static const QImage reference = [] {
@@ -149,13 +185,9 @@ const QImage& ReferenceDevice()
 } // namespace
 
 struct CGraphics::Impl {
-    enum class Mode { Unknown, Vector, Pixel, Device };
-
-    QImage* image = nullptr;
-    QPainter painter;
+    CSurface::Impl* surface = nullptr;
     bool active = false;
     QTransform user;
-    Mode mode = Mode::Unknown;
     SmoothingMode smoothing = SmoothingMode::Default;
     TextRenderingHint textHint = TextRenderingHint::SystemDefault;
     bool hasDeviceClip = false;
@@ -163,6 +195,8 @@ struct CGraphics::Impl {
     // Null: no graphics clip. Rectangles are held in pixels, paths in
     // untransformed drawing coordinates.
     std::shared_ptr<const ClipImpl> clip;
+    // The clip as the queued operations get it.
+    std::shared_ptr<const CRasterQueue::ClipState> clipState;
 
     bool Smoothing() const { return smoothing == SmoothingMode::HighQuality || smoothing == SmoothingMode::AntiAlias; }
 
@@ -170,28 +204,81 @@ struct CGraphics::Impl {
     // were on whole numbers when it does not; the half-pixel shift gives the
     // drawing model in both.
     QTransform Shift() const { return Smoothing() ? QTransform::fromTranslate(0.5, 0.5) : QTransform(); }
-
-    void UseVector()
-    {
-        if (mode != Mode::Vector) {
-            painter.setWorldTransform(user * Shift());
-            mode = Mode::Vector;
-        }
-    }
+    QTransform Vector() const { return user * Shift(); }
     // Images and text: whole pixels.
-    void UsePixel()
+    const QTransform& Pixel() const { return user; }
+
+    // The last pens and solid brushes made, handed out again while asked for
+    // alike: Qt sets a pen or brush up again only when it is another object.
+    struct PenEntry {
+        uint32_t colour;
+        double width;
+        LineCap cap;
+        LineJoin join;
+        QPen pen;
+    };
+    std::array<PenEntry, 4> pens{};
+    size_t penCount = 0;
+    size_t nextPen = 0;
+    std::array<std::pair<uint32_t, QBrush>, 4> brushes{};
+    size_t brushCount = 0;
+    size_t nextBrush = 0;
+
+    const QPen& PenFor(const CPen& pen, double width)
     {
-        if (mode != Mode::Pixel) {
-            painter.setWorldTransform(user);
-            mode = Mode::Pixel;
+        for (size_t i = 0; i < penCount; ++i) {
+            const PenEntry& e = pens[i];
+            if (e.colour == pen.colour && e.width == width && e.cap == pen.cap && e.join == pen.join)
+                return e.pen;
         }
+        PenEntry& e = pens[nextPen];
+        e = {pen.colour, width, pen.cap, pen.join, ToQtPen(pen, width)};
+        nextPen = (nextPen + 1) % pens.size();
+        penCount = std::max(penCount, nextPen == 0 ? pens.size() : nextPen);
+        return e.pen;
     }
-    void UseDevice()
+
+    QBrush BrushFor(const CBrush& brush)
     {
-        if (mode != Mode::Device) {
-            painter.setWorldTransform(QTransform());
-            mode = Mode::Device;
+        if (brush.GetKind() != CBrush::Kind::Solid) {
+            QBrush b = platform::ToQtBrush(brush);
+            // Hard edges need no shift, but Qt samples the brush at pixel
+            // centres on halves all the same.
+            if (b.style() != Qt::NoBrush && !Smoothing())
+                b.setTransform(b.transform() * QTransform::fromTranslate(0.5, 0.5));
+            return b;
         }
+        const uint32_t colour = brush.GetSolidColour();
+        for (size_t i = 0; i < brushCount; ++i)
+            if (brushes[i].first == colour)
+                return brushes[i].second;
+        auto& e = brushes[nextBrush];
+        e = {colour, platform::ToQtBrush(brush)};
+        nextBrush = (nextBrush + 1) % brushes.size();
+        brushCount = std::max(brushCount, nextBrush == 0 ? brushes.size() : nextBrush);
+        return e.second;
+    }
+
+    void Queue(const QTransform& transform, const QRect& reach, CRasterQueue::What&& what)
+    {
+        QueueClipped(clipState, transform, reach, std::move(what));
+    }
+
+    // What the clip leaves nothing of is not queued at all, and the rest
+    // reaches no further than the clip.
+    void QueueClipped(const std::shared_ptr<const CRasterQueue::ClipState>& state, const QTransform& transform,
+                      QRect reach, CRasterQueue::What&& what)
+    {
+        if (state->bounds) {
+            reach = reach.isNull() ? *state->bounds : reach.intersected(*state->bounds);
+            if (reach.isEmpty())
+                return;
+        }
+        surface->queue.Add(state, transform, Smoothing(), reach, std::move(what));
+        // A surface drawn on and never shown (a hidden panel's meters) would
+        // otherwise keep its drawing for ever.
+        if (surface->queue.Size() >= kMaxQueued)
+            surface->Drawn();
     }
 
     std::shared_ptr<const ClipImpl> MapClip(const CRectF& rect) const
@@ -235,76 +322,102 @@ struct CGraphics::Impl {
         ApplyClip();
     }
 
-    void ApplyClip()
+    std::shared_ptr<const CRasterQueue::ClipState> MakeClipState(std::shared_ptr<const ClipImpl> graphicsClip) const
     {
-        if (!active)
-            return;
-        if (!clip && !hasDeviceClip) {
-            painter.setClipping(false);
-        } else if (!clip || clip->kind == ClipImpl::Kind::Rect) {
-            UseDevice();
-            QRect r = clip ? clip->rect : deviceClip;
-            if (clip && hasDeviceClip)
-                r = r.intersected(deviceClip);
-            painter.setClipRect(r.isValid() ? r : QRect());
-        } else {
-            painter.setWorldTransform(Shift());
-            mode = Mode::Unknown;
-            painter.setClipPath(clip->path);
-            if (hasDeviceClip) {
-                UseDevice();
-                painter.setClipRect(deviceClip, Qt::IntersectClip);
-            }
+        auto state = std::make_shared<CRasterQueue::ClipState>();
+        state->clip = std::move(graphicsClip);
+        state->hasDeviceClip = hasDeviceClip;
+        state->deviceClip = deviceClip;
+        state->shift = Shift();
+        state->antialias = Smoothing();
+        if (hasDeviceClip)
+            state->bounds = deviceClip;
+        if (state->clip) {
+            // A path clip with a pixel to spare for smoothing and the shift.
+            const QRect own = state->clip->kind == ClipImpl::Kind::Rect
+                                  ? state->clip->rect
+                                  : state->clip->path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+            state->bounds = state->bounds ? state->bounds->intersected(own) : own;
         }
+        return state;
     }
 
-    void Fill(const QPainterPath& path, const CBrush& brush)
+    void ApplyClip() { clipState = MakeClipState(clip); }
+
+    void Fill(CRasterQueue::Figure&& figure, const CBrush& brush)
     {
-        QBrush b = platform::ToQtBrush(brush);
-        if (b.style() == Qt::NoBrush)
+        figure.brush = BrushFor(brush);
+        if (figure.brush->style() == Qt::NoBrush)
             return;
-        // Hard edges need no shift, but Qt samples the brush at pixel
-        // centres on halves all the same.
-        if (!Smoothing() && brush.GetKind() != CBrush::Kind::Solid)
-            b.setTransform(b.transform() * QTransform::fromTranslate(0.5, 0.5));
-        UseVector();
-        painter.fillPath(path, b);
+        const QTransform transform = Vector();
+        const QRect reach = Reach(transform, Bounds(figure), 0.0);
+        Queue(transform, reach, std::move(figure));
     }
 
     // Inset strokes: a stroke twice as wide, cut by the shape itself, is
     // exactly the inner half.
-    void Stroke(const QPainterPath& path, const CPen& pen, bool closedShape)
+    void Stroke(CRasterQueue::Figure&& figure, const CPen& pen, bool closedShape)
     {
-        UseVector();
         const double width = PenWidth(pen);
-        if (pen.alignment == PenAlignment::Inset && closedShape && width > 0.0) {
-            painter.setClipPath(path, Qt::IntersectClip);
-            painter.strokePath(path, ToQtPen(pen, 2.0 * width));
-            ApplyClip();
-            return;
-        }
-        painter.strokePath(path, ToQtPen(pen, width));
+        figure.stroke = true;
+        figure.cutByShape = pen.alignment == PenAlignment::Inset && closedShape && width > 0.0;
+        figure.pen = PenFor(pen, figure.cutByShape ? 2.0 * width : width);
+        const QTransform transform = Vector();
+        // Joins and caps reach out by at most the width.
+        const QRect reach = Reach(transform, Bounds(figure), 2.0 * std::max(figure.pen->widthF(), 1.0));
+        Queue(transform, reach, std::move(figure));
     }
 };
 
-CGraphics::CGraphics(CSurface& surface) : m_impl(std::make_unique<Impl>())
+namespace {
+
+using Shape = CRasterQueue::Shape;
+
+CRasterQueue::Figure Figure(Shape shape, const CRectF& rect = {})
 {
-    QImage& image = surface.GetImpl().image;
-    if (image.isNull())
-        return;
-    m_impl->image = &image;
-    m_impl->active = m_impl->painter.begin(&image);
-    if (m_impl->active) {
-        m_impl->painter.setRenderHint(QPainter::Antialiasing, false);
-        m_impl->painter.setRenderHint(QPainter::TextAntialiasing, true);
-    }
+    CRasterQueue::Figure f;
+    f.shape = shape;
+    f.rect = ToQt(rect);
+    return f;
 }
 
-CGraphics::~CGraphics()
+CRasterQueue::Figure Figure(Shape shape, std::span<const CPointF> points)
 {
-    if (m_impl->active)
-        m_impl->painter.end();
+    CRasterQueue::Figure f;
+    f.shape = shape;
+    std::array<QPointF, 4> few;
+    std::vector<QPointF> many;
+    std::span<QPointF> to(few.data(), points.size());
+    if (points.size() > few.size()) {
+        many.resize(points.size());
+        to = many;
+    }
+    std::transform(points.begin(), points.end(), to.begin(), [](CPointF p) { return ToQt(p); });
+    f.SetPoints(to);
+    return f;
 }
+
+CRasterQueue::Figure Figure(const QPainterPath& path)
+{
+    CRasterQueue::Figure f;
+    f.shape = Shape::Path;
+    f.path = path;
+    return f;
+}
+
+} // namespace
+
+CGraphics::CGraphics(CSurface& surface) : m_impl(std::make_unique<Impl>())
+{
+    CSurface::Impl& target = surface.GetImpl();
+    if (target.image.isNull())
+        return;
+    m_impl->surface = &target;
+    m_impl->active = true;
+    m_impl->ApplyClip();
+}
+
+CGraphics::~CGraphics() = default;
 
 bool CGraphics::IsValid() const
 {
@@ -313,12 +426,12 @@ bool CGraphics::IsValid() const
 
 int CGraphics::GetWidth() const
 {
-    return m_impl->image ? m_impl->image->width() : 0;
+    return m_impl->surface ? m_impl->surface->image.width() : 0;
 }
 
 int CGraphics::GetHeight() const
 {
-    return m_impl->image ? m_impl->image->height() : 0;
+    return m_impl->surface ? m_impl->surface->image.height() : 0;
 }
 
 void CGraphics::SetSmoothingMode(SmoothingMode mode)
@@ -327,8 +440,7 @@ void CGraphics::SetSmoothingMode(SmoothingMode mode)
     m_impl->smoothing = mode;
     if (!m_impl->active || before == m_impl->Smoothing())
         return;
-    m_impl->painter.setRenderHint(QPainter::Antialiasing, m_impl->Smoothing());
-    m_impl->mode = Impl::Mode::Unknown;
+    // A path clip is rasterized again under the new mode.
     if (m_impl->clip && m_impl->clip->kind == ClipImpl::Kind::Path)
         m_impl->ApplyClip();
 }
@@ -411,7 +523,6 @@ void CGraphics::TranslateTransform(float dx, float dy)
 {
     if (Finite(dx) && Finite(dy)) {
         m_impl->user = QTransform::fromTranslate(dx, dy) * m_impl->user;
-        m_impl->mode = Impl::Mode::Unknown;
     }
 }
 
@@ -419,51 +530,39 @@ void CGraphics::RotateTransform(float degrees)
 {
     if (Finite(degrees)) {
         m_impl->user = QTransform().rotate(degrees) * m_impl->user;
-        m_impl->mode = Impl::Mode::Unknown;
     }
 }
 
 void CGraphics::ResetTransform()
 {
     m_impl->user.reset();
-    m_impl->mode = Impl::Mode::Unknown;
 }
 
 void CGraphics::FillRectangle(const CBrush& brush, const CRectF& rect)
 {
-    if (!m_impl->active || !Finite(rect) || rect.IsEmptyArea())
-        return;
-    QPainterPath path;
-    path.addRect(ToQt(rect));
-    m_impl->Fill(path, brush);
+    if (m_impl->active && Finite(rect) && !rect.IsEmptyArea())
+        m_impl->Fill(Figure(Shape::Rect, rect), brush);
 }
 
 void CGraphics::FillEllipse(const CBrush& brush, const CRectF& bounds)
 {
-    if (!m_impl->active || !Finite(bounds) || bounds.IsEmptyArea())
-        return;
-    QPainterPath path;
-    path.addEllipse(ToQt(bounds));
-    m_impl->Fill(path, brush);
+    if (m_impl->active && Finite(bounds) && !bounds.IsEmptyArea())
+        m_impl->Fill(Figure(Shape::Ellipse, bounds), brush);
 }
 
 void CGraphics::FillPolygon(const CBrush& brush, std::span<const CPointF> points, FillMode mode)
 {
     if (!m_impl->active || points.size() < 3 || !Finite(points))
         return;
-    QPainterPath path;
-    path.setFillRule(mode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
-    path.moveTo(ToQt(points[0]));
-    for (size_t i = 1; i < points.size(); ++i)
-        path.lineTo(ToQt(points[i]));
-    path.closeSubpath();
-    m_impl->Fill(path, brush);
+    CRasterQueue::Figure figure = Figure(Shape::Polygon, points);
+    figure.fillRule = mode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill;
+    m_impl->Fill(std::move(figure), brush);
 }
 
 void CGraphics::FillPath(const CBrush& brush, const CGraphicsPath& path)
 {
     if (m_impl->active && !path.IsEmpty())
-        m_impl->Fill(path.GetImpl().path, brush);
+        m_impl->Fill(Figure(path.GetImpl().path), brush);
 }
 
 void CGraphics::DrawLine(const CPen& pen, CPointF from, CPointF to)
@@ -474,70 +573,49 @@ void CGraphics::DrawLine(const CPen& pen, CPointF from, CPointF to)
 
 void CGraphics::DrawLines(const CPen& pen, std::span<const CPointF> points)
 {
-    if (!m_impl->active || points.size() < 2 || !Finite(points))
-        return;
-    QPainterPath path;
-    path.moveTo(ToQt(points[0]));
-    for (size_t i = 1; i < points.size(); ++i)
-        path.lineTo(ToQt(points[i]));
-    m_impl->Stroke(path, pen, false);
+    if (m_impl->active && points.size() >= 2 && Finite(points))
+        m_impl->Stroke(Figure(Shape::Polyline, points), pen, false);
 }
 
 void CGraphics::DrawRectangle(const CPen& pen, const CRectF& rect)
 {
-    if (!m_impl->active || !Finite(rect) || rect.width < 0.0f || rect.height < 0.0f)
-        return;
-    QPainterPath path;
-    path.addRect(ToQt(rect));
-    m_impl->Stroke(path, pen, true);
+    if (m_impl->active && Finite(rect) && rect.width >= 0.0f && rect.height >= 0.0f)
+        m_impl->Stroke(Figure(Shape::Rect, rect), pen, true);
 }
 
 void CGraphics::DrawEllipse(const CPen& pen, const CRectF& bounds)
 {
-    if (!m_impl->active || !Finite(bounds) || bounds.width < 0.0f || bounds.height < 0.0f)
-        return;
-    QPainterPath path;
-    path.addEllipse(ToQt(bounds));
-    m_impl->Stroke(path, pen, true);
+    if (m_impl->active && Finite(bounds) && bounds.width >= 0.0f && bounds.height >= 0.0f)
+        m_impl->Stroke(Figure(Shape::Ellipse, bounds), pen, true);
 }
 
 void CGraphics::DrawArc(const CPen& pen, const CRectF& bounds, float startAngle, float sweepAngle)
 {
     if (!m_impl->active)
         return;
-    CGraphicsPath arc;
-    arc.AddArc(bounds, startAngle, sweepAngle);
-    if (!arc.IsEmpty())
-        m_impl->Stroke(arc.GetImpl().path, pen, false);
+    CRasterQueue::Figure figure = Figure(Shape::Arc, bounds);
+    figure.startAngle = startAngle;
+    figure.sweepAngle = sweepAngle;
+    m_impl->Stroke(std::move(figure), pen, false);
 }
 
 void CGraphics::DrawBezier(const CPen& pen, CPointF p1, CPointF c1, CPointF c2, CPointF p2)
 {
     const CPointF points[] = {p1, c1, c2, p2};
-    if (!m_impl->active || !Finite(points))
-        return;
-    QPainterPath path;
-    path.moveTo(ToQt(p1));
-    path.cubicTo(ToQt(c1), ToQt(c2), ToQt(p2));
-    m_impl->Stroke(path, pen, false);
+    if (m_impl->active && Finite(points))
+        m_impl->Stroke(Figure(Shape::Bezier, points), pen, false);
 }
 
 void CGraphics::DrawPolygon(const CPen& pen, std::span<const CPointF> points)
 {
-    if (!m_impl->active || points.size() < 2 || !Finite(points))
-        return;
-    QPainterPath path;
-    path.moveTo(ToQt(points[0]));
-    for (size_t i = 1; i < points.size(); ++i)
-        path.lineTo(ToQt(points[i]));
-    path.closeSubpath();
-    m_impl->Stroke(path, pen, true);
+    if (m_impl->active && points.size() >= 2 && Finite(points))
+        m_impl->Stroke(Figure(Shape::Polygon, points), pen, true);
 }
 
 void CGraphics::DrawPath(const CPen& pen, const CGraphicsPath& path)
 {
     if (m_impl->active && !path.IsEmpty())
-        m_impl->Stroke(path.GetImpl().path, pen, !path.GetImpl().HasOpenFigure());
+        m_impl->Stroke(Figure(path.GetImpl().path), pen, !path.GetImpl().HasOpenFigure());
 }
 
 void CGraphics::DrawString(const std::string& text, const CFontHandle& font, const CRectF& layout,
@@ -556,13 +634,11 @@ void CGraphics::DrawString(const std::string& text, const CFontHandle& font, con
     const TextLayout l = MakeLayout(layout, format);
     QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     if (IsEllipsis(format.trimming))
-        shown = TrimmedText(shown, QFontMetricsF(qtFont, m_impl->image), format, l.rect.width());
-    QPainter& p = m_impl->painter;
-    m_impl->UsePixel();
-    p.setFont(qtFont);
-    p.setPen(QPen(qtBrush, 0.0));
-    p.setRenderHint(QPainter::TextAntialiasing, !singleBit);
-    p.drawText(l.rect, l.flags, shown);
+        shown = TrimmedText(shown, QFontMetricsF(qtFont, &m_impl->surface->image), format, l.rect.width());
+    // Text left unclipped can reach anywhere.
+    const QRect reach = (l.flags & Qt::TextDontClip) || l.rect.isEmpty() ? QRect() : Reach(m_impl->Pixel(), l.rect, 1.0);
+    m_impl->Queue(m_impl->Pixel(), reach, CRasterQueue::Text{l.rect, l.flags, std::move(shown), std::move(qtFont), qtBrush,
+                                                      !singleBit});
 }
 
 CRectF CGraphics::MeasureString(const std::string& text, const CFontHandle& font, const CRectF& layout,
@@ -584,12 +660,7 @@ void CGraphics::DrawImage(const CBitmapHandle& bitmap, const CRectF& dest, const
     if (!m_impl->active || image.isNull() || !Finite(dest) || !Finite(source) || !Finite(alpha) ||
         dest.IsEmptyArea() || source.IsEmptyArea() || alpha <= 0.0f)
         return;
-    QPainter& p = m_impl->painter;
-    m_impl->UsePixel();
-    p.setOpacity(std::min(alpha, 1.0f));
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.drawImage(ToQt(dest), image, ToQt(source));
-    p.setOpacity(1.0);
+    m_impl->Queue(m_impl->Pixel(), Reach(m_impl->Pixel(), ToQt(dest), 1.0), CRasterQueue::Image{ToQt(dest), image, ToQt(source), std::min(alpha, 1.0f)});
 }
 
 void CGraphics::DrawImage(const CBitmapHandle& bitmap, const CRectF& dest, float alpha)
@@ -608,17 +679,17 @@ void CGraphics::CopySurface(const CSurface& source, int srcX, int srcY, int widt
     if (area.isEmpty())
         return;
     const QPoint to(destX + (area.x() - srcX), destY + (area.y() - srcY));
-    // A block copy ignores the graphics clip; the device clip still holds.
-    auto saved = std::move(m_impl->clip);
-    m_impl->clip.reset();
-    m_impl->ApplyClip();
-    QPainter& p = m_impl->painter;
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    if (&from == m_impl->image)
-        p.drawImage(to, from.copy(area));
-    else
-        p.drawImage(to, from, area);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    m_impl->clip = std::move(saved);
-    m_impl->ApplyClip();
+    // Another surface's pixels are copied out now, as they stand: a share of
+    // its image would be painted over by the painter that surface keeps.
+    const CSurface::Impl& sourceImpl = source.GetImpl();
+    QImage pixels;
+    QRect piece = area;
+    if (&sourceImpl != m_impl->surface) {
+        pixels = sourceImpl.Drawn().copy(area);
+        piece = QRect(QPoint(), area.size());
+    }
+    // A block copy ignores the graphics clip and the transformation; the
+    // device clip still holds.
+    m_impl->QueueClipped(m_impl->MakeClipState(nullptr), QTransform(), QRect(to, area.size()).adjusted(-1, -1, 1, 1),
+                         CRasterQueue::Copy{to, std::move(pixels), piece});
 }

@@ -7,7 +7,7 @@
 
 void CPaintTarget::CopyFromSurface(const CSurface& source, int srcX, int srcY, const CWindowRect& dest)
 {
-    const QImage& image = source.GetImpl().image;
+    const QImage& image = source.GetImpl().Drawn();
     if (image.isNull() || dest.IsEmpty())
         return;
     const QRect from = QRect(srcX, srcY, dest.Width(), dest.Height()) & image.rect();

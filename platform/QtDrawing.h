@@ -13,10 +13,21 @@
 #include "platform/ClipRegion.h"
 #include "platform/FontHandle.h"
 #include "platform/GraphicsPath.h"
+#include "platform/RasterQueue.h"
 #include "platform/Surface.h"
 
 struct CSurface::Impl {
-    QImage image; // premultiplied ARGB32, 96 dots per inch
+    // Premultiplied ARGB32, 96 dots per inch. What graphics drew may still be
+    // queued: read the pixels through Drawn(). Reading finishes the drawing,
+    // so both are mutable.
+    mutable QImage image;
+    mutable CRasterQueue queue;
+
+    const QImage& Drawn() const
+    {
+        queue.Flush(image);
+        return image;
+    }
 };
 
 struct CBitmapHandle::Impl {

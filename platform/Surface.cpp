@@ -40,5 +40,5 @@ uint32_t CSurface::GetPixel(int x, int y) const
 {
     if (!m_impl->image.valid(x, y))
         return 0;
-    return qUnpremultiply(m_impl->image.pixel(x, y));
+    return qUnpremultiply(m_impl->Drawn().pixel(x, y));
 }

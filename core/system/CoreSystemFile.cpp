@@ -88,7 +88,8 @@ bool CCore::OpenSystemFile(const CString& path)
     if (result) {
         m_model.SetPath(path);
         // A wall panel's entries that name another device by its MAC take
-        // that device's model code. Each MAC is read once, not once a pair.
+        // that device's model code; only wall panels have such entries. Each
+        // MAC is read once, not once a pair.
         struct SIdentity {
             int32_t id;
             CMacAddress mac;
@@ -100,6 +101,9 @@ bool CCore::OpenSystemFile(const CString& path)
             identities.push_back({device->GetId(), device->GetMac(), device->GetModelCode()});
         for (std::size_t i = 0; i < identities.size(); ++i) {
             CDevice& device = *GetDevices()[i];
+            const SFamilyDescriptor* family = FindFamilyOf(device);
+            if (!family || !family->isWallPanel)
+                continue;
             for (std::size_t j = 0; j < identities.size(); ++j) {
                 if (j != i)
                     device.SetRemoteItemDeviceModel(identities[j].id, identities[j].mac, identities[j].modelCode);

@@ -277,22 +277,49 @@ void CDeviceConnection::JoinIdleGrid()
 {
     if (!m_tickTimer)
         return;
+    const CIdleTickGrid::TimePoint notBefore = IdleWorkFrom();
+    // Back from the grid's tick with no other wait started since: nothing to
+    // cancel, and the grid's tick is still the right one.
+    if (!m_onIdleGrid && m_gridSerial != 0 && m_gridSerial == m_tickSerial && m_idleGrid->Rejoin(this, notBefore)) {
+        m_onIdleGrid = true;
+        return;
+    }
     CancelTick();
     const uint64_t serial = m_tickSerial;
-    m_idleGrid->Join(this, Guarded([this, serial] {
-        if (serial != m_tickSerial)
-            return;
-        m_onIdleGrid = false; // the grid let go of it
-        OnTick(error_code());
-    }));
+    m_idleGrid->Join(this,
+                     Guarded([this, serial] {
+                         if (serial != m_tickSerial)
+                             return;
+                         m_onIdleGrid = false; // not due until it joins again
+                         OnTick(error_code());
+                     }),
+                     notBefore);
+    m_gridSerial = serial;
     m_onIdleGrid = true;
+}
+
+// An idle tick only sends a keep-alive once the silence passes its step, and
+// until then nothing but time changes that: a reply only puts it off, what is
+// queued wakes the connection at once, and an end leaves the grid. The grid
+// need not tick the connection before.
+std::chrono::steady_clock::time_point CDeviceConnection::IdleWorkFrom() const
+{
+    if (m_keepAliveSuspended || !m_queue.IsEmpty() || m_device.GetUsbHandle() != 0)
+        return {};
+    const int64_t step = static_cast<int64_t>(m_retryCount + 1) * m_timings.keepAliveStepMs;
+    const int64_t silence = (Now() - m_lastReceiveTime).total_milliseconds();
+    // A millisecond short, for the silence's whole milliseconds.
+    if (silence < 0 || silence + 1 >= step)
+        return {};
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(step - silence - 1);
 }
 
 void CDeviceConnection::LeaveIdleGrid()
 {
-    if (!m_onIdleGrid)
+    if (!m_onIdleGrid && m_gridSerial == 0)
         return;
     m_onIdleGrid = false;
+    m_gridSerial = 0;
     m_idleGrid->Leave(this);
 }
 

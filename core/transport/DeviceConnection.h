@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -82,6 +83,8 @@ private:
     // wait, and arming that timer leaves the grid.
     void JoinIdleGrid();
     void LeaveIdleGrid();
+    // When an idle tick can first have something to do.
+    std::chrono::steady_clock::time_point IdleWorkFrom() const;
     // Something was queued while the connection sat idle on the grid.
     void OnQueued();
     void ProcessQueue();
@@ -116,6 +119,10 @@ private:
     // On the grid: nothing pending, nothing queued at the last tick, and no
     // wait on the tick timer.
     bool m_onIdleGrid = false;
+    // The tick serial the grid holds this connection's tick under, 0 for
+    // none: ticked by the grid and idle again, it is due again without a new
+    // tick of its own.
+    uint64_t m_gridSerial = 0;
     // A wake-up for what was queued is on its way to the I/O thread.
     bool m_queuedWakePosted = false;
     std::vector<uint8_t> m_receiveBuffer = std::vector<uint8_t>(kReceiveBufferSize);

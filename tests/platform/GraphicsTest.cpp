@@ -1,7 +1,11 @@
 #include "GuiTest.h"
 #include "platform/Graphics.h"
 
+#include <QThreadPool>
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <semaphore>
 #include <gtest/gtest.h>
 
 namespace {
@@ -344,4 +348,124 @@ TEST_F(GraphicsText, StringIsClippedToItsLayoutUnlessAskedNotTo)
     const CRectF box = g.MeasureString("Wide text", font, {0, 0, 300, 40}, format);
     EXPECT_GT(box.width, 40.0f);
     EXPECT_LT(box.height, 40.0f);
+}
+
+namespace {
+
+// Many small and a few sweeping operations of every kind. Read after each
+// cell, the surface gets them in small batches that need no other thread.
+void DrawBusyScene(CGraphics& g, const CBitmapHandle& image, const CSurface& other, const CFontHandle& font,
+                   const CSurface* readEachCell)
+{
+    constexpr int kCell = 24;
+    CStringFormat centred;
+    centred.alignment = StringAlignment::Center;
+    centred.lineAlignment = StringAlignment::Center;
+    centred.noWrap = true;
+    for (int y = 0; y < 480; y += kCell)
+        for (int x = 0; x < 480; x += kCell) {
+            const float fx = static_cast<float>(x);
+            const float fy = static_cast<float>(y);
+            const int i = x / kCell + y / kCell * 20;
+            g.SetSmoothingMode(i % 3 ? SmoothingMode::AntiAlias : SmoothingMode::None);
+            CBrush gradient = CBrush::LinearGradient(CRectF(fx, fy, 20, 20), 0xFF2080FFu, 0xFF102040u,
+                                                     LinearGradientMode::Vertical);
+            CGraphicsPath round;
+            round.AddArc(fx + 1, fy + 1, 8, 8, 180, 90);
+            round.AddArc(fx + 13, fy + 1, 8, 8, 270, 90);
+            round.AddArc(fx + 13, fy + 13, 8, 8, 0, 90);
+            round.AddArc(fx + 1, fy + 13, 8, 8, 90, 90);
+            round.CloseFigure();
+            g.FillPath(gradient, round);
+            CPen inset(0x80FFFFFFu, 2);
+            inset.alignment = PenAlignment::Inset;
+            g.DrawPath(inset, round);
+            if (i % 4 == 0) {
+                g.SetClip(round);
+                g.FillEllipse(CBrush(0xC0FF8000u), {fx + 4, fy - 4, 20, 20});
+                g.ResetClip();
+            }
+            CPen wide(0xFF00C000u, 3);
+            wide.cap = LineCap::Round;
+            g.DrawArc(wide, {fx + 4, fy + 4, 16, 16}, 135, 270);
+            g.DrawLine(CPen(0xFFFFFFFFu, 1), fx + 12, fy + 12, fx + 12 + 10 * std::sin(i * 0.3f),
+                       fy + 12 - 10 * std::cos(i * 0.3f));
+            const CPointF tri[] = {{fx + 2, fy + 22}, {fx + 8, fy + 16}, {fx + 14, fy + 22}};
+            g.FillPolygon(CBrush(0x804000FFu), tri);
+            g.DrawBezier(CPen(0xFFFF00FFu, 1), {fx, fy + 20}, {fx + 8, fy}, {fx + 16, fy + 24}, {fx + 24, fy + 4});
+            if (i % 5 == 0) {
+                g.TranslateTransform(fx + 12, fy + 12);
+                g.RotateTransform(static_cast<float>(i * 7));
+                g.DrawImage(image, {-6, -6, 12, 12}, 0.7f);
+                g.DrawRectangle(CPen(0xFF000000u, 1), {-8, -8, 16, 16});
+                g.ResetTransform();
+            }
+            if (i % 7 == 0)
+                g.DrawString(std::to_string(i), font, {fx, fy, 24, 24}, centred, CBrush(0xFFFFFF00u));
+            if (readEachCell)
+                readEachCell->GetPixel(x, y);
+        }
+    // Sweeping ones, across every band.
+    g.SetSmoothingMode(SmoothingMode::AntiAlias);
+    g.SetDeviceClip(10, 10, 470, 470);
+    g.DrawEllipse(CPen(0xFFFF0000u, 5), {20, 20, 440, 440});
+    g.DrawLine(CPen(0xFF00FFFFu, 2), 0, 0, 480, 480);
+    g.FillRectangle(CBrush(0x40FFFFFFu), {100.5f, 3.25f, 50, 470});
+    g.CopySurface(other, 0, 0, 60, 300, 400, 90);
+    CStringFormat loose;
+    loose.noClip = true;
+    g.DrawString("Unclipped text across the panel", font, {30, 235, 0, 0}, loose, CBrush(0xFFFFFFFFu));
+    g.ResetDeviceClip();
+}
+
+} // namespace
+
+// A redraw's pixels do not depend on how it was batched or where it ran: one
+// batch shared out over bands of rows on other threads, and the same drawing
+// in small batches from a thread of that pool, which plays them where they
+// stand, come out the same.
+TEST_F(GraphicsText, ARedrawSharedOutInBandsMatchesOneDrawnInSmallBatches)
+{
+    const CFontHandle font = CFontHandle::Create("Oxygen", 11.0f, FontStyleRegular);
+    ASSERT_TRUE(font.IsValid());
+    const std::string path = TempFilePath("band.png");
+    ASSERT_TRUE(WriteSolidPng(path, 6, 6, 0xFF20C040u));
+    const CBitmapHandle image = CBitmapHandle::FromFile(path);
+    std::remove(path.c_str());
+    ASSERT_FALSE(image.IsNull());
+    CSurface other(60, 300);
+    {
+        CGraphics o(other);
+        o.FillRectangle(CBrush::LinearGradient(CRectF(0, 0, 60, 300), 0x80FF0000u, 0xFF0000FFu,
+                                               LinearGradientMode::Vertical),
+                        {0, 0, 60, 300});
+    }
+
+    CSurface whole(480, 480);
+    CSurface banded(480, 480);
+    // Handed over in terms the thread checker sees, unlike Qt's own.
+    static std::atomic<bool> ready{false};
+    std::binary_semaphore done{0};
+    std::function<void()> task = [&] {
+        (void)ready.load(std::memory_order_acquire);
+        CGraphics w(whole);
+        DrawBusyScene(w, image, other, font, &whole);
+        whole.GetPixel(0, 0);
+        done.release();
+    };
+    ready.store(true, std::memory_order_release);
+    QThreadPool::globalInstance()->start(std::move(task));
+    done.acquire();
+    {
+        CGraphics b(banded);
+        DrawBusyScene(b, image, other, font, nullptr);
+    }
+    int differing = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 480; ++x)
+            if (whole.GetPixel(x, y) != banded.GetPixel(x, y) && ++differing <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << whole.GetPixel(x, y) << " against "
+                              << banded.GetPixel(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_FALSE(FindInk(banded, 0u).IsEmpty());
 }

@@ -202,14 +202,9 @@ TEST_F(SystemFile, SystemFileReadsVersion4AndWritesItBackByteForByte)
     EXPECT_EQ(snapshot.GetBlobs()[0]->deviceId, 1);
     EXPECT_EQ(snapshot.GetBlobs()[0]->data, Hex({0x0A, 0x0B, 0x0C}));
 
-    // Each device hears of the other's model, by the other's id and MAC.
-    const auto& left = Device(1)->remoteItemModels;
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0].deviceId, 2);
-    EXPECT_EQ(left[0].modelCode, 302);
-    EXPECT_TRUE(left[0].mac.IsZero());
-    ASSERT_EQ(Device(2)->remoteItemModels.size(), 1u);
-    EXPECT_EQ(Device(2)->remoteItemModels[0].deviceId, 1);
+    // Only wall panels hear of the other devices' models, and neither is one.
+    EXPECT_TRUE(Device(1)->remoteItemModels.empty());
+    EXPECT_TRUE(Device(2)->remoteItemModels.empty());
 
     // Written back unchanged, undo stacks untouched.
     core->SetModified(true);
@@ -220,6 +215,38 @@ TEST_F(SystemFile, SystemFileReadsVersion4AndWritesItBackByteForByte)
     EXPECT_FALSE(core->IsModified());
     EXPECT_FALSE(core->CanUndo());
     EXPECT_FALSE(core->CanRedo());
+}
+
+// Each wall panel hears once of every other device's id, MAC and model; the
+// other devices hear nothing.
+TEST_F(SystemFile, OpeningTellsEachWallPanelTheOtherDevicesModels)
+{
+    const int32_t models[] = {TestModel::Zepa, TestModel::Selva, TestModel::Ivra, TestModel::Kora};
+    for (size_t i = 0; i < std::size(models); ++i)
+        Add(models[i]).SetMac(MacEndingIn(static_cast<uint8_t>(i + 1)));
+    const CString path = PathOf("walls.qsy");
+    ASSERT_TRUE(core->SaveSystemFile(path));
+    ASSERT_TRUE(core->OpenSystemFile(path));
+
+    ASSERT_EQ(core->GetDevices().size(), std::size(models));
+    for (size_t i = 0; i < std::size(models); ++i) {
+        const auto& heard = static_cast<CTestDevice&>(*core->GetDevices()[i]).remoteItemModels;
+        if (models[i] != TestModel::Zepa && models[i] != TestModel::Ivra) {
+            EXPECT_TRUE(heard.empty()) << models[i];
+            continue;
+        }
+        ASSERT_EQ(heard.size(), std::size(models) - 1) << models[i];
+        size_t h = 0;
+        for (size_t j = 0; j < std::size(models); ++j) {
+            if (j == i)
+                continue;
+            const CDevice& other = *core->GetDevices()[j];
+            EXPECT_EQ(heard[h].deviceId, other.GetId());
+            EXPECT_EQ(heard[h].mac, other.GetMac());
+            EXPECT_EQ(heard[h].modelCode, models[j]);
+            ++h;
+        }
+    }
 }
 
 TEST_F(SystemFile, SystemFileReadsOlderVersionsAndKeepsAFirstRack)

@@ -51,3 +51,43 @@ TEST(IdleTickGridTest, MembersDueAtOnePointAreTickedByOneWakeUpOncePerJoin)
     EXPECT_EQ(a, 3);
     EXPECT_EQ(b, 1);
 }
+
+// A member with nothing to do before a time is ticked at the first point from
+// then on, by the one wake-up, with none at the points before; one due sooner
+// brings the grid back; joining again keeps the tick it joined with.
+TEST(IdleTickGridTest, MembersDueLaterWakeTheGridOnlyFromThen)
+{
+    boost::asio::io_context context;
+    auto grid = std::make_shared<CIdleTickGrid>(context, 5);
+    const auto later = std::chrono::steady_clock::now() + 40ms;
+    std::chrono::steady_clock::time_point tickedAt;
+    int a = 0;
+    grid->Join(&a, [&] {
+        ++a;
+        tickedAt = std::chrono::steady_clock::now();
+    }, later);
+    EXPECT_EQ(context.run_one_for(2s), 1u);
+    EXPECT_EQ(a, 1);
+    EXPECT_GE(tickedAt, later);
+
+    // Waiting for a member due in a minute, the grid comes back for one due
+    // at the next point.
+    context.restart();
+    int b = 0;
+    EXPECT_TRUE(grid->Rejoin(&a, std::chrono::steady_clock::now() + 60s));
+    grid->Join(&b, [&] { ++b; });
+    while (b == 0 && context.run_one_for(2s) > 0) {
+    }
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(a, 1);
+
+    // Once a has left, b alone is ticked, and then no wait is left.
+    grid->Leave(&a);
+    EXPECT_FALSE(grid->Rejoin(&a));
+    EXPECT_TRUE(grid->Rejoin(&b));
+    context.restart();
+    context.run_for(2s);
+    EXPECT_TRUE(context.stopped());
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(a, 1);
+}

@@ -66,8 +66,11 @@ TEST_F(LongTicksTransportTest, AChangeOnAnIdleConnectionLeavesWithoutWaitingForA
     ASSERT_TRUE(device.IsIdle());
 
     for (uint32_t value : {5u, 6u}) { // the second after the first was answered
+        // Taken before queueing: the change may reach the peer before the
+        // queueing call returns.
+        const auto before = peer->LastSequence();
         device.Queue(Change(2, value));
-        const auto sent = peer->WaitForFrame(1, 20s, peer->LastSequence());
+        const auto sent = peer->WaitForFrame(1, 20s, before);
         ASSERT_TRUE(sent) << value;
         EXPECT_EQ(GetU32LE(sent->frame.GetPayload()), value);
         ASSERT_TRUE(WaitUntil([&] { return device.IsIdle(); }, 20s)) << value;

@@ -1,0 +1,351 @@
+#include "platform/RasterQueue.h"
+
+#include <QPainter>
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <semaphore>
+
+#include "platform/QtDrawing.h"
+
+namespace {
+
+using ClipImpl = CClipRegion::Impl;
+
+void ApplyClip(QPainter& p, const CRasterQueue::ClipState& state)
+{
+    p.setRenderHint(QPainter::Antialiasing, state.antialias);
+    if (!state.clip && !state.hasDeviceClip) {
+        p.setClipping(false);
+    } else if (!state.clip || state.clip->kind == ClipImpl::Kind::Rect) {
+        p.setWorldTransform(QTransform());
+        QRect r = state.clip ? state.clip->rect : state.deviceClip;
+        if (state.clip && state.hasDeviceClip)
+            r = r.intersected(state.deviceClip);
+        p.setClipRect(r.isValid() ? r : QRect());
+    } else {
+        p.setWorldTransform(state.shift);
+        p.setClipPath(state.clip->path);
+        if (state.hasDeviceClip) {
+            p.setWorldTransform(QTransform());
+            p.setClipRect(state.deviceClip, Qt::IntersectClip);
+        }
+    }
+}
+
+// Copies that share nothing Qt fills in lazily while drawing, for bands drawn
+// at the same time.
+QPainterPath OwnPath(const QPainterPath& path)
+{
+    QPainterPath out;
+    out.addPath(path);
+    out.setFillRule(path.fillRule());
+    return out;
+}
+
+QFont OwnFont(const QFont& font)
+{
+    QFont out(font);
+    const bool kerning = out.kerning();
+    out.setKerning(!kerning); // detaches
+    out.setKerning(kerning);
+    return out;
+}
+
+// Bands follow from the surface's height alone. Qt clips long smoothed lines
+// in floating point before it steps along them, which can move a pixel's
+// shade by one at a band's edge; with bands fixed per surface the pixels of
+// a redraw never depend on how it was batched or on which threads it ran.
+constexpr int kRowsPerBand = 128;
+constexpr int kMaxBands = 4;
+
+// Qt shares out a batch of 96 spans or more: a row gives a span for a hard
+// edged shape, an image or a glyph, and a few for a smoothed shape.
+constexpr int kSplitSpans = 96;
+constexpr int kSmoothSpansPerRow = 4;
+
+// A hand-over to the pool costs more than Qt sharing out the few large
+// shapes of a small redraw (a tile's meter, a single fill): those are played
+// where they stand, Qt's share-out and all.
+constexpr size_t kOpsWorthAHandOver = 32;
+
+// Work handed to the pool's threads and its end, in terms that a thread
+// checker sees too: Qt's own locks are out of its sight. The pool thread
+// takes the hand-over before it reads anything of the task, its own closure
+// included.
+class CHandOver
+{
+public:
+    bool Start(QThreadPool& pool, std::function<void()> play)
+    {
+        std::function<void()> task = [this, play = std::move(play)] {
+            (void)s_published.load(std::memory_order_acquire);
+            play();
+            m_done.release();
+        };
+        s_published.fetch_add(1, std::memory_order_release);
+        return pool.tryStart(std::move(task));
+    }
+    void Wait(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_done.acquire();
+    }
+
+private:
+    static inline std::atomic<uint64_t> s_published{0};
+    std::counting_semaphore<> m_done{0};
+};
+
+// A filled rectangle that lands on whole pixels has no smoothed edge: a span
+// a row.
+bool OnWholePixels(const CRasterQueue::Figure& figure, const QTransform& transform)
+{
+    if (figure.shape != CRasterQueue::Shape::Rect || figure.stroke || transform.type() > QTransform::TxTranslate)
+        return false;
+    const QRectF r = figure.rect.translated(transform.dx(), transform.dy());
+    const auto whole = [](double v) { return v == std::floor(v); };
+    return whole(r.left()) && whole(r.top()) && whole(r.right()) && whole(r.bottom());
+}
+
+} // namespace
+
+void CRasterQueue::Figure::SetPoints(std::span<const QPointF> from)
+{
+    pointCount = static_cast<uint32_t>(from.size());
+    if (from.size() <= few.size())
+        std::copy(from.begin(), from.end(), few.begin());
+    else
+        points.assign(from.begin(), from.end());
+}
+
+QPainterPath CRasterQueue::Figure::MakePath() const
+{
+    QPainterPath out;
+    const std::span<const QPointF> p = Points();
+    switch (shape) {
+    case Shape::Rect: out.addRect(rect); break;
+    case Shape::Ellipse: out.addEllipse(rect); break;
+    case Shape::Arc: {
+        CGraphicsPath arc;
+        arc.AddArc(CRectF(static_cast<float>(rect.x()), static_cast<float>(rect.y()), static_cast<float>(rect.width()),
+                          static_cast<float>(rect.height())),
+                   startAngle, sweepAngle);
+        out = arc.GetImpl().path;
+        break;
+    }
+    case Shape::Polyline:
+    case Shape::Polygon:
+        out.setFillRule(fillRule);
+        out.moveTo(p[0]);
+        for (size_t i = 1; i < p.size(); ++i)
+            out.lineTo(p[i]);
+        if (shape == Shape::Polygon)
+            out.closeSubpath();
+        break;
+    case Shape::Bezier:
+        out.moveTo(p[0]);
+        out.cubicTo(p[1], p[2], p[3]);
+        break;
+    case Shape::Path: out = path; break;
+    }
+    return out;
+}
+
+void CRasterQueue::Add(const std::shared_ptr<const ClipState>& clip, const QTransform& transform, bool antialias,
+                       const QRect& reach, What&& what)
+{
+    if (const auto* copy = std::get_if<Copy>(&what); copy && copy->from.isNull())
+        m_readsItself = true;
+    const int spansPerRow = antialias && std::holds_alternative<Figure>(what) && !OnWholePixels(std::get<Figure>(what), transform)
+                                ? kSmoothSpansPerRow
+                                : 1;
+    if (reach.isNull() || reach.height() >= kSplitSpans / spansPerRow)
+        ++m_splits;
+    if (m_clips.empty() || m_clips.back() != clip)
+        m_clips.push_back(clip);
+    if (m_transforms.empty() || m_transforms.back() != transform)
+        m_transforms.push_back(transform);
+    m_ops.push_back({static_cast<uint32_t>(m_clips.size() - 1), static_cast<uint32_t>(m_transforms.size() - 1),
+                     antialias, reach, std::move(what)});
+}
+
+// Alone, each operation lets go of its path and the rest once played, on the
+// thread that played it, so that the memory Qt takes for one path serves the
+// next.
+void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QRect& band, bool keep)
+{
+    if (!p.isActive())
+        return;
+    QImage& image = *static_cast<QImage*>(p.device());
+    // Whatever state a kept painter was left in: each operation sets what it
+    // uses, and these the first one takes for granted.
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const bool shared = !band.isNull();
+    uint32_t clip = UINT32_MAX;
+    uint32_t transform = UINT32_MAX;
+    bool antialias = false;
+    const size_t count = list ? list->size() : m_ops.size();
+    for (size_t i = 0; i < count; ++i) {
+        Op& op = m_ops[list ? (*list)[i] : i];
+        if (op.clip != clip) {
+            const ClipState& state = *m_clips[op.clip];
+            if (shared && state.clip && state.clip->kind == CClipRegion::Impl::Kind::Path) {
+                ClipState own = state;
+                auto path = std::make_shared<CClipRegion::Impl>(*state.clip);
+                path->path = OwnPath(state.clip->path);
+                own.clip = std::move(path);
+                ApplyClip(p, own);
+            } else {
+                ApplyClip(p, state);
+            }
+            if (shared) {
+                p.setWorldTransform(QTransform());
+                p.setClipRect(band, Qt::IntersectClip);
+            }
+            clip = op.clip;
+            antialias = m_clips[op.clip]->antialias;
+            transform = UINT32_MAX;
+        }
+        if (op.antialias != antialias) {
+            p.setRenderHint(QPainter::Antialiasing, op.antialias);
+            antialias = op.antialias;
+        }
+        if (op.transform != transform) {
+            p.setWorldTransform(m_transforms[op.transform]);
+            transform = op.transform;
+        }
+        if (const auto* figure = std::get_if<Figure>(&op.what)) {
+            const QPainterPath path = shared && figure->shape == Shape::Path ? OwnPath(figure->path) : figure->MakePath();
+            if (!figure->stroke) {
+                p.fillPath(path, *figure->brush);
+            } else if (!path.isEmpty()) {
+                if (figure->cutByShape) {
+                    p.setClipPath(path, Qt::IntersectClip);
+                    clip = UINT32_MAX; // set again before the next operation
+                }
+                p.strokePath(path, *figure->pen);
+            }
+        } else if (const auto* text = std::get_if<Text>(&op.what)) {
+            p.setFont(shared ? OwnFont(text->font) : text->font);
+            p.setPen(QPen(text->brush, 0.0));
+            p.setRenderHint(QPainter::TextAntialiasing, text->antialias);
+            p.drawText(text->rect, text->flags, text->text);
+        } else if (const auto* picture = std::get_if<Image>(&op.what)) {
+            p.setOpacity(picture->opacity);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p.drawImage(picture->dest, picture->image, picture->source);
+            p.setOpacity(1.0);
+        } else if (const auto* copy = std::get_if<Copy>(&op.what)) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            if (copy->from.isNull())
+                p.drawImage(copy->to, image.copy(copy->area));
+            else
+                p.drawImage(copy->to, copy->from, copy->area);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        if (!shared && !keep)
+            op.what = std::monostate{};
+    }
+}
+
+void CRasterQueue::PlayHere(QImage& image)
+{
+    QPainter p(&image);
+    Play(p, nullptr, {}, true);
+}
+
+QPainter& CRasterQueue::PainterHere(QImage& image)
+{
+    if (!m_here || m_hereImage != &image || !m_here->isActive()) {
+        m_here = std::make_unique<QPainter>();
+        m_here->begin(&image);
+        m_hereImage = &image;
+    }
+    return *m_here;
+}
+
+// Each band paints through an image of its own over the same pixels (a
+// painter holds its image to itself), kept with its paint engine.
+void CRasterQueue::MakeViews(QImage& image)
+{
+    const uchar* pixels = image.constBits();
+    if (m_viewPixels == pixels && !m_views.empty() && m_views[0].size() == image.size())
+        return;
+    m_views.clear();
+    for (int b = 0; b < kMaxBands; ++b) {
+        QImage view(const_cast<uchar*>(pixels), image.width(), image.height(), image.bytesPerLine(), image.format());
+        view.setDotsPerMeterX(image.dotsPerMeterX());
+        view.setDotsPerMeterY(image.dotsPerMeterY());
+        m_views.push_back(std::move(view));
+    }
+    m_viewPixels = pixels;
+}
+
+int CRasterQueue::BandCount(const QImage& image) const
+{
+    // A copy of the surface onto itself reads what other bands draw.
+    if (m_readsItself)
+        return 1;
+    return std::clamp(image.height() / kRowsPerBand, 1, kMaxBands);
+}
+
+void CRasterQueue::Flush(QImage& image)
+{
+    if (m_ops.empty())
+        return;
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const bool handOver = m_splits > 1 && m_ops.size() >= kOpsWorthAHandOver && pool && !pool->contains(QThread::currentThread());
+    const int bands = BandCount(image);
+    std::vector<QRect> rects(static_cast<size_t>(bands));
+    std::vector<std::vector<uint32_t>> lists(static_cast<size_t>(bands));
+    if (bands > 1) {
+        const int rows = image.height();
+        for (int b = 0; b < bands; ++b) {
+            const int top = rows * b / bands;
+            rects[static_cast<size_t>(b)] = QRect(0, top, image.width(), rows * (b + 1) / bands - top);
+        }
+        for (uint32_t i = 0; i < m_ops.size(); ++i) {
+            const QRect& reach = m_ops[i].reach;
+            for (int b = 0; b < bands; ++b) {
+                const QRect& band = rects[static_cast<size_t>(b)];
+                if (reach.isNull() || (reach.bottom() >= band.top() && reach.top() <= band.bottom()))
+                    lists[static_cast<size_t>(b)].push_back(i);
+            }
+        }
+    }
+    const auto list = [&](size_t band) { return bands > 1 ? &lists[band] : nullptr; };
+    if (!handOver) {
+        // Nothing Qt would share out, or inside the pool already: here, band
+        // after band, to the same pixels.
+        QPainter& here = PainterHere(image);
+        for (size_t band = 0; band < rects.size(); ++band)
+            if (bands == 1 || !lists[band].empty())
+                Play(here, list(band), rects[band]);
+    } else {
+        MakeViews(image);
+        CHandOver handOff;
+        int started = 0;
+        for (size_t band = 0; band < rects.size(); ++band) {
+            if (bands > 1 && lists[band].empty())
+                continue;
+            auto play = [this, band, &rects, &list] {
+                QPainter p(&m_views[band]);
+                Play(p, list(band), rects[band]);
+            };
+            if (handOff.Start(*pool, play))
+                ++started;
+            else
+                Play(PainterHere(image), list(band), rects[band]); // no thread of the pool free
+        }
+        handOff.Wait(started);
+    }
+    m_ops.clear();
+    m_clips.clear();
+    m_transforms.clear();
+    m_readsItself = false;
+    m_splits = 0;
+}

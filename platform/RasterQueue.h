@@ -1,0 +1,155 @@
+#pragma once
+// The Qt side of a surface's drawing; only platform sources include this.
+#include <QBrush>
+#include <QPainter>
+#include <QFont>
+#include <QImage>
+#include <QPainterPath>
+#include <QPen>
+#include <QPointF>
+#include <QRect>
+#include <QString>
+#include <QTransform>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "platform/ClipRegion.h"
+
+// What graphics draw on a surface, kept until the surface is read and then
+// rasterized in one go on threads of Qt's global pool. On any other thread
+// Qt 6.4's raster engine hands each batch of more than about 96 spans (any
+// sizeable antialiased shape, any tall rectangle) to that pool in pieces and
+// waits for them: hundreds of hand-overs a redraw. From inside the pool it
+// rasterizes on the spot, so one hand-over replaces them all. A large batch
+// is shared out in bands of rows, each clipped to its band and given only
+// the operations that reach it, so that the work still spreads over cores.
+//
+// Shapes are kept as their few numbers and made into paths where they are
+// played, so that a redraw's thousands of paths live one at a time. Playing
+// makes the same painter calls, in the same order, as drawing at once would.
+class CRasterQueue
+{
+public:
+    // The clip as the painter gets it. A path clip is rasterized with the
+    // antialiasing of the time it was set, and under the half-pixel shift
+    // that smoothing asks for.
+    struct ClipState {
+        std::shared_ptr<const CClipRegion::Impl> clip; // null: no graphics clip
+        bool hasDeviceClip = false;
+        QRect deviceClip;
+        QTransform shift;
+        bool antialias = false;
+        // Beyond this nothing is drawn; none: no clip at all.
+        std::optional<QRect> bounds;
+    };
+
+    enum class Shape : uint8_t { Rect, Ellipse, Arc, Polyline, Polygon, Bezier, Path };
+
+    // A shape and what fills or strokes it; an inset stroke is cut by its own
+    // shape.
+    struct Figure {
+        Shape shape = Shape::Rect;
+        bool stroke = false;
+        bool cutByShape = false;
+        Qt::FillRule fillRule = Qt::OddEvenFill; // polygons
+        QRectF rect;                             // rectangles, ellipses, arcs
+        float startAngle = 0.0f;
+        float sweepAngle = 0.0f;
+        uint32_t pointCount = 0;
+        std::array<QPointF, 4> few;  // up to four points
+        std::vector<QPointF> points; // more than that
+        QPainterPath path;
+        // Only the one used is made: a default pen or brush is one object
+        // that every thread counts references to.
+        std::optional<QBrush> brush;
+        std::optional<QPen> pen;
+
+        void SetPoints(std::span<const QPointF> from);
+        std::span<const QPointF> Points() const
+        {
+            return pointCount <= few.size() ? std::span<const QPointF>(few.data(), pointCount)
+                                            : std::span<const QPointF>(points);
+        }
+        QPainterPath MakePath() const;
+    };
+    struct Text {
+        QRectF rect;
+        int flags = 0;
+        QString text;
+        QFont font;
+        QBrush brush;
+        bool antialias = true;
+    };
+    struct Image {
+        QRectF dest;
+        QImage image;
+        QRectF source;
+        qreal opacity = 1.0;
+    };
+    // A block copy; a null image copies from the surface itself, as it stands
+    // when the copy is played.
+    struct Copy {
+        QPoint to;
+        QImage from;
+        QRect area;
+    };
+    using What = std::variant<std::monostate, Figure, Text, Image, Copy>;
+
+    // What an operation can touch, in device pixels; null: anywhere.
+    void Add(const std::shared_ptr<const ClipState>& clip, const QTransform& transform, bool antialias,
+             const QRect& reach, What&& what);
+    bool IsEmpty() const { return m_ops.empty(); }
+    std::size_t Size() const { return m_ops.size(); }
+    // Plays what is queued onto the image and empties the queue; returns once
+    // the image holds it all.
+    void Flush(QImage& image);
+    // What is queued, played on this thread as drawing at once would and
+    // kept: the floor that benches put the drawing layer beside.
+    void PlayHere(QImage& image);
+
+    CRasterQueue() = default;
+    // The operations only: a bench keeps a redraw's to play again.
+    CRasterQueue(const CRasterQueue& other)
+        : m_ops(other.m_ops), m_clips(other.m_clips), m_transforms(other.m_transforms),
+          m_readsItself(other.m_readsItself), m_splits(other.m_splits)
+    {
+    }
+    CRasterQueue& operator=(const CRasterQueue&) = delete;
+
+private:
+    struct Op {
+        uint32_t clip;
+        uint32_t transform;
+        bool antialias;
+        QRect reach;
+        What what;
+    };
+
+    // Plays the listed operations (all of them when null) within the band
+    // (the whole image when null). Bands played at once share Qt objects, so
+    // each takes its own copies of what Qt caches on as it draws.
+    void Play(QPainter& p, const std::vector<uint32_t>* list, const QRect& band, bool keep = false);
+    int BandCount(const QImage& image) const;
+    // The painter for playing on this thread, kept on the image from one
+    // flush to the next: beginning and ending one costs more than a small
+    // redraw.
+    QPainter& PainterHere(QImage& image);
+    void MakeViews(QImage& image);
+
+    std::vector<Op> m_ops;
+    std::vector<std::shared_ptr<const ClipState>> m_clips;
+    std::vector<QTransform> m_transforms;
+    bool m_readsItself = false;
+    // The bands' own images over the pixels at m_viewPixels.
+    std::vector<QImage> m_views;
+    const uchar* m_viewPixels = nullptr;
+    std::unique_ptr<QPainter> m_here;
+    const QImage* m_hereImage = nullptr;
+    // How many operations here Qt would share out.
+    int m_splits = 0;
+};
