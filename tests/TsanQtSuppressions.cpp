@@ -1,6 +1,7 @@
 // Linked into every test executable of a ThreadSanitizer build, and into the
 // program that the smoke tests run. Qt's libraries, the GLib event loop under
-// Qt's and libdbus under Qt's D-Bus are not instrumented, so TSan cannot see
+// Qt's, libdbus under Qt's D-Bus and the font libraries under Qt's text (the
+// surfaces' drawing runs on pool threads) are not instrumented, so TSan cannot see
 // their own synchronisation and reports races inside them (image decoding
 // threads, painting, TLS and bus threads); those are not ours to act on. Only
 // reports whose innermost frame lies in those libraries are dropped: a race in
@@ -15,6 +16,8 @@ extern "C" const char* __tsan_default_suppressions()
            "called_from_lib:libQt6Network.so.6\n"
            "called_from_lib:libglib-2.0.so.0\n"
            "called_from_lib:libdbus-1.so.3\n"
+           "called_from_lib:libharfbuzz.so.0\n"
+           "called_from_lib:libfreetype.so.6\n"
            "race_top:libQt6Core.so.6\n"
            "race_top:libQt6Gui.so.6\n"
            "race_top:libQt6Widgets.so.6\n"
@@ -22,6 +25,8 @@ extern "C" const char* __tsan_default_suppressions()
            "race_top:libQt6Network.so.6\n"
            "race_top:libglib-2.0.so.0\n"
            "race_top:libdbus-1.so.3\n"
+           "race_top:libharfbuzz.so.0\n"
+           "race_top:libfreetype.so.6\n"
            "deadlock:libdbus-1.so.3\n";
 }
 
