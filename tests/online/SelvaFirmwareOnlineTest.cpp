@@ -1,12 +1,11 @@
 // A firmware upgrade run to its end against the simulated Selva on
 // loopback: the start, every chunk the device asks for, the finish and its
 // completion, with the progress the firmware window takes.
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
-#include <thread>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -14,15 +13,12 @@
 #include "core/codec/TextHelpers.h"
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
-#include "core/system/MessageWindowInterface.h"
-#include "core/transport/TransportEnvironment.h"
 #include "devices/selva/SelvaDevice.h"
 #include "devices/selva/SelvaFamily.h"
-#include "tests/peer/LoopbackDevice.h"
+#include "tests/peer/LoopbackTestHelpers.h"
 #include "tests/peer/SimulatedSelva.h"
 #include "tests/support/ByteHelpers.h"
 #include "tests/support/FakeMainWindow.h"
-#include "tests/support/OfflineNetwork.h"
 
 using namespace std::chrono_literals;
 
@@ -43,52 +39,14 @@ public:
     }
 };
 
-class CProgressWindow : public CMessageWindowInterface
-{
-public:
-    bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t) override
-    {
-        std::lock_guard guard(m_lock);
-        if (message == UWM_FIRMWARE_PROGRESS)
-            m_progress.push_back(static_cast<uint32_t>(wParam));
-        return true;
-    }
-    intptr_t SendMessage(uint32_t, uintptr_t, intptr_t) override { return 0; }
-    std::vector<uint32_t> Progress() const
-    {
-        std::lock_guard guard(m_lock);
-        return m_progress;
-    }
-
-private:
-    mutable std::mutex m_lock;
-    std::vector<uint32_t> m_progress;
-};
-
-template <class Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds timeout)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
 } // namespace
 
 TEST(SelvaFirmwareLoopback, TheUploadRunsToItsCompletionAndKeepAlivesReturn)
 {
     std::string error;
-    std::unique_ptr<CSimulatedDevice> probe =
-        StartLoopbackDevice(CSimulatedSelva::DefaultConfig(), "firmware-loopback", 0, &error);
-    ASSERT_NE(probe, nullptr) << error;
-    SSimulatedDeviceConfig config = CSimulatedSelva::DefaultConfig();
-    config.address = probe->DeviceEndpoint().address().to_string();
-    config.discoveryPort = 0;
-    probe.reset();
+    const std::optional<SSimulatedDeviceConfig> found = CSimulatedSelva::LoopbackConfig("firmware-loopback", &error);
+    ASSERT_TRUE(found) << error;
+    const SSimulatedDeviceConfig& config = *found;
     CUpgradingSelva peer(config);
     ASSERT_TRUE(peer.Start(&error)) << error;
 
@@ -106,9 +64,8 @@ TEST(SelvaFirmwareLoopback, TheUploadRunsToItsCompletionAndKeepAlivesReturn)
     CFamilyRegistry registry;
     RegisterSelvaFamily(registry);
     CTempDir dataFolder;
-    CCoreEnvironment environment = OfflineNetworkEnvironment(ShortTransportTimings());
+    CCoreEnvironment environment = LoopbackTransportEnvironment();
     environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
-    AddTransport(environment);
     CFakeMainWindow window;
     CCore core(registry, std::move(environment));
     core.SetMainWindow(&window);
@@ -116,7 +73,7 @@ TEST(SelvaFirmwareLoopback, TheUploadRunsToItsCompletionAndKeepAlivesReturn)
     auto owned = std::make_unique<CSelvaDevice>(&core, 301, 0, "Rack", config.mac);
     CSelvaDevice& device = *static_cast<CSelvaDevice*>(core.AddDevice(std::move(owned), 0, false));
     device.SetIpAddress(config.address);
-    CProgressWindow progress;
+    CPostedValues progress(UWM_FIRMWARE_PROGRESS);
     device.AttachFirmwareWindow(&progress);
     device.Connect(0);
     ASSERT_TRUE(WaitFor([&] { return device.IsConnected(); }, 5s));
@@ -124,7 +81,7 @@ TEST(SelvaFirmwareLoopback, TheUploadRunsToItsCompletionAndKeepAlivesReturn)
     ASSERT_TRUE(device.UpgradeFirmware(path.wstring()));
     const bool finished = WaitFor(
         [&] {
-            const auto seen = progress.Progress();
+            const auto seen = progress.Values();
             return !seen.empty() && seen.back() == 10000 && peer.WaitForFrames(108, 1, 0ms);
         },
         10s);
@@ -145,7 +102,7 @@ TEST(SelvaFirmwareLoopback, TheUploadRunsToItsCompletionAndKeepAlivesReturn)
     EXPECT_EQ(chunkSizes, (std::vector<uint32_t>{512, 512, 76}));
     EXPECT_EQ(chunkIndexes, (std::vector<int32_t>{0, 1, 2}));
     EXPECT_TRUE(peer.WaitForFrames(102, 1, 0ms));
-    const auto seen = progress.Progress();
+    const auto seen = progress.Values();
     ASSERT_FALSE(seen.empty());
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
 

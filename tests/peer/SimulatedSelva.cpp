@@ -42,19 +42,26 @@ CSimulatedSelva::CSimulatedSelva(SSimulatedDeviceConfig config, uint32_t firmwar
     AnswerPull();
 }
 
-std::unique_ptr<CSimulatedSelva> CSimulatedSelva::StartOnLoopback(const std::string& seed, uint32_t firmware,
-                                                                  std::string* error)
+std::optional<SSimulatedDeviceConfig> CSimulatedSelva::LoopbackConfig(const std::string& seed, std::string* error)
 {
     // The loopback helper finds a free address; the Selva takes it over.
     std::unique_ptr<CSimulatedDevice> probe = StartLoopbackDevice(DefaultConfig(), seed, 0, error);
     if (!probe)
-        return nullptr;
+        return std::nullopt;
     SSimulatedDeviceConfig config = DefaultConfig();
     config.address = probe->DeviceEndpoint().address().to_string();
     config.devicePort = 7077;
     config.discoveryPort = 0;
-    probe.reset();
-    auto selva = std::make_unique<CSimulatedSelva>(config, firmware);
+    return config;
+}
+
+std::unique_ptr<CSimulatedSelva> CSimulatedSelva::StartOnLoopback(const std::string& seed, uint32_t firmware,
+                                                                  std::string* error)
+{
+    const std::optional<SSimulatedDeviceConfig> config = LoopbackConfig(seed, error);
+    if (!config)
+        return nullptr;
+    auto selva = std::make_unique<CSimulatedSelva>(*config, firmware);
     std::string reason;
     if (!selva->Start(&reason)) {
         if (error)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "tests/peer/SelvaPeerModel.h"
@@ -28,6 +29,9 @@ public:
     // StartLoopbackDevice); null with the reason in error.
     static std::unique_ptr<CSimulatedSelva> StartOnLoopback(const std::string& seed, uint32_t firmware = kFirmwareWithFir,
                                                             std::string* error = nullptr);
+    // The configuration StartOnLoopback starts with, for a Selva of a test's
+    // own class; none, with the reason in error, when no address was free.
+    static std::optional<SSimulatedDeviceConfig> LoopbackConfig(const std::string& seed, std::string* error = nullptr);
 
     void SetFirmwareVersion(uint32_t version);
 

@@ -3,48 +3,21 @@
 #include <chrono>
 #include <functional>
 #include <future>
-#include <thread>
 
 #include <boost/asio/post.hpp>
 
 #include "core/system/MainWindowMessages.h"
-#include "core/transport/TransportEnvironment.h"
-#include "tests/peer/SimulatedSelva.h"
-#include "tests/proc4x8/Processor4x8Fixture.h"
+#include "tests/proc4x8/Processor4x8Loopback.h"
 #include "tests/proc4x8/SelvaPeerMapping.h"
 #include "tests/proc4x8/SelvaTestValues.h"
-#include "tests/support/OfflineNetwork.h"
 
 using namespace std::chrono_literals;
 
-namespace {
+using Processor4x8PushLoopback = C4x8LoopbackTest;
 
-template <class Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds timeout)
+TEST_F(Processor4x8PushLoopback, TheSimulatedSelvaHoldsWhatThePushSent)
 {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
-} // namespace
-
-TEST(Processor4x8PushLoopback, TheSimulatedSelvaHoldsWhatThePushSent)
-{
-    std::string error;
-    std::unique_ptr<CSimulatedSelva> peer = CSimulatedSelva::StartOnLoopback("push-loopback", 100170, &error);
-    ASSERT_NE(peer, nullptr) << error;
-    CFamilyRegistry registry;
-    CCoreEnvironment environment = OfflineNetworkEnvironment(ShortTransportTimings());
-    AddTransport(environment);
-    CCore core(registry, std::move(environment));
-    CTest4x8Device device(&core, 1, 0, false);
     device.SetName("Front of house");
-    device.SetFirmware(100170);
     FillDistinctSettings(device.GetCurrentSettings(), 1);
     device.GetCurrentHeader().SetName("Current Settings");
     const int slots[] = {0, 4, 99};
@@ -63,8 +36,7 @@ TEST(Processor4x8PushLoopback, TheSimulatedSelvaHoldsWhatThePushSent)
     firHeader.firOptions = 0x1;
     firHeader.firDelays = {1, 2, 2, 2, 2, 1, 2, 2};
 
-    device.SetIpAddress(peer->DeviceEndpoint().address().to_string());
-    device.Connect(1);
+    ConnectToPeer();
     const bool done = WaitFor(
         [&] { return device.IsConnected() && device.IsIdle() && peer->WaitForFrames(146, 4, 0ms); }, 10s);
     device.Disconnect();
@@ -112,9 +84,7 @@ TEST(Processor4x8PushLoopback, TheSimulatedSelvaHoldsWhatThePushSent)
 TEST(Processor4x8IoThread, SlotZeroUploadsAndRecallsFromTheIoThreadReachTheRecordsOnlyThroughTheHandOver)
 {
     CFamilyRegistry registry;
-    CCoreEnvironment environment = OfflineNetworkEnvironment(ShortTransportTimings());
-    AddTransport(environment);
-    CCore core(registry, std::move(environment));
+    CCore core(registry, LoopbackTransportEnvironment());
     CFakeMainWindow window;
     core.SetMainWindow(&window);
     window.SetCore(&core);

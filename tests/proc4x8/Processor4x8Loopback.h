@@ -1,0 +1,36 @@
+#pragma once
+// A 4x8 processor with FIR firmware on a core with the real transport, and a
+// simulated Selva on a loopback address of its own for it to talk to.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/peer/LoopbackTestHelpers.h"
+#include "tests/peer/SimulatedSelva.h"
+#include "tests/proc4x8/Processor4x8Fixture.h"
+
+class C4x8LoopbackTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        // The suite's name keeps the address apart from other suites'.
+        const std::string seed = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+        peer = CSimulatedSelva::StartOnLoopback(seed, CSimulatedSelva::kFirmwareWithFir, &error);
+        ASSERT_NE(peer, nullptr) << error;
+        device.SetFirmware(CSimulatedSelva::kFirmwareWithFir);
+    }
+
+    void ConnectToPeer()
+    {
+        device.SetIpAddress(peer->DeviceEndpoint().address().to_string());
+        device.Connect(1);
+    }
+
+    std::unique_ptr<CSimulatedSelva> peer;
+    CFamilyRegistry registry;
+    CCore core{registry, LoopbackTransportEnvironment()};
+    CTest4x8Device device{&core, 1, 0, false};
+};
