@@ -4,20 +4,16 @@
 // requests' wait periods (the transport's tick floor). Then one meters frame
 // decoded into its value batch beside a plain copy of its bytes.
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <thread>
 
 #include <benchmark/benchmark.h>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/udp.hpp>
 
+#include "bench/SelvaLoopbackBench.h"
 #include "core/codec/ByteOrder.h"
 #include "core/system/Core.h"
 #include "core/system/FamilyRegistry.h"
 #include "core/system/QueueOnlyConnection.h"
-#include "core/transport/TransportEnvironment.h"
 #include "devices/proc4x8/Meters4x8.h"
 #include "devices/proc4x8/SelvaBlockCodec.h"
 #include "devices/selva/SelvaDevice.h"
@@ -26,8 +22,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using boost::asio::ip::udp;
-using Clock = std::chrono::steady_clock;
+using namespace SelvaLoopbackBench;
 
 constexpr int kFirPresets = 10;
 
@@ -39,24 +34,11 @@ public:
     void CountReply() override
     {
         CSelvaDevice::CountReply();
-        if (!IsLoading()) {
-            {
-                std::lock_guard lock(m_doneMutex);
-                ++m_loads;
-            }
-            m_done.notify_one();
-        }
+        if (!IsLoading())
+            m_loads.Add();
     }
-    uint64_t Loads()
-    {
-        std::lock_guard lock(m_doneMutex);
-        return m_loads;
-    }
-    bool WaitForLoads(uint64_t count, std::chrono::milliseconds timeout)
-    {
-        std::unique_lock lock(m_doneMutex);
-        return m_done.wait_for(lock, timeout, [&] { return m_loads >= count; });
-    }
+    uint64_t Loads() { return m_loads.Count(); }
+    bool WaitForLoads(uint64_t count, std::chrono::milliseconds timeout) { return m_loads.WaitFor(count, timeout); }
     void Pull()
     {
         CScopedLock lock(*this);
@@ -118,9 +100,7 @@ private:
             return 20;
         }
     }
-    std::mutex m_doneMutex;
-    std::condition_variable m_done;
-    uint64_t m_loads = 0;
+    CEventCount m_loads;
 };
 
 void FillPeer(CSimulatedSelva& peer)
@@ -139,59 +119,6 @@ void FillPeer(CSimulatedSelva& peer)
                     preset.fir.chunks[k][t] = static_cast<int32_t>(k * 256 + t + n);
         }
     });
-}
-
-// Answers every datagram with itself; an empty datagram ends it.
-class CUdpEcho
-{
-public:
-    CUdpEcho()
-        : m_echo(m_io, udp::endpoint(boost::asio::ip::address_v4::loopback(), 0)),
-          m_client(m_io, udp::endpoint(boost::asio::ip::address_v4::loopback(), 0))
-    {
-        m_client.connect(m_echo.local_endpoint());
-        m_thread = std::thread([this] {
-            std::vector<uint8_t> buffer(65536);
-            udp::endpoint from;
-            boost::system::error_code ec;
-            for (;;) {
-                const std::size_t n = m_echo.receive_from(boost::asio::buffer(buffer), from, 0, ec);
-                if (ec || n == 0)
-                    break;
-                m_echo.send_to(boost::asio::buffer(buffer.data(), n), from, 0, ec);
-            }
-        });
-    }
-    ~CUdpEcho()
-    {
-        boost::system::error_code ec;
-        m_client.send(boost::asio::buffer(m_buffer.data(), 0), 0, ec);
-        m_thread.join();
-    }
-    // The request, padded to the answer's size, there and back.
-    void RoundTrip(const CMessage& request, uint32_t replyLength)
-    {
-        const uint32_t size = std::max(request.GetTotalLength(), replyLength);
-        std::memcpy(m_buffer.data(), request.GetFrame(), request.GetTotalLength());
-        m_client.send(boost::asio::buffer(m_buffer.data(), size));
-        benchmark::DoNotOptimize(m_client.receive(boost::asio::buffer(m_reply)));
-    }
-
-private:
-    boost::asio::io_context m_io;
-    udp::socket m_echo;
-    udp::socket m_client;
-    std::thread m_thread;
-    std::vector<uint8_t> m_buffer = std::vector<uint8_t>(65536);
-    std::vector<uint8_t> m_reply = std::vector<uint8_t>(65536);
-};
-
-CCoreEnvironment LoopbackEnvironment()
-{
-    CCoreEnvironment environment;
-    environment.interfaceReader = [] { return std::vector<CNetworkInterface>(); };
-    AddTransport(environment);
-    return environment;
 }
 
 } // namespace
@@ -233,29 +160,21 @@ static void BM_FullPullBesideUdpEchoAndTickFloor(benchmark::State& state)
         floorMs += request.GetTimeout();
         bytes += request.GetTotalLength() + reply;
     }
-    double pullTotal = 0, echoTotal = 0;
     uint64_t lastStart = 0;
-    for (auto _ : state) {
-        loads = device.Loads();
-        lastStart = peer->LastSequence();
-        const Clock::time_point start = Clock::now();
-        device.Pull();
-        if (!device.WaitForLoads(loads + 1, 30s)) {
-            state.SkipWithError("a pull did not finish");
-            break;
-        }
-        const Clock::time_point pulled = Clock::now();
-        for (const auto& [request, reply] : requests)
-            echo.RoundTrip(request, reply);
-        const Clock::time_point echoed = Clock::now();
-        const double pull = std::chrono::duration<double>(pulled - start).count();
-        state.SetIterationTime(pull);
-        pullTotal += pull * 1e3;
-        echoTotal += std::chrono::duration<double>(echoed - pulled).count() * 1e3;
-    }
-    const double n = static_cast<double>(state.iterations());
-    const double pullMs = n > 0 ? pullTotal / n : 0;
-    const double echoMs = n > 0 ? echoTotal / n : 0;
+    const SMeans means = TimeBesideEcho(
+        state, "a pull did not finish",
+        [&] {
+            loads = device.Loads();
+            lastStart = peer->LastSequence();
+        },
+        [&] {
+            device.Pull();
+            return device.WaitForLoads(loads + 1, 30s);
+        },
+        [&] {
+            for (const auto& [request, reply] : requests)
+                echo.RoundTrip(request, reply);
+        });
     state.counters["requests"] = static_cast<double>(requests.size());
     // What the simulated device saw of the last pull, as a check on the count.
     std::size_t seen = 0;
@@ -263,11 +182,7 @@ static void BM_FullPullBesideUdpEchoAndTickFloor(benchmark::State& state)
         seen += frame.sequence > lastStart && (frame.frame.GetCommand() == 120 || frame.frame.GetCommand() == 149);
     state.counters["blocks_and_chunks"] = static_cast<double>(seen);
     state.counters["bytes"] = static_cast<double>(bytes);
-    state.counters["pull_ms"] = pullMs;
-    state.counters["echo_ms"] = echoMs;
-    state.counters["floor_ms"] = floorMs;
-    state.counters["pull_per_echo"] = echoMs > 0 ? pullMs / echoMs : 0;
-    state.counters["pull_per_floor"] = floorMs > 0 ? pullMs / floorMs : 0;
+    SetRatioCounters(state, "pull", means, floorMs);
     device.Disconnect();
 }
 BENCHMARK(BM_FullPullBesideUdpEchoAndTickFloor)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
