@@ -2,31 +2,17 @@
 
 #include <array>
 
+#include "devices/proc4x8/DefaultObjects.h"
+
 namespace FirstGenerationImport {
 
 namespace {
 
+using DefaultObjects::ResetCrossover;
+using DefaultObjects::ResetDynamics;
+
 constexpr std::array<uint32_t, 8> kBandFrequencies = {6350, 12500, 25000, 50000, 100000, 200000, 400000, 800000};
 constexpr int32_t kLimiterReference = 2200;
-
-void Crossover(CFilterObj& filter, uint32_t frequency, int32_t type, uint8_t bypass)
-{
-    filter.Reset();
-    filter.SetSettings({.gain = 0, .frequency = frequency, .q = 100, .type = type, .bypass = bypass, .lock = 0});
-}
-
-template <class T>
-void ResetDynamics(T& object, int32_t reference)
-{
-    object.Reset();
-    object.SetReferenceLevel(reference);
-    auto s = object.GetSettings();
-    if constexpr (requires { s.dynamics; })
-        s.dynamics.threshold += reference;
-    else
-        s.threshold += reference;
-    object.SetSettings(s);
-}
 
 void MapSettings(CSelvaSettings& to, const CKoraSettings& from)
 {
@@ -81,7 +67,7 @@ void InitTemporaries(CKoraPresetHeader& header, CKoraSettings& s, int32_t fullSc
     for (int i = 0; i < CKoraSettings::kInputs; ++i) {
         for (int b = 0; b < CKoraSettings::kInputBands; ++b)
             s.inputBands[CKoraSettings::InputBand(i, b)].SetDefaultFrequency(kBandFrequencies[b]);
-        Crossover(s.inputHighPass[i], 1000, 108, 0);
+        ResetCrossover(s.inputHighPass[i], 1000, 108, 0);
         for (int b = 0; b < CKoraSettings::kDeqBands; ++b)
             ResetDynamics(s.inputDeqBands[CKoraSettings::DeqBand(i, b)], fullScaleLevel);
         ResetDynamics(s.compressors[i], fullScaleLevel);
@@ -89,8 +75,8 @@ void InitTemporaries(CKoraPresetHeader& header, CKoraSettings& s, int32_t fullSc
     for (int j = 0; j < CKoraSettings::kOutputs; ++j) {
         for (int b = 0; b < CKoraSettings::kOutputBands; ++b)
             s.outputBands[CKoraSettings::OutputBand(j, b)].SetDefaultFrequency(kBandFrequencies[b]);
-        Crossover(s.outputHighPass[j], 1000, 108, 0);
-        Crossover(s.outputLowPass[j], 2000000, 208, 1);
+        ResetCrossover(s.outputHighPass[j], 1000, 108, 0);
+        ResetCrossover(s.outputLowPass[j], 2000000, 208, 1);
         for (int b = 0; b < CKoraSettings::kDeqBands; ++b)
             ResetDynamics(s.outputDeqBands[CKoraSettings::DeqBand(j, b)], fullScaleLevel);
         ResetDynamics(s.limiters[j], kLimiterReference);

@@ -11,6 +11,7 @@
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
 #include "core/system/SnapshotBlob.h"
+#include "devices/proc4x8/DefaultObjects.h"
 #include "devices/proc4x8/Processor4x8Commands.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
 #include "devices/shared/FixedText.h"
@@ -33,39 +34,13 @@ constexpr std::array<uint32_t, 16> kOutputBandFrequencies = {3175,  4375,  6250,
                                                              200000, 280000, 400000, 560000};
 constexpr uint32_t kHighPassFrequency = 1000;
 constexpr uint32_t kLowPassFrequency = 2000000;
-constexpr uint32_t kCrossoverQ = 100;
 constexpr int32_t kHighPassType = 108;
 constexpr int32_t kLowPassType = 208;
 constexpr int32_t kMeterFloor = -6000;
 constexpr int32_t kClipLevel = -100;
 
-void ResetCrossover(CFilterObj& filter, uint32_t frequency, int32_t type, uint8_t bypass)
-{
-    filter.Reset();
-    auto s = filter.GetSettings();
-    s.gain = 0;
-    s.frequency = frequency;
-    s.q = kCrossoverQ;
-    s.type = type;
-    s.bypass = bypass;
-    s.lock = 0;
-    filter.SetSettings(s);
-}
-
-// After a reset the threshold is the device's 0 dB; held absolute, that is
-// the reference level.
-template <class T>
-void ResetDynamics(T& object, int32_t reference)
-{
-    object.Reset();
-    object.SetReferenceLevel(reference);
-    auto s = object.GetSettings();
-    if constexpr (requires { s.dynamics; })
-        s.dynamics.threshold += reference;
-    else
-        s.threshold += reference;
-    object.SetSettings(s);
-}
+using DefaultObjects::ResetCrossover;
+using DefaultObjects::ResetDynamics;
 
 void SetMeter(CMeterObj& meter, int32_t level)
 {
