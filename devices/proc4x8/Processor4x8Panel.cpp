@@ -29,6 +29,15 @@
 namespace {
 
 constexpr uint32_t kAllViews = 0x7F;
+
+// Which of the look's {brand, other} selector flag words the model takes.
+int SelectorFlagsIndex(const SProcessor4x8PanelLook& look, int32_t model)
+{
+    return std::any_of(look.wideSelectorBrands.begin(), look.wideSelectorBrands.end(),
+                       [&](EBrandGroup g) { return IsInBrandGroup(g, model); })
+               ? 0
+               : 1;
+}
 constexpr uint32_t V(int view)
 {
     return 1u << view;
@@ -294,10 +303,7 @@ void CProcessor4x8Panel::BuildEqEditors()
 {
     const int32_t model = m_device->GetModelCode();
     const uint32_t primary = static_cast<uint32_t>(GetPrimaryColour());
-    const int wide = std::any_of(m_look.wideSelectorBrands.begin(), m_look.wideSelectorBrands.end(),
-                                 [&](EBrandGroup g) { return IsInBrandGroup(g, model); })
-                         ? 0
-                         : 1;
+    const int wide = SelectorFlagsIndex(m_look, model);
     const uint32_t eq = V(kEqView);
     CSelvaSettings& settings = m_device->GetCurrentSettings();
 
@@ -394,10 +400,7 @@ void CProcessor4x8Panel::BuildDeqEditor()
 {
     const int32_t model = m_device->GetModelCode();
     const uint32_t primary = static_cast<uint32_t>(GetPrimaryColour());
-    const int wide = std::any_of(m_look.wideSelectorBrands.begin(), m_look.wideSelectorBrands.end(),
-                                 [&](EBrandGroup g) { return IsInBrandGroup(g, model); })
-                         ? 0
-                         : 1;
+    const int wide = SelectorFlagsIndex(m_look, model);
     const uint32_t deq = V(kDeqView);
     const int32_t fs = m_device->GetFullScaleLevel();
     const CParameterAddress graph = Address(0, 6, 5);

@@ -1,6 +1,7 @@
 // Which controls each view shows, the device's access rules over them, the
 // channel selection, the tab orders and the graph invalidations.
 #include <algorithm>
+#include <vector>
 
 #include "controls/ButtonControl.h"
 #include "controls/ComboBoxControl.h"
@@ -30,6 +31,12 @@ void Show(CBaseControl* control, bool show)
 {
     if (control)
         control->SetVisible(show);
+}
+
+void Show(const std::vector<CBaseControl*>& controls, bool show)
+{
+    for (CBaseControl* control : controls)
+        Show(control, show);
 }
 
 } // namespace
@@ -134,8 +141,7 @@ void CProcessor4x8Panel::ShowHeaderControls(bool show)
 
 void CProcessor4x8Panel::ShowChannelStripControls(bool show)
 {
-    for (CBaseControl* control : m_viewLists[kStripView])
-        control->SetVisible(show);
+    Show(m_viewLists[kStripView], show);
     const bool matrix = show && !R(AccessBit::MatrixView) && m_subMode == kRoutingSubMode;
     const bool mixMatrix = m_device->GetCurrentHeader().routingMode == 0;
     for (int i = 0; i < Inputs(); ++i)
@@ -184,8 +190,7 @@ void CProcessor4x8Panel::ShowChannelStripControls(bool show)
 
 void CProcessor4x8Panel::ShowMonitorControls(bool show)
 {
-    for (CBaseControl* control : m_viewLists[kMonitorView])
-        control->SetVisible(show);
+    Show(m_viewLists[kMonitorView], show);
     for (int i = 0; i < Inputs(); ++i) {
         SStrip& s = m_c.strips[i];
         const bool gains = show && !R(AccessBit::InputGainsView);
@@ -295,8 +300,7 @@ void CProcessor4x8Panel::ShowDeqControls(bool show)
 
 void CProcessor4x8Panel::ShowGeqControls(bool show)
 {
-    for (CBaseControl* control : m_viewLists[kGeqView])
-        control->SetVisible(show);
+    Show(m_viewLists[kGeqView], show);
     ShowChannelSelection(show, AccessBit::InputGeqView);
     Show(m_c.geqGraph, show);
     ShowCommon(show);
@@ -305,8 +309,7 @@ void CProcessor4x8Panel::ShowGeqControls(bool show)
 
 void CProcessor4x8Panel::ShowPresetControls(bool show)
 {
-    for (CBaseControl* control : m_viewLists[kPresetsView])
-        control->SetVisible(show);
+    Show(m_viewLists[kPresetsView], show);
     ShowCommon(show);
     const bool store = show && !R(AccessBit::PresetStore);
     Show(m_c.store, store);
@@ -320,8 +323,7 @@ void CProcessor4x8Panel::ShowPresetControls(bool show)
 
 void CProcessor4x8Panel::ShowSystemControls(bool show)
 {
-    for (CBaseControl* control : m_viewLists[kSystemView])
-        control->SetVisible(show);
+    Show(m_viewLists[kSystemView], show);
     const int32_t model = m_device->GetModelCode();
     const bool aes = !R(AccessBit::AesConfigEdit);
     for (int n = 0; n < kModeSelectors; ++n) {
