@@ -77,26 +77,9 @@ public:
 // The header block, settings blocks 0, 1, 3, 4, 2 and FIR off.
 inline const std::vector<int32_t> kWholePresetSends = {125, 126, 126, 126, 126, 126, 146};
 
-class SelvaFilesFixture : public SelvaFixture
+class SelvaFilesFixture : public WithWidgetApplication<SelvaFixture>
 {
 protected:
-    // The application goes with the suite, not at exit, where Qt's font
-    // caches would already be gone and show as leaks.
-    static void SetUpTestSuite()
-    {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "selva_tests";
-            static char* argv[] = {name, nullptr};
-            s_app = new QApplication(argc, argv);
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_app;
-        s_app = nullptr;
-    }
-    static inline QApplication* s_app = nullptr;
     ~SelvaFilesFixture() override { CModalDialogHook<CPasswordDlg>::Set(nullptr); }
 
     CRecordingSelva& AddRecording(int32_t id = 40)

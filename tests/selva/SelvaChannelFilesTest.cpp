@@ -6,14 +6,6 @@
 
 namespace {
 
-template <class T, class F>
-void Edit(T& object, F change)
-{
-    auto s = object.GetSettings();
-    change(s);
-    object.SetSettings(s);
-}
-
 constexpr int kOut1 = 4;
 constexpr int kOut2 = 5;
 constexpr int kOut3 = 6;

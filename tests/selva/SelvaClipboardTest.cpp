@@ -8,14 +8,6 @@
 
 namespace {
 
-template <class T, class F>
-void Edit(T& object, F change)
-{
-    auto s = object.GetSettings();
-    change(s);
-    object.SetSettings(s);
-}
-
 constexpr int kInA = 0;
 constexpr int kInB = 1;
 constexpr int kInC = 2;

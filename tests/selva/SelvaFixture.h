@@ -3,6 +3,7 @@
 // wall panels, with a fake main window.
 #include <memory>
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include "core/codec/FamilyIds.h"
@@ -15,6 +16,15 @@
 #include "tests/support/ByteHelpers.h"
 #include "tests/support/FakeMainWindow.h"
 #include "tests/support/TestDevice.h"
+
+// Changes an object's settings through a copy, as an editor does.
+template <class T, class F>
+void Edit(T& object, F change)
+{
+    auto s = object.GetSettings();
+    change(s);
+    object.SetSettings(s);
+}
 
 class SelvaFixture : public ::testing::Test
 {
@@ -63,4 +73,28 @@ public:
     std::vector<int> views;
     int graphInvalidations = 0;
     int eqInvalidations = 0;
+};
+
+// A suite of Base whose tests need a widget application: it goes with the
+// suite, not at exit, where Qt's font caches would already be gone and show
+// as leaks.
+template <class Base>
+class WithWidgetApplication : public Base
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!QApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "selva_tests";
+            static char* argv[] = {name, nullptr};
+            s_app = new QApplication(argc, argv);
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_app;
+        s_app = nullptr;
+    }
+    static inline QApplication* s_app = nullptr;
 };

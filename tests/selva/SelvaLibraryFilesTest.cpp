@@ -5,14 +5,6 @@
 
 namespace {
 
-template <class T, class F>
-void Edit(T& object, F change)
-{
-    auto s = object.GetSettings();
-    change(s);
-    object.SetSettings(s);
-}
-
 constexpr const char* kLibraryCorrupt = "Load Failed - Library file corrupt";
 constexpr const char* kLockedFirmware =
     "Cannot load locked settings into this firmware version - update firmware to latest version";

@@ -8,14 +8,6 @@ namespace {
 constexpr int kOut1 = 4;
 constexpr int kOut5 = 8;
 
-template <class T, class F>
-void Edit(T& object, F change)
-{
-    auto s = object.GetSettings();
-    change(s);
-    object.SetSettings(s);
-}
-
 } // namespace
 
 TEST_F(SelvaFixture, CopyChannelSettingsOutputKeepsTargetNameMatrixAndFir)

@@ -97,23 +97,8 @@ TEST_F(SelvaPin, ThreeWrongEntriesLockPinEntryOut)
 namespace {
 
 // The shell's PIN dialog needs a widget application.
-class SelvaPinDialog : public SelvaPin
+class SelvaPinDialog : public WithWidgetApplication<SelvaPin>
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "selva_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            s_app = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_app;
-        s_app = nullptr;
-    }
-    static inline QApplication* s_app = nullptr;
 };
 
 } // namespace

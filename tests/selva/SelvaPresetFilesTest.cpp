@@ -6,14 +6,6 @@
 
 namespace {
 
-template <class T, class F>
-void Edit(T& object, F change)
-{
-    auto s = object.GetSettings();
-    change(s);
-    object.SetSettings(s);
-}
-
 constexpr const char* kCorrupt = "Load Failed - Settings file corrupt";
 constexpr const char* kUnrecognised = "Load Failed - Unrecognised file version";
 constexpr const char* kWrongPassword = "Load Failed - Password incorrect";

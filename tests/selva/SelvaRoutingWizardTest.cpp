@@ -21,14 +21,6 @@ constexpr Masks kMode3Links{0x03, 0x03, 0x04, 0x08, 0x11, 0x22, 0x44, 0x88, 0x11
 constexpr Masks kMode4Links{0x01, 0x02, 0x04, 0x08, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
 constexpr int kOut = 4; // output 1's channel
 
-template <class T, class F>
-void Edit(T& object, F change)
-{
-    auto s = object.GetSettings();
-    change(s);
-    object.SetSettings(s);
-}
-
 // The crossover a page left at its defaults reads back as.
 CXoverSettings DefaultPageCrossover()
 {
@@ -391,23 +383,8 @@ TEST_F(SelvaRoutingWizard, NamingGivesEveryModesNamesInTheHeaderAfterTheApplysNa
 namespace {
 
 // The sheet's view needs a widget application, though nothing is shown.
-class SelvaRoutingWizardSheet : public SelvaRoutingWizard
+class SelvaRoutingWizardSheet : public WithWidgetApplication<SelvaRoutingWizard>
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "selva_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            s_app = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_app;
-        s_app = nullptr;
-    }
-    static inline QApplication* s_app = nullptr;
 };
 
 } // namespace
