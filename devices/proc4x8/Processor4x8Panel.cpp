@@ -78,18 +78,6 @@ int S(int n)
     return ScaleForDpi(n);
 }
 
-int ImageWidth(int id)
-{
-    const CImageResource* image = CProcessor4x8Panel::GetSharedImage(id);
-    return image ? image->GetWidth() : 0;
-}
-
-int ImageHeight(int id)
-{
-    const CImageResource* image = CProcessor4x8Panel::GetSharedImage(id);
-    return image ? image->GetHeight() : 0;
-}
-
 } // namespace
 
 const CImageResource* CProcessor4x8Panel::GetSharedImage(int resourceId)
@@ -98,6 +86,18 @@ const CImageResource* CProcessor4x8Panel::GetSharedImage(int resourceId)
         return nullptr;
     auto found = g_images->find(resourceId);
     return found == g_images->end() ? nullptr : found->second.get();
+}
+
+int CProcessor4x8Panel::SharedImageWidth(int resourceId)
+{
+    const CImageResource* image = GetSharedImage(resourceId);
+    return image ? image->GetWidth() : 0;
+}
+
+int CProcessor4x8Panel::SharedImageHeight(int resourceId)
+{
+    const CImageResource* image = GetSharedImage(resourceId);
+    return image ? image->GetHeight() : 0;
 }
 
 int CProcessor4x8Panel::GetSharedImageLoads()
@@ -198,7 +198,7 @@ void CProcessor4x8Panel::BuildGlobalControls()
     m_c.loadProgress->SetTextSize(8);
     m_c.globalEq = MakeTextButton(V(kEqView), 33, 0, "Show Global EQ", 8, 100, 15, true, primary);
     m_c.firConfig = MakeTextButton(V(kEqView), 37, 0, "FIR Config", 8, 60, 20, true, primary);
-    const int bypassHeight = ImageHeight(kBypassOff);
+    const int bypassHeight = SharedImageHeight(kBypassOff);
     m_c.firConfig->SetRect(0, 0, S(60), S(bypassHeight));
 }
 
@@ -274,8 +274,8 @@ void CProcessor4x8Panel::BuildStrip(int c)
             x.text =
                 Make<CTextControl>(V(kStripView), false, &cross, kMatrixMin, 0, 0, kEditable, 0, 0, S(52), S(15));
             const CParameterAddress route = Address(k8, 1, 1, 0, c);
-            x.route = Make<CButtonControl>(V(kStripView), false, 0, 0, S(ImageWidth(kLedOff)),
-                                           S(ImageHeight(kLedOff)), &route, GetSharedImage(kLedOff),
+            x.route = Make<CButtonControl>(V(kStripView), false, 0, 0, S(SharedImageWidth(kLedOff)),
+                                           S(SharedImageHeight(kLedOff)), &route, GetSharedImage(kLedOff),
                                            GetSharedImage(kLedOn), 0u, 12u);
         }
     } else {
@@ -330,7 +330,7 @@ void CProcessor4x8Panel::BuildEqEditors()
     };
     auto bypass = [&](int c, int band, int off, int on) {
         const CParameterAddress a = Address(c, 3, 5, band);
-        return Make<CButtonControl>(eq, false, 0, 0, S(ImageWidth(off)), S(ImageHeight(off)), &a,
+        return Make<CButtonControl>(eq, false, 0, 0, S(SharedImageWidth(off)), S(SharedImageHeight(off)), &a,
                                     GetSharedImage(off), GetSharedImage(on), 0u, 0u);
     };
     auto type = [&](int c, int band) {
@@ -371,7 +371,7 @@ void CProcessor4x8Panel::BuildEqEditors()
         SEqEditor& e = m_c.eq[c];
         const CParameterAddress none = Address(0, 0, 0);
         const int fir = static_cast<int>(m_look.firIndicatorImage.Pick(model));
-        m_c.firIndicator[o] = Make<CImageControl>(eq, false, 0, 0, S(ImageWidth(kFirLit)), S(ImageHeight(kFirLit)),
+        m_c.firIndicator[o] = Make<CImageControl>(eq, false, 0, 0, S(SharedImageWidth(kFirLit)), S(SharedImageHeight(kFirLit)),
                                                   &none, GetSharedImage(fir), 0);
         for (int b = 0; b < kOutputBands; ++b) {
             SBand& band = e.bands[b];
@@ -472,8 +472,8 @@ void CProcessor4x8Panel::BuildLogoAndName()
 {
     const CParameterAddress none = Address(0, 0, 0);
     const int logo = static_cast<int>(m_look.logoImage.Pick(m_device->GetModelCode()));
-    m_c.logo = Make<CImageControl>(kAllViews, false, 0, 0, ImageWidth(kLogoSizeReference) / 4,
-                                   ImageHeight(kLogoSizeReference) / 4, &none, GetSharedImage(logo), 0);
+    m_c.logo = Make<CImageControl>(kAllViews, false, 0, 0, SharedImageWidth(kLogoSizeReference) / 4,
+                                   SharedImageHeight(kLogoSizeReference) / 4, &none, GetSharedImage(logo), 0);
     const CParameterAddress name = Address(-1, 0, 8);
     m_c.deviceName = Make<CTextControl>(kAllViews, false, &name, 0, 0, 0, 0x440000u, 0, 0, S(300), S(25));
     m_c.deviceName->SetFontSize(14.0f);
@@ -499,7 +499,7 @@ void CProcessor4x8Panel::BuildSystemAndPresets()
     auto fileButton = [&](int command, int image) {
         const CParameterAddress a = Address(-1, 0, command);
         const CImageResource* picture = GetSharedImage(image);
-        return Make<CButtonControl>(presets, false, 0, 0, S(ImageWidth(image)), S(ImageHeight(image)), &a, picture,
+        return Make<CButtonControl>(presets, false, 0, 0, S(SharedImageWidth(image)), S(SharedImageHeight(image)), &a, picture,
                                     picture, primary, 0u);
     };
     m_c.savePresetFile = fileButton(25, kDisk);

@@ -121,6 +121,9 @@ public:
     // The family's images, shared by its panels while one lives; null when
     // none is loaded under the number.
     static const CImageResource* GetSharedImage(int resourceId);
+    // Its size in pixels; 0 when none is loaded.
+    static int SharedImageWidth(int resourceId);
+    static int SharedImageHeight(int resourceId);
     // How often the shared set was loaded, and whether it is now; for tests.
     static int GetSharedImageLoads();
     static bool HasSharedImages();

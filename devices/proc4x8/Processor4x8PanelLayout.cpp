@@ -59,18 +59,6 @@ void Centre(CBaseControl* control, int centre, int top)
     Move(control, centre - r.Width() / 2, top);
 }
 
-int ImageWidth(int id)
-{
-    const CImageResource* image = CProcessor4x8Panel::GetSharedImage(id);
-    return image ? image->GetWidth() : 0;
-}
-
-int ImageHeight(int id)
-{
-    const CImageResource* image = CProcessor4x8Panel::GetSharedImage(id);
-    return image ? image->GetHeight() : 0;
-}
-
 constexpr int kKnobHeight = 36;
 constexpr int kKnobWidth = 24;
 constexpr int kPhaseImage = 4059;
@@ -229,8 +217,8 @@ void CProcessor4x8Panel::LayoutStrips(int W, int H)
                 top = Box(x.text).bottom + S(7);
             }
             SLimiter& l = m_c.limiters8[o];
-            Place(l.automatic, cx - S(ImageWidth(kAutoImage)) / 2, T + S(40),
-                  cx - S(ImageWidth(kAutoImage)) / 2 + S(ImageWidth(kAutoImage)), T + S(40) + S(ImageHeight(kAutoImage)));
+            Place(l.automatic, cx - S(SharedImageWidth(kAutoImage)) / 2, T + S(40),
+                  cx - S(SharedImageWidth(kAutoImage)) / 2 + S(SharedImageWidth(kAutoImage)), T + S(40) + S(SharedImageHeight(kAutoImage)));
             if (strip)
                 Centre(l.threshold, cx, Box(l.automatic).bottom + S(30));
             else if (monitor)
@@ -244,7 +232,7 @@ void CProcessor4x8Panel::LayoutStrips(int W, int H)
         // From the bottom up.
         const int muteWidth = Box(st.mute).Width();
         Place(st.mute, cx - muteWidth / 2, H - S(40), cx - muteWidth / 2 + muteWidth,
-              H - S(40) + S(ImageHeight(kMuteImage)));
+              H - S(40) + S(SharedImageHeight(kMuteImage)));
         Place(st.name, x0 + S(4), Box(st.mute).bottom + s, x0 + w - S(4), Box(st.mute).bottom + s + Box(st.name).Height());
         const CRectangle gain = Box(st.gainText);
         Place(st.gainText, cx - gain.Width() / 2, Box(st.mute).top - s - gain.Height(), cx - gain.Width() / 2 + gain.Width(),
@@ -260,7 +248,7 @@ void CProcessor4x8Panel::LayoutStrips(int W, int H)
         }
         const int phaseWidth = Box(st.phase).Width();
         Place(st.phase, cx - phaseWidth / 2, Box(st.eqThumb).bottom + s, cx - phaseWidth / 2 + phaseWidth,
-              Box(st.eqThumb).bottom + s + S(ImageHeight(kPhaseImage)));
+              Box(st.eqThumb).bottom + s + S(SharedImageHeight(kPhaseImage)));
         Centre(st.delay, cx, Box(st.phase).bottom + S(15));
         if (strip || monitor) {
             const int top = strip ? Box(st.delay).bottom + s : Box(st.delay).bottom + S(60) - kh;
@@ -293,10 +281,10 @@ void CProcessor4x8Panel::LayoutEq(int W, int H)
         const bool input = c < Inputs();
         SEqEditor& e = m_c.eq[c];
         Place(e.graph, m, T + S(40), W - m, H - m - S(200));
-        Place(e.forceFlat, 2 * m, H - S(202), 2 * m + S(ImageWidth(kBypassImage)),
-              H - S(202) + S(ImageHeight(kBypassImage)));
-        Place(e.bypassAll, W - 2 * m - S(ImageWidth(kBypassImage)), H - S(202), W - 2 * m,
-              H - S(202) + S(ImageHeight(kBypassImage)));
+        Place(e.forceFlat, 2 * m, H - S(202), 2 * m + S(SharedImageWidth(kBypassImage)),
+              H - S(202) + S(SharedImageHeight(kBypassImage)));
+        Place(e.bypassAll, W - 2 * m - S(SharedImageWidth(kBypassImage)), H - S(202), W - 2 * m,
+              H - S(202) + S(SharedImageHeight(kBypassImage)));
 
         const int cw = input ? c9 : c18;
         const int inset = input ? S(15) : S(5);
@@ -307,9 +295,9 @@ void CProcessor4x8Panel::LayoutEq(int W, int H)
             Place(control, columnLeft(j) + inset, top, columnLeft(j) + cw - inset, top + Box(control).Height());
         };
         auto bypass = [&](CBaseControl* control, int j) {
-            const int bw = S(ImageWidth(bypassImage));
+            const int bw = S(SharedImageWidth(bypassImage));
             Place(control, centre(j) - bw / 2, H - S(35), centre(j) - bw / 2 + bw,
-                  H - S(35) + S(ImageHeight(bypassImage)));
+                  H - S(35) + S(SharedImageHeight(bypassImage)));
         };
         const int bands = input ? kInputBands : kOutputBands;
         for (int b = 0; b < bands; ++b) {
@@ -336,7 +324,7 @@ void CProcessor4x8Panel::LayoutEq(int W, int H)
             texts(e.lowPassFrequency, 17, H - S(53));
             bypass(e.lowPassBypass, 17);
             const int o = c - Inputs();
-            const int fw = S(ImageWidth(4119)), fh = S(ImageHeight(4119));
+            const int fw = S(SharedImageWidth(4119)), fh = S(SharedImageHeight(4119));
             Place(m_c.firIndicator[o], W - S(160) - fw, H - S(202), W - S(160), H - S(202) + fh);
         }
     }
@@ -367,9 +355,9 @@ void CProcessor4x8Panel::LayoutDeq(int W, int H)
         CTextControl* second[] = {d.maxEffect, d.frequency, d.q};
         for (int n = 0; n < 3; ++n)
             Place(second[n], secondLeft, tops[n], secondRight, tops[n] + S(15));
-        const int bw = S(ImageWidth(kBypassImage));
+        const int bw = S(SharedImageWidth(kBypassImage));
         const int centre = (secondLeft + secondRight) / 2;
-        Place(d.enable, centre - bw / 2, H - S(43), centre - bw / 2 + bw, H - S(43) + S(ImageHeight(kBypassImage)));
+        Place(d.enable, centre - bw / 2, H - S(43), centre - bw / 2 + bw, H - S(43) + S(SharedImageHeight(kBypassImage)));
     }
 }
 
@@ -381,7 +369,7 @@ void CProcessor4x8Panel::LayoutGeq(int W, int H)
     // panel coordinates.
     const CRectangle P = m_c.geqGraph->GetPlotRect();
     const int p = (P.right - P.left - S(50)) / kGeqBands;
-    const int knob = S(ImageWidth(kGeqCapImage)) & ~1;
+    const int knob = S(SharedImageWidth(kGeqCapImage)) & ~1;
     const int graphBottom = Box(m_c.geqGraph).bottom;
     for (int b = 0; b < kGeqBands; ++b) {
         const int start = P.left + S(50) + b * p;
@@ -390,8 +378,8 @@ void CProcessor4x8Panel::LayoutGeq(int W, int H)
         const int top = Box(m_c.geqFaders[b]).bottom + S(10);
         Place(m_c.geqTexts[b], start, top, start + p, top + Box(m_c.geqTexts[b]).Height());
     }
-    Place(m_c.geqBypass, m + S(10), graphBottom + S(30), m + S(10) + S(ImageWidth(kBypassImage)),
-          graphBottom + S(30) + S(ImageHeight(kBypassImage)));
+    Place(m_c.geqBypass, m + S(10), graphBottom + S(30), m + S(10) + S(SharedImageWidth(kBypassImage)),
+          graphBottom + S(30) + S(SharedImageHeight(kBypassImage)));
     const int top = Box(m_c.geqBypass).bottom + S(10);
     Place(m_c.geqForceFlat, m + S(10), top, m + S(10) + S(50), top + S(20));
 }
