@@ -68,6 +68,19 @@ void SetGain(CGainObj& gain, int32_t level)
     gain.SetSettings(g);
 }
 
+// The real transport on the lab's interfaces, at the short pace, with the
+// simulated bridge behind USB.
+CCoreEnvironment LabEnvironment(const CTempDir& dataFolder)
+{
+    CCoreEnvironment environment;
+    environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
+    environment.interfaceReader = [] { return platform::ReadNetworkInterfaces(); };
+    environment.usbBridge = std::make_shared<CSimulatedBridge>();
+    environment.timings = ShortTransportTimings();
+    AddTransport(environment);
+    return environment;
+}
+
 class SelvaOnlineLab : public ::testing::Test
 {
 protected:
@@ -80,12 +93,7 @@ protected:
         registry.RegisterSystemPanel(ESystemPanel::Sidebar, [](CCore&) { return std::make_unique<CFakeSidebar>(); });
         registry.RegisterSystemPanel(ESystemPanel::SystemMonitor,
                                      [](CCore&) { return std::make_unique<CFakeControlPanel>(); });
-        CCoreEnvironment environment;
-        environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
-        environment.interfaceReader = [] { return platform::ReadNetworkInterfaces(); };
-        environment.usbBridge = std::make_shared<CSimulatedBridge>();
-        environment.timings = ShortTransportTimings();
-        AddTransport(environment);
+        CCoreEnvironment environment = LabEnvironment(dataFolder);
         core = std::make_unique<CCore>(registry, std::move(environment));
         core->SetMainWindow(&window);
         window.SetCore(core.get());
@@ -336,12 +344,7 @@ TEST(SelvaOnline, ADiscovered301JoinsAsASelvaDevice)
     RegisterSelvaFamily(registry);
     registry.RegisterSystemPanel(ESystemPanel::Sidebar, [](CCore&) { return std::make_unique<CFakeSidebar>(); });
     CTempDir dataFolder;
-    CCoreEnvironment environment;
-    environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
-    environment.interfaceReader = [] { return platform::ReadNetworkInterfaces(); };
-    environment.usbBridge = std::make_shared<CSimulatedBridge>();
-    environment.timings = ShortTransportTimings();
-    AddTransport(environment);
+    CCoreEnvironment environment = LabEnvironment(dataFolder);
     CFakeMainWindow window;
     {
         CCore core(registry, std::move(environment));
