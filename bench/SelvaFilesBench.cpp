@@ -6,29 +6,19 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
+#include "bench/SelvaBenchCore.h"
 #include "core/codec/TextHelpers.h"
 #include "core/codec/WholeFile.h"
-#include "core/system/Core.h"
-#include "core/system/FamilyRegistry.h"
 #include "devices/selva/SelvaDevice.h"
-#include "devices/selva/SelvaFamily.h"
 
 namespace {
 
 constexpr std::size_t kMaxSize = 64u * 1024u * 1024u;
 
-struct SBench {
+struct SBench : SSelvaBenchCore {
     SBench()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qv-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            folder = pattern;
-        RegisterSelvaFamily(registry);
-        CCoreEnvironment environment;
-        environment.dataFolderBase = Utf8ToCString(folder.string());
-        core = std::make_unique<CCore>(registry, std::move(environment));
         auto made = core->CreateDevice(301, 0, "");
         device = static_cast<CSelvaDevice*>(core->AddDevice(std::move(made), 0, false));
         device->GetInfo().firmwareVersion = 100170;
@@ -41,17 +31,8 @@ struct SBench {
         device->SavePresetFile(preset);
         device->SaveLibraryFile(library);
     }
-    ~SBench()
-    {
-        core.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
     CString Path(const char* name) const { return Utf8ToCString((folder / name).string()); }
 
-    std::filesystem::path folder;
-    CFamilyRegistry registry;
-    std::unique_ptr<CCore> core;
     CSelvaDevice* device = nullptr;
     CString preset;
     CString library;

@@ -2,21 +2,16 @@
 // meter-rate repaint of one strip meter and a full redraw of the rack tile's
 // meter section, each beside a bare fill of the same surface or rectangle in
 // the same run, so the ratios show what the panel and the tile add.
-#include <filesystem>
 #include <memory>
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
+#include "bench/SelvaBenchCore.h"
 #include "controls/MeterControl.h"
 #include "core/codec/DrawingHelpers.h"
-#include "core/codec/TextHelpers.h"
-#include "core/system/Core.h"
-#include "core/system/FamilyRegistry.h"
 #include "devices/selva/SelvaControlPanel.h"
 #include "devices/selva/SelvaDevice.h"
-#include "devices/selva/SelvaFamily.h"
 #include "platform/Graphics.h"
 #include "platform/Surface.h"
 
@@ -34,34 +29,23 @@ void EnsureApplication()
     static QGuiApplication app(argc, argv);
 }
 
-struct SBench {
+// The application comes before the core.
+struct SApplication {
+    SApplication() { EnsureApplication(); }
+};
+
+struct SBench : SApplication, SSelvaBenchCore {
     SBench()
     {
-        EnsureApplication();
-        std::string pattern = (std::filesystem::temp_directory_path() / "qv-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            folder = pattern;
-        RegisterSelvaFamily(registry);
-        CCoreEnvironment environment;
-        environment.dataFolderBase = Utf8ToCString(folder.string());
-        core = std::make_unique<CCore>(registry, std::move(environment));
         device.reset(static_cast<CSelvaDevice*>(core->CreateDevice(301, 0, "Bench").release()));
         panel = static_cast<CSelvaControlPanel*>(device->GetControlPanel());
         panel->RebuildSurface(kWidth, kHeight);
         for (int c = 0; c < 12; ++c)
             device->GetCurrentSettings().levelMeters[c].SetSettings({.level = -600 - 300 * c});
     }
-    ~SBench()
-    {
-        device.reset();
-        core.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    // The device goes before the core.
+    ~SBench() { device.reset(); }
 
-    std::filesystem::path folder;
-    CFamilyRegistry registry;
-    std::unique_ptr<CCore> core;
     std::unique_ptr<CSelvaDevice> device;
     CSelvaControlPanel* panel = nullptr;
 };
