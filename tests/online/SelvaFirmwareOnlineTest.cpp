@@ -16,6 +16,7 @@
 #include "devices/selva/SelvaDevice.h"
 #include "devices/selva/SelvaFamily.h"
 #include "tests/peer/LoopbackTestHelpers.h"
+#include "tests/peer/PostedValues.h"
 #include "tests/peer/SimulatedSelva.h"
 #include "tests/support/ByteHelpers.h"
 #include "tests/support/FakeMainWindow.h"

@@ -8,7 +8,7 @@
 
 using namespace std::chrono_literals;
 
-using Processor4x8LibraryLoopback = C4x8LoopbackTest;
+using Processor4x8LibraryLoopback = Processor4x8Loopback;
 
 TEST_F(Processor4x8LibraryLoopback, ProgressReachesAHundredFromTheAcknowledgements)
 {

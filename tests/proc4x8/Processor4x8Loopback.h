@@ -7,10 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/peer/LoopbackTestHelpers.h"
+#include "tests/peer/PostedValues.h"
 #include "tests/peer/SimulatedSelva.h"
 #include "tests/proc4x8/Processor4x8Fixture.h"
 
-class C4x8LoopbackTest : public ::testing::Test
+class Processor4x8Loopback : public ::testing::Test
 {
 protected:
     void SetUp() override

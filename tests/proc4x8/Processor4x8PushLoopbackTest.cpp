@@ -13,7 +13,7 @@
 
 using namespace std::chrono_literals;
 
-using Processor4x8PushLoopback = C4x8LoopbackTest;
+using Processor4x8PushLoopback = Processor4x8Loopback;
 
 TEST_F(Processor4x8PushLoopback, TheSimulatedSelvaHoldsWhatThePushSent)
 {
