@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -26,3 +28,42 @@ bool ReadFileTail(const CString& path, std::size_t count, std::string& text);
 // one gets those the umask allows; a symbolic link stays and the file it
 // names is replaced.
 bool ReplaceFileContents(const CString& path, const void* data, std::size_t size, int* errorNumber = nullptr);
+
+// The same replacement, written as it goes: a large file is streamed through
+// a small buffer instead of being built whole in memory first. Open() makes
+// the temporary file, Commit() flushes it to the disk and renames it over the
+// path; an instance destroyed without a successful Commit() removes its
+// temporary file and leaves the path untouched. A failed write fails the
+// stream (overflow gives eof) and Commit() then tells the write's errno.
+class CReplacementFile : public std::streambuf
+{
+public:
+    CReplacementFile();
+    ~CReplacementFile() override;
+    CReplacementFile(const CReplacementFile&) = delete;
+    CReplacementFile& operator=(const CReplacementFile&) = delete;
+
+    bool Open(const CString& path);
+    bool Commit();
+    // The errno of the step that failed, 0 while none has.
+    int GetError() const { return m_error; }
+
+protected:
+    int_type overflow(int_type ch) override;
+    std::streamsize xsputn(const char* data, std::streamsize size) override;
+    int sync() override;
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
+
+private:
+    bool Drain();
+    bool Put(const char* data, std::size_t size);
+    void Discard();
+
+    std::unique_ptr<char[]> m_buffer;
+    std::string m_target;
+    std::string m_temp;
+    int m_fd = -1;
+    unsigned m_mode = 0;
+    int m_error = 0;
+    uint64_t m_flushed = 0; // bytes already handed to the file
+};

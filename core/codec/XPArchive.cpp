@@ -38,6 +38,13 @@ CXPArchive::CXPArchive()
     WriteArchiveVersion();
 }
 
+CXPArchive::CXPArchive(std::streambuf& sink)
+    : m_mode(kStore)
+{
+    m_out = std::make_unique<std::ostream>(&sink);
+    WriteArchiveVersion();
+}
+
 CXPArchive::~CXPArchive()
 {
     Close();

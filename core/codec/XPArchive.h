@@ -36,6 +36,9 @@ public:
     CXPArchive(const void* data, std::size_t size);
     // Store archive into a growing memory stream (see GetBytes).
     CXPArchive();
+    // Store archive into a caller-owned stream buffer (a file written as it
+    // goes), which must outlive the archive.
+    explicit CXPArchive(std::streambuf& sink);
     virtual ~CXPArchive();
 
     CXPArchive(const CXPArchive&) = delete;
