@@ -129,6 +129,21 @@ bool ReadWholeFile(const CString& path, std::size_t maxSize, std::vector<uint8_t
     return ReadInto(fd.Get(), static_cast<std::size_t>(size), bytes);
 }
 
+bool ReadWholeFile(const CString& path, std::size_t maxSize, std::unique_ptr<uint8_t[]>& bytes, std::size_t& size)
+{
+    off_t length = 0;
+    CFd fd(OpenRegularFile(path, length));
+    if (fd.Get() < 0 || length < 0 || static_cast<uint64_t>(length) > maxSize)
+        return false;
+    auto read = std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(length));
+    const ssize_t got = ReadUpTo(fd.Get(), read.get(), static_cast<std::size_t>(length));
+    if (got < 0)
+        return false;
+    bytes = std::move(read);
+    size = static_cast<std::size_t>(got);
+    return true;
+}
+
 bool ReadFileHead(const CString& path, std::size_t count, std::vector<uint8_t>& bytes)
 {
     off_t size = 0;

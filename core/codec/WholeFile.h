@@ -15,6 +15,9 @@
 // The whole file; false when it cannot be opened, is not a regular file, is
 // larger than maxSize bytes or a read fails. `bytes` is left alone on failure.
 bool ReadWholeFile(const CString& path, std::size_t maxSize, std::vector<uint8_t>& bytes);
+// The same into a block that is not zeroed first, for files large enough that
+// clearing it would cost as much as reading it; `size` takes the bytes read.
+bool ReadWholeFile(const CString& path, std::size_t maxSize, std::unique_ptr<uint8_t[]>& bytes, std::size_t& size);
 // At most the first `count` bytes (fewer when the file is shorter).
 bool ReadFileHead(const CString& path, std::size_t count, std::vector<uint8_t>& bytes);
 // At most the last `count` bytes (the whole file when it is shorter).

@@ -100,6 +100,12 @@ private:
     void WriteArchiveVersion();
     bool ReadExact(void* target, std::size_t size);
     bool ReadLengthAndBytes(std::string& text);
+    // A load archive over a memory block copies from where the bytes stand:
+    // reading through a zeroed buffer would touch every byte twice more.
+    bool InPlace() const;
+    // The next `size` bytes in place; null, and the stream failed, when fewer
+    // remain. Only where InPlace().
+    const char* TakeInPlace(std::size_t size);
     // Whether `length` more bytes may be read; fails the stream otherwise.
     bool CanRead(uint32_t length);
 

@@ -5,6 +5,7 @@
 #include "core/system/Core.h"
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -76,10 +77,15 @@ bool CCore::OpenSystemFile(const CString& path)
         return false;
 
     bool result = false;
-    std::vector<uint8_t> bytes;
-    if (ReadWholeFile(path, kMaxFileSize, bytes)) {
-        CXPArchive ar(bytes.data(), bytes.size());
-        result = Serialize(ar);
+    std::unique_ptr<uint8_t[]> bytes;
+    std::size_t size = 0;
+    if (ReadWholeFile(path, kMaxFileSize, bytes, size)) {
+        {
+            CXPArchive ar(bytes.get(), size);
+            result = Serialize(ar);
+        }
+        // The system holds its own copies now.
+        bytes.reset();
     } else {
         ShowMessageBox(kDamagedMessage, false);
     }
