@@ -1,7 +1,7 @@
 // Saving and opening systems of 100, 1,000 and 10,000 devices (racks of ten,
 // a link group for every five devices, ten snapshots), each beside a plain
-// write (with the flush a save makes before its rename) and a plain read of
-// the same bytes in the same iteration. The counter "ratio" is the system
+// write (to a temporary name, flushed and renamed, as a save does) and a
+// plain read of the same bytes in the same iteration. The counter "ratio" is the system
 // operation's time over the plain one's: near 1 at every size when both grow
 // alike.
 #include "core/system/Core.h"
@@ -103,13 +103,17 @@ std::vector<char> ReadPlain(const std::filesystem::path& path)
     return bytes;
 }
 
+// As a save does it: a new file beside the old one, flushed to the disk and
+// renamed over it, so both free the old file's blocks alike.
 void WritePlainAndSync(const std::string& path, const std::vector<char>& bytes)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const std::string temp = path + ".tmp";
+    std::FILE* file = std::fopen(temp.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fflush(file);
     ::fsync(::fileno(file));
     std::fclose(file);
+    std::rename(temp.c_str(), path.c_str());
 }
 
 template <class F>

@@ -11,6 +11,10 @@ public:
     membuf(const void* data, std::size_t size);
     ~membuf() override;
 
+    // The next `size` bytes in place, the read position moved past them; null
+    // (and nothing moved) when fewer remain.
+    const char* Take(std::size_t size);
+
 protected:
     pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
     pos_type seekpos(pos_type pos, std::ios_base::openmode which) override;

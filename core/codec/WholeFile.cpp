@@ -129,6 +129,21 @@ bool ReadWholeFile(const CString& path, std::size_t maxSize, std::vector<uint8_t
     return ReadInto(fd.Get(), static_cast<std::size_t>(size), bytes);
 }
 
+bool ReadWholeFile(const CString& path, std::size_t maxSize, std::unique_ptr<uint8_t[]>& bytes, std::size_t& size)
+{
+    off_t length = 0;
+    CFd fd(OpenRegularFile(path, length));
+    if (fd.Get() < 0 || length < 0 || static_cast<uint64_t>(length) > maxSize)
+        return false;
+    auto read = std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(length));
+    const ssize_t got = ReadUpTo(fd.Get(), read.get(), static_cast<std::size_t>(length));
+    if (got < 0)
+        return false;
+    bytes = std::move(read);
+    size = static_cast<std::size_t>(got);
+    return true;
+}
+
 bool ReadFileHead(const CString& path, std::size_t count, std::vector<uint8_t>& bytes)
 {
     off_t size = 0;
@@ -153,39 +168,154 @@ bool ReadFileTail(const CString& path, std::size_t count, std::string& text)
 
 bool ReplaceFileContents(const CString& path, const void* data, std::size_t size, int* errorNumber)
 {
-    const auto fail = [errorNumber](int error) {
-        if (errorNumber)
-            *errorNumber = error;
+    CReplacementFile file;
+    bool done = file.Open(path);
+    if (done && size > 0)
+        done = file.sputn(static_cast<const char*>(data), static_cast<std::streamsize>(size)) ==
+               static_cast<std::streamsize>(size);
+    done = done && file.Commit();
+    if (!done && errorNumber)
+        *errorNumber = file.GetError() != 0 ? file.GetError() : EIO;
+    return done;
+}
+
+namespace {
+// Large enough that a write costs little beside its bytes, small enough to
+// stay in the cache.
+constexpr std::size_t kReplacementBufferBytes = 256 * 1024;
+} // namespace
+
+CReplacementFile::CReplacementFile() : m_buffer(std::make_unique_for_overwrite<char[]>(kReplacementBufferBytes))
+{
+    setp(m_buffer.get(), m_buffer.get() + kReplacementBufferBytes);
+}
+
+CReplacementFile::~CReplacementFile()
+{
+    Discard();
+}
+
+void CReplacementFile::Discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+        ::unlink(m_temp.c_str());
+    }
+}
+
+bool CReplacementFile::Open(const CString& path)
+{
+    Discard();
+    m_error = 0;
+    m_flushed = 0;
+    setp(m_buffer.get(), m_buffer.get() + kReplacementBufferBytes);
+    m_target = StringFromCString(path);
+    if (m_target.empty()) {
+        m_error = ENOENT;
         return false;
-    };
-    std::string target = StringFromCString(path);
-    if (target.empty())
-        return fail(ENOENT);
+    }
     // Through a link to the file it names: renaming over the link itself
     // would turn it into a plain file and leave its target stale.
-    if (char* resolved = ::realpath(target.c_str(), nullptr)) {
-        target = resolved;
+    if (char* resolved = ::realpath(m_target.c_str(), nullptr)) {
+        m_target = resolved;
         std::free(resolved);
     }
     mode_t mode = 0666 & ~CurrentUmask();
-    if (struct stat info{}; ::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+    if (struct stat info{}; ::stat(m_target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
         mode = info.st_mode & 07777;
+    m_mode = mode;
 
     // mkostemp creates the file exclusively, so nothing planted under the
     // temporary name is followed or overwritten.
-    std::string temp = target + ".tmpXXXXXX";
-    CFd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.Get() < 0)
-        return fail(errno);
-    int error = 0;
-    if (!WriteAll(fd.Get(), data, size) || ::fchmod(fd.Get(), mode) != 0 || ::fsync(fd.Get()) != 0)
-        error = errno;
-    if (!fd.Close() && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temp.c_str(), target.c_str()) == 0)
+    m_temp = m_target + ".tmpXXXXXX";
+    m_fd = ::mkostemp(m_temp.data(), O_CLOEXEC);
+    if (m_fd < 0) {
+        m_error = errno;
+        return false;
+    }
+    return true;
+}
+
+bool CReplacementFile::Put(const char* data, std::size_t size)
+{
+    if (m_fd < 0 || m_error != 0)
+        return false;
+    if (!WriteAll(m_fd, data, size)) {
+        m_error = errno != 0 ? errno : EIO;
+        return false;
+    }
+    m_flushed += size;
+    return true;
+}
+
+bool CReplacementFile::Drain()
+{
+    const std::size_t pending = static_cast<std::size_t>(pptr() - pbase());
+    setp(m_buffer.get(), m_buffer.get() + kReplacementBufferBytes);
+    return pending == 0 || Put(m_buffer.get(), pending);
+}
+
+CReplacementFile::int_type CReplacementFile::overflow(int_type ch)
+{
+    if (!Drain())
+        return traits_type::eof();
+    if (traits_type::eq_int_type(ch, traits_type::eof()))
+        return traits_type::not_eof(ch);
+    *pptr() = traits_type::to_char_type(ch);
+    pbump(1);
+    return ch;
+}
+
+std::streamsize CReplacementFile::xsputn(const char* data, std::streamsize size)
+{
+    if (size <= 0)
+        return 0;
+    const auto n = static_cast<std::size_t>(size);
+    if (n <= static_cast<std::size_t>(epptr() - pptr())) {
+        std::memcpy(pptr(), data, n);
+        pbump(static_cast<int>(n));
+        return size;
+    }
+    // What does not fit goes out with what is buffered, without a copy.
+    if (!Drain() || !Put(data, n))
+        return 0;
+    return size;
+}
+
+int CReplacementFile::sync()
+{
+    return Drain() ? 0 : -1;
+}
+
+CReplacementFile::pos_type CReplacementFile::seekoff(off_type off, std::ios_base::seekdir dir,
+                                                     std::ios_base::openmode which)
+{
+    // Only where the writing stands can be told; the file is never rewound.
+    if (off != 0 || dir != std::ios_base::cur || !(which & std::ios_base::out))
+        return pos_type(off_type(-1));
+    return pos_type(static_cast<off_type>(m_flushed + static_cast<uint64_t>(pptr() - pbase())));
+}
+
+bool CReplacementFile::Commit()
+{
+    if (m_fd < 0) {
+        if (m_error == 0)
+            m_error = EBADF;
+        return false;
+    }
+    if (m_error == 0 && !Drain() && m_error == 0)
+        m_error = EIO;
+    if (m_error == 0 && (::fchmod(m_fd, static_cast<mode_t>(m_mode)) != 0 || ::fsync(m_fd) != 0))
+        m_error = errno;
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 && m_error == 0)
+        m_error = errno;
+    if (m_error == 0 && ::rename(m_temp.c_str(), m_target.c_str()) == 0)
         return true;
-    if (error == 0)
-        error = errno;
-    ::unlink(temp.c_str());
-    return fail(error);
+    if (m_error == 0)
+        m_error = errno;
+    ::unlink(m_temp.c_str());
+    return false;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,9 @@
 // The whole file; false when it cannot be opened, is not a regular file, is
 // larger than maxSize bytes or a read fails. `bytes` is left alone on failure.
 bool ReadWholeFile(const CString& path, std::size_t maxSize, std::vector<uint8_t>& bytes);
+// The same into a block that is not zeroed first, for files large enough that
+// clearing it would cost as much as reading it; `size` takes the bytes read.
+bool ReadWholeFile(const CString& path, std::size_t maxSize, std::unique_ptr<uint8_t[]>& bytes, std::size_t& size);
 // At most the first `count` bytes (fewer when the file is shorter).
 bool ReadFileHead(const CString& path, std::size_t count, std::vector<uint8_t>& bytes);
 // At most the last `count` bytes (the whole file when it is shorter).
@@ -26,3 +31,42 @@ bool ReadFileTail(const CString& path, std::size_t count, std::string& text);
 // one gets those the umask allows; a symbolic link stays and the file it
 // names is replaced.
 bool ReplaceFileContents(const CString& path, const void* data, std::size_t size, int* errorNumber = nullptr);
+
+// The same replacement, written as it goes: a large file is streamed through
+// a small buffer instead of being built whole in memory first. Open() makes
+// the temporary file, Commit() flushes it to the disk and renames it over the
+// path; an instance destroyed without a successful Commit() removes its
+// temporary file and leaves the path untouched. A failed write fails the
+// stream (overflow gives eof) and Commit() then tells the write's errno.
+class CReplacementFile : public std::streambuf
+{
+public:
+    CReplacementFile();
+    ~CReplacementFile() override;
+    CReplacementFile(const CReplacementFile&) = delete;
+    CReplacementFile& operator=(const CReplacementFile&) = delete;
+
+    bool Open(const CString& path);
+    bool Commit();
+    // The errno of the step that failed, 0 while none has.
+    int GetError() const { return m_error; }
+
+protected:
+    int_type overflow(int_type ch) override;
+    std::streamsize xsputn(const char* data, std::streamsize size) override;
+    int sync() override;
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
+
+private:
+    bool Drain();
+    bool Put(const char* data, std::size_t size);
+    void Discard();
+
+    std::unique_ptr<char[]> m_buffer;
+    std::string m_target;
+    std::string m_temp;
+    int m_fd = -1;
+    unsigned m_mode = 0;
+    int m_error = 0;
+    uint64_t m_flushed = 0; // bytes already handed to the file
+};

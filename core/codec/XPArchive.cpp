@@ -38,6 +38,13 @@ CXPArchive::CXPArchive()
     WriteArchiveVersion();
 }
 
+CXPArchive::CXPArchive(std::streambuf& sink)
+    : m_mode(kStore)
+{
+    m_out = std::make_unique<std::ostream>(&sink);
+    WriteArchiveVersion();
+}
+
 CXPArchive::~CXPArchive()
 {
     Close();
@@ -201,6 +208,12 @@ bool CXPArchive::ReadLengthAndBytes(std::string& text)
     uint32_t length = 0;
     if (!ReadInt(length) || !CanRead(length))
         return false;
+    if (InPlace()) {
+        const char* at = TakeInPlace(length);
+        if (at)
+            text.assign(at, length);
+        return at != nullptr;
+    }
     std::string bytes(length, '\0');
     if (length > 0 && !ReadExact(bytes.data(), length))
         return false;
@@ -208,10 +221,33 @@ bool CXPArchive::ReadLengthAndBytes(std::string& text)
     return true;
 }
 
+bool CXPArchive::InPlace() const
+{
+    return m_buffer && m_in && m_in->rdbuf() == m_buffer.get();
+}
+
+const char* CXPArchive::TakeInPlace(std::size_t size)
+{
+    if (m_in->fail())
+        return nullptr;
+    if (size == 0)
+        return "";
+    const char* at = m_buffer->Take(size);
+    if (!at)
+        m_in->setstate(std::ios::eofbit | std::ios::failbit);
+    return at;
+}
+
 bool CXPArchive::ReadBytes(std::vector<uint8_t>& bytes, uint32_t length)
 {
     if (!CanRead(length))
         return false;
+    if (InPlace()) {
+        const auto* at = reinterpret_cast<const uint8_t*>(TakeInPlace(length));
+        if (at)
+            bytes.assign(at, at + length);
+        return at != nullptr;
+    }
     std::vector<uint8_t> read(length);
     if (length > 0 && !ReadExact(read.data(), length))
         return false;

@@ -36,6 +36,9 @@ public:
     CXPArchive(const void* data, std::size_t size);
     // Store archive into a growing memory stream (see GetBytes).
     CXPArchive();
+    // Store archive into a caller-owned stream buffer (a file written as it
+    // goes), which must outlive the archive.
+    explicit CXPArchive(std::streambuf& sink);
     virtual ~CXPArchive();
 
     CXPArchive(const CXPArchive&) = delete;
@@ -97,6 +100,12 @@ private:
     void WriteArchiveVersion();
     bool ReadExact(void* target, std::size_t size);
     bool ReadLengthAndBytes(std::string& text);
+    // A load archive over a memory block copies from where the bytes stand:
+    // reading through a zeroed buffer would touch every byte twice more.
+    bool InPlace() const;
+    // The next `size` bytes in place; null, and the stream failed, when fewer
+    // remain. Only where InPlace().
+    const char* TakeInPlace(std::size_t size);
     // Whether `length` more bytes may be read; fails the stream otherwise.
     bool CanRead(uint32_t length);
 

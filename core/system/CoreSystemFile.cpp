@@ -5,7 +5,7 @@
 #include "core/system/Core.h"
 
 #include <filesystem>
-#include <string_view>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -77,10 +77,15 @@ bool CCore::OpenSystemFile(const CString& path)
         return false;
 
     bool result = false;
-    std::vector<uint8_t> bytes;
-    if (ReadWholeFile(path, kMaxFileSize, bytes)) {
-        CXPArchive ar(bytes.data(), bytes.size());
-        result = Serialize(ar);
+    std::unique_ptr<uint8_t[]> bytes;
+    std::size_t size = 0;
+    if (ReadWholeFile(path, kMaxFileSize, bytes, size)) {
+        {
+            CXPArchive ar(bytes.get(), size);
+            result = Serialize(ar);
+        }
+        // The system holds its own copies now.
+        bytes.reset();
     } else {
         ShowMessageBox(kDamagedMessage, false);
     }
@@ -128,14 +133,15 @@ bool CCore::SaveSystemFile(const CString& path)
     AssertUiThread();
     if (path.empty())
         return false;
-    CXPArchive ar;
-    int error = 0;
-    bool saved = CSystemFileWriter(m_model).Write(ar);
+    // Streamed to the temporary file as it is written: an image of the whole
+    // system in memory first would cost its size again in copies and faults.
+    CReplacementFile file;
+    bool saved = file.Open(path);
     if (saved) {
-        // Written from the archive's own buffer: a copy would double the peak.
-        const std::string_view bytes = ar.GetWrittenBytes();
-        saved = ReplaceFileContents(path, bytes.data(), bytes.size(), &error);
+        CXPArchive ar(file);
+        saved = CSystemFileWriter(m_model).Write(ar) && file.Commit();
     }
+    const int error = file.GetError();
     if (!saved) {
         ShowMessageBox(SaveFailureText(path, error), false);
         return false;

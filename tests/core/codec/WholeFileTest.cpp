@@ -79,3 +79,69 @@ TEST(ReplaceFileContents, AFailureTellsItsErrorAndLeavesNothingBehind)
         ++entries;
     EXPECT_EQ(entries, 1u);
 }
+
+namespace {
+
+std::size_t EntriesIn(const std::filesystem::path& folder)
+{
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++entries;
+    return entries;
+}
+
+} // namespace
+
+// Fields small and large, past the file's own buffer several times over, land
+// in order; the old file stands until the commit.
+TEST(ReplacementFile, AStreamedArchiveReplacesTheFileOnlyWhenCommitted)
+{
+    CTempDir dir;
+    const std::filesystem::path path = dir.Path() / "system.qsy";
+    std::ofstream(path) << "old";
+
+    Bytes expected = Hex({0x01, 0x00, 0x00, 0x00});
+    CReplacementFile file;
+    ASSERT_TRUE(file.Open(Wide(path)));
+    CXPArchive ar(file);
+    for (int i = 0; i < 200; ++i) {
+        ar.WriteInt(static_cast<uint32_t>(0x01020300 + i));
+        expected.insert(expected.end(), {static_cast<uint8_t>(i), 0x03, 0x02, 0x01});
+        const Bytes blob(static_cast<std::size_t>(i % 3 == 0 ? 70000 : 5), static_cast<uint8_t>(i));
+        ar.Write(blob.data(), blob.size());
+        expected.insert(expected.end(), blob.begin(), blob.end());
+        ar.WriteByte(0xA5);
+        expected.push_back(0xA5);
+    }
+    EXPECT_EQ(ar.GetPosition(), static_cast<int64_t>(expected.size()));
+    EXPECT_TRUE(ar.IsGood());
+    EXPECT_EQ(ReadFileBytes(path), Hex({'o', 'l', 'd'}));
+
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(file.GetError(), 0);
+    EXPECT_EQ(ReadFileBytes(path), expected);
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+}
+
+TEST(ReplacementFile, AnUncommittedFileLeavesTheOldOneAndNoTemporaryFile)
+{
+    CTempDir dir;
+    const std::filesystem::path path = dir.Path() / "system.qsy";
+    std::ofstream(path) << "old";
+    {
+        CReplacementFile file;
+        ASSERT_TRUE(file.Open(Wide(path)));
+        CXPArchive ar(file);
+        const Bytes blob(1 << 20, 0x5A);
+        ar.Write(blob.data(), blob.size());
+        EXPECT_EQ(EntriesIn(dir.Path()), 2u); // the temporary file beside it
+    }
+    EXPECT_EQ(ReadFileBytes(path), Hex({'o', 'l', 'd'}));
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+
+    // One that could not be opened commits nothing and says why.
+    CReplacementFile missing;
+    EXPECT_FALSE(missing.Open(Wide(dir.Path() / "missing" / "file")));
+    EXPECT_FALSE(missing.Commit());
+    EXPECT_EQ(missing.GetError(), ENOENT);
+}

@@ -337,3 +337,38 @@ TEST(XPArchive, OtherModesHaveNoStream)
     EXPECT_EQ(ar.GetPosition(), 0);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "x.bin"));
 }
+
+// A memory block is read in place and a file through its stream: both give
+// the same fields, the empty ones and the last one flush with the end too.
+TEST(XPArchive, AMemoryBlockAndAFileReadTheSameStringsAndBlobs)
+{
+    const Bytes stream = Concat({kVersionWord, Hex({0x02, 0x00, 0x00, 0x00, 'h', 'i', 0x00, 0x00, 0x00, 0x00}),
+                                 Hex({0x01, 0x02, 0x03}), Hex({'x', 'y', 'z'})});
+    CTempDir dir;
+    const std::string path = (dir.Path() / "fields.bin").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
+    }
+    CXPArchive memory(stream.data(), stream.size());
+    CXPArchive file(path, CXPArchive::kLoad);
+    for (CXPArchive* ar : {&memory, &file}) {
+        std::string text;
+        std::string empty = "before";
+        Bytes three;
+        Bytes last;
+        ASSERT_TRUE(ar->ReadString(text));
+        ASSERT_TRUE(ar->ReadString(empty));
+        ASSERT_TRUE(ar->ReadBytes(three, 3));
+        ASSERT_TRUE(ar->ReadBytes(last, 3));
+        EXPECT_EQ(text, "hi");
+        EXPECT_EQ(empty, "");
+        EXPECT_EQ(three, Hex({0x01, 0x02, 0x03}));
+        EXPECT_EQ(last, Hex({'x', 'y', 'z'}));
+        EXPECT_EQ(ar->GetRemaining(), 0);
+        Bytes past = {0x09};
+        EXPECT_FALSE(ar->ReadBytes(past, 1));
+        EXPECT_EQ(past, Hex({0x09}));
+        EXPECT_FALSE(ar->IsGood());
+    }
+}
