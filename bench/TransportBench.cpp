@@ -2,6 +2,7 @@
 // the socket and the simulated device's acknowledgement, beside a bare UDP
 // echo between two sockets in the same run; and what 100 idle devices cost
 // the I/O thread.
+#include "bench/UdpEcho.h"
 #include "core/system/Core.h"
 #include "core/system/DSPDevice.h"
 #include "core/system/FamilyRegistry.h"
@@ -117,50 +118,6 @@ SThreadUsage IoThreadUsage(CCore& core)
     return value.wait_for(2s) == std::future_status::ready ? value.get() : SThreadUsage{};
 }
 
-// Two sockets on loopback, one answering every datagram from a thread of its
-// own as the simulated device does; an empty datagram ends it.
-class CUdpEcho
-{
-public:
-    CUdpEcho()
-        : m_echo(m_io, udp::endpoint(boost::asio::ip::address_v4::loopback(), 0)),
-          m_client(m_io, udp::endpoint(boost::asio::ip::address_v4::loopback(), 0))
-    {
-        m_client.connect(m_echo.local_endpoint());
-        m_thread = std::thread([this] {
-            std::vector<uint8_t> buffer(4096);
-            udp::endpoint from;
-            boost::system::error_code ec;
-            for (;;) {
-                const std::size_t n = m_echo.receive_from(boost::asio::buffer(buffer), from, 0, ec);
-                if (ec || n == 0)
-                    break;
-                m_echo.send_to(boost::asio::buffer(buffer.data(), n), from, 0, ec);
-            }
-        });
-    }
-    ~CUdpEcho()
-    {
-        boost::system::error_code ec;
-        m_client.send(boost::asio::buffer(m_frame.data(), 0), 0, ec);
-        m_thread.join();
-    }
-    // One change frame's worth of bytes there and back.
-    void RoundTrip()
-    {
-        m_client.send(boost::asio::buffer(m_frame));
-        benchmark::DoNotOptimize(m_client.receive(boost::asio::buffer(m_reply)));
-    }
-
-private:
-    boost::asio::io_context m_io;
-    udp::socket m_echo;
-    udp::socket m_client;
-    std::thread m_thread;
-    const std::vector<uint8_t> m_frame = std::vector<uint8_t>(20, 1);
-    std::vector<uint8_t> m_reply = std::vector<uint8_t>(4096);
-};
-
 double Median(std::vector<double> values)
 {
     if (values.empty())
@@ -184,6 +141,7 @@ static void BM_ParameterChangeBesideUdpEcho(benchmark::State& state)
         return;
     }
     CUdpEcho echo;
+    const CMessage echoFrame(2, 3, 1, 0, true); // the change's own size there and back
     CBenchDevice device(&core, 1);
     device.SetIpAddress(peer->DeviceEndpoint().address().to_string());
     device.Connect(1);
@@ -206,7 +164,7 @@ static void BM_ParameterChangeBesideUdpEcho(benchmark::State& state)
             break;
         }
         const Clock::time_point acknowledged = Clock::now();
-        echo.RoundTrip();
+        echo.RoundTrip(echoFrame);
         const Clock::time_point echoed = Clock::now();
         const double change = std::chrono::duration<double>(acknowledged - start).count();
         state.SetIterationTime(change);
