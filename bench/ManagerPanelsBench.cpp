@@ -1,18 +1,16 @@
 // The linking manager's list refill for 100 devices of 12 channels and 20
 // link groups, beside one full redraw of the same panel in the same run.
-#include <QApplication>
+#include <memory>
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
 
+#include "bench/BenchCore.h"
+#include "bench/OffscreenApplication.h"
+#include "controls/ChannelListControl.h"
 #include "core/codec/DpiScale.h"
 #include "core/system/Core.h"
-#include "platform/Surface.h"
 #include "core/system/LinkGroup.h"
-#include "controls/ChannelListControl.h"
+#include "platform/Surface.h"
 #include "shell/LinkingPanel.h"
 #include "tests/support/TestDevice.h"
 
@@ -22,30 +20,15 @@ constexpr int kDevices = 100;
 constexpr int kDeviceGroups = 10;
 constexpr int kChannelGroups = 10;
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "bench_manager_panels";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
-struct SLinkedSystem {
+struct SLinkedSystem : SBenchCore {
     SLinkedSystem()
+        : SBenchCore([](CFamilyRegistry& registry) {
+              OffscreenApplication();
+              SetScreenDpi(96);
+              CTestDevice::Register(registry, DeviceType::Selva);
+              RegisterLinkingPanel(registry);
+          })
     {
-        Application();
-        SetScreenDpi(96);
-        CTestDevice::Register(registry, DeviceType::Selva);
-        RegisterLinkingPanel(registry);
-        CCoreEnvironment environment;
-        char folder[] = "/tmp/bench-managers-XXXXXX";
-        if (mkdtemp(folder)) {
-            dataFolder = folder;
-            environment.dataFolderBase = CString(dataFolder.begin(), dataFolder.end());
-        }
-        core = std::make_unique<CCore>(registry, environment);
         for (int d = 0; d < kDevices; ++d)
             core->AddDevice(core->CreateDevice(301, 0, ""), 0, false);
         const auto& devices = core->GetDevices();
@@ -67,16 +50,6 @@ struct SLinkedSystem {
         panel = dynamic_cast<CLinkingPanel*>(core->GetSystemPanel(ESystemPanel::Linking));
         panel->RebuildSurface(1000, 600);
     }
-    ~SLinkedSystem()
-    {
-        core.reset();
-        if (!dataFolder.empty())
-            std::filesystem::remove_all(dataFolder);
-    }
-
-    std::string dataFolder;
-    CFamilyRegistry registry;
-    std::unique_ptr<CCore> core;
     CLinkingPanel* panel = nullptr;
 };
 

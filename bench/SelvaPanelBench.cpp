@@ -4,9 +4,9 @@
 // the same run, so the ratios show what the panel and the tile add.
 #include <memory>
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
+#include "bench/OffscreenApplication.h"
 #include "bench/SelvaBenchCore.h"
 #include "controls/MeterControl.h"
 #include "core/codec/DrawingHelpers.h"
@@ -20,21 +20,8 @@ namespace {
 constexpr int kWidth = 1000;
 constexpr int kHeight = 700;
 
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_selva_panel";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-}
-
 // The application comes before the core.
-struct SApplication {
-    SApplication() { EnsureApplication(); }
-};
-
-struct SBench : SApplication, SSelvaBenchCore {
+struct SBench : SOffscreenApplication, SSelvaBenchCore {
     SBench()
     {
         device.reset(static_cast<CSelvaDevice*>(core->CreateDevice(301, 0, "Bench").release()));

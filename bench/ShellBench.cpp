@@ -1,16 +1,16 @@
 // A device batch of 1000 meter values for ten devices whose panels are open
 // in ten control dialogs, from the post to the last repaint, beside the same
 // batch applied with no dialog open (nothing to redraw).
-#include <QApplication>
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
+#include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "bench/BenchCore.h"
+#include "bench/OffscreenApplication.h"
 #include "controls/BaseControl.h"
 #include "controls/BaseControlPanel.h"
 #include "controls/MainView.h"
@@ -81,28 +81,13 @@ public:
     void ShowGlobalMuteButton(bool) override {}
 };
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "bench_shell";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
-struct SSystem {
+struct SSystem : SBenchCore {
     explicit SSystem(bool openDialogs)
+        : SBenchCore([](CFamilyRegistry& registry) {
+              OffscreenApplication();
+              CTestDevice::Register(registry, DeviceType::Selva);
+          })
     {
-        Application();
-        CTestDevice::Register(registry, DeviceType::Selva);
-        CCoreEnvironment environment;
-        char folder[] = "/tmp/bench-shell-XXXXXX";
-        if (mkdtemp(folder)) {
-            dataFolder = folder;
-            environment.dataFolderBase = CString(dataFolder.begin(), dataFolder.end());
-        }
-        core = std::make_unique<CCore>(registry, environment);
         dispatcher = std::make_unique<CMainMessageDispatcher>(*core, frame);
         core->SetMainWindow(dispatcher.get());
         for (int d = 0; d < kDevices; ++d) {
@@ -119,9 +104,6 @@ struct SSystem {
     {
         core->SetMainWindow(nullptr);
         dispatcher.reset();
-        core.reset();
-        if (!dataFolder.empty())
-            std::filesystem::remove_all(dataFolder);
     }
 
     std::unique_ptr<CParameterValueBatch> Batch(int round) const
@@ -139,22 +121,23 @@ struct SSystem {
     }
 
     // Posted as the I/O thread posts it, then the event loop runs until the
-    // batch has been handled.
-    void PostAndRun(std::unique_ptr<CParameterValueBatch> batch)
+    // batch has been handled; false when it was not within seconds.
+    bool PostAndRun(std::unique_ptr<CParameterValueBatch> batch)
     {
         bool handled = false;
         dispatcher->PostMessage(UWM_APPLY_DEVICE_VALUES, reinterpret_cast<uintptr_t>(batch.release()), 0);
         auto handOver = std::make_unique<SDeviceHandOver>();
-        handOver->deviceId = core->GetDevices().front()->GetId();
+        const CDevice& first = *core->GetDevices().front();
+        handOver->deviceId = first.GetId();
+        handOver->deviceInstance = first.GetInstance();
         handOver->apply = [&handled](CDevice&) { handled = true; };
         dispatcher->PostMessage(UWM_DEVICE_HANDOVER, 0, reinterpret_cast<intptr_t>(handOver.release()));
-        while (!handled)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!handled && std::chrono::steady_clock::now() < deadline)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return handled;
     }
 
-    std::string dataFolder;
-    CFamilyRegistry registry;
-    std::unique_ptr<CCore> core;
     CBenchFrame frame;
     std::unique_ptr<CMainMessageDispatcher> dispatcher;
     std::vector<CMeterPanel*> panels;
@@ -168,7 +151,10 @@ void RunBatches(benchmark::State& state, bool openDialogs)
         state.PauseTiming();
         auto batch = system.Batch(++round);
         state.ResumeTiming();
-        system.PostAndRun(std::move(batch));
+        if (!system.PostAndRun(std::move(batch))) {
+            state.SkipWithError("the batch was not handled");
+            break;
+        }
     }
     long redraws = 0;
     for (const CMeterPanel* panel : system.panels)

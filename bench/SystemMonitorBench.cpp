@@ -1,18 +1,16 @@
 // One device's meter update on a system monitor of 100 devices in 4 racks,
 // beside a full redraw of the same monitor in the same run. The devices draw
 // the test family's plain tile, 120 px wide.
-#include <QApplication>
+#include <memory>
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
 
+#include "bench/BenchCore.h"
+#include "bench/OffscreenApplication.h"
 #include "core/codec/DpiScale.h"
 #include "core/system/Core.h"
-#include "platform/Surface.h"
 #include "core/system/Rack.h"
+#include "platform/Surface.h"
 #include "shell/SysMonPanel.h"
 #include "tests/support/TestDevice.h"
 
@@ -23,30 +21,15 @@ constexpr int kRacks = 4;
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1200;
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "bench_system_monitor";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
-struct SMonitoredSystem {
+struct SMonitoredSystem : SBenchCore {
     SMonitoredSystem()
+        : SBenchCore([](CFamilyRegistry& registry) {
+              OffscreenApplication();
+              SetScreenDpi(96);
+              CTestDevice::Register(registry, DeviceType::Selva);
+              RegisterSystemMonitor(registry);
+          })
     {
-        Application();
-        SetScreenDpi(96);
-        CTestDevice::Register(registry, DeviceType::Selva);
-        RegisterSystemMonitor(registry);
-        CCoreEnvironment environment;
-        char folder[] = "/tmp/bench-monitor-XXXXXX";
-        if (mkdtemp(folder)) {
-            dataFolder = folder;
-            environment.dataFolderBase = CString(dataFolder.begin(), dataFolder.end());
-        }
-        core = std::make_unique<CCore>(registry, environment);
         for (int r = 1; r < kRacks; ++r)
             core->AppendRack(std::make_unique<CRack>(core.get()));
         for (int d = 0; d < kDevices; ++d) {
@@ -59,16 +42,6 @@ struct SMonitoredSystem {
         monitor->RebuildSurface(kWidth, kHeight);
         metered = static_cast<CTestDevice*>(core->GetDevices()[kDevices / 2].get());
     }
-    ~SMonitoredSystem()
-    {
-        core.reset();
-        if (!dataFolder.empty())
-            std::filesystem::remove_all(dataFolder);
-    }
-
-    std::string dataFolder;
-    CFamilyRegistry registry;
-    std::unique_ptr<CCore> core;
     CSysMonPanel* monitor = nullptr;
     CTestDevice* metered = nullptr;
 };
