@@ -2,7 +2,6 @@
 // test's own network, a simulated Selva answers from a peer namespace of the
 // lab, and the test drives the program through its test control pipes.
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -15,21 +14,15 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "tests/netns/NetnsLab.h"
 #include "tests/peer/SimulatedSelva.h"
+#include "tests/support/ProgramUnderTest.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 constexpr const char* kGoOnline = "command 32772";
 constexpr const char* kExit = "command 57665";
@@ -38,98 +31,6 @@ constexpr const char* kExit = "command 57665";
 constexpr int32_t kInformation = 104;
 constexpr int32_t kDirectory = 118;
 constexpr int32_t kSettingsBlock = 126;
-
-class CProgram
-{
-public:
-    explicit CProgram(const std::string& home)
-    {
-        int toChild[2], fromChild[2];
-        if (pipe(toChild) != 0 || pipe(fromChild) != 0)
-            throw std::runtime_error("no pipes");
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(toChild[0], 3);
-            dup2(fromChild[1], 4);
-            for (int fd = 5; fd < 256; ++fd)
-                close(fd);
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-            setenv("QV_TEST_CONTROL", "3:4", 1);
-            execl(QV_PROGRAM, QV_PROGRAM, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(toChild[0]);
-        close(fromChild[1]);
-        m_in = toChild[1];
-        m_out = fromChild[0];
-    }
-    ~CProgram()
-    {
-        if (m_pid > 0 && !m_exited) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        close(m_in);
-        close(m_out);
-    }
-
-    // One answer line; empty when none came within 30 s.
-    std::string Ask(const std::string& request)
-    {
-        const std::string line = request + "\n";
-        if (write(m_in, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-            return {};
-        std::string answer;
-        const auto end = Clock::now() + 30s;
-        while (Clock::now() < end) {
-            pollfd ready{m_out, POLLIN, 0};
-            if (poll(&ready, 1, 100) <= 0)
-                continue;
-            char c;
-            if (read(m_out, &c, 1) != 1)
-                break;
-            if (c == '\n')
-                return answer;
-            answer += c;
-        }
-        return answer;
-    }
-    QJsonObject State() { return QJsonDocument::fromJson(QByteArray::fromStdString(Ask("state"))).object(); }
-    QImage Grab(const std::string& pane, const std::string& path)
-    {
-        return Ask("grab " + pane + " " + path) == "ok" ? QImage(QString::fromStdString(path)) : QImage();
-    }
-    // Asks for the state every 100 ms until the condition holds, 15 s at most.
-    bool WaitFor(const std::function<bool(const QJsonObject&)>& condition)
-    {
-        for (int round = 0; round < 150; ++round) {
-            if (condition(State()))
-                return true;
-            std::this_thread::sleep_for(100ms);
-        }
-        return false;
-    }
-    int WaitForExit()
-    {
-        for (int round = 0; round < 1500; ++round) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_exited = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_in = -1;
-    int m_out = -1;
-    bool m_exited = false;
-};
 
 // The one device of "Main Rack", as the state lists it; null without.
 QJsonObject MainRackDevice(const QJsonObject& state)
@@ -228,7 +129,7 @@ TEST(ProgramOnlineTest, GoOnlineFindsAndPullsTheSelvaShownLitInMainRackAndOfflin
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const std::string folder = home.path().toStdString();
-    CProgram program(folder);
+    CProgramUnderTest program(QV_PROGRAM, folder);
     const QJsonObject start = program.State();
     ASSERT_EQ(start[QStringLiteral("left")].toString(), "Sidebar View");
     EXPECT_EQ(start[QStringLiteral("right")].toString(), "System Monitor");
