@@ -7,7 +7,10 @@ void SOutputChannelRecord::TakeFrom(const CSelvaSettings& s, int channel)
     const int j = channel - CSelvaSettings::kInputs;
     gain = s.gains[channel];
     delay = s.delays[channel];
+    // Assignment keeps the record's own reference level, against which a
+    // threshold is read and kept: the output's comes along.
     limiter = s.limiters[j];
+    limiter.SetReferenceLevel(s.limiters[j].GetReferenceLevel());
     for (int b = 0; b < CSelvaSettings::kOutputBands; ++b)
         bands[b] = s.outputBands[CSelvaSettings::OutputBand(j, b)];
     highPass = s.outputHighPass[j];

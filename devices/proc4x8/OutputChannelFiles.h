@@ -31,7 +31,8 @@ struct SOutputChannelRecord {
     std::vector<int32_t> fir;
     std::string firName;
 
-    // Output channel 4-11 of the settings.
+    // Output channel 4-11 of the settings, the limiter with its reference
+    // level.
     void TakeFrom(const CSelvaSettings& settings, int channel);
 
     // Version 3 with the FIR fields.

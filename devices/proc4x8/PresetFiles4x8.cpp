@@ -5,6 +5,7 @@
 #include <openssl/crypto.h>
 
 #include "core/codec/LockedPresetPassword.h"
+#include "devices/proc4x8/FirCoefficients.h"
 
 namespace PresetFiles4x8 {
 
@@ -87,12 +88,33 @@ void WritePreset(CXPArchive& ar, CSelvaPresetHeader& header, CSelvaSettings& set
     settings.Serialize(ar);
 }
 
-bool ReadPreset(CXPArchive& ar, CSelvaPresetHeader& header, CSelvaSettings& settings)
+namespace {
+
+// A record refuses a version it does not read by taking its version word
+// alone and changing nothing; any version it reads takes more or fails the
+// stream.
+template <class Record>
+EReadResult ReadRecord(CXPArchive& ar, Record& record)
 {
-    // A record of an unknown version keeps what it held and reading goes on.
-    header.Serialize(ar);
-    settings.Serialize(ar);
-    return ar.IsGood();
+    const int64_t start = ar.GetPosition();
+    const bool whole = record.Serialize(ar);
+    if (!ar.IsGood())
+        return EReadResult::Corrupt;
+    return !whole && ar.GetPosition() == start + 4 ? EReadResult::UnknownVersion : EReadResult::Ok;
+}
+
+template <class Header, class Settings>
+EReadResult ReadPresetRecords(CXPArchive& ar, Header& header, Settings& settings)
+{
+    const EReadResult result = ReadRecord(ar, header);
+    return result == EReadResult::Ok ? ReadRecord(ar, settings) : result;
+}
+
+} // namespace
+
+EReadResult ReadPreset(CXPArchive& ar, CSelvaPresetHeader& header, CSelvaSettings& settings)
+{
+    return ReadPresetRecords(ar, header, settings);
 }
 
 void WriteLockedPreset(CXPArchive& ar, const SPasswordVerifier& verifier, CSelvaPresetHeader& header,
@@ -124,16 +146,15 @@ EReadResult ReadLibrary(CXPArchive& ar, UsedFlags& used, const std::array<SSlotR
             return EReadResult::Corrupt;
     pairs = version == 2 ? kSlots : kVersion1Slots;
     for (int p = 0; p < pairs; ++p)
-        if (!ReadPreset(ar, *slots[p].header, *slots[p].settings))
-            return EReadResult::Corrupt;
+        if (const EReadResult result = ReadPreset(ar, *slots[p].header, *slots[p].settings);
+            result != EReadResult::Ok)
+            return result;
     return EReadResult::Ok;
 }
 
-bool ReadKoraPreset(CXPArchive& ar, CKoraPresetHeader& header, CKoraSettings& settings)
+EReadResult ReadKoraPreset(CXPArchive& ar, CKoraPresetHeader& header, CKoraSettings& settings)
 {
-    header.Serialize(ar);
-    settings.Serialize(ar);
-    return ar.IsGood();
+    return ReadPresetRecords(ar, header, settings);
 }
 
 EReadResult ReadKoraLibraryStart(CXPArchive& ar, UsedFlags& used)
@@ -151,11 +172,10 @@ EReadResult ReadKoraLibraryStart(CXPArchive& ar, UsedFlags& used)
 
 uint32_t FirTransferSteps(uint8_t firMode, uint8_t firMask)
 {
-    static constexpr uint32_t kTaps[] = {0, 256, 512, 1024};
-    if (firMode < 1 || firMode > 3)
+    if (firMode == 0)
         return 0;
-    const auto outputs = static_cast<uint32_t>(std::popcount(firMask));
-    return outputs * kTaps[firMode] * 4 / 1024 + 1;
+    const uint32_t chunksPerOutput = CFirCoefficients::GetFirTapCount(firMode) / CFirCoefficients::kChunkTaps;
+    return static_cast<uint32_t>(std::popcount(firMask)) * chunksPerOutput + 1;
 }
 
 } // namespace PresetFiles4x8

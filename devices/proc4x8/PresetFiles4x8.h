@@ -2,8 +2,8 @@
 // The preset, locked-preset and library files of the 4x8 processors, and the
 // first-generation preset and library files they import. Pure: records in
 // and out of an archive, no device. Readers fill records the caller made
-// (its defaults, or copies of what the file replaces), so that a record of
-// an unknown version keeps them.
+// (its defaults), which keep what the file does not hold: the dynamics'
+// reference levels, and the fields an older record version lacks.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -33,9 +33,8 @@ using UsedFlags = std::array<uint8_t, kSlots>;
 // from a stream that ran short or a record it refuses.
 enum class EReadResult { Ok, UnknownVersion, Corrupt };
 
-// Steps a slot's FIR upload adds to a library's transfer: its coefficient
-// chunks of 1024 bytes and its names message; 0 for FIR off or a mode
-// outside 1-3.
+// The acknowledged steps of a slot's FIR upload: its coefficient chunks of
+// 1024 bytes and its names message, as the upload sends them; 0 for FIR off.
 uint32_t FirTransferSteps(uint8_t firMode, uint8_t firMask);
 
 // Where a library's pair lands; both point at records the caller owns.
@@ -85,8 +84,10 @@ struct SLockedPassword {
 
 // Header record, settings record.
 void WritePreset(CXPArchive& ar, CSelvaPresetHeader& header, CSelvaSettings& settings);
-// False when the stream ran short.
-bool ReadPreset(CXPArchive& ar, CSelvaPresetHeader& header, CSelvaSettings& settings);
+// Corrupt when the stream ran short; UnknownVersion, and nothing read after
+// it, when a record is of a version this system does not read: a file from
+// a later program is refused whole, never taken in part.
+EReadResult ReadPreset(CXPArchive& ar, CSelvaPresetHeader& header, CSelvaSettings& settings);
 
 // File version 2, the verifier, header, settings.
 void WriteLockedPreset(CXPArchive& ar, const SPasswordVerifier& verifier, CSelvaPresetHeader& header,
@@ -95,10 +96,11 @@ void WriteLockedPreset(CXPArchive& ar, const SPasswordVerifier& verifier, CSelva
 // File version 2, the 100 used flags, 100 pairs.
 void WriteLibrary(CXPArchive& ar, const UsedFlags& used, const std::array<SSlotRecords, kSlots>& slots);
 // Version 1 (30 pairs) or 2 (100 pairs) into the first slots; `pairs` takes
-// how many.
+// how many. A pair's record of an unknown version refuses the file.
 EReadResult ReadLibrary(CXPArchive& ar, UsedFlags& used, const std::array<SSlotRecords, kSlots>& slots, int& pairs);
 
-bool ReadKoraPreset(CXPArchive& ar, CKoraPresetHeader& header, CKoraSettings& settings);
+// As ReadPreset.
+EReadResult ReadKoraPreset(CXPArchive& ar, CKoraPresetHeader& header, CKoraSettings& settings);
 
 // A first-generation library's version 1 and its 100 used flags; its 30
 // pairs then follow as preset records.

@@ -275,6 +275,10 @@ public:
     void QueuePresetSlot(int preset);
     // Mutex held: the slot's FIR set when its mode is not 0, else FIR off.
     void QueueFirSet(int preset);
+    // The steps the device acknowledges one by one of a slot sent by
+    // QueuePresetSlot with this header: its five settings blocks, and its
+    // FIR chunks and names when the firmware takes FIR.
+    uint32_t SlotTransferSteps(const CSelvaPresetHeader& header);
     // Mutex held (CDevice::Connect); only queues. 1 pushes, 0 fetches.
     void SyncToDevice(int direction) override;
     // Slot 0-99, after the device confirmed a recall. Runs on the

@@ -29,11 +29,24 @@ constexpr uint32_t kLastFirmwareWithoutLocks = 100120;
 constexpr int32_t kDeletePresetCommand = 116;
 constexpr uint32_t kDeleteTimeoutUsb = 250;
 constexpr uint32_t kDeleteTimeoutUdp = 100;
-constexpr int kSettingsBlocksPerSlot = 5;
 
 void Warn(const char* text)
 {
     CCore::ShowMessageBox(text, false);
+}
+
+// True, once the user has been told why, when a preset file read with
+// `result` is not to be taken.
+template <class Settings>
+bool RefusePreset(EReadResult result, const Settings& settings)
+{
+    if (result == EReadResult::UnknownVersion)
+        Warn(kUnrecognisedVersion);
+    else if (result != EReadResult::Ok || !settings.IsValid())
+        Warn(kSettingsCorrupt);
+    else
+        return false;
+    return true;
 }
 
 bool WriteArchive(const CString& path, const CXPArchive& ar)
@@ -57,13 +70,31 @@ struct SScratchPreset {
     std::unique_ptr<CSelvaSettings> settings = std::make_unique<CSelvaSettings>();
 };
 
+// What every reader reads a preset over: the device's own defaults, named
+// "Name". The dynamics' reference levels, which no file holds and against
+// which their thresholds are read and kept, come with them; assigning a
+// read record to the device's later keeps the device's own.
+SScratchPreset Scratch(const CProcessor4x8Device& device)
+{
+    SScratchPreset scratch;
+    device.InitDefaultSettings(*scratch.settings, scratch.header, "Name");
+    return scratch;
+}
+
 } // namespace
 
 // A library's slots as read, before they replace the device's.
 struct CProcessor4x8Device::SLibraryLoad {
+    explicit SLibraryLoad(const CProcessor4x8Device& device)
+    {
+        slots.reserve(kSlots);
+        for (int p = 0; p < kSlots; ++p)
+            slots.push_back(Scratch(device));
+    }
+
     UsedFlags used{};
     int pairs = 0;
-    std::vector<SScratchPreset> slots = std::vector<SScratchPreset>(kSlots);
+    std::vector<SScratchPreset> slots;
 };
 
 bool CProcessor4x8Device::SupportsLockedSettings() const
@@ -142,32 +173,17 @@ void CProcessor4x8Device::RefreshPanel(EGraphs graphs)
         GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(panel));
 }
 
-namespace {
-
-// The temporaries a Selva file is read over: defaults named "Name".
-template <class Device>
-SScratchPreset Temporaries(const Device& device)
-{
-    SScratchPreset scratch;
-    device.InitDefaultSettings(*scratch.settings, scratch.header, "Name");
-    return scratch;
-}
-
-} // namespace
-
 void CProcessor4x8Device::LoadPresetFile(const CString& path)
 {
-    SScratchPreset read = Temporaries(*this);
+    SScratchPreset read = Scratch(*this);
     const auto bytes = ReadFile(path);
-    bool good = false;
+    EReadResult result = EReadResult::Corrupt;
     if (bytes) {
         CXPArchive ar(bytes->data(), bytes->size());
-        good = ReadPreset(ar, read.header, *read.settings) && read.settings->IsValid();
+        result = ReadPreset(ar, read.header, *read.settings);
     }
-    if (!good) {
-        Warn(kSettingsCorrupt);
+    if (RefusePreset(result, *read.settings))
         return;
-    }
     TakePreset(read.header, *read.settings, false);
 }
 
@@ -187,18 +203,14 @@ bool ReadLockedFile(const CString& path, SLockedPassword& password, SScratchPres
         Warn(kUnrecognisedVersion);
         return false;
     }
-    if (!ReadPreset(ar, read.header, *read.settings) || !read.settings->IsValid()) {
-        Warn(kSettingsCorrupt);
-        return false;
-    }
-    return true;
+    return !RefusePreset(ReadPreset(ar, read.header, *read.settings), *read.settings);
 }
 
 } // namespace
 
 void CProcessor4x8Device::LoadLockedPresetFile(const CString& path)
 {
-    SScratchPreset read = Temporaries(*this);
+    SScratchPreset read = Scratch(*this);
     SLockedPassword password;
     if (ReadLockedFile(path, password, read))
         TakePreset(read.header, *read.settings, false);
@@ -206,7 +218,7 @@ void CProcessor4x8Device::LoadLockedPresetFile(const CString& path)
 
 void CProcessor4x8Device::LoadLockedPresetFileUnlocked(const CString& path)
 {
-    SScratchPreset read = Temporaries(*this);
+    SScratchPreset read = Scratch(*this);
     SLockedPassword password;
     if (!ReadLockedFile(path, password, read))
         return;
@@ -228,16 +240,14 @@ void CProcessor4x8Device::LoadKoraPresetFile(const CString& path)
     auto koraSettings = std::make_unique<CKoraSettings>();
     FirstGenerationImport::InitTemporaries(koraHeader, *koraSettings, GetFullScaleLevel());
     const auto bytes = ReadFile(path);
-    bool good = false;
+    EReadResult result = EReadResult::Corrupt;
     if (bytes) {
         CXPArchive ar(bytes->data(), bytes->size());
-        good = ReadKoraPreset(ar, koraHeader, *koraSettings) && koraSettings->IsValid();
+        result = ReadKoraPreset(ar, koraHeader, *koraSettings);
     }
-    if (!good) {
-        Warn(kSettingsCorrupt);
+    if (RefusePreset(result, *koraSettings))
         return;
-    }
-    SScratchPreset mapped = Temporaries(*this);
+    SScratchPreset mapped = Scratch(*this);
     FirstGenerationImport::MapPreset(mapped.header, *mapped.settings, koraHeader, *koraSettings);
     TakePreset(mapped.header, *mapped.settings, false);
 }
@@ -260,8 +270,7 @@ void CProcessor4x8Device::ApplyLibrary(SLibraryLoad& load)
     for (int p = 0; p < load.pairs; ++p) {
         if (!IsUsed(load.used, p))
             continue;
-        const CSelvaPresetHeader& h = load.slots[p].header;
-        total += kSettingsBlocksPerSlot + FirTransferSteps(h.firMode, h.firMask);
+        total += SlotTransferSteps(load.slots[p].header);
     }
     {
         CScopedLock lock(*this);
@@ -289,14 +298,10 @@ void CProcessor4x8Device::CloseTransferProgress()
 
 bool CProcessor4x8Device::LoadLibraryFile(const CString& path)
 {
-    auto load = std::make_unique<SLibraryLoad>();
+    auto load = std::make_unique<SLibraryLoad>(*this);
     std::array<SSlotRecords, kSlots> slots{};
-    for (int p = 0; p < kSlots; ++p) {
-        // A record of an unknown version keeps what the slot held.
-        load->slots[p].header = m_presetHeaders[p];
-        *load->slots[p].settings = m_presetSettings[p];
+    for (int p = 0; p < kSlots; ++p)
         slots[p] = {&load->slots[p].header, load->slots[p].settings.get()};
-    }
     const auto bytes = ReadFile(path);
     EReadResult result = EReadResult::Corrupt;
     if (bytes) {
@@ -330,7 +335,7 @@ bool CProcessor4x8Device::LoadLibraryFile(const CString& path)
 
 bool CProcessor4x8Device::LoadKoraLibraryFile(const CString& path)
 {
-    auto load = std::make_unique<SLibraryLoad>();
+    auto load = std::make_unique<SLibraryLoad>(*this);
     load->pairs = kKoraSlots;
     const auto bytes = ReadFile(path);
     if (!bytes) {
@@ -351,12 +356,11 @@ bool CProcessor4x8Device::LoadKoraLibraryFile(const CString& path)
     int usedCount = 0;
     for (int p = 0; p < kKoraSlots; ++p) {
         // Each pair is read over the one before, as the first generation wrote them.
-        if (!ReadKoraPreset(ar, koraHeader, *koraSettings)) {
-            Warn(kLibraryCorrupt);
+        if (const EReadResult result = ReadKoraPreset(ar, koraHeader, *koraSettings); result != EReadResult::Ok) {
+            Warn(result == EReadResult::UnknownVersion ? kUnrecognisedVersion : kLibraryCorrupt);
             return false;
         }
         SScratchPreset& slot = load->slots[p];
-        InitDefaultSettings(*slot.settings, slot.header, "Name");
         FirstGenerationImport::MapPreset(slot.header, *slot.settings, koraHeader, *koraSettings);
         if (!IsUsed(load->used, p))
             continue;

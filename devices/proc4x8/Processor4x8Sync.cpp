@@ -4,6 +4,7 @@
 
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
+#include "devices/proc4x8/PresetFiles4x8.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
 #include "devices/proc4x8/SelvaBlockCodec.h"
 
@@ -19,6 +20,7 @@ constexpr int32_t kDirectoryCommand = 118;
 constexpr int32_t kAfterSendCommand = 124;
 constexpr int32_t kLoadProgressParameter = 38;
 constexpr uint32_t kLastLockedFirmware = 100120;
+constexpr uint32_t kSettingsBlocks = 5;
 // The order in which the device takes a slot's blocks.
 constexpr int kSlotOrder[] = {CProcessor4x8Device::kHeaderBlock, 0, 1, 3, 4, 2};
 
@@ -63,6 +65,13 @@ void CProcessor4x8Device::QueueFirSet(int preset)
                         settings.firNames, preset);
     else
         SendFirOff(preset);
+}
+
+uint32_t CProcessor4x8Device::SlotTransferSteps(const CSelvaPresetHeader& header)
+{
+    // Neither the FIR set nor FIR off goes to firmware without FIR.
+    const uint32_t fir = SupportsFir() ? PresetFiles4x8::FirTransferSteps(header.firMode, header.firMask) : 0;
+    return kSettingsBlocks + fir;
 }
 
 void CProcessor4x8Device::QueuePresetSlot(int preset)

@@ -96,3 +96,22 @@ inline Bytes KoraLibraryFile(const std::vector<int>& used, const SKoraMarks& mar
     }
     return b.bytes;
 }
+
+// A first-generation output-channel file: gain -300, delay 100, the limiter
+// at `limiterThreshold`, eight bands at 600 Hz + 1 Hz x band, crossovers of
+// types 106 and 206, two dynamic-EQ records at the end.
+inline Bytes KoraOutputChannelFile(int32_t limiterThreshold)
+{
+    CRecordBytes b;
+    b.U32(1).U32(1);
+    GainRecord(b, -300, 0, 0);
+    DelayRecord(b, 100, 0);
+    LimiterRecord(b, limiterThreshold, 450, 0);
+    for (int band = 0; band < 8; ++band)
+        FilterRecord(b, 0, 60000 + 100 * band, 300, 0, 0, 0);
+    FilterRecord(b, 0, 5000, 100, 106, 0, 0);
+    FilterRecord(b, 0, 1000000, 100, 206, 0, 0);
+    DeqRecord(b, 900, 100000, 1700);
+    DeqRecord(b, 900, 100000, 1700);
+    return b.bytes;
+}

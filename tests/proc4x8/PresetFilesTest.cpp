@@ -89,7 +89,7 @@ TEST(PresetFiles, PresetFileIsTheArchiveWordHeaderAndSettings)
     CXPArchive in(file.data(), file.size());
     CSelvaPresetHeader readHeader;
     auto readSettings = std::make_unique<CSelvaSettings>();
-    ASSERT_TRUE(ReadPreset(in, readHeader, *readSettings));
+    ASSERT_EQ(ReadPreset(in, readHeader, *readSettings), EReadResult::Ok);
     EXPECT_EQ(readHeader.GetName(), "Hall");
     EXPECT_EQ(readHeader.firDelays[7], 0x0808);
     EXPECT_EQ(*readSettings, *settings);
@@ -127,7 +127,7 @@ TEST(PresetFiles, LockedVersion2HoldsTheVerifierNeverThePassword)
     EXPECT_FALSE(password.Matches("Sesamf"));
     CSelvaPresetHeader readHeader;
     auto readSettings = std::make_unique<CSelvaSettings>();
-    ASSERT_TRUE(ReadPreset(in, readHeader, *readSettings));
+    ASSERT_EQ(ReadPreset(in, readHeader, *readSettings), EReadResult::Ok);
     EXPECT_EQ(readHeader.GetName(), "Locked");
 
     // A second file of the same password draws a new salt.
@@ -181,7 +181,7 @@ TEST(PresetFiles, LockedVersion1ComparesTheDecodedBase64Text)
     EXPECT_FALSE(password.Matches("Sesam"));
     CSelvaPresetHeader readHeader;
     auto readSettings = std::make_unique<CSelvaSettings>();
-    ASSERT_TRUE(ReadPreset(in, readHeader, *readSettings));
+    ASSERT_EQ(ReadPreset(in, readHeader, *readSettings), EReadResult::Ok);
     EXPECT_EQ(readHeader.GetName(), "Old lock");
 }
 
@@ -257,7 +257,7 @@ TEST(PresetFiles, FirstGenerationFilesHaveTheirTableSizes)
     CXPArchive in(preset.data(), preset.size());
     CKoraPresetHeader header;
     auto settings = std::make_unique<CKoraSettings>();
-    ASSERT_TRUE(ReadKoraPreset(in, header, *settings));
+    ASSERT_EQ(ReadKoraPreset(in, header, *settings), EReadResult::Ok);
     EXPECT_EQ(header.GetName(), "Kora");
     EXPECT_EQ(settings->crossPoints[20].GetSettings().gain, -200);
     EXPECT_EQ(settings->outputDeqBands[15].GetSettings().maxEffect, 900);
@@ -280,7 +280,7 @@ TEST(PresetFiles, FirUploadStepsPerSlot)
         uint8_t mode, mask;
         uint32_t steps;
     };
-    for (const SCase& c : {SCase{2, 0x0F, 9}, {1, 0xFF, 9}, {3, 0x03, 9}, {1, 0x01, 2}, {0, 0xFF, 0}, {4, 0x0F, 0}})
+    for (const SCase& c : {SCase{2, 0x0F, 9}, {1, 0xFF, 9}, {3, 0x03, 9}, {1, 0x01, 2}, {0, 0xFF, 0}, {4, 0x0F, 1}})
         EXPECT_EQ(FirTransferSteps(c.mode, c.mask), c.steps) << int(c.mode) << " " << int(c.mask);
 }
 

@@ -83,18 +83,7 @@ TEST_F(SelvaFilesFixture, ChannelFileGoesIntoTheLowestLinkedOutputAndItsPartners
 
 TEST_F(SelvaFilesFixture, FirstGenerationChannelFileResetsBandsNineToSixteen)
 {
-    CRecordBytes b;
-    b.U32(1).U32(1);
-    GainRecord(b, -300, 0, 0);
-    DelayRecord(b, 100, 0);
-    LimiterRecord(b, 1900, 450, 0);
-    for (int band = 0; band < 8; ++band)
-        FilterRecord(b, 0, 60000 + 100 * band, 300, 0, 0, 0);
-    FilterRecord(b, 0, 5000, 100, 106, 0, 0);
-    FilterRecord(b, 0, 1000000, 100, 206, 0, 0);
-    DeqRecord(b, 900, 100000, 1700);
-    DeqRecord(b, 900, 100000, 1700);
-    WriteBytes("k.koraopc", b.bytes);
+    WriteBytes("k.koraopc", KoraOutputChannelFile(1900));
 
     CRecordingSelva& device = AddRecording();
     Edit(device.GetCurrentSettings().outputBands[CSelvaSettings::OutputBand(1, 10)], [](auto& f) { f.gain = 600; });

@@ -114,11 +114,14 @@ TEST_F(SelvaFilesFixture, ARefusedFirstGenerationLibraryChangesNothing)
     };
     Bytes version2 = KoraLibraryFile({1});
     PutU32LE(version2.data() + 4, 2);
+    Bytes laterRecord = KoraLibraryFile({1});
+    PutU32LE(laterRecord.data() + 108, 4); // the first pair's header
     const std::vector<SCase> cases = {
         {"each corrupt used pair told once", twoCorrupt, 100170, {kLibraryCorrupt, kLibraryCorrupt, kLibraryCorrupt}},
         {"locks on old firmware", KoraLibraryFile({4}, {.outputLock = 0x81}), 100120,
          {"Cannot load locked settings into this firmware version - update firmware to latest version"}},
         {"unknown version", version2, 100170, {"Load Failed - Unrecognised file version"}},
+        {"a record of unknown version", laterRecord, 100170, {"Load Failed - Unrecognised file version"}},
         {"no slot used", KoraLibraryFile({}), 100170, {}},
     };
     int id = 50;

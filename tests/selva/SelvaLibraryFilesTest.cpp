@@ -27,6 +27,17 @@ std::size_t PairAt(int p)
     return 108 + static_cast<std::size_t>(p - 1) * kPair;
 }
 
+// A progress window that keeps what is posted to it.
+struct CProgress : CMessageWindowInterface {
+    bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t) override
+    {
+        posts.emplace_back(message, wParam);
+        return true;
+    }
+    intptr_t SendMessage(uint32_t, uintptr_t, intptr_t) override { return 0; }
+    std::vector<std::pair<uint32_t, uintptr_t>> posts;
+};
+
 } // namespace
 
 TEST_F(SelvaFilesFixture, LibraryLoadSendsUsedSlotsAndDeletesFreeOnes)
@@ -81,6 +92,8 @@ TEST_F(SelvaFilesFixture, ARefusedLibraryChangesNothing)
     PutU32LE(corruptFree.data() + PairAt(5) + 260 + 4 + 12 * 31 + 16, 50);
     Bytes version3 = good;
     PutU32LE(version3.data() + 4, 3);
+    Bytes laterRecord = good;
+    PutU32LE(laterRecord.data() + PairAt(5) + 260, 5); // a free slot's settings
     Bytes none = good;
     std::fill(none.begin() + 8, none.begin() + 108, 0);
     Bytes cut(good.begin(), good.end() - 100);
@@ -98,6 +111,7 @@ TEST_F(SelvaFilesFixture, ARefusedLibraryChangesNothing)
         {"locks on old firmware", good, 100120, {kLockedFirmware}, false},
         {"locks before a version is known", good, 0, {}, true},
         {"unknown version", version3, 100170, {"Load Failed - Unrecognised file version"}, false},
+        {"a record of unknown version", laterRecord, 100170, {"Load Failed - Unrecognised file version"}, false},
         {"no slot used", none, 100170, {}, false},
         {"cut short", cut, 100170, {kLibraryCorrupt}, false},
     };
@@ -151,17 +165,33 @@ TEST_F(SelvaFilesFixture, Version1LibraryFillsThirtySlotsAndTheirFlagsOnly)
     EXPECT_EQ(device.GetPresetHeader(45).GetName(), "Mine");
 }
 
+TEST_F(SelvaFilesFixture, ALibraryBelowFirFirmwareCountsOnlyTheStepsItSends)
+{
+    CRecordingSelva& source = AddRecording(41);
+    source.SetPresetUsed(0, true);
+    source.GetPresetHeader(0).firMode = 2;
+    source.GetPresetHeader(0).firMask = 0x0F;
+    ASSERT_TRUE(source.SaveLibraryFile(PathOf("fir.selvalib")));
+
+    CRecordingSelva& device = AddRecording(42);
+    device.GetInfo().firmwareVersion = 100150;
+    CProgress progress;
+    device.AttachProgressWindow(&progress);
+    EXPECT_TRUE(device.LoadLibraryFile(PathOf("fir.selvalib")));
+    EXPECT_EQ(device.Count(126), 5);
+    EXPECT_EQ(device.Count(146) + device.Count(147) + device.Count(150), 0) << "no FIR frames for this firmware";
+    for (int n = 0; n < 5; ++n) {
+        CDevice::CScopedLock lock(device);
+        device.OnAcknowledged(126);
+    }
+    ASSERT_EQ(progress.posts.size(), 5u);
+    EXPECT_EQ(progress.posts.back(), std::make_pair(UWM_PROGRESS, uintptr_t{100})) << "the window closes";
+    device.AttachProgressWindow(nullptr);
+}
+
 TEST_F(SelvaFilesFixture, DisconnectingClosesALibrarysProgressWindow)
 {
-    struct CProgress : CMessageWindowInterface {
-        bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t) override
-        {
-            posts.emplace_back(message, wParam);
-            return true;
-        }
-        intptr_t SendMessage(uint32_t, uintptr_t, intptr_t) override { return 0; }
-        std::vector<std::pair<uint32_t, uintptr_t>> posts;
-    } progress;
+    CProgress progress;
     CRecordingSelva& device = AddRecording();
     device.AttachProgressWindow(&progress);
     device.Disconnect();

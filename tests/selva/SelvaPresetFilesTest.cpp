@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "devices/proc4x8/PresetFiles4x8.h"
@@ -178,4 +180,57 @@ TEST_F(SelvaFilesFixture, LockedFilesOfUnknownVersionOrHashAreRefusedByBothReade
         }
     }
     EXPECT_EQ(passwordAsked, 0);
+}
+
+TEST_F(SelvaFilesFixture, APresetFileWithARecordOfUnknownVersionIsRefusedWhole)
+{
+    CRecordingSelva& source = AddRecording(41);
+    ASSERT_TRUE(source.SavePresetFile(PathOf("s.selvapre")));
+    CSelvaPresetHeader header = source.GetCurrentHeader();
+    auto settings = std::make_unique<CSelvaSettings>(source.GetCurrentSettings());
+    ASSERT_TRUE(source.SaveLockedPresetFile(PathOf("s.selvalpre"), header, *settings, "pw"));
+
+    // The header record follows the archive word, or in a locked file the
+    // file version and the 68-byte verifier; the settings follow its 260.
+    using Load = std::function<void(CRecordingSelva&, const CString&)>;
+    struct SKind {
+        const char* what;
+        Bytes file;
+        std::size_t header;
+        uint32_t headerVersion, settingsVersion;
+        Load load;
+    };
+    const SKind kinds[] = {
+        {"preset", ReadBytes("s.selvapre"), 4, 4, 4, [](auto& d, const CString& p) { d.LoadPresetFile(p); }},
+        {"locked, locks kept", ReadBytes("s.selvalpre"), 76, 4, 4,
+         [](auto& d, const CString& p) { d.LoadLockedPresetFile(p); }},
+        {"locked, unlocked", ReadBytes("s.selvalpre"), 76, 4, 4,
+         [](auto& d, const CString& p) { d.LoadLockedPresetFileUnlocked(p); }},
+        {"first generation", KoraPresetFile("Kora"), 4, 3, 2,
+         [](auto& d, const CString& p) { d.LoadKoraPresetFile(p); }},
+    };
+    AnswerPassword("pw");
+    CRecordingSelva& device = AddRecording(42);
+    Edit(device.GetCurrentSettings().gains[0], [](auto& g) { g.gain = -999; });
+    device.GetCurrentHeader().SetName("Mine");
+    device.GetInfo().currentPreset = 0x87;
+    const CSelvaSettings before = device.GetCurrentSettings();
+    for (const SKind& kind : kinds) {
+        const std::pair<std::size_t, uint32_t> records[] = {{kind.header, kind.headerVersion},
+                                                            {kind.header + 260, kind.settingsVersion}};
+        for (const auto& [offset, version] : records) {
+            Bytes bytes = kind.file;
+            ASSERT_EQ(GetU32LE(bytes.data() + offset), version) << kind.what << " at " << offset;
+            PutU32LE(bytes.data() + offset, 5);
+            WriteBytes("later", bytes);
+            window.boxes.clear();
+            kind.load(device, PathOf("later"));
+            EXPECT_EQ(Boxes(), std::vector<std::string>{kUnrecognised}) << kind.what << " at " << offset;
+            EXPECT_TRUE(device.queued.empty()) << kind.what << " at " << offset;
+            EXPECT_TRUE(device.GetCurrentSettings() == before) << kind.what << " at " << offset;
+            EXPECT_EQ(device.GetCurrentHeader().GetName(), "Mine") << kind.what << " at " << offset;
+            EXPECT_EQ(device.GetInfo().currentPreset, 0x87) << kind.what << " at " << offset;
+        }
+    }
+    EXPECT_EQ(passwordAsked, 0) << "refused before the password is asked";
 }
