@@ -170,28 +170,14 @@ QString CTestControl::Answer(const QString& request)
 // A control's road: nothing while it would be disabled or locked; the value
 // as it was becomes the undo step, then the core takes the change. The write
 // runs from the event loop, as a control's does, since it may ask the user.
-QString CTestControl::SetValue(const QStringList& words, const QString& request)
+QString CTestControl::WriteAsControl(const CParameterAddress& address, CParameterValue after)
 {
-    const std::optional<CParameterAddress> address = AddressOf(words, 1);
-    if (!address)
-        return QStringLiteral("unknown");
     CParameterRouter& router = m_core;
-    CParameterValue before = router.GetParameterValue(*address);
-    if (before.kind == ValueKind::None)
-        return QStringLiteral("missing");
-    if (!router.IsParameterEnabled(*address) || router.IsParameterLocked(*address))
+    if (!router.IsParameterEnabled(address) || router.IsParameterLocked(address))
         return QStringLiteral("refused");
-    before.address = *address;
-    CParameterValue after = before;
-    if (before.kind == ValueKind::Text) {
-        after.text = RestOf(request, 7).toStdString();
-    } else {
-        bool ok = false;
-        const int32_t number = words[7].toInt(&ok);
-        if (!ok || words.size() != 8)
-            return QStringLiteral("unknown");
-        (before.kind == ValueKind::Level ? after.level : after.value) = number;
-    }
+    CParameterValue before = router.GetParameterValue(address);
+    before.address = address;
+    after.address = address;
     QTimer::singleShot(0, &m_window, [this, before, after] {
         m_core.PushUndo(std::make_unique<CUndoRedoObject>(before));
         std::vector<CRectangle> rects;
@@ -200,7 +186,28 @@ QString CTestControl::SetValue(const QStringList& words, const QString& request)
     return QStringLiteral("ok");
 }
 
-// A panel's button: the same undo step and the flipped on/off value.
+// The value is read in the kind the address holds now.
+QString CTestControl::SetValue(const QStringList& words, const QString& request)
+{
+    const std::optional<CParameterAddress> address = AddressOf(words, 1);
+    if (!address)
+        return QStringLiteral("unknown");
+    CParameterValue value = static_cast<CParameterRouter&>(m_core).GetParameterValue(*address);
+    if (value.kind == ValueKind::None)
+        return QStringLiteral("missing");
+    if (value.kind == ValueKind::Text) {
+        value.text = RestOf(request, 7).toStdString();
+    } else {
+        bool ok = false;
+        const int32_t number = words[7].toInt(&ok);
+        if (!ok || words.size() != 8)
+            return QStringLiteral("unknown");
+        (value.kind == ValueKind::Level ? value.level : value.value) = number;
+    }
+    return WriteAsControl(*address, value);
+}
+
+// A panel's button flips its on/off value.
 QString CTestControl::ClickButton(const QStringList& words)
 {
     bool deviceOk = false, commandOk = false;
@@ -211,18 +218,8 @@ QString CTestControl::ClickButton(const QStringList& words)
     if (!m_core.FindDeviceById(device))
         return QStringLiteral("missing");
     const CParameterAddress address(device, kDeviceLevelChannel, 0, command, 0, 0);
-    CParameterRouter& router = m_core;
-    if (!router.IsParameterEnabled(address) || router.IsParameterLocked(address))
-        return QStringLiteral("refused");
-    QTimer::singleShot(0, &m_window, [this, address] {
-        CParameterRouter& road = m_core;
-        const CParameterValue before = road.GetParameterValue(address);
-        m_core.PushUndo(std::make_unique<CUndoRedoObject>(before));
-        std::vector<CRectangle> rects;
-        road.SetParameterValue(CParameterValue(address, before.value == 1 ? 0 : 1, ValueKind::OnOff), rects, nullptr,
-                               true, false, true);
-    });
-    return QStringLiteral("ok");
+    const CParameterValue before = static_cast<CParameterRouter&>(m_core).GetParameterValue(address);
+    return WriteAsControl(address, CParameterValue(address, before.value == 1 ? 0 : 1, ValueKind::OnOff));
 }
 
 QString CTestControl::GetValue(const QStringList& words) const

@@ -33,6 +33,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/codec/ParameterValue.h"
 #include "platform/CString.h"
 
 class CMainDlg;
@@ -53,6 +54,7 @@ public:
 private:
     void OnReadable();
     QString Answer(const QString& request);
+    QString WriteAsControl(const CParameterAddress& address, CParameterValue after);
     QString SetValue(const QStringList& words, const QString& request);
     QString ClickButton(const QStringList& words);
     QString GetValue(const QStringList& words) const;
