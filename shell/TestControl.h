@@ -6,10 +6,11 @@
 //   command <id>    run a command as its menu item does, from the event loop:
 //                   "ok" or, while it is disabled, "refused"
 //   set <device> <channel> <object> <parameter> <index> <sub> <value>
-//                   change a value as a control does, with its undo step; the
-//                   value is read in the address's kind (text: the rest of
-//                   the line): "ok", "refused" while the control would be
-//                   disabled or locked, "missing" for an address nobody owns
+//                   change a value as a control does, with its undo step,
+//                   from the event loop; the value is read in the address's
+//                   kind (text: the rest of the line): "ok", "refused" while
+//                   the control would be disabled or locked, "missing" for an
+//                   address nobody owns
 //   button <device> <command>  click a device's panel button (store 13,
 //                   recall 14, delete 15, ...) as the panel does, from the
 //                   event loop: "ok", "refused" or "missing"
@@ -18,7 +19,8 @@
 //   press <id>      press a button of the modal dialog or, without one, of
 //                   the one shown modeless dialog that has it: "ok",
 //                   "missing" or "ambiguous"
-//   text <id> <text>  type into a line of the same dialog, replacing its text
+//   text <id> <text>  type into a line of the same dialog, replacing its
+//                   text: the same answers
 //   saveas <path>, open <path>  run Save As or Open, whose file dialog
 //                   answers the path: "ok" or "refused"
 //   state           the title, flags, windows, what each pane shows and the
