@@ -2,8 +2,11 @@
 // test's own network, a simulated Selva answers from a peer namespace of the
 // lab, and the test drives the program through its test control pipes.
 #include <chrono>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -26,11 +29,37 @@ using namespace std::chrono_literals;
 
 constexpr const char* kGoOnline = "command 32772";
 constexpr const char* kExit = "command 57665";
+constexpr const char* kUndo = "command 57643";
+constexpr const char* kFileNew = "command 57600";
+constexpr const char* kAddModel301 = "command 33301";
 // Selva commands: the information record (or, with index -1, a channel's
 // dump), the preset directory, and a pushed settings block.
 constexpr int32_t kInformation = 104;
 constexpr int32_t kDirectory = 118;
 constexpr int32_t kSettingsBlock = 126;
+// The device-level commands of a Selva panel's buttons, and its preset
+// slots: the selected one at index 100, a slot's name at sub 0 and whether
+// it is used at sub 1.
+constexpr int kStore = 13;
+constexpr int kRecall = 14;
+constexpr int kDelete = 15;
+constexpr int kPresetSlots = 18;
+constexpr int kSelectedSlot = 100;
+constexpr int kCurrentPresetName = 31;
+constexpr int kLock = 32;
+// The PIN dialog's line, and the match dialog's Send Settings.
+constexpr const char* kPinLine = "1196";
+constexpr const char* kSendSettings = "1183";
+// The Go Online dialog's "send" choice.
+constexpr const char* kSendSystem = "1024";
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 // The one device of "Main Rack", as the state lists it; null without.
 QJsonObject MainRackDevice(const QJsonObject& state)
@@ -108,28 +137,105 @@ QRect OnlineButton(int width)
     return QRect(x, 10, 50, 30);
 }
 
-TEST(ProgramOnlineTest, GoOnlineFindsAndPullsTheSelvaShownLitInMainRackAndOfflineUnlit)
+// A simulated Selva named "Balcony Fill" in a peer of the lab, and the
+// program with its data and settings in a folder of the test's own.
+class ProgramOnlineTest : public ::testing::Test
 {
-    if (!CNetnsLab::UnavailableReason().empty())
-        GTEST_SKIP() << CNetnsLab::UnavailableReason();
-    CNetnsLab lab;
-    const int peer = lab.AddPeer();
-    SSimulatedDeviceConfig config = CSimulatedSelva::DefaultConfig();
-    config.address = lab.PeerAddress(peer);
-    std::unique_ptr<CSimulatedSelva> selva;
-    lab.RunInPeer(peer, [&] {
-        selva = std::make_unique<CSimulatedSelva>(config);
-        std::string error;
-        if (!selva->Start(&error))
-            throw std::runtime_error(error);
-    });
-    // Discovery's reply carries no name: this one comes with the pull.
-    selva->EditModel([](SelvaPeer::CModel& model) { model.deviceName = "Balcony Fill"; });
+protected:
+    void SetUp() override
+    {
+        if (!CNetnsLab::UnavailableReason().empty())
+            GTEST_SKIP() << CNetnsLab::UnavailableReason();
+        ASSERT_TRUE(home.isValid());
+        lab = std::make_unique<CNetnsLab>();
+        const int peer = lab->AddPeer();
+        SSimulatedDeviceConfig config = CSimulatedSelva::DefaultConfig();
+        config.address = lab->PeerAddress(peer);
+        lab->RunInPeer(peer, [&] {
+            selva = std::make_unique<CSimulatedSelva>(config);
+            std::string error;
+            if (!selva->Start(&error))
+                throw std::runtime_error(error);
+        });
+        // Discovery's reply carries no name: this one comes with the pull.
+        // As out of the box, each channel is linked with itself alone (an
+        // edit reaches the channels its own link mask names).
+        selva->EditModel([](SelvaPeer::CModel& model) {
+            model.deviceName = "Balcony Fill";
+            for (int c = 0; c < 12; ++c)
+                model.presets[0].header.linkMasks[c] = static_cast<uint8_t>(1u << (c < 4 ? c : c - 4));
+        });
+        program = std::make_unique<CProgramUnderTest>(QV_PROGRAM, Folder());
+    }
+    void TearDown() override
+    {
+        if (program) {
+            EXPECT_EQ(program->Ask(kExit), "ok");
+            EXPECT_EQ(program->WaitForExit(), 0);
+        }
+    }
+
+    std::string Folder() const { return home.path().toStdString(); }
+
+    // Online with the Selva's pull ended; its id in the program, 0 without.
+    int GoOnlineAndPull()
+    {
+        if (program->Ask(kGoOnline) != "ok")
+            return 0;
+        const bool pulled = program->WaitFor([](const QJsonObject& state) {
+            const QJsonObject device = MainRackDevice(state);
+            return state[QStringLiteral("online")].toBool() && device[QStringLiteral("connected")].toBool() &&
+                   !device[QStringLiteral("loading")].toBool() &&
+                   device[QStringLiteral("name")].toString() == QLatin1String("Balcony Fill");
+        });
+        return pulled ? MainRackDevice(program->State())[QStringLiteral("id")].toInt() : 0;
+    }
+
+    // The Selva's model once the condition holds of it, 5 s at most.
+    bool SelvaComesTo(const std::function<bool(const SelvaPeer::CModel&)>& condition) const
+    {
+        for (int round = 0; round < 100; ++round) {
+            if (selva->WithModel(condition))
+                return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    QJsonValue ValueAt(const std::string& address) const { return program->Value(address)[QStringLiteral("value")]; }
+    // A value of the program once it reads `expected`, 5 s at most.
+    bool ProgramComesTo(const std::string& address, const QJsonValue& expected) const
+    {
+        for (int round = 0; round < 100; ++round) {
+            if (ValueAt(address) == expected)
+                return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
 
     QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const std::string folder = home.path().toStdString();
-    CProgramUnderTest program(QV_PROGRAM, folder);
+    std::unique_ptr<CNetnsLab> lab;
+    std::unique_ptr<CSimulatedSelva> selva;
+    std::unique_ptr<CProgramUnderTest> program;
+};
+
+// A value's address in the program: device, channel, object, parameter,
+// index, sub.
+std::string Address(int device, int channel, int object, int parameter, int index, int sub)
+{
+    return std::to_string(device) + " " + std::to_string(channel) + " " + std::to_string(object) + " " +
+           std::to_string(parameter) + " " + std::to_string(index) + " " + std::to_string(sub);
+}
+
+std::string Button(int device, int command)
+{
+    return "button " + std::to_string(device) + " " + std::to_string(command);
+}
+
+TEST_F(ProgramOnlineTest, GoOnlineFindsAndPullsTheSelvaShownLitInMainRackAndOfflineUnlit)
+{
+    CProgramUnderTest& program = *this->program;
+    const std::string folder = Folder();
     const QJsonObject start = program.State();
     ASSERT_EQ(start[QStringLiteral("left")].toString(), "Sidebar View");
     EXPECT_EQ(start[QStringLiteral("right")].toString(), "System Monitor");
@@ -179,9 +285,136 @@ TEST(ProgramOnlineTest, GoOnlineFindsAndPullsTheSelvaShownLitInMainRackAndOfflin
     EXPECT_TRUE(HasSelvaBackground(left));
     EXPECT_GT(Lit(left, SelvaLamp(left), 0), 10) << "red lamp";
     EXPECT_EQ(Lit(left, SelvaLamp(left), 1), 0);
+}
 
-    ASSERT_EQ(program.Ask(kExit), "ok");
-    EXPECT_EQ(program.WaitForExit(), 0);
+TEST_F(ProgramOnlineTest, AGainEditUndoPresetsAndAPinMadeInTheProgramReachTheSelva)
+{
+    const int id = GoOnlineAndPull();
+    ASSERT_NE(id, 0) << program->Ask("state");
+    auto inputGain = [](int preset, int input) {
+        return [=](const SelvaPeer::CModel& m) { return m.presets[preset].settings.inputs[input].gain.gain; };
+    };
+    const std::string gain = Address(id, 1, 0, 0, 0, 0);
+    const int32_t pulledGain = selva->WithModel(inputGain(0, 1));
+
+    // Input B's gain, as its fader sets it, then its undo step.
+    ASSERT_EQ(program->Ask("set " + gain + " -1500"), "ok");
+    EXPECT_TRUE(SelvaComesTo([&](const SelvaPeer::CModel& m) { return inputGain(0, 1)(m) == -1500; }));
+    EXPECT_EQ(ValueAt(gain), -1500);
+    ASSERT_EQ(program->Ask(kUndo), "ok");
+    EXPECT_TRUE(SelvaComesTo([&](const SelvaPeer::CModel& m) { return inputGain(0, 1)(m) == pulledGain; }));
+    EXPECT_EQ(ValueAt(gain), pulledGain);
+
+    // Stored in slot 5 (index 4): the device keeps it and confirms its name.
+    ASSERT_EQ(program->Ask("set " + gain + " -1500"), "ok");
+    ASSERT_EQ(program->Ask("set " + Address(id, -1, 0, kPresetSlots, kSelectedSlot, 0) + " 4"), "ok");
+    ASSERT_EQ(program->Ask(Button(id, kStore)), "ok");
+    EXPECT_TRUE(SelvaComesTo([&](const SelvaPeer::CModel& m) {
+        return m.presets[5].headerSeen && inputGain(5, 1)(m) == -1500;
+    }));
+    const QString storedName = QString::fromStdString(selva->WithModel([](const SelvaPeer::CModel& m) {
+        return m.presets[5].header.Name();
+    }));
+    EXPECT_FALSE(storedName.isEmpty());
+    EXPECT_TRUE(ProgramComesTo(Address(id, -1, 0, kPresetSlots, 4, 1), 1));
+    EXPECT_TRUE(ProgramComesTo(Address(id, -1, 0, kCurrentPresetName, 0, 0), storedName));
+
+    // Changed, then recalled: the device takes the slot's settings back.
+    ASSERT_EQ(program->Ask("set " + gain + " -300"), "ok");
+    EXPECT_TRUE(SelvaComesTo([&](const SelvaPeer::CModel& m) { return inputGain(0, 1)(m) == -300; }));
+    ASSERT_EQ(program->Ask(Button(id, kRecall)), "ok");
+    EXPECT_TRUE(SelvaComesTo([&](const SelvaPeer::CModel& m) { return inputGain(0, 1)(m) == -1500; }));
+    EXPECT_TRUE(ProgramComesTo(gain, -1500));
+
+    // Deleted after its question (answered OK): gone from the device too.
+    ASSERT_EQ(program->Ask(Button(id, kDelete)), "ok");
+    EXPECT_TRUE(SelvaComesTo([](const SelvaPeer::CModel& m) { return !m.presets[5].headerSeen; }));
+    EXPECT_TRUE(ProgramComesTo(Address(id, -1, 0, kPresetSlots, 4, 1), 0));
+    EXPECT_TRUE(program->State()[QStringLiteral("boxes")].toArray().contains(
+        QStringLiteral("This will permanently delete the currently selected preset. Continue?")));
+
+    // Locked with a PIN typed twice into the modal PIN dialog.
+    ASSERT_EQ(program->Ask(Button(id, kLock)), "ok");
+    for (int entry = 0; entry < 2; ++entry) {
+        ASSERT_TRUE(program->AskUntil(std::string("text ") + kPinLine + " 1234", "ok")) << entry;
+        ASSERT_EQ(program->Ask("press 1"), "ok");
+    }
+    EXPECT_TRUE(SelvaComesTo([](const SelvaPeer::CModel& m) { return (m.lockWord & 0xFFFF) == 1234; }));
+    // What is not in the system is missing.
+    EXPECT_EQ(program->Ask("set " + Address(id + 100, 1, 0, 0, 0, 0) + " 0"), "missing");
+    EXPECT_EQ(program->Ask(Button(id + 100, kStore)), "missing");
+}
+
+TEST_F(ProgramOnlineTest, AFoundSelvaTakesAPlaceholderThroughTheMatchDialogAndTheSystemSavedReopensEqual)
+{
+    ASSERT_EQ(program->Ask(kAddModel301), "ok");
+    ASSERT_TRUE(program->WaitFor([](const QJsonObject& state) { return !MainRackDevice(state).isEmpty(); }));
+    const QJsonObject placeholder = MainRackDevice(program->State());
+    const int id = placeholder[QStringLiteral("id")].toInt();
+    ASSERT_EQ(program->Ask("set " + Address(id, 2, 0, 0, 0, 0) + " -700"), "ok");
+
+    // Going online with a device in the system asks whether to send the
+    // system's settings: only then is a found device offered to it.
+    ASSERT_EQ(program->Ask(kGoOnline), "ok");
+    ASSERT_TRUE(program->AskUntil(std::string("press ") + kSendSystem, "ok"));
+    ASSERT_EQ(program->Ask("press 1"), "ok");
+    ASSERT_TRUE(program->WaitFor([](const QJsonObject& state) {
+        return state[QStringLiteral("windows")].toArray().contains(QStringLiteral("Match Offline/Online Devices"));
+    })) << program->Ask("state");
+    ASSERT_EQ(program->Ask(std::string("press ") + kSendSettings), "ok");
+
+    ASSERT_TRUE(program->WaitFor([](const QJsonObject& state) {
+        return MainRackDevice(state)[QStringLiteral("connected")].toBool() &&
+               !state[QStringLiteral("windows")].toArray().contains(QStringLiteral("Match Offline/Online Devices"));
+    })) << program->Ask("state");
+    EXPECT_EQ(program->State()[QStringLiteral("devices")].toInt(), 1);
+    EXPECT_EQ(MainRackDevice(program->State())[QStringLiteral("id")].toInt(), id);
+    EXPECT_TRUE(SelvaComesTo([](const SelvaPeer::CModel& m) {
+        return m.presets[0].settings.inputs[2].gain.gain == -700;
+    }));
+    EXPECT_TRUE(SelvaComesTo([&](const SelvaPeer::CModel& m) {
+        return m.deviceName == placeholder[QStringLiteral("name")].toString().toStdString();
+    }));
+    EXPECT_EQ(program->Ask(std::string("press ") + kSendSettings), "missing");
+
+    // An edit online, then Save As; offline, a new system and the file
+    // opened again: the same device with its values, and saved once more
+    // the same bytes.
+    const std::string gain = Address(id, 6, 0, 0, 0, 0);
+    ASSERT_EQ(program->Ask("set " + gain + " -900"), "ok");
+    EXPECT_TRUE(SelvaComesTo([](const SelvaPeer::CModel& m) {
+        return m.presets[0].settings.outputs[2].gain.gain == -900;
+    }));
+    const std::string saved = Folder() + "/Front of House.qsy";
+    auto titled = [](const char* name) {
+        return [name](const QJsonObject& state) {
+            return state[QStringLiteral("title")].toString() == QStringLiteral("Quorvale Control - ") + name &&
+                   !state[QStringLiteral("modified")].toBool();
+        };
+    };
+    ASSERT_EQ(program->Ask("saveas " + saved), "ok");
+    ASSERT_TRUE(program->WaitFor(titled("Front of House.qsy"))) << program->Ask("state");
+    EXPECT_EQ(program->Ask("open " + saved), "refused") << "online";
+    ASSERT_EQ(program->Ask(kGoOnline), "ok");
+    ASSERT_TRUE(program->WaitFor([](const QJsonObject& state) { return !state[QStringLiteral("online")].toBool(); }));
+    ASSERT_EQ(program->Ask(kFileNew), "ok");
+    ASSERT_TRUE(
+        program->WaitFor([](const QJsonObject& state) { return state[QStringLiteral("devices")].toInt() == 0; }));
+    ASSERT_EQ(program->Ask("open " + saved), "ok");
+    ASSERT_TRUE(program->WaitFor(titled("Front of House.qsy"))) << program->Ask("state");
+    const QJsonObject reopened = MainRackDevice(program->State());
+    EXPECT_EQ(reopened[QStringLiteral("name")], placeholder[QStringLiteral("name")]);
+    EXPECT_FALSE(reopened[QStringLiteral("connected")].toBool());
+    const int reopenedId = reopened[QStringLiteral("id")].toInt();
+    EXPECT_EQ(ValueAt(Address(reopenedId, 6, 0, 0, 0, 0)), -900);
+    EXPECT_EQ(ValueAt(Address(reopenedId, 2, 0, 0, 0, 0)), -700);
+
+    const std::string again = Folder() + "/Again.qsy";
+    ASSERT_EQ(program->Ask("saveas " + again), "ok");
+    ASSERT_TRUE(program->WaitFor(titled("Again.qsy"))) << program->Ask("state");
+    const std::string bytes = ReadAll(saved);
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_TRUE(ReadAll(again) == bytes) << "the file as saved again differs";
 }
 
 } // namespace

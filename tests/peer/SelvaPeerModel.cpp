@@ -354,4 +354,15 @@ bool CModel::TakeLinkMasks(const uint8_t* payload, uint32_t length)
     return true;
 }
 
+bool CModel::TakeChannelGain(int32_t channel, const uint8_t* payload, uint32_t length)
+{
+    if (channel < 0 || channel >= 12 || length != 14)
+        return false;
+    SSettings& current = presets[0].settings;
+    SGain& gain = channel < 4 ? current.inputs[channel].gain : current.outputs[channel - 4].gain;
+    CCursor c(payload);
+    c.Word(gain.gain).Byte(gain.flags).Byte(gain.lock).Word(gain.secondLevel).Word(gain.thirdLevel);
+    return true;
+}
+
 } // namespace SelvaPeer

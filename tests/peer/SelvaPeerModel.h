@@ -151,6 +151,9 @@ public:
     bool TakeDeviceName(const uint8_t* payload, uint32_t length);   // 113
     bool TakeChannelNames(const uint8_t* payload, uint32_t length); // 122
     bool TakeLinkMasks(const uint8_t* payload, uint32_t length);    // 127
+    // A change frame of a channel's gain object (commands 0-6, index 0):
+    // {gain, flags, lock, second level, third level}, 14 bytes.
+    bool TakeChannelGain(int32_t channel, const uint8_t* payload, uint32_t length);
 
     // 0 current, 1-100 stored.
     std::array<SPreset, 101> presets;

@@ -13,6 +13,10 @@ constexpr int32_t kBlock = 126;
 constexpr int32_t kFirConfig = 146;
 constexpr int32_t kFirChunk = 147;
 constexpr int32_t kFirNames = 150;
+// A channel's gain object: the change frames' index, their commands its
+// parameters.
+constexpr int32_t kGainObject = 0;
+constexpr int32_t kGainParameters = 7;
 
 } // namespace
 
@@ -36,6 +40,17 @@ CSimulatedSelva::CSimulatedSelva(SSimulatedDeviceConfig config, uint32_t firmwar
     Keep(kFirConfig, &SelvaPeer::CModel::TakeFirConfig);
     Keep(kFirChunk, &SelvaPeer::CModel::TakeFirChunk);
     Keep(kFirNames, &SelvaPeer::CModel::TakeFirNames);
+    for (int32_t parameter = 0; parameter < kGainParameters; ++parameter) {
+        SetAnswer(parameter, [state = m_state](const CFrameView& frame) {
+            // Other objects' changes share these commands: acknowledged only.
+            if (frame.index == kGainObject) {
+                std::lock_guard guard(state->lock);
+                if (!state->model.TakeChannelGain(frame.target, frame.payload, frame.length))
+                    ++state->refused;
+            }
+            return std::vector<CMessage>{CMessage::Acknowledgement(frame.target, frame.index, frame.command)};
+        });
+    }
     Handle(kAfterPush, [](SelvaPeer::CModel&, const CFrameView& frame) {
         return std::vector<CMessage>{CMessage::Acknowledgement(frame.target, frame.index, frame.command)};
     });

@@ -1,8 +1,8 @@
 #pragma once
 // A simulated second-generation 4x8 processor: the simulated device with
-// answers of its own per command, keeping what a push brings in its model
-// (tests/peer/SelvaPeerModel.h). More commands join through Handle, from a
-// file of their own.
+// answers of its own per command, keeping what a push and a channel gain
+// change bring in its model (tests/peer/SelvaPeerModel.h). More commands join
+// through Handle, from a file of their own.
 #include <chrono>
 #include <functional>
 #include <memory>

@@ -16,11 +16,11 @@ void U32(Bytes& b, uint32_t v)
         b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-Bytes Frame(int32_t command, const Bytes& payload)
+Bytes Frame(int32_t command, const Bytes& payload, int32_t target = -1, int32_t index = 0)
 {
     Bytes frame;
-    U32(frame, static_cast<uint32_t>(-1));
-    U32(frame, 0);
+    U32(frame, static_cast<uint32_t>(target));
+    U32(frame, static_cast<uint32_t>(index));
     U32(frame, static_cast<uint32_t>(command));
     U32(frame, static_cast<uint32_t>(payload.size()));
     frame.insert(frame.end(), payload.begin(), payload.end());
@@ -42,9 +42,9 @@ protected:
     }
 
     // Sends one frame and returns the answer's payload word.
-    std::optional<uint32_t> Exchange(int32_t command, const Bytes& payload)
+    std::optional<uint32_t> Exchange(int32_t command, const Bytes& payload, int32_t target = -1, int32_t index = 0)
     {
-        client.Send(selva->DeviceEndpoint(), Frame(command, payload));
+        client.Send(selva->DeviceEndpoint(), Frame(command, payload, target, index));
         const auto reply = client.Receive(2s);
         if (!reply || reply->size() < 20)
             return std::nullopt;
@@ -184,4 +184,32 @@ TEST_F(SimulatedSelvaTest, KeepsTheDeviceNameChannelNamesAndLinks)
     EXPECT_EQ(model.routingMode, 6);
     EXPECT_EQ(model.linkMasks[5], 3);
     EXPECT_EQ(selva->RefusedCount(), 0u);
+}
+
+TEST_F(SimulatedSelvaTest, KeepsAChannelGainChangeAndNoOtherObjectsChange)
+{
+    ASSERT_TRUE(started);
+    // {gain, flags, lock, second level, third level}: target the channel,
+    // index the gain object, command the parameter.
+    auto gain = [](int32_t level, uint8_t flags, uint8_t lock, int32_t second, int32_t third) {
+        Bytes b;
+        U32(b, static_cast<uint32_t>(level));
+        b.push_back(flags);
+        b.push_back(lock);
+        U32(b, static_cast<uint32_t>(second));
+        U32(b, static_cast<uint32_t>(third));
+        return b;
+    };
+    EXPECT_EQ(Exchange(0, gain(-1500, 0, 0, -300, -600), 6, 0), 2222u);
+    EXPECT_EQ(Exchange(1, gain(200, 1, 1, 0, 0), 1, 0), 2222u);
+    // A filter's change on command 0 and a cut gain frame leave the gains.
+    EXPECT_EQ(Exchange(0, Bytes(22, 0x7F), 0, 3), 2222u);
+    EXPECT_EQ(Exchange(0, Bytes(13, 0x7F), 0, 0), 2222u);
+
+    const SelvaPeer::CModel model = selva->Model();
+    const SelvaPeer::SGain output3 = model.presets[0].settings.outputs[2].gain;
+    EXPECT_EQ(output3, (SelvaPeer::SGain{-1500, -300, -600, 0, 0}));
+    EXPECT_EQ(model.presets[0].settings.inputs[1].gain, (SelvaPeer::SGain{200, 0, 0, 1, 1}));
+    EXPECT_EQ(model.presets[0].settings.inputs[0].gain, SelvaPeer::SGain{});
+    EXPECT_EQ(selva->RefusedCount(), 1u);
 }

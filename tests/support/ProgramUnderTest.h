@@ -85,6 +85,23 @@ public:
         return answer;
     }
     QJsonObject State() { return QJsonDocument::fromJson(QByteArray::fromStdString(Ask("state"))).object(); }
+    // A value as the program holds it, {"kind", "value"}; address is the six
+    // numbers, space-separated.
+    QJsonObject Value(const std::string& address)
+    {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(Ask("get " + address))).object();
+    }
+    // Asks again every 50 ms until that answer comes, 5 s at most: for a
+    // dialog that opens from the event loop.
+    bool AskUntil(const std::string& request, const std::string& answer)
+    {
+        for (int round = 0; round < 100; ++round) {
+            if (Ask(request) == answer)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
     // A pane's picture, written by the program to path; null when it said no.
     QImage Grab(const std::string& pane, const std::string& path)
     {
