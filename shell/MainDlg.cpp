@@ -601,6 +601,10 @@ void CMainDlg::closeEvent(QCloseEvent* event)
         m_core.WriteLog("Tervin Closed");
     }
     m_closed = true;
+    // The windows the main window owns go with it.
+    m_dispatcher->CloseControlDialogs();
+    if (m_matchDialog)
+        m_matchDialog->OnCancel();
     event->accept();
 }
 
@@ -682,6 +686,8 @@ bool CMainDlg::RunStoreGlobalPresetDialog(int& presetIndex)
 CMatchDialogInterface* CMainDlg::GetMatchDialog()
 {
     if (!m_matchDialog)
-        m_matchDialog = std::make_unique<CMatchDeviceOnlineDlg>(m_core);
+        m_matchDialog = std::make_unique<CMatchDeviceOnlineDlg>(m_core, this);
     return m_matchDialog.get();
 }
+
+void CMainDlg::OwnWindow(CHostWindow& window) { platform::SetOwnerWindow(window, this); }

@@ -96,6 +96,19 @@ QString CTestControl::Answer(const QString& request)
         button->click();
         return QStringLiteral("ok");
     }
+    if (words[0] == QLatin1String("panel") && words.size() == 2) {
+        bool number = false;
+        const int index = words[1].toInt(&number);
+        if (!number || index < 0 || static_cast<std::size_t>(index) >= m_core.GetDevices().size())
+            return QStringLiteral("missing");
+        const int id = m_core.GetDevices()[static_cast<std::size_t>(index)]->GetId();
+        // The device is looked up again: it may have gone by then.
+        QTimer::singleShot(0, &m_window, [this, id] {
+            if (CDevice* device = m_core.FindDeviceById(id))
+                device->ShowControlPanel();
+        });
+        return QStringLiteral("ok");
+    }
     if (words[0] == QLatin1String("state"))
         return State();
     if (words[0] == QLatin1String("grab") && words.size() == 3) {

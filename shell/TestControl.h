@@ -5,6 +5,9 @@
 //   command <id>    run a command as its menu item does, from the event loop:
 //                   "ok" or, while it is disabled, "refused"
 //   press <id>      press a control of the open dialog: "ok" or "missing"
+//   panel <n>       show the control panel of the system's n-th device (from
+//                   0) as a double click on its tile does, from the event
+//                   loop: "ok" or "missing"
 //   state           the title, flags, windows, what each pane shows and the
 //                   racks' devices with their connection
 //   grab <pane> <path>  the left, right or toolbar pane as a PNG: "ok" or "failed"

@@ -184,4 +184,42 @@ TEST(ProgramOnlineTest, GoOnlineFindsAndPullsTheSelvaShownLitInMainRackAndOfflin
     EXPECT_EQ(program.WaitForExit(), 0);
 }
 
+TEST(ProgramOnlineTest, AControlPanelAndTheMatchDialogCloseWithTheMainWindowAndTheProgramEnds)
+{
+    if (!CNetnsLab::UnavailableReason().empty())
+        GTEST_SKIP() << CNetnsLab::UnavailableReason();
+    CNetnsLab lab;
+    const int peer = lab.AddPeer();
+    SSimulatedDeviceConfig config = CSimulatedSelva::DefaultConfig();
+    config.address = lab.PeerAddress(peer);
+    std::unique_ptr<CSimulatedSelva> selva;
+    lab.RunInPeer(peer, [&] {
+        selva = std::make_unique<CSimulatedSelva>(config);
+        std::string error;
+        if (!selva->Start(&error))
+            throw std::runtime_error(error);
+    });
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    CProgramUnderTest program(QV_PROGRAM, home.path().toStdString());
+    auto windows = [](const QJsonObject& state) { return state[QStringLiteral("windows")].toArray(); };
+    const qsizetype shown = windows(program.State()).size();
+
+    // An offline device of the simulator's model, its panel open.
+    ASSERT_EQ(program.Ask("command " + std::to_string(33000 + config.modelCode)), "ok");
+    ASSERT_EQ(program.Ask("panel 0"), "ok");
+    ASSERT_TRUE(program.WaitFor([&](const QJsonObject& state) { return windows(state).size() == shown + 1; }));
+    // Sending this system's settings offers the device found to the offline one.
+    ASSERT_EQ(program.Ask(kGoOnline), "ok");
+    for (int round = 0; round < 100 && program.Ask("press 1024") != "ok"; ++round)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(program.Ask("press 1"), "ok");
+    ASSERT_TRUE(program.WaitFor([&](const QJsonObject& state) {
+        return windows(state).contains(QStringLiteral("Match Offline/Online Devices"));
+    })) << program.Ask("state");
+
+    ASSERT_EQ(program.Ask(kExit), "ok");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 } // namespace

@@ -98,6 +98,7 @@ public:
     }
     void EndDialog() override { ++ends; }
     CMatchDialogInterface* GetMatchDialog() override { return &match; }
+    void OwnWindow(CHostWindow& window) override { owned.push_back(&window); }
     void ShowGlobalMuteButton(bool show) override { globalMute.push_back(show); }
 
     CMainView* left = nullptr;
@@ -108,6 +109,7 @@ public:
     bool saveAnswer = true;
     int ends = 0;
     CFakeMatchDialog match;
+    std::vector<CHostWindow*> owned;
     std::vector<bool> globalMute;
 };
 
