@@ -180,7 +180,10 @@ void CMainDlg::BuildMenus()
         const QKeyCombination combination(
             (key.control ? Qt::ControlModifier : Qt::NoModifier) | (key.alt ? Qt::AltModifier : Qt::NoModifier),
             key.virtualKey == 0x08 ? Qt::Key_Backspace : static_cast<Qt::Key>(key.virtualKey));
+        // Every window of the program takes them, a control panel's above all,
+        // unless a modal dialog stands in the way.
         auto* shortcut = new QShortcut(QKeySequence(combination), this);
+        shortcut->setContext(Qt::ApplicationShortcut);
         const uint32_t id = key.command;
         connect(shortcut, &QShortcut::activated, this, [this, id] { RunCommand(id); });
     }

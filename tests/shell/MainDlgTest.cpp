@@ -655,6 +655,44 @@ TEST_F(MainDlgTest, ControlPanelWindowsAndTheMatchDialogAreTheMainWindowsAndClos
     EXPECT_FALSE(window->GetMatchDialog()->IsShown());
 }
 
+TEST_F(MainDlgTest, AcceleratorsWorkInControlPanelWindowsAndTheMatchDialog)
+{
+    Start();
+    CHostWindow* host = OpenPanelWindow();
+    ASSERT_NE(host, nullptr);
+    QDialog* match = ShowMatchDialog();
+    ASSERT_NE(match, nullptr);
+    for (QWidget* target : {platform::ClientWidget(*host), static_cast<QWidget*>(match)}) {
+        SCOPED_TRACE(target->window()->windowTitle().toStdString());
+        QApplication::setActiveWindow(target->window());
+        ASSERT_TRUE(window->RunCommand(kCmdAddDeviceFirst + 220));
+        const std::size_t added = core->GetDevices().size();
+        // Each key's command, seen in the devices, the questions or the file dialogs.
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifier modifier;
+            std::size_t devices, boxes, fileDialogs;
+        } keys[] = {
+            {Qt::Key_Z, Qt::ControlModifier, added - 1, 0, 0},
+            {Qt::Key_Y, Qt::ControlModifier, added, 0, 0},
+            {Qt::Key_Backspace, Qt::AltModifier, added - 1, 0, 0},
+            {Qt::Key_N, Qt::ControlModifier, added - 1, 1, 0}, // modified: the save question, cancelled
+            {Qt::Key_O, Qt::ControlModifier, added - 1, 2, 0},
+            {Qt::Key_S, Qt::ControlModifier, added - 1, 2, 1}, // untitled: Save As, cancelled
+        };
+        core->SetModified(true);
+        boxes.clear();
+        fileDialogs.clear();
+        boxAnswers = {IDCANCEL, IDCANCEL};
+        for (const auto& key : keys) {
+            QTest::keyClick(target, key.key, key.modifier);
+            EXPECT_EQ(core->GetDevices().size(), key.devices) << key.key;
+            EXPECT_EQ(boxes.size(), key.boxes) << key.key;
+            EXPECT_EQ(fileDialogs.size(), key.fileDialogs) << key.key;
+        }
+    }
+}
+
 TEST_F(MainDlgTest, RecentFilesKeepFourNewestFirstWithoutDuplicatesAcrossRuns)
 {
     for (const wchar_t* path : {L"/a.qsy", L"/b.qsy", L"/c.qsy", L"/d.qsy", L"/e.qsy", L"/c.qsy"})
