@@ -108,11 +108,10 @@ QRect OnlineButton(int width)
     return QRect(x, 10, 50, 30);
 }
 
-TEST(ProgramOnlineTest, GoOnlineFindsAndPullsTheSelvaShownLitInMainRackAndOfflineUnlit)
+// A simulated Selva of the default configuration, answering in a peer
+// namespace of its own.
+std::unique_ptr<CSimulatedSelva> StartSelva(CNetnsLab& lab)
 {
-    if (!CNetnsLab::UnavailableReason().empty())
-        GTEST_SKIP() << CNetnsLab::UnavailableReason();
-    CNetnsLab lab;
     const int peer = lab.AddPeer();
     SSimulatedDeviceConfig config = CSimulatedSelva::DefaultConfig();
     config.address = lab.PeerAddress(peer);
@@ -123,6 +122,15 @@ TEST(ProgramOnlineTest, GoOnlineFindsAndPullsTheSelvaShownLitInMainRackAndOfflin
         if (!selva->Start(&error))
             throw std::runtime_error(error);
     });
+    return selva;
+}
+
+TEST(ProgramOnlineTest, GoOnlineFindsAndPullsTheSelvaShownLitInMainRackAndOfflineUnlit)
+{
+    if (!CNetnsLab::UnavailableReason().empty())
+        GTEST_SKIP() << CNetnsLab::UnavailableReason();
+    CNetnsLab lab;
+    const std::unique_ptr<CSimulatedSelva> selva = StartSelva(lab);
     // Discovery's reply carries no name: this one comes with the pull.
     selva->EditModel([](SelvaPeer::CModel& model) { model.deviceName = "Balcony Fill"; });
 
@@ -189,16 +197,7 @@ TEST(ProgramOnlineTest, AControlPanelAndTheMatchDialogCloseWithTheMainWindowAndT
     if (!CNetnsLab::UnavailableReason().empty())
         GTEST_SKIP() << CNetnsLab::UnavailableReason();
     CNetnsLab lab;
-    const int peer = lab.AddPeer();
-    SSimulatedDeviceConfig config = CSimulatedSelva::DefaultConfig();
-    config.address = lab.PeerAddress(peer);
-    std::unique_ptr<CSimulatedSelva> selva;
-    lab.RunInPeer(peer, [&] {
-        selva = std::make_unique<CSimulatedSelva>(config);
-        std::string error;
-        if (!selva->Start(&error))
-            throw std::runtime_error(error);
-    });
+    const std::unique_ptr<CSimulatedSelva> selva = StartSelva(lab);
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     CProgramUnderTest program(QV_PROGRAM, home.path().toStdString());
@@ -206,7 +205,7 @@ TEST(ProgramOnlineTest, AControlPanelAndTheMatchDialogCloseWithTheMainWindowAndT
     const qsizetype shown = windows(program.State()).size();
 
     // An offline device of the simulator's model, its panel open.
-    ASSERT_EQ(program.Ask("command " + std::to_string(33000 + config.modelCode)), "ok");
+    ASSERT_EQ(program.Ask("command " + std::to_string(33000 + CSimulatedSelva::DefaultConfig().modelCode)), "ok");
     ASSERT_EQ(program.Ask("panel 0"), "ok");
     ASSERT_TRUE(program.WaitFor([&](const QJsonObject& state) { return windows(state).size() == shown + 1; }));
     // Sending this system's settings offers the device found to the offline one.
