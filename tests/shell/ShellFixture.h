@@ -98,7 +98,7 @@ public:
     }
     void EndDialog() override { ++ends; }
     CMatchDialogInterface* GetMatchDialog() override { return &match; }
-    void OwnWindow(CHostWindow& window) override { owned.push_back(&window); }
+    void OwnWindow(CHostWindow&) override {}
     void ShowGlobalMuteButton(bool show) override { globalMute.push_back(show); }
 
     CMainView* left = nullptr;
@@ -109,7 +109,6 @@ public:
     bool saveAnswer = true;
     int ends = 0;
     CFakeMatchDialog match;
-    std::vector<CHostWindow*> owned;
     std::vector<bool> globalMute;
 };
 
