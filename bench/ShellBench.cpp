@@ -78,6 +78,7 @@ public:
     bool QuerySaveModified() override { return true; }
     void EndDialog() override {}
     CMatchDialogInterface* GetMatchDialog() override { return nullptr; }
+    void OwnWindow(CHostWindow&) override {}
     void ShowGlobalMuteButton(bool) override {}
 };
 

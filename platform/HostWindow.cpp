@@ -284,6 +284,12 @@ void ReplaceScrollCorner(CHostWindow& host, QWidget* corner)
     impl.Layout();
 }
 
+void SetOwnerWindow(CHostWindow& host, QWidget* owner)
+{
+    QWidget* frame = host.GetImpl().frame;
+    frame->setParent(owner, frame->windowFlags() | Qt::Window);
+}
+
 } // namespace platform
 
 // ---------------------------------------------------------------------------

@@ -148,5 +148,9 @@ QScrollBar* ScrollBarWidget(CHostWindow& host, ScrollBarKind bar);
 void ReplaceScrollBar(CHostWindow& host, ScrollBarKind kind, QScrollBar* bar);
 // Likewise the square between the two bars.
 void ReplaceScrollCorner(CHostWindow& host, QWidget* corner);
+// The window becomes owner's: still a window of its own, kept above owner,
+// and never what keeps the program running once owner has closed. Set before
+// the window shows; the host window must go before owner does.
+void SetOwnerWindow(CHostWindow& host, QWidget* owner);
 
 } // namespace platform

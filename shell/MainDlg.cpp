@@ -180,7 +180,10 @@ void CMainDlg::BuildMenus()
         const QKeyCombination combination(
             (key.control ? Qt::ControlModifier : Qt::NoModifier) | (key.alt ? Qt::AltModifier : Qt::NoModifier),
             key.virtualKey == 0x08 ? Qt::Key_Backspace : static_cast<Qt::Key>(key.virtualKey));
+        // Every window of the program takes them, a control panel's above all,
+        // unless a modal dialog stands in the way.
         auto* shortcut = new QShortcut(QKeySequence(combination), this);
+        shortcut->setContext(Qt::ApplicationShortcut);
         const uint32_t id = key.command;
         connect(shortcut, &QShortcut::activated, this, [this, id] { RunCommand(id); });
     }
@@ -601,6 +604,10 @@ void CMainDlg::closeEvent(QCloseEvent* event)
         m_core.WriteLog("Tervin Closed");
     }
     m_closed = true;
+    // The windows the main window owns go with it.
+    m_dispatcher->CloseControlDialogs();
+    if (m_matchDialog)
+        m_matchDialog->OnCancel();
     event->accept();
 }
 
@@ -682,6 +689,8 @@ bool CMainDlg::RunStoreGlobalPresetDialog(int& presetIndex)
 CMatchDialogInterface* CMainDlg::GetMatchDialog()
 {
     if (!m_matchDialog)
-        m_matchDialog = std::make_unique<CMatchDeviceOnlineDlg>(m_core);
+        m_matchDialog = std::make_unique<CMatchDeviceOnlineDlg>(m_core, this);
     return m_matchDialog.get();
 }
+
+void CMainDlg::OwnWindow(CHostWindow& window) { platform::SetOwnerWindow(window, this); }

@@ -89,6 +89,7 @@ public:
     void SetWindowTitle(const CString& title) override;
     void EndDialog() override;
     CMatchDialogInterface* GetMatchDialog() override;
+    void OwnWindow(CHostWindow& window) override;
     void ShowGlobalMuteButton(bool show) override;
 
     // CUpdaterInterface: the update checker keeps this setting itself.

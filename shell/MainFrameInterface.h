@@ -2,6 +2,7 @@
 #include "platform/CString.h"
 
 class CDevice;
+class CHostWindow;
 class CMainView;
 
 // The device-matching dialog as the found-device timer sees it.
@@ -38,6 +39,8 @@ public:
     virtual void EndDialog() = 0;
 
     virtual CMatchDialogInterface* GetMatchDialog() = 0;
+    // The window becomes one of the main window's own, which close with it.
+    virtual void OwnWindow(CHostWindow& window) = 0;
     // The toolbar panel's global mute button.
     virtual void ShowGlobalMuteButton(bool show) = 0;
 };

@@ -276,6 +276,7 @@ void CMainMessageDispatcher::OpenControlDialog(CBaseControlPanel* panel)
     }
     auto* dialog = new CControlDialog(panel, this); // deletes itself with its window
     dialog->SetDestroyedHandler([this](CControlDialog* gone) { std::erase(m_controlDialogs, gone); });
+    m_frame.OwnWindow(dialog->GetWindow());
     m_controlDialogs.push_back(dialog);
     dialog->Create();
 }
@@ -288,6 +289,12 @@ void CMainMessageDispatcher::CloseControlDialog(uintptr_t dialog)
     m_core.RemoveOpenPanel(open->GetPanel());
     std::erase(m_controlDialogs, open);
     open->DestroyWindow();
+}
+
+void CMainMessageDispatcher::CloseControlDialogs()
+{
+    for (CControlDialog* dialog : std::vector<CControlDialog*>(m_controlDialogs))
+        CloseControlDialog(reinterpret_cast<uintptr_t>(dialog));
 }
 
 void CMainMessageDispatcher::RedrawAllControlDialogs()

@@ -67,6 +67,8 @@ public:
     void OpenControlDialog(CBaseControlPanel* panel);
     void RedrawAllControlDialogs();
     const std::vector<CControlDialog*>& GetControlDialogs() const { return m_controlDialogs; }
+    // Each as its close box would, at once.
+    void CloseControlDialogs();
     // The core closed them all (a new or opened system).
     void ForgetControlDialogs() { m_controlDialogs.clear(); }
 

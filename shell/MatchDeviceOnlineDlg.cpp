@@ -16,7 +16,7 @@ CMatchDeviceOnlineDlg::WindowShower g_shower;
 
 } // namespace
 
-CMatchDeviceOnlineDlg::CMatchDeviceOnlineDlg(CCore& core) : m_core(core) {}
+CMatchDeviceOnlineDlg::CMatchDeviceOnlineDlg(CCore& core, QWidget* owner) : m_core(core), m_owner(owner) {}
 
 CMatchDeviceOnlineDlg::~CMatchDeviceOnlineDlg() = default;
 
@@ -29,7 +29,7 @@ CMatchDeviceOnlineDlg::WindowShower CMatchDeviceOnlineDlg::SetWindowShower(Windo
 
 void CMatchDeviceOnlineDlg::CreateWindow()
 {
-    m_dialog = std::make_unique<QDialog>();
+    m_dialog = std::make_unique<QDialog>(m_owner);
     m_dialog->setObjectName(ControlName(333));
     m_dialog->setWindowTitle(QStringLiteral("Match Offline/Online Devices"));
     m_dialog->setModal(false);

@@ -9,6 +9,7 @@ class QDialog;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QWidget;
 
 // "Match Offline/Online Devices": the first device found online that matched
 // none of the system is given to an offline placeholder of its model, or
@@ -17,7 +18,8 @@ class QPushButton;
 class CMatchDeviceOnlineDlg : public CMatchDialogInterface
 {
 public:
-    explicit CMatchDeviceOnlineDlg(CCore& core);
+    // The window is owner's, and closes with it.
+    CMatchDeviceOnlineDlg(CCore& core, QWidget* owner);
     ~CMatchDeviceOnlineDlg() override;
     CMatchDeviceOnlineDlg(const CMatchDeviceOnlineDlg&) = delete;
     CMatchDeviceOnlineDlg& operator=(const CMatchDeviceOnlineDlg&) = delete;
@@ -43,6 +45,7 @@ private:
     void CreateWindow();
 
     CCore& m_core;
+    QWidget* m_owner;
     std::unique_ptr<QDialog> m_dialog;
     QLabel* m_name = nullptr;
     QListWidget* m_list = nullptr;

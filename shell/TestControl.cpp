@@ -155,6 +155,19 @@ QString CTestControl::Answer(const QString& request)
         return Type(words[1], RestOf(request, 2));
     if ((verb == QLatin1String("saveas") || verb == QLatin1String("open")) && words.size() >= 2)
         return RunWithFile(verb == QLatin1String("open") ? kCmdFileOpen : kCmdSaveAs, RestOf(request, 1));
+    if (verb == QLatin1String("panel") && words.size() == 2) {
+        bool number = false;
+        const int index = words[1].toInt(&number);
+        if (!number || index < 0 || static_cast<std::size_t>(index) >= m_core.GetDevices().size())
+            return QStringLiteral("missing");
+        const int id = m_core.GetDevices()[static_cast<std::size_t>(index)]->GetId();
+        // The device is looked up again: it may have gone by then.
+        QTimer::singleShot(0, &m_window, [this, id] {
+            if (CDevice* device = m_core.FindDeviceById(id))
+                device->ShowControlPanel();
+        });
+        return QStringLiteral("ok");
+    }
     if (verb == QLatin1String("state"))
         return State();
     if (verb == QLatin1String("grab") && words.size() == 3) {

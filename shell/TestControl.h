@@ -23,6 +23,9 @@
 //                   text: the same answers
 //   saveas <path>, open <path>  run Save As or Open, whose file dialog
 //                   answers the path: "ok" or "refused"
+//   panel <n>       show the control panel of the system's n-th device (from
+//                   0) as a double click on its tile does, from the event
+//                   loop: "ok" or "missing"
 //   state           the title, flags, windows, what each pane shows and the
 //                   racks' devices with their ids, connection and loading
 //   grab <pane> <path>  the left, right or toolbar pane as a PNG: "ok" or "failed"

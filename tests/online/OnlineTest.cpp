@@ -473,7 +473,7 @@ TEST_F(OnlineLab, TheMatchDialogIdentifiesAWaitingDeviceAndGivesItToThePlacehold
     ASSERT_TRUE(PumpUntil([&] { return m_core->HasFoundDevices(); }, 3s));
 
     {
-        CMatchDeviceOnlineDlg dialog(*m_core);
+        CMatchDeviceOnlineDlg dialog(*m_core, nullptr);
         dialog.Show(*m_core->GetFirstFoundDevice());
         auto* list = dialog.GetDialog()->findChild<QListWidget*>(QStringLiteral("1000"));
         ASSERT_NE(list, nullptr);

@@ -417,4 +417,26 @@ TEST_F(ProgramOnlineTest, AFoundSelvaTakesAPlaceholderThroughTheMatchDialogAndTh
     EXPECT_TRUE(ReadAll(again) == bytes) << "the file as saved again differs";
 }
 
+TEST_F(ProgramOnlineTest, AControlPanelAndTheMatchDialogCloseWithTheMainWindowAndTheProgramEnds)
+{
+    auto windows = [](const QJsonObject& state) { return state[QStringLiteral("windows")].toArray(); };
+    const qsizetype shown = windows(program->State()).size();
+
+    // An offline device of the simulator's model, its panel open.
+    ASSERT_EQ(program->Ask(kAddModel301), "ok");
+    ASSERT_EQ(program->Ask("panel 0"), "ok");
+    ASSERT_TRUE(program->WaitFor([&](const QJsonObject& state) { return windows(state).size() == shown + 1; }));
+    // Sending this system's settings offers the device found to the offline one.
+    ASSERT_EQ(program->Ask(kGoOnline), "ok");
+    ASSERT_TRUE(program->AskUntil(std::string("press ") + kSendSystem, "ok"));
+    ASSERT_EQ(program->Ask("press 1"), "ok");
+    ASSERT_TRUE(program->WaitFor([&](const QJsonObject& state) {
+        return windows(state).contains(QStringLiteral("Match Offline/Online Devices"));
+    })) << program->Ask("state");
+
+    ASSERT_EQ(program->Ask(kExit), "ok");
+    EXPECT_EQ(program->WaitForExit(), 0);
+    program.reset();
+}
+
 } // namespace

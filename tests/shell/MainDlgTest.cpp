@@ -4,8 +4,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QMenu>
 #include <QSettings>
 #include <QStatusBar>
@@ -106,6 +108,7 @@ protected:
     {
         window.reset();
         core.reset();
+        probe.reset(); // the core's list of open panels may still name it
         SetMessageBoxHook(m_boxHook);
         SetFileDialogHook(m_fileHook);
         SetOpenDocumentHook(m_openHook);
@@ -149,6 +152,25 @@ protected:
         return nullptr;
     }
 
+    // The host window of a probe panel's control dialog, opened as a double
+    // click opens it.
+    CHostWindow* OpenPanelWindow()
+    {
+        probe = std::make_unique<CShellPanel>(core.get(), "Probe");
+        core->ShowPanel(probe.get());
+        for (CControlDialog* dialog : window->GetDispatcher().GetControlDialogs())
+            if (dialog->GetPanel() == probe.get())
+                return &dialog->GetWindow();
+        return nullptr;
+    }
+    // The match dialog, shown for a device waiting to be matched.
+    QDialog* ShowMatchDialog()
+    {
+        core->AddFoundDevice(core->CreateDevice(220, 0, ""));
+        window->GetMatchDialog()->Show(*core->GetFirstFoundDevice());
+        return static_cast<CMatchDeviceOnlineDlg*>(window->GetMatchDialog())->GetDialog();
+    }
+
     std::string Title() const { return window->windowTitle().toStdString(); }
     std::string LogText() const { return core->GetLog().GetText(); }
     void Pump()
@@ -163,6 +185,7 @@ protected:
     CFamilyRegistry registry;
     std::unique_ptr<CCore> core;
     std::unique_ptr<CMainDlg> window;
+    std::unique_ptr<CShellPanel> probe;
     std::vector<SMessageBox> boxes;
     std::deque<int> boxAnswers;
     std::vector<SFileDialog> fileDialogs;
@@ -608,6 +631,66 @@ TEST_F(MainDlgTest, ClosingAppliesQueuedValuesFreesTheRestAndLogs)
     EXPECT_EQ(device.setCalls[0].value.level, 250);
     EXPECT_NE(LogText().find("Tervin Closed"), std::string::npos);
     EXPECT_FALSE(core->IsOnline());
+}
+
+TEST_F(MainDlgTest, ControlPanelWindowsAndTheMatchDialogAreTheMainWindowsAndCloseWithIt)
+{
+    Start();
+    CHostWindow* host = OpenPanelWindow();
+    ASSERT_NE(host, nullptr);
+    const QPointer<QWidget> panelWindow = platform::FrameWidget(*host);
+    QDialog* match = ShowMatchDialog();
+    ASSERT_NE(match, nullptr);
+    for (QWidget* owned : {panelWindow.data(), static_cast<QWidget*>(match)}) {
+        EXPECT_TRUE(owned->isWindow());
+        EXPECT_TRUE(owned->isVisible());
+        EXPECT_EQ(owned->parentWidget(), window.get());
+    }
+    ASSERT_TRUE(window->RunCommand(kCmdExit));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(panelWindow.isNull());
+    EXPECT_TRUE(window->GetDispatcher().GetControlDialogs().empty());
+    EXPECT_TRUE(core->GetOpenPanels().empty());
+    EXPECT_FALSE(match->isVisible());
+    EXPECT_FALSE(window->GetMatchDialog()->IsShown());
+}
+
+TEST_F(MainDlgTest, AcceleratorsWorkInControlPanelWindowsAndTheMatchDialog)
+{
+    Start();
+    CHostWindow* host = OpenPanelWindow();
+    ASSERT_NE(host, nullptr);
+    QDialog* match = ShowMatchDialog();
+    ASSERT_NE(match, nullptr);
+    for (QWidget* target : {platform::ClientWidget(*host), static_cast<QWidget*>(match)}) {
+        SCOPED_TRACE(target->window()->windowTitle().toStdString());
+        QApplication::setActiveWindow(target->window());
+        ASSERT_TRUE(window->RunCommand(kCmdAddDeviceFirst + 220));
+        const std::size_t added = core->GetDevices().size();
+        // Each key's command, seen in the devices, the questions or the file dialogs.
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifier modifier;
+            std::size_t devices, boxes, fileDialogs;
+        } keys[] = {
+            {Qt::Key_Z, Qt::ControlModifier, added - 1, 0, 0},
+            {Qt::Key_Y, Qt::ControlModifier, added, 0, 0},
+            {Qt::Key_Backspace, Qt::AltModifier, added - 1, 0, 0},
+            {Qt::Key_N, Qt::ControlModifier, added - 1, 1, 0}, // modified: the save question, cancelled
+            {Qt::Key_O, Qt::ControlModifier, added - 1, 2, 0},
+            {Qt::Key_S, Qt::ControlModifier, added - 1, 2, 1}, // untitled: Save As, cancelled
+        };
+        core->SetModified(true);
+        boxes.clear();
+        fileDialogs.clear();
+        boxAnswers = {IDCANCEL, IDCANCEL};
+        for (const auto& key : keys) {
+            QTest::keyClick(target, key.key, key.modifier);
+            EXPECT_EQ(core->GetDevices().size(), key.devices) << key.key;
+            EXPECT_EQ(boxes.size(), key.boxes) << key.key;
+            EXPECT_EQ(fileDialogs.size(), key.fileDialogs) << key.key;
+        }
+    }
 }
 
 TEST_F(MainDlgTest, RecentFilesKeepFourNewestFirstWithoutDuplicatesAcrossRuns)

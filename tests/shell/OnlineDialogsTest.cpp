@@ -111,7 +111,7 @@ protected:
         core = std::make_unique<CCore>(registry, environment);
         previousShower = CMatchDeviceOnlineDlg::SetWindowShower([this](QDialog&) { ++windowShows; });
         previousBoxes = SetMessageBoxHook([](const SMessageBox&) { return IDOK; });
-        dialog = std::make_unique<CMatchDeviceOnlineDlg>(*core);
+        dialog = std::make_unique<CMatchDeviceOnlineDlg>(*core, nullptr);
     }
     ~MatchDialogTest() override
     {

@@ -98,6 +98,7 @@ public:
     }
     void EndDialog() override { ++ends; }
     CMatchDialogInterface* GetMatchDialog() override { return &match; }
+    void OwnWindow(CHostWindow&) override {}
     void ShowGlobalMuteButton(bool show) override { globalMute.push_back(show); }
 
     CMainView* left = nullptr;

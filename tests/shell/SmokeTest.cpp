@@ -43,6 +43,21 @@ class SmokeTest : public ::testing::Test
 {
 protected:
     std::string Home() const { return m_home.path().toStdString(); }
+    // A system file of two Selva processors, written by a core of its own.
+    std::string WriteSelvaSystem() const
+    {
+        const std::string file = Home() + "/Processors.qsy";
+        CFamilyRegistry registry;
+        RegisterSelvaFamily(registry);
+        CCoreEnvironment environment;
+        environment.dataFolderBase = Utf8ToCString(Home() + "/writer");
+        CCore writer(registry, std::move(environment));
+        for (int32_t model : {301, 305})
+            writer.AddDevice(writer.CreateDevice(model, 0, ""), 0, false);
+        EXPECT_EQ(writer.GetDevices().size(), 2u);
+        EXPECT_TRUE(writer.SaveSystemFile(Utf8ToCString(file)));
+        return file;
+    }
     fs::path LogPath() const { return fs::path(Home()) / "data/Quorvale/Quorvale/Logfile.txt"; }
 
     QTemporaryDir m_home;
@@ -107,22 +122,23 @@ TEST_F(SmokeTest, ADamagedFileIsReportedAndTheSystemIsUntitled)
 
 TEST_F(SmokeTest, TheProgramKnowsTheSelvaFamily)
 {
-    const std::string file = Home() + "/Processors.qsy";
-    {
-        CFamilyRegistry registry;
-        RegisterSelvaFamily(registry);
-        CCoreEnvironment environment;
-        environment.dataFolderBase = Utf8ToCString(Home() + "/writer");
-        CCore writer(registry, std::move(environment));
-        for (int32_t model : {301, 305})
-            writer.AddDevice(writer.CreateDevice(model, 0, ""), 0, false);
-        ASSERT_EQ(writer.GetDevices().size(), 2u);
-        ASSERT_TRUE(writer.SaveSystemFile(Utf8ToCString(file)));
-    }
-    CProgramUnderTest program(QV_EXECUTABLE, Home(), {file});
+    CProgramUnderTest program(QV_EXECUTABLE, Home(), {WriteSelvaSystem()});
     const QJsonObject state = program.State();
     EXPECT_EQ(state["devices"].toInt(), 2);
     EXPECT_TRUE(state["boxes"].toArray().isEmpty());
     EXPECT_EQ(program.Ask("command 57665"), "ok");
     EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(SmokeTest, AnOpenControlPanelClosesWithTheMainWindowAndTheProgramEnds)
+{
+    CProgramUnderTest program(QV_EXECUTABLE, Home(), {WriteSelvaSystem()});
+    const qsizetype shown = Strings(program.State()["windows"]).size();
+    EXPECT_EQ(program.Ask("panel 2"), "missing");
+    ASSERT_EQ(program.Ask("panel 1"), "ok");
+    ASSERT_TRUE(program.WaitFor(
+        [shown](const QJsonObject& state) { return Strings(state["windows"]).size() == shown + 1; }));
+    EXPECT_EQ(program.Ask("command 57665"), "ok");
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_NE(ReadAll(LogPath()).find("Tervin Closed"), std::string::npos);
 }
