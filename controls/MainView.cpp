@@ -198,17 +198,8 @@ void CMainView::OnKeyDown(int virtualKey, unsigned keyFlags)
     RedrawRects(rects);
 }
 
-void CMainView::OnScroll(ScrollBarKind bar, int code, int thumbPosition)
+int NextScrollPosition(int code, int position, int thumbPosition, int end)
 {
-    if (!m_panel)
-        return;
-    const bool horizontal = bar == ScrollBarKind::Horizontal;
-    const CSizeValue& content = m_panel->GetContentSize();
-    const int last = horizontal ? content.width - m_window->GetClientWidth()
-                                : content.height - m_window->GetClientHeight();
-    const int end = std::max(last, 0);
-    CScrollInfo& info = horizontal ? m_horizontal : m_vertical;
-    int position = info.position;
     switch (code) {
     case SB_LINEUP:
         position = std::max(position - kLineStep, 0);
@@ -236,6 +227,20 @@ void CMainView::OnScroll(ScrollBarKind bar, int code, int thumbPosition)
     default:
         break;
     }
+    return position;
+}
+
+void CMainView::OnScroll(ScrollBarKind bar, int code, int thumbPosition)
+{
+    if (!m_panel)
+        return;
+    const bool horizontal = bar == ScrollBarKind::Horizontal;
+    const CSizeValue& content = m_panel->GetContentSize();
+    const int last = horizontal ? content.width - m_window->GetClientWidth()
+                                : content.height - m_window->GetClientHeight();
+    const int end = std::max(last, 0);
+    CScrollInfo& info = horizontal ? m_horizontal : m_vertical;
+    const int position = NextScrollPosition(code, info.position, thumbPosition, end);
     info.position = position;
     if (horizontal)
         m_panel->SetScrollX(position);

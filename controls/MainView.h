@@ -11,6 +11,11 @@
 class CBaseControlPanel;
 class CHostWindow;
 
+// The position a scroll bar's code (SB_*) moves a panel view to, from its
+// position, in 0 to end: a line or a page at a time, the thumb held to that
+// range.
+int NextScrollPosition(int code, int position, int thumbPosition, int end);
+
 // The window that shows one panel: a pane of the main window or its toolbar
 // strip. It paints the panel's surface, forwards input to the panel as event
 // codes and repaints what the panel returns, keeps scroll bars for a panel

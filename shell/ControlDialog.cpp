@@ -2,13 +2,18 @@
 
 #include <algorithm>
 
+#include <QWidget>
+
 #include "controls/BaseControlPanel.h"
+#include "controls/MainView.h"
 #include "core/codec/TextHelpers.h"
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
 #include "core/system/MessageWindowInterface.h"
 #include "platform/HostWindow.h"
 #include "platform/InputCodes.h"
+#include "platform/QtHostWindow.h"
+#include "shell/ScreenFit.h"
 
 namespace {
 
@@ -63,9 +68,16 @@ CControlDialog::~CControlDialog()
 void CControlDialog::Create()
 {
     if (m_panel) {
+        // At the preferred size where the window stands, as far as the screen
+        // holds it; the rest of the panel scrolls.
         const CSizeValue& preferred = m_panel->GetPreferredSize();
-        m_window->SetMinimumWindowSize(preferred.width, preferred.height);
-        m_window->SetWindowSize(preferred.width, preferred.height);
+        QWidget& frame = *platform::FrameWidget(*m_window);
+        const QRect fitted =
+            FitOnScreen(frame, QRect(frame.geometry().topLeft(), QSize(preferred.width, preferred.height)));
+        m_window->SetMinimumWindowSize(std::min(preferred.width, fitted.width()),
+                                       std::min(preferred.height, fitted.height()));
+        m_window->SetWindowSize(fitted.width(), fitted.height());
+        frame.setGeometry(fitted); // placed without its frame, as fitted
         // The window may have had that size already, and then heard nothing.
         OnSize(m_window->GetClientWidth(), m_window->GetClientHeight());
         UpdateTitle();
@@ -155,13 +167,81 @@ void CControlDialog::OnPaint(CPaintTarget& target, const CWindowRect& clip)
     m_panel->Paint(target, box);
 }
 
-void CControlDialog::OnSize(int width, int height)
+// A scroll bar that comes or goes resizes the client area again, and the
+// window hears of it from within; each bar changes at most once a round, so a
+// few rounds settle it.
+void CControlDialog::OnSize(int, int)
 {
-    if (!m_panel || (width == m_builtWidth && height == m_builtHeight))
+    if (!m_panel)
         return;
-    m_builtWidth = width;
-    m_builtHeight = height;
-    m_panel->RebuildSurface(width, height);
+    if (m_fitting) {
+        m_refit = true;
+        return;
+    }
+    m_fitting = true;
+    for (int round = 0; round < 4 && m_panel; ++round) {
+        m_refit = false;
+        Fit();
+        if (!m_refit)
+            break;
+    }
+    m_fitting = false;
+    m_window->InvalidateAll();
+}
+
+// The panel is laid out at the client size, but never below its preferred
+// size: a smaller window shows bars and scrolls over it.
+void CControlDialog::Fit()
+{
+    const CSizeValue& preferred = m_panel->GetPreferredSize();
+    const int width = m_window->GetClientWidth();
+    const int height = m_window->GetClientHeight();
+    const int layoutWidth = std::max(width, preferred.width);
+    const int layoutHeight = std::max(height, preferred.height);
+    if (layoutWidth != m_builtWidth || layoutHeight != m_builtHeight) {
+        m_builtWidth = layoutWidth;
+        m_builtHeight = layoutHeight;
+        // The rebuild starts the panel at its origin; the bars keep their place.
+        const int x = m_panel->GetScrollX(), y = m_panel->GetScrollY();
+        m_panel->RebuildSurface(layoutWidth, layoutHeight);
+        m_panel->SetScrollX(x);
+        m_panel->SetScrollY(y);
+    }
+    UpdateBar(ScrollBarKind::Horizontal, width, layoutWidth);
+    UpdateBar(ScrollBarKind::Vertical, height, layoutHeight);
+}
+
+void CControlDialog::UpdateBar(ScrollBarKind bar, int client, int content)
+{
+    const bool horizontal = bar == ScrollBarKind::Horizontal;
+    const bool shown = client < content;
+    const int position =
+        shown ? std::clamp(horizontal ? m_panel->GetScrollX() : m_panel->GetScrollY(), 0, content - client) : 0;
+    SetScroll(bar, position);
+    m_window->ShowScrollBar(bar, shown);
+    if (shown)
+        m_window->SetScrollInfo(bar, CScrollInfo{0, content, client, position});
+}
+
+void CControlDialog::SetScroll(ScrollBarKind bar, int position)
+{
+    if (bar == ScrollBarKind::Horizontal)
+        m_panel->SetScrollX(position);
+    else
+        m_panel->SetScrollY(position);
+}
+
+void CControlDialog::OnScroll(ScrollBarKind bar, int code, int thumbPosition)
+{
+    if (!m_panel || !m_window->IsScrollBarShown(bar))
+        return;
+    const bool horizontal = bar == ScrollBarKind::Horizontal;
+    const int client = horizontal ? m_window->GetClientWidth() : m_window->GetClientHeight();
+    const int content = horizontal ? m_builtWidth : m_builtHeight;
+    const int current = horizontal ? m_panel->GetScrollX() : m_panel->GetScrollY();
+    const int position = NextScrollPosition(code, current, thumbPosition, std::max(content - client, 0));
+    SetScroll(bar, position);
+    m_window->SetScrollInfo(bar, CScrollInfo{0, content, client, position});
     m_window->InvalidateAll();
 }
 

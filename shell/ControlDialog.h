@@ -7,6 +7,7 @@
 #include "controls/PanelHost.h"
 #include "core/codec/Rectangle.h"
 #include "platform/HostWindowClient.h"
+#include "platform/WindowTypes.h"
 
 class CBaseControlPanel;
 class CHostWindow;
@@ -14,8 +15,10 @@ class CMessageWindowInterface;
 
 // The window of one device's control panel: it paints the panel's surface,
 // hands it the mouse and keyboard, redraws what it returns and never gets
-// smaller than the panel's preferred size. It lives until its window is
-// destroyed, and then deletes itself. User-interface thread only.
+// smaller than the panel's preferred size, unless the screen cannot hold
+// that: then the panel keeps its preferred size and scrolls. It lives until
+// its window is destroyed, and then deletes itself. User-interface thread
+// only.
 class CControlDialog : public CHostWindowClient, public CPanelHost
 {
 public:
@@ -26,7 +29,8 @@ public:
     CControlDialog& operator=(const CControlDialog&) = delete;
 
     // At the panel's preferred size where the window stands, titled with the
-    // panel's name, and shown.
+    // panel's name, and shown; moved and shrunk as far as it must be to lie
+    // inside the screen's available area.
     void Create();
     // The window goes, then this object.
     void DestroyWindow();
@@ -55,6 +59,7 @@ public:
     void OnSize(int width, int height) override;
     void OnMouseEvent(int code, CWindowPoint point, unsigned keyFlags, int notches) override;
     void OnKeyDown(int virtualKey, unsigned keyFlags) override;
+    void OnScroll(ScrollBarKind bar, int code, int thumbPosition) override;
     intptr_t OnWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 
     CHostWindow* GetHostWindow() override { return m_window.get(); }
@@ -64,11 +69,16 @@ public:
 private:
     ~CControlDialog() override;
     void PostClose();
+    void Fit();
+    void UpdateBar(ScrollBarKind bar, int client, int content);
+    void SetScroll(ScrollBarKind bar, int position);
 
     CBaseControlPanel* m_panel;
     CMessageWindowInterface* m_mainWindow;
     std::unique_ptr<CHostWindow> m_window;
     int m_builtWidth = -1;
     int m_builtHeight = -1;
+    bool m_fitting = false;
+    bool m_refit = false;
     std::function<void(CControlDialog*)> m_destroyed;
 };

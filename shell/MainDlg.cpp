@@ -32,6 +32,7 @@
 #include "shell/MainCommands.h"
 #include "shell/MainMessageDispatcher.h"
 #include "shell/NewSnapshotDlg.h"
+#include "shell/ScreenFit.h"
 #include "shell/SkinScrollBar.h"
 #include "shell/StoreGlobalPresetDlg.h"
 #include "shell/ToolbarView.h"
@@ -546,10 +547,13 @@ void CMainDlg::RestorePlacement()
 {
     const CWindowPlacementInfo& placement = m_core.GetPreferences().placement;
     const CRectangle& normal = placement.normalRect;
+    // Kept inside the screen it lands on, which may be smaller, or set to a
+    // larger scale, than the one it was saved on.
+    const QSize size(normal.Width(), normal.Height());
     if (normal.Width() > 0 && normal.Height() > 0 && normal.left >= 0 && normal.top >= 0)
-        setGeometry(normal.left, normal.top, normal.Width(), normal.Height());
+        setGeometry(FitOnScreen(*this, QRect(QPoint(normal.left, normal.top), size)));
     else if (normal.Width() > 0 && normal.Height() > 0)
-        resize(normal.Width(), normal.Height());
+        setGeometry(FitOnScreen(*this, QRect(pos(), size)));
     // A window last closed minimised comes back in its normal state.
     const uint32_t show = placement.showCommand == kShowMinimised ? kShowNormal : placement.showCommand;
     if (show == kShowMaximised)

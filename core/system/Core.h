@@ -464,6 +464,9 @@ private:
     bool IsValueUnchanged(CDevice& device, const CParameterValue& value) const;
     void PropagateToLinkGroups(const CParameterValue& value, std::vector<CRectangle>& rects,
                                CControlPanelInterface* panel, bool send, bool messageFlag);
+    // Each device group that keeps the change local says so, before the
+    // device acts on it.
+    void WarnOfLocalChange(const CParameterValue& value);
     using PanelQuery = void (CControlPanelInterface::*)(const CParameterValue&, std::vector<CRectangle>&);
     void RepaintPanels(const CParameterValue& value, PanelQuery query);
 

@@ -70,13 +70,27 @@ void CCore::SetParameterValue(const CParameterValue& value, std::vector<CRectang
     if (!device)
         return;
     {
-        // Released before the linked devices, whose propagation may ask.
         CDevice::CScopedLock lock(*device);
         if (IsValueUnchanged(*device, value))
             return;
+    }
+    const bool linked = propagate && !IsPhase(value.address);
+    // A modal warning, answered before the device acts: a command's own
+    // dialog, handed on to run after this call, must not open inside the
+    // warning's loop and lie over it.
+    if (linked) {
+        WarnOfLocalChange(value);
+        // The warning's loop may have taken the device out of the system.
+        device = FindDeviceById(value.address.deviceId);
+        if (!device)
+            return;
+    }
+    {
+        // Released before the linked devices, whose propagation may ask.
+        CDevice::CScopedLock lock(*device);
         device->SetParameterValue(value, send, messageFlag);
     }
-    if (propagate && !IsPhase(value.address))
+    if (linked)
         PropagateToLinkGroups(value, rects, panel, send, messageFlag);
     SetModified(true);
     NotifyParameterChanged(value);
@@ -105,6 +119,16 @@ void CCore::PropagateToLinkGroups(const CParameterValue& value, std::vector<CRec
                            (group.GetType() == CLinkGroup::kChannelGroup && HasMember(group, value.address, true));
         if (asked)
             group.PropagateParameter(*this, value, rects, panel, send, messageFlag);
+    }
+}
+
+void CCore::WarnOfLocalChange(const CParameterValue& value)
+{
+    // By index: the groups may change while a warning is open.
+    for (size_t i = 0; i < GetLinkGroups().size(); ++i) {
+        const CLinkGroup& group = *GetLinkGroups()[i];
+        if (HasMember(group, value.address, false) && group.KeepsLocalWithWarning(*this, value))
+            ShowMessageBox("This function will not be executed on linked devices", false);
     }
 }
 

@@ -82,6 +82,14 @@ bool CLinkGroup::IsExcluded(int32_t object, bool input) const
     return false;
 }
 
+bool CLinkGroup::KeepsLocalWithWarning(CCore& core, const CParameterValue& value) const
+{
+    if (m_type != kDeviceGroup || m_members.empty())
+        return false;
+    CDevice* first = core.FindDeviceById(m_members.front().deviceId);
+    return first && (first->GetLinkBehaviour(value) & LinkBehaviour::kWarnBit) != 0;
+}
+
 void CLinkGroup::PropagateParameter(CCore& core, const CParameterValue& value, std::vector<CRectangle>& rects,
                                     CControlPanelInterface* panel, bool send, bool messageFlag) const
 {
@@ -93,9 +101,6 @@ void CLinkGroup::PropagateParameter(CCore& core, const CParameterValue& value, s
     // Channels below the first member's input count are inputs.
     const bool input = static_cast<uint32_t>(value.address.channel) < static_cast<uint32_t>(first->GetNumInputs());
     const int behaviour = first->GetLinkBehaviour(value);
-    if (m_type == kDeviceGroup && (behaviour & LinkBehaviour::kWarnBit))
-        CCore::ShowMessageBox("This function will not be executed on linked devices", false);
-
     const bool byException = (m_flags & kLinkAllExcept) && value.address.channel != kDeviceLevelChannel;
     const bool passes = byException ? !IsExcluded(value.address.object, input)
                                     : (behaviour & LinkBehaviour::kPassOnBit) != 0;

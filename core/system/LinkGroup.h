@@ -43,6 +43,9 @@ public:
     // reads nothing more. True when written or read whole.
     bool Serialize(CXPArchive& ar);
 
+    // A device group whose first member keeps this change on its own device,
+    // with a warning to the user.
+    bool KeepsLocalWithWarning(CCore& core, const CParameterValue& value) const;
     // Writes the change to every other member through the core with
     // propagation off, so each member tests, sends and repaints it itself and
     // it travels no further.

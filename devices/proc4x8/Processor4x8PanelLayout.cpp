@@ -67,6 +67,7 @@ constexpr int kAutoImage = 4061;
 constexpr int kBypassImage = 4044;
 constexpr int kSmallBypassImage = 4101;
 constexpr int kGeqCapImage = 4099;
+constexpr int kLogoPictureScale = 4;
 
 } // namespace
 
@@ -109,33 +110,45 @@ void CProcessor4x8Panel::LayoutHeader(const CRectangle& client, int W)
     const bool wideLogo = IsListedModel(m_look.wideLogoModels, model);
     const bool naturalLogo = IsListedModel(m_look.naturalLogoModels, model);
 
-    // 1. Logo.
+    // 1. Logo. The logo pictures are made at four times the size the panel
+    // shows them, so a picture's own width is a quarter of its pixels. The
+    // header keeps an area for the logo, and whatever the picture's size or
+    // shape it is drawn inside it, its shape kept: above the strips, leaving
+    // the model name the room the other brands' logos leave it, and, where it
+    // lies over the start of the view row, above that row and its name line.
     const CImageResource* logoImage =
         GetSharedImage(static_cast<int>(m_look.logoImage.Pick(model)));
     const int bitmapWidth = logoImage ? logoImage->GetWidth() : 0;
     const int bitmapHeight = logoImage ? logoImage->GetHeight() : 0;
-    const int L = naturalLogo ? S(bitmapWidth) : wideLogo ? S(200) : S(100);
-    const int logoHeight =
-        bitmapWidth > 0 ? static_cast<int>(static_cast<double>(L) * bitmapHeight / bitmapWidth) : 0;
+    const int L = naturalLogo ? std::min(S(bitmapWidth / kLogoPictureScale), S(200)) : wideLogo ? S(200) : S(100);
     int logoTop = client.top;
     if (!CDSPDevice::IsVellBrandModel(model))
         logoTop += m;
     if (naturalLogo)
         logoTop += S(15);
-    Place(m_c.logo, m, logoTop, m + L, logoTop + logoHeight);
+    const int Y = m - S(2) + Box(m_c.deviceName).Height() + S(2);
+    const int lowest = wideLogo ? Y - S(2) - S(10) : S(70) - S(8);
+    int logoWidth = L;
+    int logoHeight =
+        bitmapWidth > 0 ? static_cast<int>(static_cast<double>(L) * bitmapHeight / bitmapWidth) : 0;
+    if (logoTop + logoHeight > lowest && bitmapHeight > 0) {
+        logoHeight = std::max(lowest - logoTop, 0);
+        logoWidth = std::min(static_cast<int>(static_cast<double>(logoHeight) * bitmapWidth / bitmapHeight), L);
+    }
+    Place(m_c.logo, m, logoTop, m + logoWidth, logoTop + logoHeight);
+    const int logoRight = m + L;
 
     // 2, 3. Title and identify.
     auto title = [&]() {
         const int h = Box(m_c.deviceName).Height();
-        Place(m_c.deviceName, Box(m_c.logo).right + s, m - S(2), W - m - s - Box(m_c.identify).Width(), m - S(2) + h);
+        Place(m_c.deviceName, logoRight + s, m - S(2), W - m - s - Box(m_c.identify).Width(), m - S(2) + h);
     };
     title();
     const CRectangle id = Box(m_c.identify);
     Place(m_c.identify, W - m - id.Width(), m - S(2), W - m, m - S(2) + id.Height());
 
-    // 4. View buttons.
-    const int Y = Box(m_c.deviceName).bottom + S(2);
-    int x = wideLogo ? m + S(3) : Box(m_c.logo).right + s + S(2);
+    // 4. View buttons, in the row under the title.
+    int x = wideLogo ? m + S(3) : logoRight + s + S(2);
     auto next = [&](CBaseControl* button, bool placed) {
         if (!placed)
             return;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "core/codec/ByteOrder.h"
+#include "core/system/LinkGroup.h"
 #include "devices/shared/WizardSheetView.h"
 #include "shell/LockedSettingsDlg.h"
 #include "shell/PasswordDlg.h"
@@ -435,6 +436,76 @@ TEST_F(SelvaCommands, TheRoutingWizardRunsWithTheDeviceBusy)
     CModalDialogHook<CWizardSheetView>::Set(std::move(previous));
     EXPECT_TRUE(busyWhileShown);
     EXPECT_FALSE(device.IsBusy());
+    EXPECT_TRUE(device.Queued().empty());
+}
+
+namespace {
+
+// A main window whose boxes are modal: while one is open, what was posted
+// meanwhile runs, as in a modal box's own loop.
+class CModalBoxWindow : public CFakeMainWindow
+{
+public:
+    bool ShowMessageBox(const std::string& text, bool okCancel) override
+    {
+        log.push_back("open " + text);
+        Pump();
+        const bool answer = CFakeMainWindow::ShowMessageBox(text, okCancel);
+        log.push_back("answered " + text);
+        return answer;
+    }
+
+    std::vector<std::string> log;
+};
+
+} // namespace
+
+// On a device in a link group the warning that the command stays local is
+// answered before the command's own dialog opens, never under it.
+TEST_F(SelvaCommands, TheLinkWarningIsAnsweredBeforeTheCommandsDialogOpens)
+{
+    const std::string warning = "This function will not be executed on linked devices";
+    CModalBoxWindow modal;
+    modal.SetCore(core.get());
+    modal.defaultAnswer = false;
+    core->SetMainWindow(&modal);
+    CProbeSelva& device = AddProbe();
+    auto group = std::make_unique<CLinkGroup>(CLinkGroup::kDeviceGroup);
+    group->AddMember(CParameterAddress(device.GetId(), 0, 0, 0, 0, 0));
+    core->AppendLinkGroup(std::move(group));
+    auto previous = CModalDialogHook<CWizardSheetView>::Set([&](CWizardSheetView&) {
+        modal.log.push_back("wizard");
+        return IDCANCEL;
+    });
+
+    struct Case {
+        int32_t command;
+        std::string dialog;
+        bool box;
+    };
+    const Case cases[] = {
+        {22, "wizard", false},
+        {26, "This will reset the current settings and mute the device. Continue?", true},
+        {32, "Cannot lock devices in link groups", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        modal.log.clear();
+        std::vector<CRectangle> rects;
+        core->SetParameterValue(CParameterValue(Command(device, c.command), 1, ValueKind::OnOff), rects, nullptr,
+                                true, false, true);
+        modal.Pump();
+        std::vector<std::string> expected = {"open " + warning, "answered " + warning};
+        if (c.box) {
+            expected.push_back("open " + c.dialog);
+            expected.push_back("answered " + c.dialog);
+        } else {
+            expected.push_back(c.dialog);
+        }
+        EXPECT_EQ(modal.log, expected);
+    }
+    CModalDialogHook<CWizardSheetView>::Set(std::move(previous));
+    core->SetMainWindow(&window);
     EXPECT_TRUE(device.Queued().empty());
 }
 

@@ -17,6 +17,7 @@
 #include "controls/SelvaPresetControl.h"
 #include "controls/TextControl.h"
 #include "controls/XoverTypeButtonControl.h"
+#include "platform/InputCodes.h"
 #include "tests/selva/SelvaPanelFixture.h"
 
 namespace {
@@ -252,4 +253,61 @@ TEST_F(SelvaPanelFixture, APanelTooSmallGivesNormalisedRectangles)
             EXPECT_LT(std::abs(r.right), 5000);
         }
     }
+}
+
+// Every model of the family at the panel's own size: the logo keeps to the
+// area the header gives it, and in every view each button's centre reaches
+// that button through the panel's dispatch.
+TEST_F(SelvaPanelFixture, EveryModelsButtonsTakeTheirOwnClicks)
+{
+    int models = 0;
+    for (int32_t model = 1; model < 1000; ++model) {
+        if (!CSelvaDevice::IsSelvaModel(model))
+            continue;
+        ++models;
+        SCOPED_TRACE(model);
+        Build(model);
+        const CSizeValue size = panel->GetPreferredSize();
+        Show(size.width, size.height);
+        const auto& c = C();
+
+        // Left in the header, above the strips; the wide logos lie over the
+        // view row's start, so they keep above it.
+        const bool wide = IsListedModel(panel->GetLook().wideLogoModels, model);
+        const CRectangle logo = Rect(c.logo);
+        const CRectangle area(6, 0, wide ? 206 : 106, wide ? Rect(c.routing).top - 2 : 70);
+        EXPECT_FALSE(logo.IsEmpty());
+        EXPECT_TRUE(logo.left >= area.left && logo.top >= area.top && logo.right <= area.right &&
+                    logo.bottom <= area.bottom)
+            << logo.left << ", " << logo.top << ", " << logo.right << ", " << logo.bottom;
+
+        const int channels = device->GetNumInputs() + device->GetNumOutputs();
+        const std::pair<int, int> views[] = {
+            {Panel::kStripView, Panel::kRoutingSubMode}, {Panel::kStripView, Panel::kLimiterSubMode},
+            {Panel::kEqView, 0}, {Panel::kEqView, channels - 1}, {Panel::kDeqView, 0}, {Panel::kGeqView, 0},
+            {Panel::kPresetsView, 0}, {Panel::kSystemView, 0}, {Panel::kMonitorView, 0}};
+        for (const auto& [view, variant] : views) {
+            SCOPED_TRACE(view * 100 + variant);
+            if (view == Panel::kStripView)
+                panel->SetSubMode(variant);
+            else
+                panel->SelectChannel(variant);
+            panel->SetView(view);
+            int buttons = 0;
+            for (CBaseControl* control : panel->GetControlList()) {
+                if (!control->IsVisible() || !dynamic_cast<CButtonControl*>(control))
+                    continue;
+                ++buttons;
+                const CRectangle r = Rect(control);
+                const CPointValue centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                std::vector<CRectangle> rects;
+                panel->OnMouseEvent(MouseMove, centre, 0, rects, 0);
+                CBaseControl* hit = panel->GetHoveredControl();
+                EXPECT_EQ(hit, control) << control->GetClassName() << " at " << centre.x << ", " << centre.y
+                                        << " reached " << (hit ? hit->GetClassName() : std::string("nothing"));
+            }
+            EXPECT_GT(buttons, 0);
+        }
+    }
+    EXPECT_GT(models, 10);
 }

@@ -1,5 +1,7 @@
 // The window of a device's control panel, driven through the window system.
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -194,4 +196,40 @@ TEST_F(ControlDialogTest, TheCloseBoxPostsTheCloseOnceAndTheObjectGoesAfterItsWi
     EXPECT_TRUE(dispatcher->GetControlDialogs().empty());
     EXPECT_TRUE(core->GetOpenPanels().empty());
     EXPECT_FALSE(panel.IsShownInWindow());
+}
+
+// A panel at twice the scale of a smaller screen: wherever the window stood,
+// it opens inside the screen's available area and scrolls over the panel,
+// which keeps its preferred size.
+TEST_F(ControlDialogTest, APanelLargerThanTheScreenOpensInsideItAndScrolls)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const CSizeValue preferred(area.width() * 2, area.height() * 2);
+    panel.SetPreferredSize(preferred);
+    const CRectangle far(preferred.width - 60, preferred.height - 60, preferred.width - 20, preferred.height - 20);
+    CProbeControl& corner = panel.Add(far);
+    CFakeMainWindow main;
+    auto* dialog = new CControlDialog(&panel, &main);
+    CHostWindow& window = dialog->GetWindow();
+    QWidget* frame = platform::FrameWidget(window);
+    frame->move(area.center());
+    dialog->Create();
+    ProcessEvents(&window);
+
+    EXPECT_TRUE(area.contains(frame->frameGeometry()));
+    EXPECT_EQ(frame->frameGeometry().size(), area.size());
+    EXPECT_EQ(panel.sizes.back(), CRectangle(0, 0, preferred.width, preferred.height));
+    ASSERT_TRUE(window.IsScrollBarShown(ScrollBarKind::Horizontal));
+    ASSERT_TRUE(window.IsScrollBarShown(ScrollBarKind::Vertical));
+
+    // Scrolled to the far corner, a click reaches the control there.
+    DragScrollThumb(window, ScrollBarKind::Vertical, area.height());
+    DragScrollThumb(window, ScrollBarKind::Horizontal, area.width());
+    EXPECT_EQ(panel.GetScrollX(), preferred.width - window.GetClientWidth());
+    EXPECT_EQ(panel.GetScrollY(), preferred.height - window.GetClientHeight());
+    const CPointValue inside(far.left + 10, far.top + 10);
+    Click(window, Button::Left, {inside.x - panel.GetScrollX(), inside.y - panel.GetScrollY()});
+    EXPECT_TRUE(std::any_of(corner.mouse.begin(), corner.mouse.end(),
+                            [&](const SMouse& m) { return m.code == MouseLeftDown && m.point == inside; }));
+    dialog->DestroyWindow();
 }

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QMenu>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -261,7 +262,7 @@ TEST_F(MainDlgTest, StartUpLoadsPreferencesFirstOpensTheCommandLineFileAndLogs)
     preferences.loadLastFile = 1;
     preferences.autosaveMinutes = 5;
     preferences.placement.showCommand = 2;
-    preferences.placement.normalRect = CRectangle(30, 40, 830, 640);
+    preferences.placement.normalRect = CRectangle(30, 40, 730, 540);
     ASSERT_TRUE(preferences.Save(CCore::GetAppPrefsPath()));
     const auto written = fs::last_write_time(StringFromCString(CCore::GetAppPrefsPath()));
 
@@ -274,7 +275,7 @@ TEST_F(MainDlgTest, StartUpLoadsPreferencesFirstOpensTheCommandLineFileAndLogs)
     EXPECT_TRUE(window->GetDispatcher().GetTimers().IsTimerSet(77));
     EXPECT_TRUE(window->GetDispatcher().GetTimers().IsTimerSet(78));
     EXPECT_FALSE(window->isMinimized());
-    EXPECT_EQ(window->geometry().size(), QSize(800, 600));
+    EXPECT_EQ(window->geometry().size(), QSize(700, 500));
     EXPECT_TRUE(core->IsStartupComplete());
     EXPECT_NE(LogText().find("Tervin Started"), std::string::npos);
     // Nothing of start-up's own moves reached the file.
@@ -284,6 +285,20 @@ TEST_F(MainDlgTest, StartUpLoadsPreferencesFirstOpensTheCommandLineFileAndLogs)
     window->move(60, 70);
     Pump();
     EXPECT_NE(fs::last_write_time(StringFromCString(CCore::GetAppPrefsPath())), written);
+}
+
+// Saved on a screen at half the scale this one has: twice its size, and off
+// its far edges. It comes back inside the screen's available area.
+TEST_F(MainDlgTest, ARestoredPlacementIsKeptInsideTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    CAppPreferences preferences;
+    preferences.placement.normalRect = CRectangle(area.left() + area.width() / 2, area.top() + area.height() / 2,
+                                                  area.left() + area.width() * 5 / 2, area.top() + area.height() * 5 / 2);
+    ASSERT_TRUE(preferences.Save(CCore::GetAppPrefsPath()));
+    Start();
+    EXPECT_TRUE(area.contains(window->frameGeometry()));
+    EXPECT_EQ(window->frameGeometry().size(), area.size());
 }
 
 TEST_F(MainDlgTest, WithoutACommandLineFileTheLastFileOpensWhenThePreferencesAsk)
