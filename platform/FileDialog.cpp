@@ -1,7 +1,10 @@
 #include "platform/FileDialog.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -32,9 +35,16 @@ CString ShowFileDialog(const SFileDialog& dialog)
     box.setNameFilter(Text(dialog.filterName) + QStringLiteral(" (") + Text(dialog.filterPattern) +
                       QStringLiteral(")"));
     box.setDefaultSuffix(Text(dialog.defaultSuffix));
+    box.setDirectory(Text(dialog.folder.empty() ? DocumentsFolder() : dialog.folder));
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return {};
     return box.selectedFiles().front().toStdWString();
+}
+
+CString DocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return (QFileInfo(documents).isDir() ? documents : QDir::homePath()).toStdWString();
 }
 
 FileDialogHook SetFileDialogHook(FileDialogHook hook)

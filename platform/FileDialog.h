@@ -11,7 +11,11 @@ struct SFileDialog {
     CString filterName;    // "Quorvale Control System Files"
     CString filterPattern; // "*.qsy"
     CString defaultSuffix; // "qsy": added to a name typed without one
+    CString folder;        // where it starts; empty: the user's documents
 };
+
+// The user's documents folder, or the home folder while there is none.
+CString DocumentsFolder();
 
 // User-interface thread. The chosen path, or empty when cancelled.
 CString ShowFileDialog(const SFileDialog& dialog);

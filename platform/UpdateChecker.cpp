@@ -6,7 +6,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSettings>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QUrl>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "platform/MessageBox.h"
+#include "platform/QtSettings.h"
 
 namespace platform {
 namespace {
@@ -223,6 +223,8 @@ CUpdateChecker::~CUpdateChecker()
 
 void CUpdateChecker::SetAppcastUrl(const std::string& url) { m_impl->appcastUrl = Text(url); }
 
+bool CUpdateChecker::HasAppcastUrl() const { return IsHttps(m_impl->appcastUrl); }
+
 void CUpdateChecker::Init()
 {
     if (GetAutomaticCheckForUpdates())
@@ -242,14 +244,12 @@ bool CUpdateChecker::IsChecking() const { return !m_impl->running.isNull(); }
 
 bool CUpdateChecker::GetAutomaticCheckForUpdates() const
 {
-    return QSettings(QStringLiteral("Vell Audio"), QStringLiteral("QuorvaleControl"))
-        .value(QLatin1String(kAutomaticKey), true)
-        .toBool();
+    return UserSettings().value(QLatin1String(kAutomaticKey), true).toBool();
 }
 
 void CUpdateChecker::SetAutomaticCheckForUpdates(bool on)
 {
-    QSettings(QStringLiteral("Vell Audio"), QStringLiteral("QuorvaleControl")).setValue(QLatin1String(kAutomaticKey), on);
+    UserSettings().setValue(QLatin1String(kAutomaticKey), on);
 }
 
 void CUpdateChecker::AddTrustedCertificates(const std::string& pem)

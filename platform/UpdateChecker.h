@@ -45,6 +45,8 @@ public:
 
     // Only an https address is ever fetched.
     void SetAppcastUrl(const std::string& url);
+    // Whether an address that would be fetched is set.
+    bool HasAppcastUrl() const;
     // Starts a quiet check when automatic checks are on; an automatic check
     // only speaks when a newer version is there.
     void Init();
@@ -54,7 +56,7 @@ public:
     void SetShutdownRequestCallback(std::function<void()> callback);
     // A check that tells its outcome whatever it is.
     void CheckUpdateWithUi();
-    // Kept in the user's settings ("Vell Audio"), on by default.
+    // Kept in the user's settings, on by default.
     bool GetAutomaticCheckForUpdates() const;
     // A check asked while one runs joins it, speaking when either asked to.
     bool IsChecking() const;

@@ -15,6 +15,9 @@
 #ifndef QV_SOURCE_REVISION
 #define QV_SOURCE_REVISION "unknown"
 #endif
+#ifndef QV_VERSION
+#error "the build gives the program's version"
+#endif
 
 namespace {
 
@@ -22,6 +25,8 @@ CAboutDlg::ModalHook g_modalHook;
 constexpr qint64 kMaxCreditsBytes = 256 * 1024;
 
 } // namespace
+
+const char* ProgramVersion() { return QV_VERSION; }
 
 QString FindProgramFile(const QString& name)
 {
@@ -42,7 +47,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("About Quorvale Control"));
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Quorvale Control")), 0, 0);
-    auto* version = new QLineEdit(QStringLiteral("v") + QLatin1String(kVersion));
+    auto* version = new QLineEdit(QStringLiteral("v") + QLatin1String(ProgramVersion()));
     version->setObjectName(QStringLiteral("1013"));
     version->setReadOnly(true);
     grid->addWidget(version, 0, 1);

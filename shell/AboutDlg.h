@@ -2,13 +2,14 @@
 #include <QDialog>
 #include <functional>
 
+// The program's one version, the build's project version ("0.1.0").
+const char* ProgramVersion();
+
 // "About Quorvale Control" (100): the version (1013), the source revision
 // and the screen's DPI (1014), and the credits beside the program (1745).
 class CAboutDlg : public QDialog
 {
 public:
-    static constexpr const char* kVersion = "2.0.1.2481";
-
     explicit CAboutDlg(QWidget* parent = nullptr);
     // Runs it modally, or hands it to the test's hook instead.
     int DoModal();

@@ -60,8 +60,8 @@ uint32_t ReadRadio(QRadioButton* (&buttons)[3])
 
 } // namespace
 
-CApplicationPrefsDlg::CApplicationPrefsDlg(const CAppPreferences& preferences)
-    : m_preferences(preferences), m_dialog(std::make_unique<QDialog>())
+CApplicationPrefsDlg::CApplicationPrefsDlg(const CAppPreferences& preferences, bool updateAddressSet)
+    : m_preferences(preferences), m_updateAddressSet(updateAddressSet), m_dialog(std::make_unique<QDialog>())
 {
     m_dialog->setObjectName(Id(326));
     m_dialog->setWindowTitle(QStringLiteral("Application Preferences"));
@@ -128,7 +128,8 @@ void CApplicationPrefsDlg::OnInitDialog()
     m_autosaveMinutes->setCurrentIndex(choice == kAutosaveChoices.end() ? 0
                                                                          : static_cast<int>(choice - kAutosaveChoices.begin()));
     m_autosaveMinutes->setEnabled(m_autosave->isChecked());
-    m_checkForUpdates->setChecked(m_preferences.checkForUpdates == 1);
+    m_checkForUpdates->setChecked(m_updateAddressSet && m_preferences.checkForUpdates == 1);
+    m_checkForUpdates->setEnabled(m_updateAddressSet);
     m_qAsBandwidth->setChecked(m_preferences.qAsBandwidth != 0);
     m_textBoxesAsFaders->setChecked(m_preferences.textBoxesAsFaders != 0);
     m_showFirControls->setChecked(m_preferences.showFirControls != 0);
@@ -145,7 +146,8 @@ void CApplicationPrefsDlg::OnBnClickedAutosave()
 void CApplicationPrefsDlg::OnBnClickedOk()
 {
     m_preferences.loadLastFile = m_loadLastFile->isChecked() ? 1 : 0;
-    m_preferences.checkForUpdates = m_checkForUpdates->isChecked() ? 1 : 0;
+    if (m_updateAddressSet)
+        m_preferences.checkForUpdates = m_checkForUpdates->isChecked() ? 1 : 0;
     m_preferences.qAsBandwidth = m_qAsBandwidth->isChecked() ? 1 : 0;
     m_preferences.textBoxesAsFaders = m_textBoxesAsFaders->isChecked() ? 1 : 0;
     m_preferences.showFirControls = m_showFirControls->isChecked() ? 1 : 0;

@@ -15,7 +15,9 @@ class QRadioButton;
 class CApplicationPrefsDlg
 {
 public:
-    explicit CApplicationPrefsDlg(const CAppPreferences& preferences);
+    // Without an address to check for updates at, the automatic check is
+    // shown off and cannot be changed; its setting is kept as it was.
+    explicit CApplicationPrefsDlg(const CAppPreferences& preferences, bool updateAddressSet = true);
     ~CApplicationPrefsDlg();
     CApplicationPrefsDlg(const CApplicationPrefsDlg&) = delete;
     CApplicationPrefsDlg& operator=(const CApplicationPrefsDlg&) = delete;
@@ -38,6 +40,7 @@ public:
 
 private:
     CAppPreferences m_preferences;
+    const bool m_updateAddressSet;
     std::unique_ptr<QDialog> m_dialog;
     QCheckBox* m_loadLastFile = nullptr;
     QCheckBox* m_autosave = nullptr;

@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -25,6 +25,7 @@
 #include "platform/MessageBox.h"
 #include "platform/QtDrawing.h"
 #include "platform/QtHostWindow.h"
+#include "platform/QtSettings.h"
 #include "shell/AboutDlg.h"
 #include "shell/AppPreferencesFile.h"
 #include "shell/CustomSplitter.h"
@@ -55,10 +56,23 @@ const char* const kModifiedQuestion = "This file has been modified, do you want 
 QString Text(const CString& text) { return QString::fromStdWString(text); }
 CString Wide(const char* text) { return Utf8ToCString(text); }
 
-SFileDialog SystemFileDialog(bool save)
+// The folder of the current file, else of the last one opened or saved,
+// while it is there; else the user's documents.
+CString StartFolder(const CString& current, const CString& last)
+{
+    for (const CString& path : {current, last}) {
+        const QFileInfo file(Text(path));
+        if (!path.empty() && file.absoluteDir().exists())
+            return file.absolutePath().toStdWString();
+    }
+    return DocumentsFolder();
+}
+
+SFileDialog SystemFileDialog(bool save, const CString& folder)
 {
     SFileDialog dialog;
     dialog.save = save;
+    dialog.folder = folder;
     dialog.title = Wide(save ? "Save System File" : "Open System File");
     dialog.filterName = Wide("Quorvale Control System Files");
     dialog.filterPattern = Wide("*.qsy");
@@ -78,7 +92,7 @@ CString WithDefaultSuffix(const CString& path)
 
 } // namespace
 
-CMainDlg::CMainDlg(CCore& core) : m_core(core), m_updater(CAboutDlg::kVersion)
+CMainDlg::CMainDlg(CCore& core) : m_core(core), m_updater(ProgramVersion())
 {
     setObjectName(QStringLiteral("325"));
     setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -343,7 +357,7 @@ void CMainDlg::OnFileOpen()
 {
     if (m_core.IsOnline() || !QuerySaveModified())
         return;
-    const CString path = ShowFileDialog(SystemFileDialog(false));
+    const CString path = ShowFileDialog(SystemFileDialog(false, StartFolder(m_core.GetPath(), m_recent.Get(0))));
     if (path.empty())
         return;
     m_core.NewSystem(false);
@@ -366,7 +380,7 @@ void CMainDlg::OnFileSave()
 
 bool CMainDlg::SaveSystemAs()
 {
-    const CString chosen = ShowFileDialog(SystemFileDialog(true));
+    const CString chosen = ShowFileDialog(SystemFileDialog(true, StartFolder(m_core.GetPath(), m_recent.Get(0))));
     if (chosen.empty())
         return false;
     const bool saved = m_core.SaveSystemFile(WithDefaultSuffix(chosen));
@@ -487,7 +501,7 @@ void CMainDlg::ShowInRightPane(CControlPanelInterface* panel)
 
 void CMainDlg::OnInitDialog()
 {
-    const QSettings profile(QStringLiteral("Vell Audio"), QStringLiteral("QuorvaleControl"));
+    const QSettings profile = platform::UserSettings();
     m_updater.SetAppcastUrl(
         profile.value(QStringLiteral("Updates/AppcastUrl"), QString::fromLatin1(kDefaultAppcastUrl))
             .toString()
@@ -522,7 +536,9 @@ void CMainDlg::OnInitDialog()
     LoadAppPreferences(m_core);
     m_dispatcher->StartTimers();
 
-    if (!m_startupPath.empty()) {
+    if (!m_startupPath.empty() && !QFileInfo::exists(Text(m_startupPath))) {
+        ShowMessageBox("The file does not exist\n" + StringFromCString(m_startupPath), false);
+    } else if (!m_startupPath.empty()) {
         m_core.NewSystem(false);
         if (QuerySaveModified()) {
             m_core.NewSystem(false);

@@ -93,6 +93,7 @@ public:
     void ShowGlobalMuteButton(bool show) override;
 
     // CUpdaterInterface: the update checker keeps this setting itself.
+    bool HasAppcastUrl() override { return m_updater.HasAppcastUrl(); }
     bool GetAutomaticCheckForUpdates() override { return m_updater.GetAutomaticCheckForUpdates(); }
     void SetAutomaticCheckForUpdates(bool check) override { m_updater.SetAutomaticCheckForUpdates(check); }
     platform::CUpdateChecker& GetUpdateChecker() { return m_updater; }

@@ -518,7 +518,7 @@ void CMainMessageDispatcher::OnApplicationSettings(CUpdaterInterface& updater)
     CAppPreferences& current = m_core.GetPreferences();
     CAppPreferences copy(current);
     copy.checkForUpdates = updater.GetAutomaticCheckForUpdates() ? 1 : 0;
-    CApplicationPrefsDlg dialog(copy);
+    CApplicationPrefsDlg dialog(copy, updater.HasAppcastUrl());
     if (dialog.DoModal() != IDOK)
         return;
     const CAppPreferences before(current);

@@ -1,7 +1,12 @@
 #include "shell/ProgramMain.h"
 
 #include <QApplication>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "core/codec/DpiScale.h"
 #include "core/codec/TextHelpers.h"
@@ -10,20 +15,57 @@
 #include "platform/CrashHandler.h"
 #include "platform/Dpi.h"
 #include "platform/ExecutablePath.h"
+#include "shell/AboutDlg.h"
+#include "shell/ApplicationSetup.h"
+#include "shell/CommandLine.h"
 #include "shell/MainDlg.h"
 #include "shell/SystemPanels.h"
 #include "shell/TestControl.h"
 
+namespace {
+
+// The usage's exit status for a command line it cannot follow.
+constexpr int kUsageError = 2;
+
+// Relative to the folder the program was started in, so that the recent
+// files name it wherever the program runs later.
+std::string AbsolutePath(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+} // namespace
+
 int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)>& registerFamilies)
 {
+    // Before anything that needs a display, so that these answer anywhere.
+    const SCommandLine line = ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    switch (line.action) {
+    case SCommandLine::EAction::Help:
+        std::fputs(CommandLineUsage().c_str(), stdout);
+        return 0;
+    case SCommandLine::EAction::Version:
+        std::printf("QuorvaleControl %s\n", ProgramVersion());
+        return 0;
+    case SCommandLine::EAction::Error:
+        std::fprintf(stderr, "QuorvaleControl: %s\n%s", line.error.c_str(), CommandLineUsage().c_str());
+        return kUsageError;
+    case SCommandLine::EAction::Run:
+        break;
+    }
+
     // First, so that a fault anywhere later leaves its dump.
     const std::filesystem::path executable(platform::GetExecutablePath());
     platform::InstallCrashHandler(executable.empty() ? "QuorvaleControl" : executable.filename().string(),
                                   executable.parent_path().string(), StringFromCString(CCore::GetAppDataFolder()));
 
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Vell Audio"));
-    QApplication::setApplicationName(QStringLiteral("QuorvaleControl"));
+    // Qt sees the program's name alone: a file name that looks like one of
+    // its own options must not change what it does.
+    int qtArgc = std::min(argc, 1);
+    QApplication app(qtArgc, argv);
+    SetUpApplication();
     SetScreenDpi(platform::ReadDesktopDpi());
 
     // Before the core copies the registry.
@@ -35,8 +77,8 @@ int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)
     CCore core(GetFamilyRegistry(), std::move(environment));
 
     CMainDlg window(core);
-    if (argc > 1)
-        window.SetStartupFilePath(Utf8ToCString(argv[1]));
+    if (!line.file.empty())
+        window.SetStartupFilePath(Utf8ToCString(AbsolutePath(line.file)));
     CTestControl control(window, core);
     window.show();
     window.OnInitDialog();

@@ -1,11 +1,11 @@
 #include "shell/RecentFileList.h"
 
-#include <QSettings>
 #include <algorithm>
+
+#include "platform/QtSettings.h"
 
 namespace {
 
-QSettings Profile() { return QSettings(QStringLiteral("Vell Audio"), QStringLiteral("QuorvaleControl")); }
 const QString kGroup = QStringLiteral("Recent File List");
 
 } // namespace
@@ -13,7 +13,7 @@ const QString kGroup = QStringLiteral("Recent File List");
 void CRecentFileList::Load()
 {
     m_paths.clear();
-    QSettings profile = Profile();
+    QSettings profile = platform::UserSettings();
     profile.beginGroup(kGroup);
     for (std::size_t i = 1; i <= kSize; ++i) {
         const QString path = profile.value(QStringLiteral("File%1").arg(i)).toString();
@@ -35,7 +35,7 @@ void CRecentFileList::Add(const CString& path)
 
 void CRecentFileList::Save() const
 {
-    QSettings profile = Profile();
+    QSettings profile = platform::UserSettings();
     profile.remove(kGroup);
     profile.beginGroup(kGroup);
     for (std::size_t i = 0; i < m_paths.size(); ++i)

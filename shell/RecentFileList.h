@@ -3,7 +3,7 @@
 
 #include "platform/CString.h"
 
-// The recent files of the "Vell Audio" profile, newest first, at most four;
+// The recent files of the user's settings, newest first, at most four;
 // kept in the user's settings as the files are added.
 class CRecentFileList
 {

@@ -145,6 +145,9 @@ CRectangle CSidebarView::RedrawRect(const CRectangle& rect, bool returnRect, boo
     if (!m_graphics || !m_graphics->IsValid())
         return {};
     m_graphics->SetDeviceClip(rect.left, rect.top, rect.right, rect.bottom);
+    // Smoothing, left on by the last redraw, would cover the rectangle's
+    // first column by half and leave what was drawn there showing through.
+    m_graphics->SetSmoothingMode(SmoothingMode::None);
     if (drawBackground)
         m_graphics->FillRectangle(CBrush(kBackground), ToRectF(rect));
     m_graphics->SetSmoothingMode(SmoothingMode::HighQuality);

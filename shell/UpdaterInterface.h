@@ -7,6 +7,8 @@ class CUpdaterInterface
 public:
     virtual ~CUpdaterInterface() = default;
 
+    // Whether there is an address to check at; without one nothing is checked.
+    virtual bool HasAppcastUrl() = 0;
     virtual bool GetAutomaticCheckForUpdates() = 0;
     virtual void SetAutomaticCheckForUpdates(bool check) = 0;
 };

@@ -454,6 +454,8 @@ private:
     CControlPanelInterface* SystemPanel(ESystemPanel panel) const;
     // The linking manager rebuilds its lists when it is the current panel.
     void RefreshLinkingPanelIfCurrent();
+    // Serialize's reading; a damaged file's message names the path when there is one.
+    bool ReadSystem(CXPArchive& ar, const CString& path);
     std::unique_ptr<CDevice> TakeOutOfSystem(CDevice* device, bool recordUndo);
     void FillSnapshot(std::vector<std::unique_ptr<CSnapshotBlob>>& blobs);
     // Whether a blob names a device of the system that is not connected.

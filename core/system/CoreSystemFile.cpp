@@ -25,7 +25,12 @@ namespace {
 // The file is read into memory whole before any of it is trusted.
 constexpr std::size_t kMaxFileSize = 512u * 1024u * 1024u;
 
-const char* const kDamagedMessage = "Error opening file, aborting";
+// The user is told which file, on a line of its own.
+std::string DamagedText(const CString& path)
+{
+    const std::string text = "Error opening file, aborting";
+    return path.empty() ? text : text + "\n" + StringFromCString(path);
+}
 
 std::string SaveFailureText(const CString& path, int error)
 {
@@ -45,6 +50,11 @@ bool CCore::Serialize(CXPArchive& ar)
         SetModified(false);
         return true;
     }
+    return ReadSystem(ar, CString());
+}
+
+bool CCore::ReadSystem(CXPArchive& ar, const CString& path)
+{
     SSystemImage image;
     uint32_t version = 0;
     switch (CSystemFileReader(*this, m_registry).Read(ar, image, version)) {
@@ -63,7 +73,7 @@ bool CCore::Serialize(CXPArchive& ar)
     case CSystemFileReader::EResult::Damaged:
         break;
     }
-    ShowMessageBox(kDamagedMessage, false);
+    ShowMessageBox(DamagedText(path), false);
     return false;
 }
 
@@ -82,12 +92,12 @@ bool CCore::OpenSystemFile(const CString& path)
     if (ReadWholeFile(path, kMaxFileSize, bytes, size)) {
         {
             CXPArchive ar(bytes.get(), size);
-            result = Serialize(ar);
+            result = ReadSystem(ar, path);
         }
         // The system holds its own copies now.
         bytes.reset();
     } else {
-        ShowMessageBox(kDamagedMessage, false);
+        ShowMessageBox(DamagedText(path), false);
     }
 
     if (result) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/codec/TextHelpers.h"
+#include "platform/ProgramNames.h"
 
 namespace {
 
@@ -47,11 +48,21 @@ CString CDataFolder::FindAppDataFolder(const CString& base)
     const std::filesystem::path home = DataHome(base);
     if (home.empty())
         return {};
-    const std::filesystem::path outer = home / "Quorvale";
-    const std::filesystem::path inner = outer / "Quorvale";
-    if (!EnsureFolder(outer) || !EnsureFolder(inner))
+    const std::filesystem::path outer = home / platform::kOrganisationName;
+    const std::filesystem::path folder = outer / platform::kApplicationName;
+    // Earlier builds kept the files one level further down "Quorvale"; the
+    // first run finds them there and moves the folder whole, so the user
+    // keeps every file. When it cannot be moved it stays in use.
+    const std::filesystem::path former = outer / "Quorvale";
+    std::error_code error;
+    if (!std::filesystem::exists(folder, error) && std::filesystem::is_directory(former, error)) {
+        std::filesystem::rename(former, folder, error);
+        if (error)
+            return Utf8ToCString(former.string());
+    }
+    if (!EnsureFolder(outer) || !EnsureFolder(folder))
         return {};
-    return Utf8ToCString(inner.string());
+    return Utf8ToCString(folder.string());
 }
 
 CString CDataFolder::PathInAppDataFolder(const CString& base, const wchar_t* fileName)

@@ -28,8 +28,8 @@ public:
     CDataFolder(const CDataFolder&) = delete;
     CDataFolder& operator=(const CDataFolder&) = delete;
 
-    // Two levels "Quorvale" under the base, made when missing; empty when
-    // they cannot be found or made. An empty base is $XDG_DATA_HOME when
+    // "Quorvale/QuorvaleControl" under the base, made when missing; empty
+    // when it cannot be found or made. An empty base is $XDG_DATA_HOME when
     // that is absolute, else ~/.local/share.
     static CString FindAppDataFolder(const CString& base);
     // The file in the data folder; empty without one, for a file name alone

@@ -138,8 +138,10 @@ int DrawTileMeterSection(CGraphics* graphics, CTileMeterCache& cache, bool barsO
             const int Y = y + S(18) + S(d * kSectionMeterHeight / 40);
             const float left = static_cast<float>(x + S(12 * n + 24));
             g.DrawLine(CPen(kWhite, 1.0f), left, static_cast<float>(Y), left + S(3), static_cast<float>(Y));
+            // Two pixels further than the tick's end and one, or the tick
+            // before "0" reads as its minus sign.
             g.DrawString((boost::format("%d") % -d).str(), font,
-                         CRectF(static_cast<float>(x + S(12 * n + 28)), static_cast<float>(Y - S(3)), 40.0f, 20.0f),
+                         CRectF(static_cast<float>(x + S(12 * n + 30)), static_cast<float>(Y - S(3)), 40.0f, 20.0f),
                          format, CBrush(kWhite));
         }
         g.SetClip(CRectF(static_cast<float>(x + S(16)), static_cast<float>(y + S(114)), static_cast<float>(W - S(48)),

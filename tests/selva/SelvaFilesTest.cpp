@@ -238,5 +238,5 @@ TEST_F(SelvaFixture, ASystemFileWithABadSlotIsRefusedWithItsMessage)
     EXPECT_FALSE(opened.OpenSystemFile(Utf8ToCString(file.string())));
     EXPECT_TRUE(opened.GetDevices().empty());
     ASSERT_EQ(otherWindow.boxes.size(), 1u);
-    EXPECT_EQ(otherWindow.boxes[0].text, "Error opening file, aborting");
+    EXPECT_EQ(otherWindow.boxes[0].text, "Error opening file, aborting\n" + file.string());
 }

@@ -71,6 +71,28 @@ TEST_F(SelvaTile, TheSectionIs202WideWithBarsFromTwentyTo168)
     EXPECT_EQ(device->GetTileMeterCache()->GetBuildCount(), 1) << "one height, one gradient";
 }
 
+TEST_F(SelvaTile, TheScaleLabelsStandApartFromTheirTicks)
+{
+    Draw();
+    // 12 channels: the ticks inked from x + 168 to x + 170, every 21 rows from y + 18.
+    const int tickEnd = x + 12 * 12 + 26;
+    for (int d = 0; d <= 40; d += 10) {
+        SCOPED_TRACE(d);
+        const int row = y + 18 + d * 84 / 40;
+        EXPECT_EQ(Pixel(x + 12 * 12 + 24, row), 0xFFFFFFFFu);
+        EXPECT_EQ(Pixel(tickEnd, row), 0xFFFFFFFFu);
+        // The label's first inked column, anywhere in its rows.
+        int ink = -1;
+        for (int px = tickEnd + 1; px < x + 200 && ink < 0; ++px)
+            for (int py = row - 3; py < row + 8 && ink < 0; ++py)
+                if (Pixel(px, py) != 0xFF000000u)
+                    ink = px;
+        ASSERT_GT(ink, 0);
+        // Three clear columns at least, so that a tick never reads as a minus sign.
+        EXPECT_GE(ink - tickEnd - 1, 3) << ink;
+    }
+}
+
 TEST_F(SelvaTile, BarStatesFollowLevelsMutesAndTheConnection)
 {
     device->Connect();

@@ -308,6 +308,42 @@ TEST_F(ApplicationSettingsTest, SaveWritesTheFileAndRearmsTheTimerRedrawsAndRefr
     EXPECT_EQ(Toolbar().fullRedraws, 0);
 }
 
+TEST_F(ApplicationSettingsTest, WithoutAnUpdateAddressTheAutomaticCheckIsShownOffGreyedAndKept)
+{
+    struct SCase {
+        bool address;
+        bool automatic;
+        bool shown;
+        bool enabled;
+        std::vector<bool> set; // after Save with the box clicked, if it can be
+    };
+    const SCase cases[] = {
+        {false, true, false, false, {true}},
+        {false, false, false, false, {false}},
+        {true, true, true, true, {false}},
+        {true, false, false, true, {true}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(c.address ? "address" : "none") + (c.automatic ? ", on" : ", off"));
+        updater.hasAddress = c.address;
+        updater.automatic = c.automatic;
+        updater.set.clear();
+        bool shown = !c.shown;
+        bool enabled = !c.enabled;
+        CScopedDialogAnswer answer([&](CApplicationPrefsDlg& prefs) {
+            auto* box = Control<QCheckBox>(prefs, 1018);
+            shown = box->isChecked();
+            enabled = box->isEnabled();
+            Click(prefs, 1018); // does nothing while disabled
+        });
+        dispatcher->OnApplicationSettings(updater);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(enabled, c.enabled);
+        EXPECT_EQ(updater.set, c.set);
+        EXPECT_EQ(core->GetPreferences().checkForUpdates, c.set.back() ? 1u : 0u);
+    }
+}
+
 TEST_F(ApplicationSettingsTest, AFailedSaveIsShownAndAFailedPlacementWriteOnlyLogged)
 {
     // A folder where the file should be: nothing can be renamed over it.

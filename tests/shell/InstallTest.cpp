@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ProgramNames.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -44,6 +46,8 @@ TEST(Install, StagedFilesValidateAndMapTheSystemFileType)
     const std::string entry = ReadAll(desktop);
     EXPECT_NE(entry.find("Exec=" QV_INSTALL_PREFIX "/bin/QuorvaleControl %f\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("MimeType=application/x-quorvale-system;"), std::string::npos);
+    // The window class the program's windows carry is its application name.
+    EXPECT_NE(entry.find("StartupWMClass=" + std::string(platform::kApplicationName) + "\n"), std::string::npos);
 
     EXPECT_TRUE(fs::exists(share / "icons/hicolor/256x256/apps/quorvale-control.png"));
     EXPECT_GT(fs::file_size(share / "quorvale-control/QuickStartGuide.pdf"), 1000u);

@@ -26,6 +26,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/QtHostWindow.h"
+#include "platform/QtSettings.h"
 #include "shell/AboutDlg.h"
 #include "shell/ApplicationPrefsDlg.h"
 #include "shell/CustomSplitter.h"
@@ -61,7 +62,7 @@ protected:
 
     void SetUp() override
     {
-        QSettings(QStringLiteral("Vell Audio"), QStringLiteral("QuorvaleControl")).clear();
+        platform::UserSettings().clear();
         folder = m_dir.path().toStdString();
         SFamilyDescriptor kora = CTestDevice::Descriptor(DeviceType::Kora);
         kora.modelNames = {{220, "Kora 220"}, {236, "Kora 236"}, {221, "Kora 221"}, {222, "Kora 222"},
@@ -316,11 +317,13 @@ TEST_F(MainDlgTest, WithoutACommandLineFileTheLastFileOpensWhenThePreferencesAsk
 TEST_F(MainDlgTest, ADamagedStartUpFileIsReportedAndLeavesUntitled)
 {
     const std::string path = folder + "/Broken.qsy";
-    std::ofstream(path) << "not a system file at all";
+    // The archive and file versions, then the file cut short.
+    std::ofstream(path, std::ios::binary).write("\x01\0\0\0\x04\0\0\0\x01\0", 10);
     window->SetStartupFilePath(Utf8ToCString(path));
     Start();
     EXPECT_EQ(Title(), "Quorvale Control - Untitled");
     ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Utf8ToCString("Error opening file, aborting\n" + path));
 }
 
 TEST_F(MainDlgTest, CommandsAreEnabledOnlineAndOfflineAsTheTableSays)
@@ -479,6 +482,37 @@ TEST_F(MainDlgTest, SaveAsAndOpenUseTheSystemFileDialogsAndFillTheRecentFiles)
     EXPECT_EQ(core->GetRacks().size(), 1u);
 }
 
+TEST_F(MainDlgTest, TheFileDialogsStartInTheLastFilesFolderElseInTheDocuments)
+{
+    const std::string documents = folder + "/My Documents";
+    fs::create_directories(documents);
+    std::ofstream(s_config->path().toStdString() + "/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << documents << "\"\n";
+    fs::create_directories(folder + "/a");
+    fs::create_directories(folder + "/b");
+    Start();
+    const auto startsIn = [this](uint32_t command) {
+        fileDialogs.clear();
+        EXPECT_TRUE(window->RunCommand(command));
+        return fileDialogs.size() == 1 ? StringFromCString(fileDialogs[0].folder) : std::string("no dialog");
+    };
+    EXPECT_EQ(startsIn(kCmdFileOpen), documents);
+    EXPECT_EQ(startsIn(kCmdSaveAs), documents);
+
+    fileAnswers = {Utf8ToCString(folder + "/a/Hall")};
+    ASSERT_TRUE(window->RunCommand(kCmdSaveAs));
+    EXPECT_EQ(startsIn(kCmdFileOpen), folder + "/a");
+    fs::copy_file(folder + "/template.qsy", folder + "/b/Club.qsy");
+    fileAnswers = {Utf8ToCString(folder + "/b/Club.qsy")};
+    ASSERT_TRUE(window->RunCommand(kCmdFileOpen));
+    EXPECT_EQ(startsIn(kCmdSaveAs), folder + "/b");
+
+    // Untitled again: the last file's folder, while it is there.
+    ASSERT_TRUE(window->RunCommand(kCmdFileNew));
+    EXPECT_EQ(startsIn(kCmdFileOpen), folder + "/b");
+    fs::remove_all(folder + "/b");
+    EXPECT_EQ(startsIn(kCmdFileOpen), documents);
+}
+
 TEST_F(MainDlgTest, TheSaveQuestionsAnswers)
 {
     Start();
@@ -598,7 +632,7 @@ TEST_F(MainDlgTest, AboutShowsVersionRevisionAndDpiAndTheCredits)
     CAboutDlg::SetModalHook({});
     fs::remove(credits);
     EXPECT_EQ(texts["caption"], "About Quorvale Control");
-    EXPECT_EQ(texts["1013"], "v2.0.1.2481");
+    EXPECT_EQ(texts["1013"], std::string("v") + QV_PROJECT_VERSION); // the project's own
     EXPECT_TRUE(texts["1014"].ends_with(", Res=96")) << texts["1014"];
     EXPECT_GT(texts["1014"].size(), std::string(", Res=96").size());
     EXPECT_EQ(texts["1745"], "Thanks to all.\n");

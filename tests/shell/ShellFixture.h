@@ -115,8 +115,10 @@ public:
 class CFakeUpdater : public CUpdaterInterface
 {
 public:
+    bool HasAppcastUrl() override { return hasAddress; }
     bool GetAutomaticCheckForUpdates() override { return automatic; }
     void SetAutomaticCheckForUpdates(bool check) override { set.push_back(check); }
+    bool hasAddress = true;
     bool automatic = true;
     std::vector<bool> set;
 };

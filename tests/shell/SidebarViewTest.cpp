@@ -106,6 +106,25 @@ TEST_F(SidebarViewTest, SelectionIsClampedToTheLastDeviceAndHighlighted)
     EXPECT_TRUE(NearColour(Sidebar().GetSurface()->GetPixel(kWidth - 10, 23), kTileFill, 2));
 }
 
+TEST_F(SidebarViewTest, ARedrawAfterADeletedTileLeavesNothingOfItsOutline)
+{
+    AddDevice("first");
+    CTestDevice& second = AddDevice("second");
+    Sidebar().RebuildSurface(kWidth, 200);
+    Sidebar().SetSelectedDeviceIndex(1);
+    const CRectangle tile = Tile(second);
+    const CRectangle all(0, 0, kWidth, 200);
+    Sidebar().RedrawRect(all, true, true);
+    const CSurface& surface = *Sidebar().GetSurface();
+    ASSERT_TRUE(NearColour(surface.GetPixel(0, tile.top + 20), 0xFFFFFFFFu, 3)); // the outline
+
+    core->RemoveDevice(second.GetId(), false);
+    Sidebar().RedrawRect(all, true, true); // as a full refresh draws
+    for (int x : {0, kWidth / 2, kWidth - 1})
+        for (int y = tile.top + 1; y < tile.bottom; ++y)
+            ASSERT_EQ(surface.GetPixel(x, y), 0xFF101010u) << x << "," << y;
+}
+
 TEST_F(SidebarViewTest, EachDragStepMovesTheDeviceOnePlaceAlsoAcrossExpandedRacks)
 {
     struct SCase {

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -58,7 +59,7 @@ protected:
         EXPECT_TRUE(writer.SaveSystemFile(Utf8ToCString(file)));
         return file;
     }
-    fs::path LogPath() const { return fs::path(Home()) / "data/Quorvale/Quorvale/Logfile.txt"; }
+    fs::path LogPath() const { return fs::path(Home()) / "data/Quorvale/QuorvaleControl/Logfile.txt"; }
 
     QTemporaryDir m_home;
 };
@@ -107,17 +108,56 @@ TEST_F(SmokeTest, OpensTheFileOnItsCommandLineAndExitsCleanly)
     EXPECT_NE(ReadAll(LogPath()).find("Tervin Closed"), std::string::npos);
 }
 
-TEST_F(SmokeTest, ADamagedFileIsReportedAndTheSystemIsUntitled)
+TEST_F(SmokeTest, ADamagedOrMissingFileIsReportedWithItsPathAndTheSystemIsUntitled)
 {
-    const std::string file = Home() + "/Broken.qsy";
+    const std::string damaged = Home() + "/Broken.qsy";
     // The archive and file versions, then the file cut short.
-    std::ofstream(file, std::ios::binary).write("\x01\0\0\0\x04\0\0\0\x01\0", 10);
-    CProgramUnderTest program(QV_EXECUTABLE, Home(), {file});
-    const QJsonObject state = program.State();
-    EXPECT_EQ(state["title"].toString().toStdString(), "Quorvale Control - Untitled");
-    EXPECT_EQ(Strings(state["boxes"]).join('|').toStdString(), "Error opening file, aborting");
-    EXPECT_EQ(program.Ask("command 57665"), "ok");
-    EXPECT_EQ(program.WaitForExit(), 0);
+    std::ofstream(damaged, std::ios::binary).write("\x01\0\0\0\x04\0\0\0\x01\0", 10);
+    const std::string missing = Home() + "/No Such System.qsy";
+    const std::pair<std::string, std::string> cases[] = {
+        {damaged, "Error opening file, aborting\n" + damaged},
+        {missing, "The file does not exist\n" + missing},
+    };
+    for (const auto& [file, box] : cases) {
+        SCOPED_TRACE(file);
+        CProgramUnderTest program(QV_EXECUTABLE, Home(), {file});
+        const QJsonObject state = program.State();
+        EXPECT_EQ(state["title"].toString().toStdString(), "Quorvale Control - Untitled");
+        EXPECT_EQ(Strings(state["boxes"]).join('|').toStdString(), box);
+        EXPECT_EQ(program.Ask("command 57665"), "ok");
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
+}
+
+TEST_F(SmokeTest, HelpAndVersionAnswerWithoutADisplayAndAnUnknownOptionIsAUsageError)
+{
+    struct SCase {
+        const char* arguments;
+        int status;
+        const char* stream; // what is kept: stdout, or stderr
+        std::string starts;
+    };
+    const std::string version = std::string("QuorvaleControl ") + QV_PROJECT_VERSION + "\n";
+    const SCase cases[] = {
+        {"--help", 0, "2>/dev/null", "Usage: QuorvaleControl [FILE.qsy]\n"},
+        {"--version", 0, "2>/dev/null", version},
+        {"--bogus", 2, "2>&1 >/dev/null", "QuorvaleControl: unknown option '--bogus'\nUsage: "},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") +
+                                    QV_EXECUTABLE + "' " + c.arguments + " " + c.stream;
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[256];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            output.append(buffer, n);
+        const int status = pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        EXPECT_TRUE(output.starts_with(c.starts)) << output;
+    }
 }
 
 TEST_F(SmokeTest, TheProgramKnowsTheSelvaFamily)

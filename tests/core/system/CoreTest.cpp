@@ -367,13 +367,13 @@ CCoreEnvironment FoldersAt(const std::filesystem::path& base, const std::filesys
 
 } // namespace
 
-TEST(CoreDataFolder, IsTwoQuorvaleLevelsUnderTheBaseAndHoldsThePreferences)
+TEST(CoreDataFolder, IsQuorvaleControlUnderTheOrganisationAndHoldsThePreferences)
 {
     CTempDir temp;
     const CFamilyRegistry empty;
     {
         CCore core(empty, FoldersAt(temp.Path()));
-        const std::filesystem::path folder = temp.Path() / "Quorvale" / "Quorvale";
+        const std::filesystem::path folder = temp.Path() / "Quorvale" / "QuorvaleControl";
         EXPECT_EQ(StringFromCString(CCore::GetAppDataFolder()), folder.string());
         EXPECT_TRUE(std::filesystem::is_directory(folder));
         EXPECT_EQ(StringFromCString(CCore::GetAppPrefsPath()), (folder / "AppPrefs.dat").string());
@@ -400,11 +400,11 @@ TEST(CoreDataFolder, FollowsXdgDataHomeAndFallsBackToTheHomeFolder)
 
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_DATA_HOME", xdg.c_str(), 1);
-    EXPECT_EQ(StringFromCString(CCore::GetAppDataFolder()), xdg + "/Quorvale/Quorvale");
+    EXPECT_EQ(StringFromCString(CCore::GetAppDataFolder()), xdg + "/Quorvale/QuorvaleControl");
     setenv("XDG_DATA_HOME", "relative/path", 1); // not absolute: ignored
-    EXPECT_EQ(StringFromCString(CCore::GetAppDataFolder()), home + "/.local/share/Quorvale/Quorvale");
+    EXPECT_EQ(StringFromCString(CCore::GetAppDataFolder()), home + "/.local/share/Quorvale/QuorvaleControl");
     unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(StringFromCString(CCore::GetAppDataFolder()), home + "/.local/share/Quorvale/Quorvale");
+    EXPECT_EQ(StringFromCString(CCore::GetAppDataFolder()), home + "/.local/share/Quorvale/QuorvaleControl");
 
     if (oldXdg)
         setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
@@ -422,7 +422,7 @@ class CoreFiles : public ::testing::Test
 {
 protected:
     CoreFiles() { std::filesystem::create_directory(temp.Path() / "Firmware"); }
-    std::filesystem::path DataFolder() const { return temp.Path() / "Quorvale" / "Quorvale"; }
+    std::filesystem::path DataFolder() const { return temp.Path() / "Quorvale" / "QuorvaleControl"; }
 
     CTempDir temp;
     const CFamilyRegistry empty;

@@ -31,7 +31,7 @@ TEST(DataFolder, TheFoldersAndTheClockComeFromTheEnvironment)
     environment.firmwareFolder = Utf8ToCString((temp.Path() / "Firmware").string());
     environment.clock = [&now] { return now; };
 
-    const std::filesystem::path folder = temp.Path() / "Quorvale" / "Quorvale";
+    const std::filesystem::path folder = temp.Path() / "Quorvale" / "QuorvaleControl";
     CDataFolder data(environment, {{L"Selva"}});
     EXPECT_EQ(StringFromCString(data.GetAppDataFolder()), folder.string());
     EXPECT_EQ(StringFromCString(data.GetAppPrefsPath()), (folder / "AppPrefs.dat").string());
@@ -72,10 +72,39 @@ TEST(DataFolder, TwoFoldersOfTwoEnvironmentsStayApart)
     one.WriteLog("one");
     two.WriteLog("two");
     const auto logOf = [](const CTempDir& base) {
-        const Bytes bytes = ReadFileBytes(base.Path() / "Quorvale" / "Quorvale" / "Logfile.txt");
+        const Bytes bytes = ReadFileBytes(base.Path() / "Quorvale" / "QuorvaleControl" / "Logfile.txt");
         return std::string(bytes.begin(), bytes.end());
     };
     EXPECT_TRUE(logOf(first).ends_with(" - one\r\n")) << logOf(first);
     EXPECT_TRUE(logOf(second).ends_with(" - two\r\n")) << logOf(second);
     EXPECT_EQ(logOf(first).find("two"), std::string::npos);
+}
+
+TEST(DataFolder, TheFormerDoubledFolderIsMovedOnceWithEveryFile)
+{
+    CTempDir temp;
+    const std::filesystem::path former = temp.Path() / "Quorvale" / "Quorvale";
+    const std::filesystem::path folder = temp.Path() / "Quorvale" / "QuorvaleControl";
+    std::filesystem::create_directories(former);
+    const Bytes prefs = Hex({0x01, 0, 0, 0, 0x07, 0, 0, 0});
+    WriteBytes(former / "AppPrefs.dat", prefs);
+    WriteBytes(former / "Logfile.txt", Bytes{'o', 'l', 'd', '\r', '\n'});
+    const CString base = Utf8ToCString(temp.Path().string());
+
+    EXPECT_EQ(StringFromCString(CDataFolder::FindAppDataFolder(base)), folder.string());
+    EXPECT_FALSE(std::filesystem::exists(former));
+    EXPECT_EQ(ReadFileBytes(folder / "AppPrefs.dat"), prefs);
+    CCoreEnvironment environment;
+    environment.dataFolderBase = base;
+    CDataFolder data(environment);
+    data.WriteLog("new");
+    const Bytes log = ReadFileBytes(folder / "Logfile.txt");
+    EXPECT_TRUE(std::string(log.begin(), log.end()).starts_with("old\r\n")) << std::string(log.begin(), log.end());
+
+    // Once moved, a doubled folder made again later is left alone.
+    std::filesystem::create_directories(former);
+    WriteBytes(former / "AppPrefs.dat", Bytes{9});
+    EXPECT_EQ(StringFromCString(data.GetAppDataFolder()), folder.string());
+    EXPECT_EQ(ReadFileBytes(folder / "AppPrefs.dat"), prefs);
+    EXPECT_EQ(ReadFileBytes(former / "AppPrefs.dat"), Bytes{9});
 }

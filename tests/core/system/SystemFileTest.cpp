@@ -91,7 +91,8 @@ std::ostream& operator<<(std::ostream& out, const SRack& rack)
     return out << " }";
 }
 
-const char* const kDamaged = "Error opening file, aborting";
+// The message, and the file's path on a line of its own.
+std::string Damaged(const CString& path) { return "Error opening file, aborting\n" + StringFromCString(path); }
 
 class SystemFile : public SystemFixture
 {
@@ -369,7 +370,7 @@ TEST_F(SystemFile, ACutOrDamagedFileIsRefusedAndTheCurrentSystemStays)
         window.boxes.clear();
         EXPECT_FALSE(core->OpenSystemFile(WriteFile("bad.qsy", bytes)));
         ASSERT_EQ(window.boxes.size(), 1u);
-        EXPECT_EQ(window.boxes[0].text, kDamaged);
+        EXPECT_EQ(window.boxes[0].text, Damaged(PathOf("bad.qsy")));
         EXPECT_EQ(Describe(), before);
     }
     EXPECT_TRUE(window.recentFiles.empty());
@@ -379,7 +380,7 @@ TEST_F(SystemFile, ACutOrDamagedFileIsRefusedAndTheCurrentSystemStays)
     window.boxes.clear();
     EXPECT_FALSE(core->OpenSystemFile(PathOf("folder.qsy")));
     ASSERT_EQ(window.boxes.size(), 1u);
-    EXPECT_EQ(window.boxes[0].text, kDamaged);
+    EXPECT_EQ(window.boxes[0].text, Damaged(PathOf("folder.qsy")));
     EXPECT_EQ(Describe(), before);
 }
 
