@@ -1,5 +1,7 @@
 #include "core/system/Device.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include <boost/thread/lock_guard.hpp>
@@ -145,6 +147,8 @@ void CDevice::PostToMain(uint32_t message)
 
 void CDevice::CountReply()
 {
+    if (!m_loading)
+        return; // what comes after a load's end awaits nobody
     ++m_receivedReplies;
     if (m_receivedReplies == m_expectedReplies) {
         m_loading = false;
@@ -312,6 +316,28 @@ void CDevice::StartLoading(uint32_t expectedReplies)
 void CDevice::AddExpectedReplies(uint32_t replies)
 {
     m_expectedReplies += replies;
+}
+
+void CDevice::FailLoading()
+{
+    if (!m_loading)
+        return;
+    m_loading = false;
+    m_expectedReplies = 0;
+    m_receivedReplies = 0;
+    ++m_failedLoads;
+    if (m_core)
+        m_core->WriteLog("Loading from device " + std::to_string(m_deviceId) + " failed");
+}
+
+void CDevice::NoteDroppedFrame(int32_t command, uint32_t length)
+{
+    if (std::find(m_droppedLogged.begin(), m_droppedLogged.end(), command) != m_droppedLogged.end())
+        return;
+    m_droppedLogged.push_back(command);
+    if (m_core)
+        m_core->WriteLog("Dropped a frame from device " + std::to_string(m_deviceId) + ": command " +
+                         std::to_string(command) + ", " + std::to_string(length) + " payload bytes");
 }
 
 void CDevice::StartTransfer(uint32_t totalSteps)

@@ -255,6 +255,13 @@ public:
     void AttachFirmwareWindow(CMessageWindowInterface* window);
     void AttachProgressWindow(CMessageWindowInterface* window);
     bool IsLoading() const { return m_loading.load(); }
+    // Mutex held: a load in progress ends unfinished, counted as failed and
+    // with nothing posted as complete; without one, nothing. The transport
+    // calls it when it gives a connection up, a family when a reply the load
+    // awaits was dropped.
+    void FailLoading();
+    // Any thread: how many loads ended so.
+    uint32_t GetFailedLoads() const { return m_failedLoads.load(); }
     // Whether the device is connected or holds anything of a transport (what
     // a connection left, the USB bridge): a device that leaves the system, or
     // is deleted, is disconnected first when this is true.
@@ -295,7 +302,7 @@ protected:
     bool IsQueueIdle() const;
 
     // Mutex held. A sync from the device awaits this many replies, which
-    // CountReply counts.
+    // CountReply counts while the load lasts.
     void StartLoading(uint32_t expectedReplies);
     // Mutex held. A reply of the load brings further replies of its own.
     void AddExpectedReplies(uint32_t replies);
@@ -306,6 +313,9 @@ protected:
     // a transfer of no steps).
     void StartTransfer(uint32_t totalSteps);
     uint32_t CountTransferStep();
+    // Mutex held: a frame of this command failed its checks and was dropped.
+    // The first of each command is logged, by its command and length only.
+    void NoteDroppedFrame(int32_t command, uint32_t length);
     // Mutex held: while a firmware upload runs the idle tick sends no
     // keep-alives and does not test for silence; connecting lifts it.
     void SuspendKeepAlives(bool suspended);
@@ -341,6 +351,9 @@ private:
     std::atomic<bool> m_loading{false};
     uint32_t m_expectedReplies = 0;
     uint32_t m_receivedReplies = 0;
+    std::atomic<uint32_t> m_failedLoads{0};
+    // The commands whose dropped frames were logged, under the mutex.
+    std::vector<int32_t> m_droppedLogged;
     uint32_t m_transferTotal = 0;
     uint32_t m_transferCount = 0;
     CMessageWindowInterface* m_firmwareWindow = nullptr;

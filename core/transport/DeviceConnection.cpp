@@ -226,6 +226,9 @@ void CDeviceConnection::Disconnect()
 void CDeviceConnection::CloseConnection()
 {
     EndConnection();
+    // What the load awaited went with the queue: left set, the next
+    // connection's pull would queue as if this load still ran.
+    m_device.FailLoading();
     PostToMain(UWM_DEVICE_DISCONNECTED);
 }
 

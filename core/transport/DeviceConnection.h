@@ -71,8 +71,8 @@ private:
     void OnConnectTimeout(const boost::system::error_code& error);
     void OnConnect(const boost::system::error_code& error);
     // Resends or keep-alives exhausted, or an exception in the queue: ends
-    // the connection and posts the disconnection; the device's loading and
-    // bridge handle stay. Discovery finds the device again.
+    // the connection, fails a load in progress and posts the disconnection;
+    // the bridge handle stays. Discovery finds the device again.
     void CloseConnection();
     // The connection ends: pending handlers find the gate moved on.
     void EndConnection();

@@ -411,10 +411,13 @@ private:
     void OnFirmwareReply(int32_t command, uint32_t length, const uint8_t* payload);
     void OnDeviceInformation(const uint8_t* payload);
     void OnPresetDirectory(uint32_t length, const uint8_t* payload);
-    void OnPresetHeader(const uint8_t* payload);
+    void OnPresetHeader(uint32_t length, const uint8_t* payload);
     void OnPresetBlock(uint32_t length, const uint8_t* payload);
-    void OnFirChunk(const uint8_t* payload);
-    void OnFirNames(const uint8_t* payload);
+    void OnFirChunk(uint32_t length, const uint8_t* payload);
+    void OnFirNames(uint32_t length, const uint8_t* payload);
+    // A frame that failed its checks: logged once per command, and a load
+    // that awaited it ends as failed.
+    void DropFrame(int32_t command, uint32_t length, const uint8_t* payload);
     void OnMeters(uint32_t length, const uint8_t* payload);
     void OnWallPanelRelay(uint32_t length, const uint8_t* payload);
     void OnPresetConfirmation(int32_t command, uint32_t length, const uint8_t* payload);

@@ -46,6 +46,24 @@ bool HoldsMinimum(int32_t command, uint32_t length)
     return true;
 }
 
+// Whether a dropped reply of this command leaves a load's count short: the
+// blocks and a stored preset's FIR replies are counted, and a stored preset's
+// header brings counted replies; the current preset's bring none. A payload
+// too short to name its preset is taken as counted.
+bool AwaitedByLoad(int32_t command, uint32_t length, const uint8_t* payload)
+{
+    switch (command) {
+    case Command::PresetSettingsBlock:
+        return true;
+    case Command::PresetHeader:
+    case Command::FirDataRequest:
+    case Command::FirNamesRequest:
+        return length < 4 || GetU32LE(payload) != 0;
+    default:
+        return false;
+    }
+}
+
 constexpr int kSystemView = 5;
 constexpr int kPresetsView = 4;
 constexpr uint32_t kMaxNameBytes = 64;
@@ -95,8 +113,10 @@ void CProcessor4x8Device::OnDeviceMessage(int32_t command, uint32_t length, cons
         return;
     if (length > 0 && !payload)
         return;
-    if (!HoldsMinimum(command, length))
-        return; // a short frame is dropped whole
+    if (!HoldsMinimum(command, length)) {
+        DropFrame(command, length, payload); // a short frame is dropped whole
+        return;
+    }
     switch (command) {
     case Command::FirmwareStart:
     case Command::FirmwareChunk:
@@ -119,7 +139,7 @@ void CProcessor4x8Device::OnDeviceMessage(int32_t command, uint32_t length, cons
         OnPresetDirectory(length, payload);
         break;
     case Command::PresetHeader:
-        OnPresetHeader(payload);
+        OnPresetHeader(length, payload);
         break;
     case Command::PresetSettingsBlock:
         OnPresetBlock(length, payload);
@@ -161,10 +181,10 @@ void CProcessor4x8Device::OnDeviceMessage(int32_t command, uint32_t length, cons
         OnWallPanelRelay(length, payload);
         break;
     case Command::FirDataRequest:
-        OnFirChunk(payload);
+        OnFirChunk(length, payload);
         break;
     case Command::FirNamesRequest:
-        OnFirNames(payload);
+        OnFirNames(length, payload);
         break;
     case 155:
     case 156:
@@ -174,6 +194,13 @@ void CProcessor4x8Device::OnDeviceMessage(int32_t command, uint32_t length, cons
     default:
         break;
     }
+}
+
+void CProcessor4x8Device::DropFrame(int32_t command, uint32_t length, const uint8_t* payload)
+{
+    NoteDroppedFrame(command, length);
+    if (AwaitedByLoad(command, length, payload))
+        FailLoading();
 }
 
 void CProcessor4x8Device::OnAcknowledged(int32_t command)
@@ -270,15 +297,19 @@ void CProcessor4x8Device::OnMeters(uint32_t length, const uint8_t* payload)
 void CProcessor4x8Device::OnPresetConfirmation(int32_t command, uint32_t length, const uint8_t* payload)
 {
     const uint32_t slot = GetU32LE(payload);
-    if (slot >= static_cast<uint32_t>(kPresetCount))
+    if (slot >= static_cast<uint32_t>(kPresetCount)) {
+        DropFrame(command, length, payload);
         return;
+    }
     const int s = static_cast<int>(slot);
     switch (command) {
     case Command::StorePreset: {
         const uint32_t flags = GetU32LE(payload + 4);
         const uint32_t n = GetU32LE(payload + 8);
-        if (n > kMaxNameBytes || n > length - 12)
+        if (n > kMaxNameBytes || n > length - 12) {
+            DropFrame(command, length, payload);
             return;
+        }
         std::vector<uint8_t> name(payload + 12, payload + 12 + n);
         PostHandOver([s, flags, name](CDevice& device) {
             auto& self = static_cast<CProcessor4x8Device&>(device);
@@ -314,8 +345,10 @@ void CProcessor4x8Device::OnPresetConfirmation(int32_t command, uint32_t length,
         break;
     case Command::PresetName: {
         const uint32_t n = GetU32LE(payload + 4);
-        if (n > kMaxNameBytes || n > length - 8)
+        if (n > kMaxNameBytes || n > length - 8) {
+            DropFrame(command, length, payload);
             return;
+        }
         std::vector<uint8_t> name(payload + 8, payload + 8 + n);
         PostHandOver([s, name](CDevice& device) {
             auto& self = static_cast<CProcessor4x8Device&>(device);
@@ -334,8 +367,10 @@ void CProcessor4x8Device::OnPresetConfirmation(int32_t command, uint32_t length,
 void CProcessor4x8Device::OnPresetDirectory(uint32_t length, const uint8_t* payload)
 {
     const uint32_t n = GetU32LE(payload);
-    if (n > static_cast<uint32_t>(kPresetCount) || n > length - 4)
+    if (n > static_cast<uint32_t>(kPresetCount) || n > length - 4) {
+        DropFrame(Command::PresetDirectory, length, payload);
         return;
+    }
     std::vector<uint8_t> flags(payload + 4, payload + 4 + n);
     const bool clearLocks = !SupportsLockedSettingsAt(m_reportedFirmware.load());
     uint32_t queued = 0;
@@ -373,11 +408,13 @@ uint32_t CProcessor4x8Device::QueueFirRequests(int32_t preset, const CPresetHead
     return chunks;
 }
 
-void CProcessor4x8Device::OnPresetHeader(const uint8_t* payload)
+void CProcessor4x8Device::OnPresetHeader(uint32_t length, const uint8_t* payload)
 {
     const uint32_t preset = GetU32LE(payload);
-    if (preset > kPresetNumberMax)
+    if (preset > kPresetNumberMax) {
+        DropFrame(Command::PresetHeader, length, payload);
         return;
+    }
     CSelvaPresetHeader header;
     header.LoadFromImage(payload + 8);
     const bool fir = SupportsFirAt(m_reportedFirmware.load()) && header.firMode != 0;
@@ -416,10 +453,11 @@ void CProcessor4x8Device::OnPresetBlock(uint32_t length, const uint8_t* payload)
 {
     const uint32_t slot = GetU32LE(payload);
     const uint32_t block = GetU32LE(payload + 4);
-    if (slot >= static_cast<uint32_t>(kPresetCount) || !CSelvaBlockCodec::IsBlock(static_cast<int>(block)))
+    if (slot >= static_cast<uint32_t>(kPresetCount) || !CSelvaBlockCodec::IsBlock(static_cast<int>(block)) ||
+        length - 12 < CSelvaBlockCodec::kBlockDataSize[block]) {
+        DropFrame(Command::PresetSettingsBlock, length, payload);
         return;
-    if (length - 12 < CSelvaBlockCodec::kBlockDataSize[block])
-        return;
+    }
     std::vector<uint8_t> data(payload + 12, payload + 12 + CSelvaBlockCodec::kBlockDataSize[block]);
     const bool clearLocks = block == 2 && !SupportsLockedSettingsAt(m_reportedFirmware.load());
     PostHandOver([slot, block, data, clearLocks](CDevice& device) {
@@ -432,12 +470,14 @@ void CProcessor4x8Device::OnPresetBlock(uint32_t length, const uint8_t* payload)
     CountReply();
 }
 
-void CProcessor4x8Device::OnFirChunk(const uint8_t* payload)
+void CProcessor4x8Device::OnFirChunk(uint32_t length, const uint8_t* payload)
 {
     const uint32_t preset = GetU32LE(payload);
     const uint32_t chunk = GetU32LE(payload + 4);
-    if (preset > kPresetNumberMax)
+    if (preset > kPresetNumberMax) {
+        DropFrame(Command::FirDataRequest, length, payload);
         return;
+    }
     std::vector<int32_t> taps(kFirChunkTaps);
     for (uint32_t t = 0; t < kFirChunkTaps; ++t)
         taps[t] = GetI32LE(payload + 12 + 4 * t);
@@ -460,14 +500,17 @@ void CProcessor4x8Device::OnFirChunk(const uint8_t* payload)
             return;
         }
     });
-    CountReply();
+    if (preset != 0)
+        CountReply(); // the current preset's FIR was asked outside the count
 }
 
-void CProcessor4x8Device::OnFirNames(const uint8_t* payload)
+void CProcessor4x8Device::OnFirNames(uint32_t length, const uint8_t* payload)
 {
     const uint32_t preset = GetU32LE(payload);
-    if (preset > kPresetNumberMax)
+    if (preset > kPresetNumberMax) {
+        DropFrame(Command::FirNamesRequest, length, payload);
         return;
+    }
     std::array<std::string, kOutputs> names;
     for (int output = 0; output < kOutputs; ++output)
         names[output] = ReadFixedText(payload + 4 + kFirNameField * output, kFirNameField);
@@ -476,7 +519,8 @@ void CProcessor4x8Device::OnFirNames(const uint8_t* payload)
         CSelvaSettings& settings = preset == 0 ? *self.m_current : self.m_presetSettings[preset - 1];
         settings.firNames = names;
     });
-    CountReply();
+    if (preset != 0)
+        CountReply();
 }
 
 void CProcessor4x8Device::OnWallPanelRelay(uint32_t length, const uint8_t* payload)

@@ -116,7 +116,11 @@ void CProcessor4x8Device::SyncToDevice(int direction)
         return;
     }
     QueueMessage(std::make_unique<CMessage>(0, kInfoCommand, 0u));
-    QueueMessage(std::make_unique<CMessage>(0, kCurrentHeaderCommand, 0u));
+    // In flight, so that the directory's header requests, which share its
+    // header, never take its place.
+    auto currentHeader = std::make_unique<CMessage>(0, kCurrentHeaderCommand, 0u);
+    currentHeader->SetKeepQueued(true);
+    QueueMessage(std::move(currentHeader));
     for (int c = 0; c < kChannels; ++c)
         QueueMessage(std::make_unique<CMessage>(c, -1, kInfoCommand, 0u, true));
     QueueMessage(std::make_unique<CMessage>(0, kDirectoryCommand, 0u));
@@ -160,6 +164,8 @@ void CProcessor4x8Device::RecallPresetLocally(int slot)
 
 void CProcessor4x8Device::CountReply()
 {
+    if (!IsLoading())
+        return;
     CDevice::CountReply();
     const uint32_t expected = GetExpectedReplies();
     if (!GetControlPanel() || !GetCore() || expected == 0)

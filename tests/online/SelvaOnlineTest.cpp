@@ -3,9 +3,11 @@
 // edited, presets stored and recalled, meters, a change on the device, and a
 // push of other settings.
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -317,6 +319,88 @@ TEST_F(SelvaOnlineLab, ASecondDeviceWithOtherSettingsIsPushed)
         5s));
     EXPECT_EQ(second.Model().deviceName, "Right");
     EXPECT_EQ(first.Model().presets[0].settings, firstModel.presets[0].settings) << "the other device is untouched";
+}
+
+// A give-up in the middle of a pull: the device falls silent at the first
+// block request, is given up, changes while silent and speaks again. The
+// next connection's pull asks for what a first pull asks, in the same order,
+// and ends with the program's copy equal to the device's.
+TEST_F(SelvaOnlineLab, APullCutShortByAGiveUpIsMadeWholeOnTheNextConnection)
+{
+    CSimulatedSelva& selva = StartPeer(0x51, "Balcony", [](CSelvaSettings& s, CSelvaPresetHeader& h) {
+        SetGain(s.gains[2], -400);
+        h.SetName("Matinee");
+        h.firMode = 1;
+        h.firMask = 0x03;
+    });
+    auto fillFir = [](SelvaPeer::SFirSet& fir, int32_t seed, const std::string& name) {
+        fir.mode = 1;
+        fir.mask = 0x03;
+        for (uint32_t k = 0; k < 2; ++k)
+            for (int t = 0; t < 256; ++t)
+                fir.chunks[k][t] = seed + static_cast<int32_t>(k * 256) + t;
+        fir.names[0] = name;
+    };
+    selva.EditModel([&](SelvaPeer::CModel& model) {
+        fillFir(model.presets[0].fir, 100, "Before");
+        SelvaPeer::SPreset& stored = model.presets[3];
+        stored.headerSeen = true;
+        stored.header = model.presets[0].header;
+        stored.settings = model.presets[0].settings;
+        stored.settings.outputs[2].gain.gain = -700;
+        fillFir(stored.fir, -900, "Stored");
+    });
+    selva.SetSilentAt(120);
+
+    core->GetPreferences().goOnlineMode = CAppPreferences::kGoOnlineGet;
+    ASSERT_TRUE(core->SetOnline(true));
+    ASSERT_TRUE(window.PumpUntil([&] { return Device(0) && Device(0)->IsConnected(); }, 15s));
+    ASSERT_TRUE(window.PumpUntil([&] { return !Device(0)->IsConnected(); }, 15s)) << "given up";
+    CSelvaDevice& device = *Device(0);
+    EXPECT_FALSE(device.IsLoading()) << "the load ended with the connection";
+
+    // Changed while silent: only a whole second pull brings all of it.
+    selva.EditModel([&](SelvaPeer::CModel& model) {
+        model.presets[0].header.name = {};
+        std::memcpy(model.presets[0].header.name.data(), "Evening", 7);
+        model.presets[3].header.name = model.presets[0].header.name;
+        fillFir(model.presets[0].fir, 5000, "After");
+        fillFir(model.presets[3].fir, -5000, "Stored after");
+        model.presets[0].settings.inputs[1].gain.gain = -1200;
+        model.presets[3].settings.outputs[5].gain.gain = -1300;
+    });
+    const uint64_t resumed = selva.LastSequence();
+    selva.SetSilent(false);
+
+    const SelvaPeer::CModel model = selva.Model();
+    auto whole = [&] {
+        if (!device.IsConnected() || device.IsLoading() || !device.IsPresetUsed(2))
+            return false;
+        bool same = PeerView(device.GetCurrentHeader()) == model.presets[0].header &&
+                    PeerView(device.GetCurrentSettings()) == model.presets[0].settings &&
+                    PeerView(device.GetPresetHeader(2)) == model.presets[3].header &&
+                    PeerView(device.GetPresetSettings(2)) == model.presets[3].settings;
+        for (int output = 0; output < 8 && same; ++output)
+            same = SameFir(device.GetCurrentSettings(), model.presets[0].fir, output) &&
+                   SameFir(device.GetPresetSettings(2), model.presets[3].fir, output);
+        return same;
+    };
+    EXPECT_TRUE(window.PumpUntil(whole, 15s));
+
+    // The second connection's pull, as the first one's: information, current
+    // header, the twelve channels, then the directory.
+    std::vector<std::tuple<int32_t, int32_t, uint32_t>> pull;
+    for (const auto& entry : selva.Received()) {
+        const CMessage& f = entry.frame;
+        const bool asked = f.GetCommand() == 104 || f.GetCommand() == 118 || f.GetCommand() == 119;
+        if (entry.sequence > resumed && entry.link == CSimulatedDevice::ELink::Device && asked && pull.size() < 15)
+            pull.emplace_back(f.GetTarget(), f.GetCommand(), f.GetPayloadLength() >= 4 ? GetU32LE(f.GetPayload()) : 0);
+    }
+    std::vector<std::tuple<int32_t, int32_t, uint32_t>> expected = {{-1, 104, 0}, {-1, 119, 0}};
+    for (int c = 0; c < 12; ++c)
+        expected.emplace_back(c, 104, 0);
+    expected.emplace_back(-1, 118, 0);
+    EXPECT_EQ(pull, expected);
 }
 
 } // namespace

@@ -357,6 +357,12 @@ void CSimulatedDevice::SetSilent(bool silent)
     Log(silent ? "silent" : "speaking again");
 }
 
+void CSimulatedDevice::SetSilentAt(int32_t command)
+{
+    std::lock_guard guard(m_lock);
+    m_silentAt = command;
+}
+
 bool CSimulatedDevice::SendRaw(std::vector<uint8_t> datagram)
 {
     std::lock_guard guard(m_lock);
@@ -576,6 +582,7 @@ void CSimulatedDevice::TakeFrames(ELink link, const udp::endpoint& from, const u
     const std::string source = link == ELink::Bridge ? std::string("the bridge") : Describe(from);
     for (const CFrameView& frame : frames) {
         bool answer = true;
+        bool fellSilent = false;
         AnswerHandler handler;
         {
             std::lock_guard guard(m_lock);
@@ -590,6 +597,11 @@ void CSimulatedDevice::TakeFrames(ELink link, const udp::endpoint& from, const u
                 }
             } else if (frame.command == Command::DeviceInfo) {
                 m_discoverySender = from;
+            }
+            if (link != ELink::Discovery && m_silentAt == frame.command) {
+                m_silentAt.reset();
+                m_silent = true;
+                fellSilent = true;
             }
             if (m_silent)
                 answer = false;
@@ -610,6 +622,8 @@ void CSimulatedDevice::TakeFrames(ELink link, const udp::endpoint& from, const u
             m_record.push_back(std::move(entry));
         }
         m_recorded.notify_all();
+        if (fellSilent)
+            Log("silent");
 
         // The meter poll of the bridge would flood the log.
         const bool quiet = link == ELink::Bridge && frame.command == Command::Meters;

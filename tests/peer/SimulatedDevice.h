@@ -134,6 +134,9 @@ public:
     // Answers nothing, sends no meters; answers already held back by a delay
     // are not sent either. false comes back.
     void SetSilent(bool silent);
+    // Falls silent as the next frame of this command reaches the device link
+    // (or the bridge), which goes unanswered; SetSilent(false) ends it.
+    void SetSilentAt(int32_t command);
 
     // To the peer: the link that last delivered a frame to the device (the
     // UDP sender on the device port, or the bridge). False without one.
@@ -229,6 +232,7 @@ private:
     bool m_dropAll = false;
     std::chrono::milliseconds m_delay{0};
     bool m_silent = false;
+    std::optional<int32_t> m_silentAt;
     EPeer m_peerKind = EPeer::None;
     boost::asio::ip::udp::endpoint m_peer;
     std::optional<boost::asio::ip::udp::endpoint> m_discoverySender;

@@ -211,12 +211,16 @@ TEST_F(SelvaMessages, PresetConfirmationsChangeTheSlots)
     EXPECT_EQ(device->GetInfo().currentPreset, 3) << "another slot was deleted";
 }
 
-TEST_F(SelvaMessages, ShortOrOutOfRangeFramesAreDropped)
+// Each dropped frame is logged once per command by its command and length,
+// and ends a load that counted on it: the blocks, and the headers and FIR
+// replies of stored presets (the current preset's count for nothing).
+TEST_F(SelvaMessages, ShortOrOutOfRangeFramesAreDroppedLoggedAndEndTheLoadThatAwaitedThem)
 {
     struct SCase {
         const char* what;
         int32_t command;
         Bytes payload;
+        bool failsLoad;
     };
     auto sized = [](size_t n) { return Bytes(n, 0); };
     auto withWords = [](Bytes b, std::initializer_list<uint32_t> words) {
@@ -228,37 +232,123 @@ TEST_F(SelvaMessages, ShortOrOutOfRangeFramesAreDropped)
         return b;
     };
     const SCase cases[] = {
-        {"info one byte short", 104, sized(91)},
-        {"meters one word short", 111, sized(143)},
-        {"header one byte short", 119, sized(263)},
-        {"header of preset 101", 119, withWords(sized(264), {101})},
-        {"status one byte short", 128, sized(59)},
-        {"FIR chunk one byte short", 149, sized(1035)},
-        {"FIR chunk of preset 101", 149, withWords(sized(1036), {101})},
-        {"FIR names one byte short", 151, sized(515)},
-        {"stored name of 65 bytes", 114, withWords(sized(12 + 65), {1, 0, 65})},
-        {"stored name past the payload", 114, withWords(sized(12 + 4), {1, 0, 5})},
-        {"stored slot 100", 114, withWords(sized(12), {100, 0, 0})},
-        {"renamed with 65 bytes", 117, withWords(sized(8 + 65), {1, 65})},
-        {"renamed past the payload", 117, withWords(sized(8 + 2), {1, 3})},
-        {"recalled slot 100", 115, withWords(sized(4), {100})},
-        {"deleted slot -1", 116, withWords(sized(4), {0xFFFFFFFF})},
-        {"directory of 101", 118, withWords(sized(4 + 101), {101})},
-        {"directory past the payload", 118, withWords(sized(4 + 3), {4})},
-        {"block of slot 100", 120, withWords(sized(12 + 1264), {100, 3, 1264})},
-        {"block shorter than its table", 120, withWords(sized(12 + 687), {0, 0, 688})},
-        {"lock word one byte short", 131, sized(3)},
-        {"relay without its type", 135, sized(7)},
+        {"info one byte short", 104, sized(91), false},
+        {"meters one word short", 111, sized(143), false},
+        {"current header one byte short", 119, sized(263), false},
+        {"stored header one byte short", 119, withWords(sized(263), {3}), true},
+        {"header too short to name its preset", 119, sized(3), true},
+        {"header of preset 101", 119, withWords(sized(264), {101}), true},
+        {"status one byte short", 128, sized(59), false},
+        {"current FIR chunk one byte short", 149, sized(1035), false},
+        {"stored FIR chunk one byte short", 149, withWords(sized(1035), {3}), true},
+        {"FIR chunk of preset 101", 149, withWords(sized(1036), {101}), true},
+        {"current FIR names one byte short", 151, sized(515), false},
+        {"stored FIR names one byte short", 151, withWords(sized(515), {3}), true},
+        {"FIR names of preset 101", 151, withWords(sized(516), {101}), true},
+        {"stored name of 65 bytes", 114, withWords(sized(12 + 65), {1, 0, 65}), false},
+        {"stored name past the payload", 114, withWords(sized(12 + 4), {1, 0, 5}), false},
+        {"stored slot 100", 114, withWords(sized(12), {100, 0, 0}), false},
+        {"renamed with 65 bytes", 117, withWords(sized(8 + 65), {1, 65}), false},
+        {"renamed past the payload", 117, withWords(sized(8 + 2), {1, 3}), false},
+        {"recalled slot 100", 115, withWords(sized(4), {100}), false},
+        {"deleted slot -1", 116, withWords(sized(4), {0xFFFFFFFF}), false},
+        {"directory of 101", 118, withWords(sized(4 + 101), {101}), false},
+        {"directory past the payload", 118, withWords(sized(4 + 3), {4}), false},
+        {"block of slot 100", 120, withWords(sized(12 + 1264), {100, 3, 1264}), true},
+        {"block of number 5", 120, withWords(sized(12 + 1264), {0, 5, 1264}), true},
+        {"block shorter than its table", 120, withWords(sized(12 + 687), {0, 0, 688}), true},
+        {"block too short for its words", 120, sized(11), true},
+        {"lock word one byte short", 131, sized(3), false},
+        {"relay without its type", 135, sized(7), false},
     };
+    for (int round = 0; round < 2; ++round) {
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            device->StartLoading(100);
+            const uint32_t failedBefore = device->GetFailedLoads();
+            device->Frame(c.command, c.payload);
+            EXPECT_TRUE(device->Queued().empty());
+            EXPECT_EQ(device->GetReceivedReplies(), 0u);
+            EXPECT_EQ(device->IsLoading(), !c.failsLoad);
+            EXPECT_EQ(device->GetFailedLoads(), failedBefore + (c.failsLoad ? 1u : 0u));
+            EXPECT_EQ(window.Pump(), 0u);
+            EXPECT_TRUE(window.PostedNumbers().empty()) << "a failed load is not posted as complete";
+        }
+    }
+    const std::string log = core->GetLog().GetText();
+    const std::string prefix = "Dropped a frame from device " + std::to_string(device->GetId()) + ": command ";
+    EXPECT_NE(log.find(prefix + "104, 91 payload bytes\r\n"), std::string::npos) << log;
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
-        device->StartLoading(100);
-        device->Frame(c.command, c.payload);
-        EXPECT_TRUE(device->Queued().empty());
-        EXPECT_EQ(device->GetReceivedReplies(), 0u);
-        EXPECT_EQ(window.Pump(), 0u);
-        EXPECT_TRUE(window.PostedNumbers().empty());
+        const std::string line = prefix + std::to_string(c.command) + ",";
+        const std::size_t first = log.find(line);
+        EXPECT_NE(first, std::string::npos);
+        EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "once per command";
     }
+}
+
+// A load counts what it asked for: the blocks of the listed presets and the
+// FIR replies of those that run FIR, not the current preset's FIR replies;
+// after a load failed, late replies count for nothing.
+TEST_F(SelvaMessages, TheLoadCountsExactlyTheRepliesItAskedFor)
+{
+    ReportFirmware(100170);
+    Bytes directory = Words({4});
+    directory.resize(8, 0);
+    directory[4 + 2] = 1; // preset 3
+    device->Frame(118, directory);
+    ASSERT_EQ(device->GetExpectedReplies(), 5u);
+    device->Frame(119, HeaderReply(3, 0, 1, 0x01)); // one chunk and the names
+    EXPECT_EQ(device->GetExpectedReplies(), 7u);
+
+    auto firChunk = [](uint32_t preset) { return Words({preset, 0, 1024}); };
+    auto sized = [](Bytes b, size_t n) {
+        b.resize(n, 0);
+        return b;
+    };
+    device->Frame(149, sized(firChunk(0), 1036));
+    device->Frame(151, sized(Words({0}), 516));
+    EXPECT_EQ(device->GetReceivedReplies(), 0u) << "the current preset's FIR is not counted";
+    for (uint32_t block : {0u, 1u, 3u, 4u, 2u})
+        device->Frame(120, sized(Words({2, block, CSelvaBlockCodec::kBlockDataSize[block]}),
+                                 12 + CSelvaBlockCodec::kBlockDataSize[block]));
+    device->Frame(149, sized(firChunk(3), 1036));
+    EXPECT_TRUE(device->IsLoading()) << "the stored preset's names are still awaited";
+    EXPECT_EQ(Count(UWM_DEVICE_LOAD_COMPLETE), 0);
+    device->Frame(151, sized(Words({3}), 516));
+    EXPECT_FALSE(device->IsLoading());
+    EXPECT_EQ(Count(UWM_DEVICE_LOAD_COMPLETE), 1);
+    EXPECT_EQ(device->GetFailedLoads(), 0u);
+
+    window.ClearPosted();
+    device->StartLoading(2);
+    device->Frame(120, sized(Words({2, 0, 688}), 12 + 100));
+    EXPECT_EQ(device->GetFailedLoads(), 1u);
+    for (uint32_t block : {0u, 1u})
+        device->Frame(120, sized(Words({2, block, CSelvaBlockCodec::kBlockDataSize[block]}),
+                                 12 + CSelvaBlockCodec::kBlockDataSize[block]));
+    EXPECT_FALSE(device->IsLoading());
+    EXPECT_EQ(device->GetReceivedReplies(), 0u);
+    EXPECT_EQ(Count(UWM_DEVICE_LOAD_COMPLETE), 0);
+}
+
+// The directory's header requests share the current header request's frame
+// header; they never take its place.
+TEST_F(SelvaMessages, TheCurrentHeaderRequestOutlastsTheDirectorysHeaderRequests)
+{
+    {
+        CDevice::CScopedLock lock(*device);
+        device->SyncToDevice(0);
+    }
+    Bytes directory = Words({4});
+    directory.resize(8, 0);
+    directory[4 + 3] = 1; // preset 4
+    device->Frame(118, directory);
+    std::vector<std::pair<int32_t, uint32_t>> headers;
+    for (const CMessage& m : device->Queued())
+        if (m.GetCommand() == 119)
+            headers.emplace_back(m.GetTarget(), Word(m, 0));
+    EXPECT_EQ(headers, (std::vector<std::pair<int32_t, uint32_t>>{{-1, 0}, {-1, 4}}));
 }
 
 TEST_F(SelvaMessages, InformationNamesTheDeviceAndFollowsTheGlobalToggle)

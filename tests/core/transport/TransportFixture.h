@@ -34,6 +34,7 @@ public:
     };
 
     CTransportTestDevice(CCore* core, int32_t id);
+    using CDevice::StartLoading;
 
     // As user-interface code queues: under the device mutex.
     void Queue(std::unique_ptr<CMessage> message);

@@ -381,6 +381,27 @@ TEST_F(TransportTest, SendsThatFailStillEndInADisconnect)
     EXPECT_FALSE(device.IsConnected());
 }
 
+// A load that waits on a device that stopped answering ends with the
+// connection, counted as failed: the next connection starts from no load.
+TEST_F(TransportTest, AGiveUpEndsTheLoadInProgressAsFailed)
+{
+    auto peer = StartPeer();
+    ASSERT_TRUE(peer);
+    peer->SetDropAll(true);
+    CTransportTestDevice& device = AddDevice(AddressOf(*peer));
+    device.Connect(0);
+    ASSERT_TRUE(WaitForPost(UWM_DEVICE_CONNECTED, device, 2s));
+    {
+        CDevice::CScopedLock lock(device);
+        device.StartLoading(3);
+    }
+    device.Queue(std::make_unique<CMessage>(-1, 0, 120, 7u, true));
+
+    ASSERT_TRUE(WaitForPost(UWM_DEVICE_DISCONNECTED, device, 5s));
+    EXPECT_FALSE(device.IsLoading());
+    EXPECT_EQ(device.GetFailedLoads(), 1u);
+}
+
 // Devices taken out of the system while meters stream in, changes are queued
 // and ticks run: deleted at once, or parked in the undo history and deleted
 // with it. No family handler runs once a device is out, and nothing touches
