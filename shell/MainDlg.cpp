@@ -20,6 +20,7 @@
 #include "core/codec/DpiScale.h"
 #include "core/codec/TextHelpers.h"
 #include "core/system/Core.h"
+#include "core/system/ModelCodes.h"
 #include "platform/BitmapHandle.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -52,6 +53,8 @@ constexpr uint32_t kShowMaximised = 3;
 const QColor kBackground(40, 40, 40);
 
 const char* const kModifiedQuestion = "This file has been modified, do you want to save it?";
+
+const char* const kModelNotAvailable = "This model cannot be added: its family is not part of this program";
 
 QString Text(const CString& text) { return QString::fromStdWString(text); }
 CString Wide(const char* text) { return Utf8ToCString(text); }
@@ -88,6 +91,20 @@ CString WithDefaultSuffix(const CString& path)
     if (dot == CString::npos || (slash != CString::npos && dot < slash))
         return path + L".qsy";
     return path;
+}
+
+// A disabled item says why on the status bar and as its tooltip.
+QAction* AddMenuItem(QMenu& menu, const CMainWindowInterface::SMenuItem& item)
+{
+    QAction* action = menu.addAction(QString::fromStdString(item.text));
+    action->setData(item.id);
+    action->setEnabled(item.enabled);
+    if (!item.tip.empty()) {
+        action->setStatusTip(QString::fromStdString(item.tip));
+        action->setToolTip(QString::fromStdString(item.tip));
+        menu.setToolTipsVisible(true);
+    }
+    return action;
 }
 
 } // namespace
@@ -213,8 +230,11 @@ QAction* CMainDlg::FindAction(uint32_t id) const
 
 bool CMainDlg::IsCommandEnabled(uint32_t id) const
 {
-    if (id >= kCmdAddDeviceFirst && id <= kCmdAddDeviceLast)
-        return true;
+    if (id >= kCmdAddDeviceFirst && id <= kCmdAddDeviceLast) {
+        // A model whose family the program lacks would add nothing.
+        const auto modelCode = static_cast<int32_t>(id - kCmdAddDeviceFirst);
+        return IsAddDeviceModel(modelCode) && m_core.GetRegistry().CanCreateDevice(modelCode);
+    }
     const SMainCommand* command = FindMainCommand(id);
     if (!command)
         return false;
@@ -301,10 +321,9 @@ std::vector<CMainWindowInterface::SMenuItem> CMainDlg::AddDeviceMenuItems() cons
 {
     std::vector<SMenuItem> items;
     for (int32_t code : GetAddDeviceMenuModels()) {
-        std::string name = m_core.GetRegistry().GetModelName(code);
-        if (name.empty())
-            name = (boost::format("Model %d") % code).str();
-        items.push_back({kCmdAddDeviceFirst + static_cast<uint32_t>(code), name});
+        const uint32_t id = kCmdAddDeviceFirst + static_cast<uint32_t>(code);
+        const bool enabled = IsCommandEnabled(id);
+        items.emplace_back(id, ModelDisplayName(code), enabled, enabled ? "" : kModelNotAvailable);
     }
     return items;
 }
@@ -313,9 +332,8 @@ void CMainDlg::FillAddDeviceMenu(QMenu* menu)
 {
     menu->clear();
     for (const SMenuItem& item : AddDeviceMenuItems()) {
-        QAction* action = menu->addAction(QString::fromStdString(item.text));
+        QAction* action = AddMenuItem(*menu, item);
         action->setObjectName(QString::number(item.id));
-        action->setData(item.id);
         const uint32_t id = item.id;
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
     }
@@ -336,7 +354,7 @@ uint32_t CMainDlg::TrackPopupMenu(const std::vector<SMenuItem>& items)
         if (item.id == 0)
             menu.addSeparator();
         else
-            menu.addAction(QString::fromStdString(item.text))->setData(item.id);
+            AddMenuItem(menu, item);
     }
     QAction* chosen = menu.exec(QCursor::pos());
     return chosen ? chosen->data().toUInt() : 0;

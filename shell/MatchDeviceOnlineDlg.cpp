@@ -101,6 +101,8 @@ void CMatchDeviceOnlineDlg::OnSendSettings()
     const CMacAddress mac = found->GetMac();
     placeholder->SetMac(mac);
     placeholder->SetIpAddress(found->GetIpAddress());
+    // The system file keeps the MAC, so the match is an edit of the system.
+    m_core.SetModified(true);
     if (m_core.IsOnline())
         placeholder->Connect(1);
     // Every waiting device goes; those that answer discovery again wait anew.

@@ -445,3 +445,10 @@ bool CDevice::OnParameterMessage(const CMessage&)
 
 void CDevice::SyncToDevice(int) {}
 void CDevice::SetPresetModified(bool) {}
+
+void CDevice::MarkSystemModified()
+{
+    AssertUiThread();
+    if (m_core)
+        m_core->SetModified(true);
+}

@@ -333,6 +333,11 @@ protected:
     // before anything is queued or connected.
     void SetConnection(std::unique_ptr<CDeviceConnectionInterface> connection);
 
+    // User-interface thread, after a change of the settings that bypassed
+    // the core's value path (a paste, a file read into them): only that path
+    // marks the system modified, so such a change says so itself.
+    void MarkSystemModified();
+
 private:
     void PostToMain(uint32_t message);
 

@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/codec/MacAddress.h"
@@ -83,6 +82,4 @@ struct SFamilyDescriptor {
     // Takes the processors' gain reports (command 136) that the core relays.
     bool receivesGainBroadcasts = false;
     SLinkFlagBoxes linkFlagBoxes;
-    // The display names of the family's models, as menus show them.
-    std::vector<std::pair<int32_t, std::string>> modelNames;
 };

@@ -78,17 +78,6 @@ std::unique_ptr<CDevice> CFamilyRegistry::CreateDevice(CCore& core, const SDevic
     return device;
 }
 
-std::string CFamilyRegistry::GetModelName(int32_t modelCode) const
-{
-    if (const SFamilyDescriptor* family = FindFamilyOfModel(modelCode)) {
-        for (const auto& [code, name] : family->modelNames) {
-            if (code == modelCode)
-                return name;
-        }
-    }
-    return {};
-}
-
 std::vector<SFirmwareLine> CFamilyRegistry::GetFirmwareLines() const
 {
     std::vector<SFirmwareLine> lines;

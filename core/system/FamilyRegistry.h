@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "core/system/ControlPanelInterface.h"
@@ -57,8 +56,6 @@ public:
     std::unique_ptr<CDevice> CreateDevice(CCore& core, const SDeviceIdentity& identity) const;
     // Whether CreateDevice would ask a family for this model code.
     bool CanCreateDevice(int32_t modelCode) const;
-    // The name the model's family gives it; empty when it gives none.
-    std::string GetModelName(int32_t modelCode) const;
     // Every family's product lines, by device type.
     std::vector<SFirmwareLine> GetFirmwareLines() const;
 

@@ -3,6 +3,7 @@
 // implements it; tests install a fake and see exactly what was posted.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/system/MessageWindowInterface.h"
@@ -17,8 +18,14 @@ public:
     // What the new-snapshot question was answered with.
     enum class ENewSnapshotAnswer { Cancel, CreateNew, Overwrite };
     struct SMenuItem {
+        SMenuItem(uint32_t itemId, std::string itemText, bool isEnabled = true, std::string itemTip = {})
+            : id(itemId), text(std::move(itemText)), enabled(isEnabled), tip(std::move(itemTip))
+        {
+        }
         uint32_t id; // 0: a separator
         std::string text;
+        bool enabled;
+        std::string tip; // its status tip and tooltip
     };
     // What the Go Online dialog was answered with.
     struct SGoOnlineAnswer {

@@ -93,6 +93,7 @@ void CProcessor4x8Device::LoadOutputChannelRecord(int channel, const CString& pa
             Apply(*m_current, target, record);
         QueueBlocks({3, 4, 2});
     }
+    MarkSystemModified();
     if (!record.firName.empty())
         CCore::ShowMessageBox(kFirNotLoaded, false);
     RefreshPanel(EGraphs::Eq);

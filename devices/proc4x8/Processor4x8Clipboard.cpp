@@ -284,10 +284,12 @@ void CProcessor4x8Device::PasteInput(int command, int channel)
     const std::vector<int> targets = Targets(m_currentHeader, channel);
     WarnOfLinkedTargets(*this, targets);
     const SClipboards clipboards(GetCore());
+    bool pasted = false;
     {
         CScopedLock lock(*this);
         CSelvaSettings& s = *m_current;
         if (clipboards.SelvaHolds(kInputChannel) && ChannelCopies::IsInput(clipboards.selva->inputChannel)) {
+            pasted = true;
             const CSelvaSettings& from = *clipboards.selvaContents->settings;
             const int src = clipboards.selva->inputChannel;
             for (int t : targets) {
@@ -307,6 +309,7 @@ void CProcessor4x8Device::PasteInput(int command, int channel)
             }
         } else if (clipboards.KoraHolds(kInputChannel) && ChannelCopies::IsInput(clipboards.kora->inputChannel) &&
                    command != kPasteInputGeq) {
+            pasted = true;
             const CKoraSettings& from = *clipboards.koraContents->settings;
             const int src = clipboards.kora->inputChannel;
             for (int t : targets) {
@@ -332,6 +335,8 @@ void CProcessor4x8Device::PasteInput(int command, int channel)
         else
             QueueBlocks({0, 1});
     }
+    if (pasted)
+        MarkSystemModified();
     RefreshPanel(command == kPasteInputEq ? EGraphs::Eq : EGraphs::All);
 }
 
@@ -366,11 +371,12 @@ void CProcessor4x8Device::PasteOutput(int command, int channel)
     const SClipboards clipboards(GetCore());
     bool firNotCopied = false;
     bool fromSelva = false;
+    bool pasted = false;
     {
         CScopedLock lock(*this);
         CSelvaSettings& s = *m_current;
         if (clipboards.SelvaHolds(kOutputChannel) && ChannelCopies::IsOutput(clipboards.selva->outputChannel)) {
-            fromSelva = true;
+            fromSelva = pasted = true;
             const CSelvaSettings& from = *clipboards.selvaContents->settings;
             const int src = clipboards.selva->outputChannel;
             for (int t : targets) {
@@ -385,6 +391,7 @@ void CProcessor4x8Device::PasteOutput(int command, int channel)
             }
             firNotCopied = ChannelCopies::HasFirCoefficients(from, src);
         } else if (clipboards.KoraHolds(kOutputChannel) && ChannelCopies::IsOutput(clipboards.kora->outputChannel)) {
+            pasted = true;
             const CKoraSettings& from = *clipboards.koraContents->settings;
             const int src = clipboards.kora->outputChannel;
             for (int t : targets) {
@@ -409,6 +416,8 @@ void CProcessor4x8Device::PasteOutput(int command, int channel)
         else
             QueueBlocks({3, 4});
     }
+    if (pasted)
+        MarkSystemModified();
     if (firNotCopied)
         CCore::ShowMessageBox(kFirNotCopied, false);
     RefreshPanel(command == kPasteOutput ? EGraphs::EqAndDeq : EGraphs::Eq);
@@ -421,18 +430,23 @@ void CProcessor4x8Device::PasteDeviceFromClipboard()
         return;
     }
     const SClipboards clipboards(GetCore());
+    bool pasted = false;
     {
         CScopedLock lock(*this);
         if (clipboards.SelvaHolds(kDevice)) {
             *m_current = *clipboards.selvaContents->settings;
             CopyHeaderForPaste(clipboards.selvaContents->header, true);
             QueueCurrentSettings();
+            pasted = true;
         } else if (clipboards.KoraHolds(kDevice)) {
             FirstGenerationImport::PasteDevice(m_currentHeader, *m_current, clipboards.koraContents->header,
                                                *clipboards.koraContents->settings);
             QueueCurrentSettings();
+            pasted = true;
         }
     }
+    if (pasted)
+        MarkSystemModified();
     m_info.currentPreset = 0;
     if (CProcessor4x8PanelHooks* hooks = PanelHooks()) {
         hooks->InvalidateGraphs();

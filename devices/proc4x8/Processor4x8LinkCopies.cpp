@@ -105,6 +105,7 @@ void CProcessor4x8Device::PasteDevice(CDevice* source, uint32_t flags)
         CopyHeaderForPaste(from->m_currentHeader, outputEq);
         QueueCurrentSettings();
     }
+    MarkSystemModified();
     m_info.currentPreset = 0;
     RefreshPanel(EGraphs::All);
 }
@@ -129,5 +130,6 @@ void CProcessor4x8Device::PasteChannel(CDevice* source, int sourceChannel, int t
         else
             QueueBlocks({3, 4, 2});
     }
+    MarkSystemModified();
     RefreshPanel(EGraphs::All);
 }

@@ -1,5 +1,6 @@
 // The Selva tile's header by brand group, and its model labels.
 #include "core/system/DSPDevice.h"
+#include "core/system/ModelCodes.h"
 #include "devices/selva/SelvaDevice.h"
 
 namespace {
@@ -32,7 +33,7 @@ STileLook MakeTileLook()
         {nullptr, {}, false, 0, 0, 0, ETileImage::Natural, 5, 8, false, kBlue},
     };
     for (int32_t code : {235, 240, 241, 301, 302, 303, 304, 305, 306, 311, 312, 313, 314, 315, 316, 317, 318, 320})
-        look.labels.emplace_back(code, "S-" + std::to_string(code));
+        look.labels.emplace_back(code, ModelDisplayName(code));
     return look;
 }
 

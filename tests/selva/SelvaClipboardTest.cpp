@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/system/LinkGroup.h"
 #include "devices/proc4x8/SelvaClipboardContents.h"
 #include "devices/selva/SelvaControlPanel.h"
@@ -320,4 +322,61 @@ TEST_F(SelvaClipboardFixture, ARightClickOnTheFamilysPanelOpensTheChannelMenu)
     panel->OnMouseEvent(MouseRightDown, {341, 300}, 0, rects, 0); // output 1's strip
     ASSERT_EQ(window.menus.size(), 1u);
     EXPECT_EQ(Ids(window.menus[0]), (std::vector<uint32_t>{35001, 35002, 0, 35004, 35005}));
+}
+
+TEST_F(SelvaClipboardFixture, EveryPasteAndChannelLoadMarksTheSystemModifiedThoughNoneRecordsAnUndoStep)
+{
+    CRecordingSelva& source = MarkedSource();
+    ASSERT_TRUE(source.SaveOutputChannelFile(kOut1, PathOf("out.selvaopc")));
+    const auto copy = [&](int command, int channel) {
+        return [&source, command, channel] { source.OnChannelMenuCommand(command, channel); };
+    };
+    const auto firstGeneration = [&](int kind) {
+        return [this, kind] {
+            core->ClearClipboards();
+            Kora().kind = kind;
+            Kora().inputChannel = 3;
+            Kora().outputChannel = 11;
+        };
+    };
+    const auto paste = [](int command, int channel) {
+        return [command, channel](CRecordingSelva& device) { device.OnChannelMenuCommand(command, channel); };
+    };
+    struct SCase {
+        const char* what;
+        std::function<void()> fill; // the clipboards
+        std::function<void(CRecordingSelva&)> edit;
+        bool modifies;
+    };
+    const std::vector<SCase> cases = {
+        {"Paste Input Channel", copy(3, kInA), paste(6, kInB), true},
+        {"Paste Input Channel EQ Only", copy(3, kInA), paste(9, kInB), true},
+        {"Paste Input Channel DEQ Only", copy(3, kInA), paste(10, kInB), true},
+        {"Paste Input Channel GEQ Only", copy(3, kInA), paste(12, kInB), true},
+        {"Paste Output Channel", copy(4, kOut1), paste(7, kOut2), true},
+        {"Paste Output Channel EQ + Xover Only", copy(4, kOut1), paste(11, kOut2), true},
+        {"Paste Device", copy(5, kInA), paste(8, kInA), true},
+        {"Paste Input Channel of a first-generation copy", firstGeneration(3), paste(6, kInB), true},
+        {"Paste Output Channel of a first-generation copy", firstGeneration(2), paste(7, kOut2), true},
+        {"Paste Device of a first-generation copy", firstGeneration(1), paste(8, kInA), true},
+        {"Load Output Channel Settings", [] {},
+         [this](CRecordingSelva& d) { d.LoadOutputChannelFile(kOut2, PathOf("out.selvaopc")); }, true},
+        {"a link's copy of a device", [] {}, [&](CRecordingSelva& d) { d.PasteDevice(&source, 0); }, true},
+        {"a link's copy of a channel", [] {}, [&](CRecordingSelva& d) { d.PasteChannel(&source, kInA, kInB, 0); }, true},
+        {"a paste of a kind the clipboards lack", firstGeneration(0), paste(7, kOut1), false},
+        {"an output channel file that is not there", [] {},
+         [this](CRecordingSelva& d) { d.LoadOutputChannelFile(kOut2, PathOf("none.selvaopc")); }, false},
+    };
+    int32_t id = 70;
+    for (const SCase& c : cases) {
+        CRecordingSelva& device = AddRecording(id++);
+        // At 48 kHz no crossover type is held back through the value path,
+        // which would mark the system on its own.
+        device.GetCurrentHeader().sampleRate = 48000;
+        c.fill();
+        core->SetModified(false);
+        c.edit(device);
+        EXPECT_EQ(core->IsModified(), c.modifies) << c.what;
+        EXPECT_FALSE(core->CanUndo()) << c.what;
+    }
 }

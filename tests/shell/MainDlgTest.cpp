@@ -22,6 +22,7 @@
 #include "core/codec/TextHelpers.h"
 #include "core/system/Core.h"
 #include "core/system/Rack.h"
+#include "devices/selva/SelvaFamily.h"
 #include "platform/ExecutablePath.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -64,24 +65,10 @@ protected:
     {
         platform::UserSettings().clear();
         folder = m_dir.path().toStdString();
-        SFamilyDescriptor kora = CTestDevice::Descriptor(DeviceType::Kora);
-        kora.modelNames = {{220, "Kora 220"}, {236, "Kora 236"}, {221, "Kora 221"}, {222, "Kora 222"},
-                           {237, "Kora 237"}};
-        registry.RegisterFamily(kora);
-        SFamilyDescriptor selva = CTestDevice::Descriptor(DeviceType::Selva);
-        selva.modelNames = {{318, "Selva 318"}};
-        registry.RegisterFamily(selva);
-        CTestDevice::Register(registry, DeviceType::Loma); // names none of its models
-        registry.RegisterSystemPanel(ESystemPanel::SystemMonitor,
-                                     [](CCore& c) { return std::make_unique<CShellPanel>(&c, "System Monitor"); });
-        registry.RegisterSystemPanel(ESystemPanel::Sidebar,
-                                     [](CCore& c) { return std::make_unique<CShellPanel>(&c, "Sidebar"); });
-        registry.RegisterSystemPanel(ESystemPanel::Toolbar,
-                                     [](CCore& c) { return std::make_unique<CShellPanel>(&c, "Toolbar"); });
+        for (int type : {DeviceType::Kora, DeviceType::Selva, DeviceType::Loma})
+            CTestDevice::Register(registry, type);
+        RegisterPanels(registry);
         WriteTemplate();
-        CCoreEnvironment environment;
-        environment.dataFolderBase = Utf8ToCString(folder + "/data");
-        core = std::make_unique<CCore>(registry, std::move(environment));
 
         m_boxHook = SetMessageBoxHook([this](const SMessageBox& box) {
             boxes.push_back(box);
@@ -103,6 +90,24 @@ protected:
             openedDocuments.push_back(path);
             return true;
         });
+        MakeWindow(registry);
+    }
+
+    static void RegisterPanels(CFamilyRegistry& to)
+    {
+        to.RegisterSystemPanel(ESystemPanel::SystemMonitor,
+                               [](CCore& c) { return std::make_unique<CShellPanel>(&c, "System Monitor"); });
+        to.RegisterSystemPanel(ESystemPanel::Sidebar, [](CCore& c) { return std::make_unique<CShellPanel>(&c, "Sidebar"); });
+        to.RegisterSystemPanel(ESystemPanel::Toolbar, [](CCore& c) { return std::make_unique<CShellPanel>(&c, "Toolbar"); });
+    }
+    // A window over a new core of these families, in place of the one there was.
+    void MakeWindow(const CFamilyRegistry& families)
+    {
+        window.reset();
+        core.reset();
+        CCoreEnvironment environment;
+        environment.dataFolderBase = Utf8ToCString(folder + "/data");
+        core = std::make_unique<CCore>(families, std::move(environment));
         window = std::make_unique<CMainDlg>(*core);
     }
 
@@ -408,28 +413,72 @@ TEST_F(MainDlgTest, AcceleratorsRunTheirCommands)
     EXPECT_EQ(core->GetDevices().size(), before);
 }
 
-TEST_F(MainDlgTest, AddDeviceOffersSevenNamedModelsAndMakesOnlyTheListedCodes)
+TEST_F(MainDlgTest, AddDeviceOffersSevenModelsByTheirNamesEnabledAsTheirFamiliesAreRegistered)
+{
+    // Only the Selva family, as the program has it now; then a test family
+    // of the first generation lands beside it.
+    CFamilyRegistry selvaOnly;
+    RegisterSelvaFamily(selvaOnly);
+    RegisterPanels(selvaOnly);
+    CFamilyRegistry withKora = selvaOnly;
+    CTestDevice::Register(withKora, DeviceType::Kora);
+    struct SCase {
+        int32_t code;
+        std::string caption;
+        bool selvaOnly;
+        bool withKora;
+    };
+    const SCase cases[] = {
+        {220, "K-220", false, true}, {318, "S-318", true, true},   {238, "L-238", false, false},
+        {236, "K-236", false, true}, {221, "K-221", false, true}, {222, "K-222", false, true},
+        {237, "K-237", false, true},
+    };
+    for (const CFamilyRegistry* families : {&selvaOnly, &withKora}) {
+        MakeWindow(*families);
+        Start();
+        const bool kora = families == &withKora;
+        // The menu bar's Device > Add, and the toolbar's list of the same.
+        QMenu* add = OpenMenuOf(kCmdAddDevicePlaceholder);
+        ASSERT_NE(add, nullptr);
+        ASSERT_EQ(add->actions().size(), std::size(cases));
+        std::vector<CMainWindowInterface::SMenuItem> offered;
+        window->SetPopupHook([&](const std::vector<CMainWindowInterface::SMenuItem>& items) {
+            offered = items;
+            return 0u;
+        });
+        window->ShowAddDeviceMenu();
+        ASSERT_EQ(offered.size(), std::size(cases));
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const SCase& c = cases[i];
+            const bool enabled = kora ? c.withKora : c.selvaOnly;
+            const uint32_t id = kCmdAddDeviceFirst + static_cast<uint32_t>(c.code);
+            const QAction* action = add->actions()[static_cast<qsizetype>(i)];
+            const std::string what = c.caption + (kora ? " with a Kora family" : " with Selva only");
+            EXPECT_EQ(action->data().toUInt(), id) << what;
+            EXPECT_EQ(action->text().toStdString(), c.caption) << what;
+            EXPECT_EQ(action->isEnabled(), enabled) << what;
+            // A disabled item says why, on the status bar and as a tooltip.
+            EXPECT_EQ(action->statusTip().isEmpty(), enabled) << what;
+            EXPECT_EQ(action->toolTip(), enabled ? action->text() : action->statusTip()) << what;
+            EXPECT_EQ(offered[i].id, id) << what;
+            EXPECT_EQ(offered[i].text, c.caption) << what;
+            EXPECT_EQ(offered[i].enabled, enabled) << what;
+            EXPECT_EQ(offered[i].tip, action->statusTip().toStdString()) << what;
+            EXPECT_EQ(window->IsCommandEnabled(id), enabled) << what;
+        }
+        EXPECT_TRUE(add->toolTipsVisible());
+        // A disabled model adds nothing and says it ran nothing.
+        EXPECT_FALSE(window->RunCommand(kCmdAddDeviceFirst + 238));
+        EXPECT_TRUE(core->GetDevices().empty());
+    }
+}
+
+TEST_F(MainDlgTest, AddDeviceMakesADeviceOfTheChosenModelAndOnlyOfTheListedCodes)
 {
     Start();
-    const std::vector<std::pair<uint32_t, std::string>> expected = {
-        {33220, "Kora 220"}, {33318, "Selva 318"}, {33238, "Model 238"}, {33236, "Kora 236"},
-        {33221, "Kora 221"}, {33222, "Kora 222"},  {33237, "Kora 237"}};
-    QMenu* add = OpenMenuOf(kCmdAddDevicePlaceholder);
-    ASSERT_NE(add, nullptr);
-    std::vector<std::pair<uint32_t, std::string>> shown;
-    for (QAction* action : add->actions())
-        shown.push_back({action->data().toUInt(), action->text().toStdString()});
-    EXPECT_EQ(shown, expected);
-
     // Menu 131, as the toolbar's add button opens it.
-    std::vector<CMainWindowInterface::SMenuItem> offered;
-    window->SetPopupHook([&](const std::vector<CMainWindowInterface::SMenuItem>& items) {
-        offered = items;
-        return items[1].id;
-    });
+    window->SetPopupHook([&](const std::vector<CMainWindowInterface::SMenuItem>& items) { return items[1].id; });
     window->ShowAddDeviceMenu();
-    ASSERT_EQ(offered.size(), 7u);
-    EXPECT_EQ(offered[1].text, "Selva 318");
     ASSERT_EQ(core->GetDevices().size(), 1u);
     EXPECT_EQ(core->GetDevices()[0]->GetModelCode(), 318);
     EXPECT_EQ(core->GetDevices()[0]->GetName(), "Device 1");

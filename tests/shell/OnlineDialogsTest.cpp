@@ -185,7 +185,9 @@ TEST_F(MatchDialogTest, SendSettingsGivesThePlaceholderTheAddressConnectsToSendA
     const int32_t secondId = Found(301, 2, "10.0.0.6").GetId();
     ShowFirst();
     events.clear();
+    core->SetModified(false);
     ClickControl(dialog->GetDialog(), 1183);
+    EXPECT_TRUE(core->IsModified()) << "the system file keeps the MAC";
     EXPECT_EQ(placeholder.GetMac(), Mac(1));
     EXPECT_EQ(placeholder.GetIpAddress(), "10.0.0.5");
     ASSERT_FALSE(placeholder.ConnectDirections().empty());
@@ -209,9 +211,11 @@ TEST_F(MatchDialogTest, SendSettingsWithoutASelectionOrWithAVanishedPlaceholderD
     ShowFirst();
     List()->setCurrentRow(-1);
     List()->clearSelection();
+    core->SetModified(false);
     ClickControl(dialog->GetDialog(), 1183);
     EXPECT_TRUE(core->HasFoundDevices());
     EXPECT_TRUE(dialog->IsShown());
+    EXPECT_FALSE(core->IsModified());
 
     dialog->FillFromFoundDevice();
     core->RemoveDevice(placeholder.GetId(), false).reset();

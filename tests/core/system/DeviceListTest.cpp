@@ -7,6 +7,7 @@
 #include <chrono>
 #include <future>
 #include <map>
+#include <set>
 #include <thread>
 
 #include <boost/asio/io_context.hpp>
@@ -34,7 +35,7 @@ CMessage Reply(int32_t modelCode, uint8_t macLast, uint32_t payloadLength = 66)
 
 } // namespace
 
-TEST(DeviceFactory, EveryModelCodeBelongsToItsFamilyAndNoOtherCodeToAny)
+TEST(DeviceFactory, EveryModelCodeBelongsToItsFamilyAndHasANameAndNoOtherCodeHasEither)
 {
     // The factory table, written out family by family.
     const std::map<int, std::vector<int32_t>> families = {
@@ -49,12 +50,19 @@ TEST(DeviceFactory, EveryModelCodeBelongsToItsFamilyAndNoOtherCodeToAny)
         {DeviceType::Paxo, {319}},
     };
     std::map<int32_t, int> expected;
+    std::set<std::string> names;
     for (const auto& [type, codes] : families)
         for (int32_t code : codes)
             expected[code] = type;
     for (int32_t code = -1; code <= 1000; ++code) {
         const auto it = expected.find(code);
         EXPECT_EQ(DeviceTypeOfModel(code), it == expected.end() ? DeviceType::None : it->second) << code;
+        // Every model has a name of its own, with no family registered.
+        const std::string name = ModelDisplayName(code);
+        EXPECT_EQ(name.empty(), it == expected.end()) << code;
+        if (!name.empty()) {
+            EXPECT_TRUE(names.insert(name).second) << code << " " << name;
+        }
     }
 }
 

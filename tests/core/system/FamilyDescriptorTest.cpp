@@ -222,19 +222,6 @@ TEST(FamilyDescriptor, TheFirmwareScanLooksForTheLinesTheFamiliesRegistered)
     EXPECT_EQ(core.GetNewestFirmwareVersion(L"Delta"), 0u); // no family's line
 }
 
-TEST(FamilyDescriptor, AModelIsNamedAsItsFamilyNamesIt)
-{
-    CFamilyRegistry registry;
-    SFamilyDescriptor family = CTestDevice::Descriptor(kType);
-    family.modelNames = {{kModel, "Two by Two"}, {208, "Two by Four"}};
-    registry.RegisterFamily(family);
-    EXPECT_EQ(registry.GetModelName(kModel), "Two by Two");
-    EXPECT_EQ(registry.GetModelName(208), "Two by Four");
-    EXPECT_EQ(registry.GetModelName(205), "");      // the family names it not
-    EXPECT_EQ(registry.GetModelName(kOtherModel), ""); // no family registered
-    EXPECT_EQ(registry.GetModelName(999), "");
-}
-
 TEST(FamilyDescriptor, AnotherSlotAFamilyAlsoFillsGivesWayToThatSlotsOwnFamily)
 {
     class COwnContents : public CClipboardContents
