@@ -182,6 +182,7 @@ public:
     void AppendLinkGroup(std::unique_ptr<CLinkGroup> group) { m_model.AppendLinkGroup(std::move(group)); }
     void DeleteLinkGroup(int position) { m_model.DeleteLinkGroup(position); }
     CLinkGroup* GetLinkGroup(int position) const { return m_model.GetLinkGroup(position); }
+    bool HoldsLinkGroup(const CLinkGroup* group) const { return m_model.HoldsLinkGroup(group); }
     const std::vector<std::unique_ptr<CSnapshot>>& GetSnapshots() const { return m_model.GetSnapshots(); }
     void AppendSnapshot(std::unique_ptr<CSnapshot> snapshot) { m_model.AppendSnapshot(std::move(snapshot)); }
     CSnapshot* GetSnapshot(int position) const { return m_model.GetSnapshot(position); }

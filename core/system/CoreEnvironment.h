@@ -2,6 +2,7 @@
 // What the core asks of the world outside the process, handed to it when it
 // is made, so that a test points each at a fake of its own instead of
 // changing a setting for the whole process.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,6 +28,10 @@ struct CCoreEnvironment {
     // Stamps the log and the wrong-PIN table.
     LocalClock clock = LocalNow;
     CTransportTimings timings;
+    // The largest system file written or opened. The reader holds a file in
+    // memory whole, and a hostile one must not cost more; the writer refuses
+    // a larger system, so whatever is saved opens again.
+    std::size_t systemFileLimit = 512u * 1024u * 1024u;
     // Makes the core's network (core/transport's AddTransport sets it); null:
     // a core without one, whose going online connects nothing.
     std::function<std::unique_ptr<CCoreNetworkInterface>(CCore&)> createNetwork;

@@ -111,10 +111,16 @@ bool CCore::IsValueUnchanged(CDevice& device, const CParameterValue& value) cons
 void CCore::PropagateToLinkGroups(const CParameterValue& value, std::vector<CRectangle>& rects,
                                   CControlPanelInterface* panel, bool send, bool messageFlag)
 {
-    // Object and parameter groups link nothing here.
-    const auto& groups = GetLinkGroups();
-    for (size_t i = 0; i < groups.size(); ++i) {
-        const CLinkGroup& group = *groups[i];
+    // Object and parameter groups link nothing here. The list is copied: a
+    // member's write may delete a group, and every other one is still asked,
+    // each once.
+    std::vector<const CLinkGroup*> groups;
+    for (const auto& group : GetLinkGroups())
+        groups.push_back(group.get());
+    for (const CLinkGroup* held : groups) {
+        if (!HoldsLinkGroup(held))
+            continue;
+        const CLinkGroup& group = *held;
         const bool asked = (group.GetType() == CLinkGroup::kDeviceGroup && HasMember(group, value.address, false)) ||
                            (group.GetType() == CLinkGroup::kChannelGroup && HasMember(group, value.address, true));
         if (asked)

@@ -22,9 +22,6 @@
 
 namespace {
 
-// The file is read into memory whole before any of it is trusted.
-constexpr std::size_t kMaxFileSize = 512u * 1024u * 1024u;
-
 // The user is told which file, on a line of its own.
 std::string DamagedText(const CString& path)
 {
@@ -32,10 +29,13 @@ std::string DamagedText(const CString& path)
     return path.empty() ? text : text + "\n" + StringFromCString(path);
 }
 
-std::string SaveFailureText(const CString& path, int error)
+std::string SaveFailureText(const CString& path, CSystemFileWriter::EResult written, int error)
 {
-    const std::string reason =
-        error != 0 ? std::generic_category().message(error) : std::string("the system could not be written");
+    std::string reason = "the system could not be written";
+    if (written == CSystemFileWriter::EResult::TooLarge)
+        reason = "the system is too large for a system file";
+    else if (error != 0)
+        reason = std::generic_category().message(error);
     return (boost::format("Error saving file %s - %s") % StringFromCString(path) % reason).str();
 }
 
@@ -45,7 +45,7 @@ bool CCore::Serialize(CXPArchive& ar)
 {
     AssertUiThread();
     if (ar.IsStoring()) {
-        if (!CSystemFileWriter(m_model).Write(ar))
+        if (CSystemFileWriter(m_model, m_environment.systemFileLimit).Write(ar) != CSystemFileWriter::EResult::Written)
             return false;
         SetModified(false);
         return true;
@@ -89,7 +89,7 @@ bool CCore::OpenSystemFile(const CString& path)
     bool result = false;
     std::unique_ptr<uint8_t[]> bytes;
     std::size_t size = 0;
-    if (ReadWholeFile(path, kMaxFileSize, bytes, size)) {
+    if (ReadWholeFile(path, m_environment.systemFileLimit, bytes, size)) {
         {
             CXPArchive ar(bytes.get(), size);
             result = ReadSystem(ar, path);
@@ -145,15 +145,19 @@ bool CCore::SaveSystemFile(const CString& path)
         return false;
     // Streamed to the temporary file as it is written: an image of the whole
     // system in memory first would cost its size again in copies and faults.
+    // Nor is a file that could not be opened again ever renamed over the
+    // old one.
     CReplacementFile file;
+    CSystemFileWriter::EResult written = CSystemFileWriter::EResult::Failed;
     bool saved = file.Open(path);
     if (saved) {
         CXPArchive ar(file);
-        saved = CSystemFileWriter(m_model).Write(ar) && file.Commit();
+        written = CSystemFileWriter(m_model, m_environment.systemFileLimit).Write(ar);
+        saved = written == CSystemFileWriter::EResult::Written && file.Commit();
     }
     const int error = file.GetError();
     if (!saved) {
-        ShowMessageBox(SaveFailureText(path, error), false);
+        ShowMessageBox(SaveFailureText(path, written, error), false);
         return false;
     }
     m_model.SetPath(path);

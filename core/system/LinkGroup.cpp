@@ -1,5 +1,8 @@
 #include "core/system/LinkGroup.h"
 
+#include <array>
+#include <set>
+
 #include "core/system/Core.h"
 #include "core/system/ExceptionLog.h"
 #include "core/codec/VersionedRecord.h"
@@ -73,6 +76,24 @@ bool CLinkGroup::Serialize(CXPArchive& ar)
     }
 }
 
+void CLinkGroup::KeepDistinctMembersOf(const std::function<bool(int32_t)>& isDevice)
+{
+    std::set<std::array<int32_t, 6>> seen;
+    std::vector<CParameterAddress> kept;
+    for (const CParameterAddress& m : m_members) {
+        if (!isDevice(m.deviceId))
+            continue;
+        std::array<int32_t, 6> key{m.deviceId, m.channel, m.object, m.parameter, m.index, m.sub};
+        if (m_type == kDeviceGroup)
+            key = {m.deviceId, 0, 0, 0, 0, 0};
+        else if (m_type == kChannelGroup)
+            key = {m.deviceId, m.channel, 0, 0, 0, 0};
+        if (seen.insert(key).second)
+            kept.push_back(m);
+    }
+    m_members = std::move(kept);
+}
+
 bool CLinkGroup::IsExcluded(int32_t object, bool input) const
 {
     for (const SExclusion& e : kExclusions) {
@@ -107,19 +128,23 @@ void CLinkGroup::PropagateParameter(CCore& core, const CParameterValue& value, s
     if (!passes)
         return;
 
-    // Copied first: a member's write may not change the list, but nothing
-    // here relies on that.
+    // Copied first: a member's write may change the list, or delete the group.
+    const bool byChannel = m_type == kChannelGroup;
     const std::vector<CParameterAddress> members = m_members;
     for (const CParameterAddress& member : members) {
-        const bool isSource = m_type == kChannelGroup ? member.deviceId == value.address.deviceId &&
-                                                            member.channel == value.address.channel
-                                                      : member.deviceId == value.address.deviceId;
-        if (isSource)
+        const bool isSource = byChannel ? member.deviceId == value.address.deviceId &&
+                                              member.channel == value.address.channel
+                                        : member.deviceId == value.address.deviceId;
+        // Only devices: the core's own id would run its commands.
+        if (isSource || !core.FindDeviceById(member.deviceId))
             continue;
         CParameterValue copy = value;
         copy.address.deviceId = member.deviceId;
-        if (m_type == kChannelGroup)
+        if (byChannel)
             copy.address.channel = member.channel;
         core.SetParameterValue(copy, rects, panel, send, messageFlag, false);
+        // Nothing of this group is read before it is known to be there still.
+        if (!core.HoldsLinkGroup(this) || m_members != members)
+            return;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,15 @@ public:
     // A device group whose first member keeps this change on its own device,
     // with a warning to the user.
     bool KeepsLocalWithWarning(CCore& core, const CParameterValue& value) const;
-    // Writes the change to every other member through the core with
-    // propagation off, so each member tests, sends and repaints it itself and
-    // it travels no further.
+    // Drops every member whose device id isDevice refuses, and every repeat
+    // of a member: by the id in a device group, by the id and the channel in
+    // a channel group, by the whole address in the other types.
+    void KeepDistinctMembersOf(const std::function<bool(int32_t)>& isDevice);
+
+    // Writes the change to every other member that is a device of the
+    // system, through the core with propagation off, so each member tests,
+    // sends and repaints it itself and it travels no further. A write that
+    // takes the group or one of its members away ends what is left of it.
     void PropagateParameter(CCore& core, const CParameterValue& value, std::vector<CRectangle>& rects,
                             CControlPanelInterface* panel, bool send, bool messageFlag) const;
 

@@ -10,14 +10,6 @@
 #include "core/system/SystemImage.h"
 #include "core/system/SystemModel.h"
 
-namespace {
-
-// Far beyond any installation: a damaged count must not build devices by
-// the million.
-constexpr uint32_t kMaxDevices = 10000;
-
-} // namespace
-
 CSystemFileReader::EResult CSystemFileReader::Read(CXPArchive& ar, SSystemImage& image, uint32_t& version) const
 {
     try {
@@ -29,7 +21,7 @@ CSystemFileReader::EResult CSystemFileReader::Read(CXPArchive& ar, SSystemImage&
             return EResult::Damaged;
 
         uint32_t count = 0;
-        if (!ar.ReadInt(count) || count > kMaxDevices)
+        if (!ar.ReadInt(count) || count > SSystemImage::kMaxDevices)
             return EResult::Damaged;
         // The racks name their devices by id: found here without a walk.
         std::unordered_map<int32_t, CDevice*> byId;
@@ -71,6 +63,10 @@ CSystemFileReader::EResult CSystemFileReader::Read(CXPArchive& ar, SSystemImage&
                 auto group = std::make_unique<CLinkGroup>(CLinkGroup::kDeviceGroup);
                 if (!group->Serialize(ar))
                     return EResult::Damaged;
+                // A member that is no device of the file would pass changes
+                // on to the core's commands or to nothing; the linking
+                // manager never makes one, nor a repeat.
+                group->KeepDistinctMembersOf([&byId](int32_t id) { return byId.count(id) != 0; });
                 image.linkGroups.push_back(std::move(group));
             }
         }

@@ -6,9 +6,17 @@
 #include "core/system/SystemImage.h"
 #include "core/system/SystemModel.h"
 
-bool CSystemFileWriter::Write(CXPArchive& ar) const
+CSystemFileWriter::EResult CSystemFileWriter::Write(CXPArchive& ar) const
 {
     try {
+        if (m_model.GetDevices().size() > SSystemImage::kMaxDevices)
+            return EResult::TooLarge;
+        // Checked as the bulk is written: a system far too large is not
+        // written to its end first. A failed stream tells no position.
+        const auto over = [&ar, this] {
+            const int64_t at = ar.GetPosition();
+            return at >= 0 && static_cast<uint64_t>(at) > m_maxSize;
+        };
         // Copied under the lock: discovery may be taking an id meanwhile.
         CFileProperties properties = m_model.CopyFileProperties();
         ar.WriteInt(SSystemImage::kFileVersion);
@@ -19,6 +27,8 @@ bool CSystemFileWriter::Write(CXPArchive& ar) const
             ar.WriteInt(device->GetId());
             CDevice::CScopedLock lock(*device);
             good = device->Serialize(ar) && good;
+            if (over())
+                return EResult::TooLarge;
         }
         ar.WriteInt(static_cast<uint32_t>(m_model.GetLinkGroups().size()));
         for (const auto& group : m_model.GetLinkGroups())
@@ -27,11 +37,16 @@ bool CSystemFileWriter::Write(CXPArchive& ar) const
         for (const auto& rack : m_model.GetRacks())
             good = rack->Serialize(ar) && good;
         ar.WriteInt(static_cast<uint32_t>(m_model.GetSnapshots().size()));
-        for (const auto& snapshot : m_model.GetSnapshots())
+        for (const auto& snapshot : m_model.GetSnapshots()) {
             good = snapshot->Serialize(ar) && good;
-        return good && ar.IsGood();
+            if (over())
+                return EResult::TooLarge;
+        }
+        if (over())
+            return EResult::TooLarge;
+        return good && ar.IsGood() ? EResult::Written : EResult::Failed;
     } catch (...) {
         LogCaughtException("CSystemFileWriter::Write");
-        return false;
+        return EResult::Failed;
     }
 }

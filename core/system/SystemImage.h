@@ -17,6 +17,9 @@ struct SSystemImage {
     static constexpr uint32_t kLinkGroupsSince = 2;
     static constexpr uint32_t kRacksSince = 3;
     static constexpr uint32_t kSnapshotsSince = 4;
+    // Far beyond any installation: a damaged count must not build devices by
+    // the million. The writer keeps to it as well.
+    static constexpr uint32_t kMaxDevices = 10000;
 
     CFileProperties properties;
     std::vector<std::unique_ptr<CDevice>> devices;

@@ -204,6 +204,11 @@ CLinkGroup* CSystemModel::GetLinkGroup(int position) const
     return At(m_linkGroups, position);
 }
 
+bool CSystemModel::HoldsLinkGroup(const CLinkGroup* group) const
+{
+    return std::any_of(m_linkGroups.begin(), m_linkGroups.end(), [group](const auto& g) { return g.get() == group; });
+}
+
 void CSystemModel::RemoveDeviceFromLinkGroups(int32_t deviceId)
 {
     for (const auto& group : m_linkGroups) {

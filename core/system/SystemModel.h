@@ -85,6 +85,8 @@ public:
     void AppendLinkGroup(std::unique_ptr<CLinkGroup> group);
     void DeleteLinkGroup(int position);
     CLinkGroup* GetLinkGroup(int position) const;
+    // Compares addresses only: a deleted group's is never followed.
+    bool HoldsLinkGroup(const CLinkGroup* group) const;
     // Every member of the device: a channel group may hold several of its
     // channels, and none may outlive it.
     void RemoveDeviceFromLinkGroups(int32_t deviceId);

@@ -243,6 +243,8 @@ void CTestDevice::SetParameterValue(const CParameterValue& value, bool send, boo
     if (recording)
         setCalls.push_back({value, send, messageFlag});
     Store(value);
+    if (onSet)
+        onSet(value);
     if (!send || !GetCore() || !GetCore()->IsOnline())
         return;
     // One value frame per change, addressed like a processing object's.

@@ -217,6 +217,8 @@ public:
     std::vector<SPaste> pastes;
     // Called with the member list as it stands when the copy runs.
     std::function<void()> onPaste;
+    // Called after each value is stored, as a family's own write could act.
+    std::function<void(const CParameterValue&)> onSet;
 
 protected:
     uint32_t GetLockWord() const override { return lockWord; }

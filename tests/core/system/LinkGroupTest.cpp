@@ -1,6 +1,8 @@
 #include "tests/support/ByteHelpers.h"
 #include "tests/core/system/SystemFixture.h"
+#include "core/system/CoreCommandTable.h"
 
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -175,6 +177,64 @@ TEST_F(LinkGroups, ARemovedDeviceLeavesEveryGroupWithAllItsMembers)
     EXPECT_EQ(core->GetLinkGroup(1)->GetMemberCount(), 0); // the group itself stays
     EXPECT_EQ(core->GetLinkGroups().size(), 2u);
     EXPECT_FALSE(CCore::IsDeviceLinked(Device(2)));
+}
+
+// A passed-on change goes to devices only, and a write that takes its group
+// or a member away ends what is left of it; the other groups still pass it.
+TEST_F(LinkGroups, APassedOnChangeNeverReachesTheCoreAndEndsWithItsGroup)
+{
+    const CParameterAddress deleteGroup(1, kDeviceLevelChannel, 0,
+                                        static_cast<int32_t>(ECoreCommand::DeleteSelectedLinkGroup), 0, 0);
+    const struct {
+        const char* what;
+        std::vector<std::vector<int32_t>> groups; // member ids
+        std::function<void(CCore&)> onDevice2;     // what device 2's write does
+        Receivers expected;
+        std::size_t groupsLeft;
+    } cases[] = {
+        {"the core's own id as a member", {{1, kCoreDeviceId, 2}}, nullptr, {{2, -1}}, 1},
+        {"no device as a member", {{1, kNoDeviceId, 7, 2}}, nullptr, {{2, -1}}, 1},
+        {"the group deleted", {{1, 2, 3}}, [](CCore& c) { c.DeleteLinkGroup(0); }, {{2, -1}}, 0},
+        {"a later member removed", {{1, 2, 3}}, [](CCore& c) { c.GetLinkGroup(0)->RemoveMember(2); },
+         {{2, -1}}, 1},
+        {"an earlier group deleted", {{1, 2}, {1, 3}}, [](CCore& c) { c.DeleteLinkGroup(0); },
+         {{2, -1}, {3, -1}}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        core->NewSystem(false);
+        core->SetFileProperties(CFileProperties());
+        window.boxes.clear();
+        CTestDevice* devices[] = {&Add(), &Add(), &Add()};
+        for (const auto& ids : c.groups) {
+            auto group = std::make_unique<CLinkGroup>(CLinkGroup::kDeviceGroup);
+            group->SetFlags(CLinkGroup::kLinkAll);
+            for (int32_t id : ids)
+                group->AddMember(Member(id, kDeviceLevelChannel));
+            core->AppendLinkGroup(std::move(group));
+        }
+        if (c.onDevice2) {
+            devices[1]->onSet = [this, &c](const CParameterValue&) {
+                if (core->GetLinkGroups().size() == c.groups.size())
+                    c.onDevice2(*core);
+            };
+        }
+        core->SetSelectedLinkGroup(0);
+
+        Set(CParameterValue(deleteGroup, 5));
+
+        Receivers received;
+        for (CTestDevice* d : devices) {
+            for (const auto& call : d->setCalls) {
+                if (call.value.address != deleteGroup)
+                    received.emplace(call.value.address.deviceId, call.value.address.channel);
+            }
+        }
+        EXPECT_EQ(received, c.expected);
+        EXPECT_EQ(core->GetLinkGroups().size(), c.groupsLeft);
+        EXPECT_FALSE(core->IsOnline());
+        EXPECT_TRUE(window.boxes.empty());
+    }
 }
 
 TEST(LinkGroupRecord, IsWrittenAndReadByteForByte)

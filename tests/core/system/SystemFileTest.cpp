@@ -144,6 +144,17 @@ protected:
         window.recentFiles.clear();
     }
 
+    // A core of its own whose system files may be at most limit bytes.
+    void UseSystemFileLimit(std::size_t limit)
+    {
+        core.reset();
+        CCoreEnvironment environment;
+        environment.systemFileLimit = limit;
+        core = std::make_unique<CCore>(m_registry, std::move(environment));
+        core->SetMainWindow(&window);
+        window.boxes.clear();
+    }
+
     CTempDir temp;
 };
 
@@ -384,6 +395,95 @@ TEST_F(SystemFile, ACutOrDamagedFileIsRefusedAndTheCurrentSystemStays)
     EXPECT_EQ(Describe(), before);
 }
 
+namespace {
+
+Bytes Le32(int32_t value)
+{
+    const auto v = static_cast<uint32_t>(value);
+    return Hex({static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF),
+                static_cast<int>(v >> 24)});
+}
+
+// An address record: version 1, device, channel, object, parameter, index, sub.
+Bytes MemberRecord(const CParameterAddress& a)
+{
+    return Concat({Le32(1), Le32(a.deviceId), Le32(a.channel), Le32(a.object), Le32(a.parameter), Le32(a.index),
+                   Le32(a.sub)});
+}
+
+// Version 4 with two devices of model 301 (ids 1 and 2) and one link group
+// "L" of flags 1 with these members; no racks, no snapshots.
+Bytes WithOneLinkGroup(int32_t type, const std::vector<CParameterAddress>& members)
+{
+    const Bytes devices = Hex({0x02, 0, 0, 0,
+                               0x2D, 0x01, 0, 0, 0x01, 0, 0, 0,
+                               0x01, 0, 0, 0, 0x04, 0, 0, 0, 'L', 'e', 'f', 't', 0x2D, 0x01, 0, 0,
+                               0x2D, 0x01, 0, 0, 0x02, 0, 0, 0,
+                               0x01, 0, 0, 0, 0x05, 0, 0, 0, 'R', 'i', 'g', 'h', 't', 0x2D, 0x01, 0, 0});
+    Bytes group = Concat({Le32(1), Le32(1), Le32(type), Le32(static_cast<int32_t>(members.size()))});
+    for (const CParameterAddress& member : members)
+        group = Concat({group, MemberRecord(member)});
+    group = Concat({group, Hex({0x01, 0, 0, 0, 0x01, 0, 0, 0, 'L', 0x01, 0, 0, 0})});
+    return Concat({Header(4), kProperties, devices, group, kNoRacks, Hex({0, 0, 0, 0})});
+}
+
+} // namespace
+
+// Only the file's own devices are members, each once: the core's id would
+// run its commands with each linked change.
+TEST_F(SystemFile, ALinkGroupKeepsOnlyTheFilesOwnDevicesEachOnce)
+{
+    const auto device = [](int32_t id, int32_t parameter = 0) {
+        return CParameterAddress(id, kDeviceLevelChannel, 0, parameter, 0, 0);
+    };
+    const auto channel = [](int32_t id, int32_t c) { return CParameterAddress(id, c, 0, 0, 0, 0); };
+    constexpr int32_t kDevices = CLinkGroup::kDeviceGroup;
+    const struct {
+        const char* what;
+        int32_t type;
+        std::vector<CParameterAddress> members;
+        std::vector<CParameterAddress> kept;
+    } cases[] = {
+        {"the core's own id", kDevices, {device(1), device(kCoreDeviceId, 16), device(2)}, {device(1), device(2)}},
+        {"ids of no device of the file", kDevices, {device(7), device(1), device(kNoDeviceId), device(2)},
+         {device(1), device(2)}},
+        {"a device twice", kDevices, {device(1), device(2), device(1, 16)}, {device(1), device(2)}},
+        {"a channel twice", CLinkGroup::kChannelGroup, {channel(1, 2), channel(2, 5), channel(1, 2), channel(1, 3)},
+         {channel(1, 2), channel(2, 5), channel(1, 3)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.boxes.clear();
+        ASSERT_TRUE(core->OpenSystemFile(WriteFile("linked.qsy", WithOneLinkGroup(c.type, c.members))));
+        EXPECT_TRUE(window.boxes.empty());
+        ASSERT_EQ(core->GetLinkGroups().size(), 1u);
+        const CLinkGroup& group = *core->GetLinkGroups()[0];
+        std::vector<CParameterAddress> kept;
+        for (int i = 0; i < group.GetMemberCount(); ++i)
+            kept.push_back(group.GetMember(i));
+        EXPECT_EQ(kept, c.kept);
+    }
+
+    // The file of the core's id, changed as a user would: the other device
+    // takes the change, the group and the system stay.
+    const Bytes file = WithOneLinkGroup(kDevices, cases[0].members);
+    ASSERT_TRUE(core->OpenSystemFile(WriteFile("linked.qsy", file)));
+    const CParameterValue change(device(1, 16), 3);
+    Set(change);
+    ASSERT_EQ(Device(2)->setCalls.size(), 1u);
+    EXPECT_EQ(Device(2)->setCalls[0].value.address, device(2, 16));
+    EXPECT_EQ(core->GetLinkGroups().size(), 1u);
+    EXPECT_EQ(core->GetDevices().size(), 2u);
+    EXPECT_FALSE(core->IsOnline());
+    EXPECT_TRUE(window.boxes.empty());
+
+    // Damaged after such a group, it says no more than a damaged file does.
+    window.boxes.clear();
+    EXPECT_FALSE(core->OpenSystemFile(WriteFile("cut.qsy", Bytes(file.begin(), file.end() - 1))));
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].text, kDamaged);
+}
+
 TEST_F(SystemFile, AnEmptyPathOrAMissingFileChangesNothing)
 {
     MakeCurrentSystem();
@@ -488,4 +588,60 @@ TEST_F(SystemFile, AFailedSaveIsReportedAndKeepsTheFileTheFlagAndThePath)
     for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"current.qsy"});
+}
+
+// Whatever is saved opens again: a system whose file would pass the limit
+// the reader keeps is refused before the file is touched, autosave and Save
+// alike (both save through the same road).
+TEST_F(SystemFile, ASystemTooLargeToOpenAgainIsRefusedAndTheOldFileStays)
+{
+    const auto build = [this] {
+        Add(TestModel::Selva);
+        Add(TestModel::Kora);
+    };
+    build();
+    ASSERT_TRUE(core->SaveSystemFile(PathOf("probe.qsy")));
+    const std::size_t size = std::filesystem::file_size(temp.Path() / "probe.qsy");
+    std::filesystem::remove(temp.Path() / "probe.qsy");
+    const Bytes old = Version4();
+
+    for (const bool fits : {true, false}) {
+        SCOPED_TRACE(fits ? "at the limit" : "one byte over");
+        UseSystemFileLimit(fits ? size : size - 1);
+        const CString path = WriteFile("system.qsy", old);
+        build();
+        const std::string before = Describe();
+
+        const bool saved = core->SaveSystemFile(path);
+        if (fits) {
+            EXPECT_TRUE(saved);
+            EXPECT_TRUE(window.boxes.empty());
+            EXPECT_EQ(std::filesystem::file_size(temp.Path() / "system.qsy"), size);
+            ASSERT_TRUE(core->OpenSystemFile(path));
+            EXPECT_TRUE(window.boxes.empty());
+            EXPECT_EQ(core->GetDevices().size(), 2u);
+            continue;
+        }
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(window.boxes.size(), 1u);
+        EXPECT_EQ(window.boxes[0].text,
+                  "Error saving file " + StringFromCString(path) + " - the system is too large for a system file");
+        EXPECT_EQ(ReadFileBytes(temp.Path() / "system.qsy"), old);
+        EXPECT_EQ(Describe(), before);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"system.qsy"});
+    }
+
+    // The program's own limit is the reader's cap: a file one byte over it is
+    // refused unread (sparse, so it costs no disk).
+    UseSystemFileLimit(CCoreEnvironment{}.systemFileLimit);
+    EXPECT_EQ(CCoreEnvironment{}.systemFileLimit, 512u * 1024u * 1024u);
+    const std::filesystem::path big = temp.Path() / "big.qsy";
+    std::filesystem::copy_file(temp.Path() / "system.qsy", big);
+    std::filesystem::resize_file(big, CCoreEnvironment{}.systemFileLimit + 1);
+    EXPECT_FALSE(core->OpenSystemFile(PathOf("big.qsy")));
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].text, kDamaged);
 }
