@@ -479,9 +479,10 @@ TEST_F(SystemFile, ALinkGroupKeepsOnlyTheFilesOwnDevicesEachOnce)
 
     // Damaged after such a group, it says no more than a damaged file does.
     window.boxes.clear();
-    EXPECT_FALSE(core->OpenSystemFile(WriteFile("cut.qsy", Bytes(file.begin(), file.end() - 1))));
+    const CString cut = WriteFile("cut.qsy", Bytes(file.begin(), file.end() - 1));
+    EXPECT_FALSE(core->OpenSystemFile(cut));
     ASSERT_EQ(window.boxes.size(), 1u);
-    EXPECT_EQ(window.boxes[0].text, kDamaged);
+    EXPECT_EQ(window.boxes[0].text, Damaged(cut));
 }
 
 TEST_F(SystemFile, AnEmptyPathOrAMissingFileChangesNothing)
@@ -643,5 +644,5 @@ TEST_F(SystemFile, ASystemTooLargeToOpenAgainIsRefusedAndTheOldFileStays)
     std::filesystem::resize_file(big, CCoreEnvironment{}.systemFileLimit + 1);
     EXPECT_FALSE(core->OpenSystemFile(PathOf("big.qsy")));
     ASSERT_EQ(window.boxes.size(), 1u);
-    EXPECT_EQ(window.boxes[0].text, kDamaged);
+    EXPECT_EQ(window.boxes[0].text, Damaged(PathOf("big.qsy")));
 }
