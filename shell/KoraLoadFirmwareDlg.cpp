@@ -99,6 +99,11 @@ CKoraLoadFirmwareDlg::CKoraLoadFirmwareDlg(CDevice& device, const CString& path)
     m_window = std::make_unique<CDeviceProgressWindow>(
         *m_dialog,
         [this](uint32_t message, uintptr_t wParam) -> intptr_t {
+            if (message == UWM_FIRMWARE_FAILED) {
+                m_window->Watch(nullptr);
+                Abort(L"The device refused the firmware. Aborting.");
+                return 1;
+            }
             return message == UWM_FIRMWARE_PROGRESS ? OnFirmwareProgress(wParam) : 0;
         },
         [this] { OnStalled(); });
@@ -198,7 +203,12 @@ intptr_t CKoraLoadFirmwareDlg::OnFirmwareProgress(uintptr_t progress)
 
 void CKoraLoadFirmwareDlg::OnStalled()
 {
+    Abort(L"The device stopped reporting progress. Aborting.");
+}
+
+void CKoraLoadFirmwareDlg::Abort(const wchar_t* text)
+{
     SetBusy(false);
-    Warn(L"The device stopped reporting progress. Aborting.");
+    Warn(text);
     m_dialog->done(QDialog::Rejected);
 }

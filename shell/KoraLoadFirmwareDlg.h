@@ -54,6 +54,8 @@ public:
 private:
     void SetBusy(bool busy);
     void OnStalled();
+    // The upload ended without completing: the user is told why.
+    void Abort(const wchar_t* text);
 
     CDevice& m_device;
     CString m_path;

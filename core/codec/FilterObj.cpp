@@ -213,6 +213,17 @@ uint32_t CFilterObj::LoadFromShortBlock(const uint8_t* block)
     return kShortBlockSize;
 }
 
+uint32_t CFilterObj::SaveToShortBlock(uint8_t* block) const
+{
+    const SSettings& s = m_settings;
+    PutU32LE(block, s.frequency);
+    block[4] = static_cast<uint8_t>(s.type);
+    block[5] = s.bypass;
+    block[6] = s.lock;
+    block[7] = 0;
+    return kShortBlockSize;
+}
+
 void CFilterObj::Reset()
 {
     m_settings = SSettings();

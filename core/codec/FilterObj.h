@@ -48,6 +48,8 @@ public:
     // The crossover-only image: frequency, type, bypass, lock; the gain stays and
     // Q is held to the new type's limits.
     uint32_t LoadFromShortBlock(const uint8_t* block);
+    // The same four fields and a zero spare byte.
+    uint32_t SaveToShortBlock(uint8_t* block) const;
     // The integer list stays.
     void Reset() override;
     bool IsEditable(const CParameterAddress& address) const override;

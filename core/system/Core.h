@@ -317,6 +317,8 @@ public:
     const std::vector<std::unique_ptr<CUndoRedoObject>>& GetRedoEntries() const { return m_history.GetRedoEntries(); }
 
     const CCoreEnvironment& GetEnvironment() const { return m_environment; }
+    // The environment's clock, which a test may have set.
+    boost::posix_time::ptime GetLocalTime() const { return m_environment.clock ? m_environment.clock() : LocalNow(); }
     // The families as they registered, copied when the core was made.
     const CFamilyRegistry& GetRegistry() const { return m_registry; }
     CAppPreferences& GetPreferences() { return m_preferences; }

@@ -139,6 +139,18 @@ protected:
     // The wall panels' rule: the new message goes to the end.
     void QueueWallPanelMessage(std::unique_ptr<CMessage> message);
 
+    // The firmware upload of every family (UI thread; takes the device
+    // mutex). The file's name must start with the line's prefix and the file
+    // hold that line's header, or a warning says so. It is then loaded in
+    // 512-byte chunks, keep-alives stop and the start (100) {file size, 7}
+    // goes with startTimeout. False when refused or unread (keep-alives back).
+    bool StartFirmwareUpload(const CString& path, const CString& line, uint32_t startTimeout);
+    // Replies 100 to 102, the mutex held, the status word of 100 and 101 in
+    // the payload. Each accepted reply sends the next chunk, the last one's
+    // 102; the reply to 102 ends the upload (108, done, keep-alives back). A
+    // refusal ends it as a failure: keep-alives back, the firmware window told.
+    void OnFirmwareUploadReply(int32_t command, const uint8_t* payload);
+
     // The families that lock answer their lock word and access word here.
     virtual uint32_t GetLockWord() const;
     virtual uint32_t GetAccessBits() const;

@@ -16,11 +16,12 @@ struct SExclusion {
     uint32_t outputBit; // 0: not on outputs
 };
 
+using namespace LinkSection;
 constexpr SExclusion kExclusions[] = {
-    {ObjectNumber::Gain, 0x4, 0x100},         {ObjectNumber::Compressor, 0x8, 0},
-    {ObjectNumber::Filter, 0x10, 0x400},      {ObjectNumber::Delay, 0x20, 0x800},
-    {ObjectNumber::DynamicEq, 0x40, 0x1000},  {ObjectNumber::GraphicEq, 0x2000, 0},
-    {ObjectNumber::Matrix, 0x80, 0x80},       {ObjectNumber::Limiter, 0, 0x200},
+    {ObjectNumber::Gain, InputGains, OutputGains},  {ObjectNumber::Compressor, InputCompressors, 0},
+    {ObjectNumber::Filter, InputEq, OutputEq},      {ObjectNumber::Delay, InputDelays, OutputDelays},
+    {ObjectNumber::DynamicEq, InputDeq, OutputDeq}, {ObjectNumber::GraphicEq, InputGeq, 0},
+    {ObjectNumber::Matrix, Matrix, Matrix},         {ObjectNumber::Limiter, 0, OutputLimiters},
 };
 
 } // namespace

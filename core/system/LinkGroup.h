@@ -11,6 +11,23 @@ class CControlPanelInterface;
 class CCore;
 class CXPArchive;
 
+// The sections that a "Link All Except" group keeps local when their bits
+// are set: per side, by the kind of block.
+namespace LinkSection {
+constexpr uint32_t InputGains = 0x4;
+constexpr uint32_t InputCompressors = 0x8;
+constexpr uint32_t InputEq = 0x10;
+constexpr uint32_t InputDelays = 0x20;
+constexpr uint32_t InputDeq = 0x40;
+constexpr uint32_t Matrix = 0x80; // on either side
+constexpr uint32_t OutputGains = 0x100;
+constexpr uint32_t OutputLimiters = 0x200;
+constexpr uint32_t OutputEq = 0x400;
+constexpr uint32_t OutputDelays = 0x800;
+constexpr uint32_t OutputDeq = 0x1000;
+constexpr uint32_t InputGeq = 0x2000;
+} // namespace LinkSection
+
 // Devices, or channels of devices, that change together.
 class CLinkGroup
 {
@@ -26,6 +43,13 @@ public:
     static constexpr uint32_t kLinkAllExcept = 0x2;
 
     explicit CLinkGroup(int32_t type) : m_type(type) {}
+
+    // Whether a copy between members under these flags takes the section:
+    // only a "Link All Except" group with the section's bit set leaves it.
+    static bool CopiesSection(uint32_t flags, uint32_t section)
+    {
+        return (flags & kLinkAllExcept) == 0 || (flags & section) == 0;
+    }
 
     int32_t GetType() const { return m_type; }
     void AddMember(const CParameterAddress& member) { m_members.push_back(member); }

@@ -38,6 +38,9 @@ constexpr uint32_t UWM_INVALIDATE_PANEL_RECT = WM_USER + 14;
 // To the firmware dialog: wParam the progress in hundredths of a percent,
 // 10000 when done.
 constexpr uint32_t UWM_FIRMWARE_PROGRESS = WM_USER + 15;
+// To the firmware dialog: the device refused the upload, which has ended;
+// wParam the status it answered.
+constexpr uint32_t UWM_FIRMWARE_FAILED = WM_USER + 16;
 // Posted from the I/O thread. wParam the device.
 constexpr uint32_t UWM_DEVICE_CONNECTED = WM_USER + 17;
 constexpr uint32_t UWM_DEVICE_DISCONNECTED = WM_USER + 18;

@@ -366,9 +366,14 @@ void CCoreNetwork::OnReceive(std::size_t slot, const error_code& error, std::siz
 void CCoreNetwork::RelayToDevices(const CFrameView& frame)
 {
     AssertIoThread();
+    // Every device takes the event 4 bytes into the payload, beside the
+    // payload's own length; a payload without those bytes has no event.
+    constexpr uint32_t kEventOffset = 4;
+    if (!frame.payload || frame.length < kEventOffset)
+        return;
     CCore::CDeviceListLock lock(m_core);
     for (const auto& device : m_core.GetDevices()) {
         CDevice::CScopedLock deviceLock(*device);
-        device->OnDeviceMessage(frame.command, frame.length, frame.payload);
+        device->OnDeviceMessage(frame.command, frame.length, frame.payload + kEventOffset);
     }
 }

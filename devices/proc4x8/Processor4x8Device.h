@@ -408,7 +408,6 @@ private:
     void CopyHeaderForPaste(const CSelvaPresetHeader& from, bool withFir);
     void FillItemEntry(CRemoteItemEntry& entry, int32_t kind, int32_t channel, int32_t source) const;
     // Processor4x8Messages.cpp
-    void OnFirmwareReply(int32_t command, uint32_t length, const uint8_t* payload);
     void OnDeviceInformation(const uint8_t* payload);
     void OnPresetDirectory(uint32_t length, const uint8_t* payload);
     void OnPresetHeader(uint32_t length, const uint8_t* payload);
@@ -463,7 +462,6 @@ private:
     // The firmware version the device last reported, which sizes what the
     // I/O thread asks for before the information record is applied.
     std::atomic<uint32_t> m_reportedFirmware{0};
-    CString m_firmwarePath;
     std::unique_ptr<CSelvaSettings> m_current;
     std::unique_ptr<CImageResource> m_brandImage;
     int m_brandImageId = 0;

@@ -2,6 +2,7 @@
 // pastes' field sets, taken from a live device.
 #include <span>
 
+#include "core/system/LinkGroup.h"
 #include "devices/proc4x8/ChannelCopies.h"
 #include "devices/proc4x8/Processor4x8Device.h"
 
@@ -29,22 +30,6 @@ void CProcessor4x8Device::CopyChannelSettings(int from, int to)
 
 namespace {
 
-// The link object's check boxes.
-namespace LinkFlag {
-constexpr uint32_t kAllExcept = 0x2;
-constexpr uint32_t kInputGains = 0x4;
-constexpr uint32_t kInputCompressors = 0x8;
-constexpr uint32_t kInputEq = 0x10;
-constexpr uint32_t kInputDelays = 0x20;
-constexpr uint32_t kInputDeq = 0x40;
-constexpr uint32_t kMatrix = 0x80;
-constexpr uint32_t kOutputGains = 0x100;
-constexpr uint32_t kOutputLimiters = 0x200;
-constexpr uint32_t kOutputEq = 0x400;
-constexpr uint32_t kOutputDelays = 0x800;
-constexpr uint32_t kInputGeq = 0x2000;
-} // namespace LinkFlag
-
 using CopySection = void (*)(CSelvaSettings&, int, const CSelvaSettings&, int);
 
 struct SSection {
@@ -53,24 +38,18 @@ struct SSection {
 };
 
 const SSection kInputSections[] = {
-    {LinkFlag::kInputGains, ChannelCopies::Gain},       {LinkFlag::kInputDelays, ChannelCopies::Delay},
-    {LinkFlag::kInputCompressors, ChannelCopies::Compressor}, {LinkFlag::kInputGeq, ChannelCopies::Geq},
-    {LinkFlag::kInputEq, ChannelCopies::InputEq},       {LinkFlag::kInputDeq, ChannelCopies::InputDeq},
+    {LinkSection::InputGains, ChannelCopies::Gain},       {LinkSection::InputDelays, ChannelCopies::Delay},
+    {LinkSection::InputCompressors, ChannelCopies::Compressor}, {LinkSection::InputGeq, ChannelCopies::Geq},
+    {LinkSection::InputEq, ChannelCopies::InputEq},       {LinkSection::InputDeq, ChannelCopies::InputDeq},
 };
 
 // A device copy adds the matrix and, with the output EQ, the FIR filter.
 const SSection kOutputSections[] = {
-    {LinkFlag::kOutputGains, ChannelCopies::Gain},
-    {LinkFlag::kOutputDelays, ChannelCopies::Delay},
-    {LinkFlag::kOutputLimiters, ChannelCopies::Limiter},
-    {LinkFlag::kOutputEq, ChannelCopies::OutputEq},
+    {LinkSection::OutputGains, ChannelCopies::Gain},
+    {LinkSection::OutputDelays, ChannelCopies::Delay},
+    {LinkSection::OutputLimiters, ChannelCopies::Limiter},
+    {LinkSection::OutputEq, ChannelCopies::OutputEq},
 };
-
-// Left out only by a "Link All Except" link with the section's box checked.
-bool Copies(uint32_t flags, uint32_t section)
-{
-    return (flags & LinkFlag::kAllExcept) == 0 || (flags & section) == 0;
-}
 
 } // namespace
 
@@ -80,18 +59,18 @@ void CProcessor4x8Device::PasteDevice(CDevice* source, uint32_t flags)
     if (!from)
         return;
     const CSelvaSettings& src = *from->m_current;
-    const bool outputEq = Copies(flags, LinkFlag::kOutputEq);
+    const bool outputEq = CLinkGroup::CopiesSection(flags, LinkSection::OutputEq);
     {
         CScopedLock lock(*this);
         CSelvaSettings& s = *m_current;
         for (int c = 0; c < kChannels; ++c) {
             const bool input = c < kInputs;
             for (const SSection& section : input ? std::span<const SSection>(kInputSections) : std::span<const SSection>(kOutputSections))
-                if (Copies(flags, section.flag))
+                if (CLinkGroup::CopiesSection(flags, section.flag))
                     section.copy(s, c, src, c);
             if (input)
                 continue;
-            if (Copies(flags, LinkFlag::kMatrix))
+            if (CLinkGroup::CopiesSection(flags, LinkSection::Matrix))
                 ChannelCopies::CrossPoints(s, c, src, c);
             if (outputEq) {
                 ChannelCopies::Fir(s, c, src, c);
@@ -121,7 +100,7 @@ void CProcessor4x8Device::PasteChannel(CDevice* source, int sourceChannel, int t
     {
         CScopedLock lock(*this);
         for (const SSection& section : inputs ? std::span<const SSection>(kInputSections) : std::span<const SSection>(kOutputSections))
-            if (Copies(flags, section.flag))
+            if (CLinkGroup::CopiesSection(flags, section.flag))
                 section.copy(*m_current, targetChannel, *from->m_current, sourceChannel);
         m_eqDefeat[targetChannel] = from->m_eqDefeat[sourceChannel];
         m_eqDefeatWords[targetChannel] = from->m_eqDefeatWords[sourceChannel];

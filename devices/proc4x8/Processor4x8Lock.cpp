@@ -1,7 +1,4 @@
 // The PIN lock and the start of a firmware upgrade.
-#include <filesystem>
-
-#include "core/codec/ByteOrder.h"
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
 #include "devices/proc4x8/Processor4x8Device.h"
@@ -12,9 +9,6 @@ namespace {
 
 constexpr int32_t kLockWordCommand = 131;
 constexpr int32_t kAccessBitsCommand = 133;
-constexpr int32_t kFirmwareStartCommand = 100;
-constexpr uint32_t kFirmwareChunkSize = 512;
-constexpr uint32_t kFirmwareStartTag = 7;
 constexpr uint32_t kFirmwareStartTimeoutUsb = 8000;
 constexpr uint32_t kFirmwareStartTimeoutUdp = 1000;
 constexpr int kSystemView = 5;
@@ -148,33 +142,6 @@ void CProcessor4x8Device::RunFirmwareCommand()
 
 bool CProcessor4x8Device::UpgradeFirmware(const CString& path)
 {
-    // The line is named by the file, not by a folder on its way, and the
-    // header must be a firmware header of that line.
-    const CString fileName = std::filesystem::path(path).filename().wstring();
-    bool compatible = false;
-    if (CCore* core = GetCore()) {
-        const CFirmwareRecords& records = core->GetFirmwareRecords();
-        const std::size_t line = records.FindLine(fileName);
-        compatible = line != CFirmwareRecords::kNoLine && records.GetLines()[line].prefix == FirmwareLine() &&
-                     CFirmwareRecords::ReadFirmwareVersion(path, records.GetLines()[line].header) != 0;
-    }
-    if (!compatible) {
-        Warn("Error : Incompatible firmware file, aborting");
-        return false;
-    }
-    CScopedLock lock(*this);
-    m_firmwarePath = path;
-    SuspendKeepAlives(true);
-    CFirmwareFile& file = GetFirmwareFile();
-    if (!file.Load(path, kFirmwareChunkSize)) {
-        SuspendKeepAlives(false);
-        return false;
-    }
-    uint8_t payload[8];
-    PutU32LE(payload, file.GetLength());
-    PutU32LE(payload + 4, kFirmwareStartTag);
-    auto message = std::make_unique<CMessage>(-1, 0, kFirmwareStartCommand, sizeof payload, payload);
-    message->SetTimeout(GetUsbHandle() ? kFirmwareStartTimeoutUsb : kFirmwareStartTimeoutUdp);
-    QueueMessage(std::move(message));
-    return true;
+    return StartFirmwareUpload(path, FirmwareLine(),
+                               GetUsbHandle() ? kFirmwareStartTimeoutUsb : kFirmwareStartTimeoutUdp);
 }

@@ -34,7 +34,7 @@ constexpr SMinimumPayload kMinimumPayloads[] = {
     {Command::DeletePreset, 4},       {Command::PresetName, 8},        {Command::PresetDirectory, 4},
     {Command::PresetHeader, 264},     {Command::PresetSettingsBlock, 12}, {Command::DeviceStatusRecord, 60},
     {Command::DeviceStatusValue, 4},  {Command::DeviceSwitches, 1},    {Command::LockWord, 4},
-    {Command::WallPanelRelay, 8},     {Command::FirDataRequest, 1036}, {Command::FirNamesRequest, 516},
+    {Command::WallPanelRelay, 12},    {Command::FirDataRequest, 1036}, {Command::FirNamesRequest, 516},
     {155, 4},                         {156, 4},                        {157, 4},
 };
 
@@ -67,21 +67,17 @@ bool AwaitedByLoad(int32_t command, uint32_t length, const uint8_t* payload)
 constexpr int kSystemView = 5;
 constexpr int kPresetsView = 4;
 constexpr uint32_t kMaxNameBytes = 64;
-constexpr uint32_t kFirmwareTimeoutUsb = 500;
 constexpr uint32_t kPresetRequestTimeoutUdp = 15;
 constexpr uint32_t kFirChunkBytes = 1024;
 constexpr uint32_t kFirChunkTaps = 256;
 constexpr uint32_t kFirNameField = 64;
 constexpr uint32_t kPresetNumberMax = 100;
-constexpr uint32_t kFirmwareDone = 10000;
 
 // Firmware from 100170 on holds FIR filters; 1 to 100120 cannot hold locked
 // settings (0 is a version not yet reported). Read from the version the
 // device reported on this thread, not from the information record.
 constexpr bool SupportsFirAt(uint32_t version) { return version >= CFirCoefficients::kFirstFirmware; }
 constexpr bool SupportsLockedSettingsAt(uint32_t version) { return version == 0 || version > 100120; }
-// Below done, so that a short last chunk's progress past 100 % does not say so.
-constexpr uint32_t kFirmwareProgressMax = 9999;
 
 uint32_t FirTaps(uint8_t mode)
 {
@@ -121,7 +117,7 @@ void CProcessor4x8Device::OnDeviceMessage(int32_t command, uint32_t length, cons
     case Command::FirmwareStart:
     case Command::FirmwareChunk:
     case Command::FirmwareFinished:
-        OnFirmwareReply(command, length, payload);
+        OnFirmwareUploadReply(command, payload);
         break;
     case Command::DeviceInfo:
         OnDeviceInformation(payload);
@@ -211,38 +207,6 @@ void CProcessor4x8Device::OnAcknowledged(int32_t command)
     // Attached and detached under the mutex, which the caller holds.
     if (CMessageWindowInterface* progress = GetProgressWindow())
         progress->PostMessage(UWM_PROGRESS, percent, 0);
-}
-
-void CProcessor4x8Device::OnFirmwareReply(int32_t command, uint32_t, const uint8_t* payload)
-{
-    CFirmwareFile& file = GetFirmwareFile();
-    auto progress = [this](uint32_t value) {
-        if (CMessageWindowInterface* window = GetFirmwareWindow())
-            window->PostMessage(UWM_FIRMWARE_PROGRESS, value, 0);
-    };
-    const uint32_t usbTimeout = GetUsbHandle() ? kFirmwareTimeoutUsb : CMessage::kDefaultTimeout;
-    if (command == Command::FirmwareFinished) {
-        QueueMessage(std::make_unique<CMessage>(-1, 0, Command::FirmwareComplete, 0u, false));
-        progress(kFirmwareDone);
-        SuspendKeepAlives(false);
-        return;
-    }
-    if (GetU32LE(payload) != 0)
-        return;
-    const bool exhausted = file.IsLastChunkSent() || !file.IsLoaded();
-    uint32_t size = 0;
-    const uint8_t* chunk = exhausted ? nullptr : file.NextChunk(size);
-    if (chunk) {
-        const auto index = static_cast<int32_t>(file.GetChunksSent() - 1);
-        auto message = std::make_unique<CMessage>(-1, index, Command::FirmwareChunk, size, chunk);
-        message->SetTimeout(usbTimeout);
-        QueueMessage(std::move(message));
-        progress(std::min(static_cast<uint32_t>(file.GetPercent() * 100.0f), kFirmwareProgressMax));
-    } else if (command == Command::FirmwareChunk) {
-        auto message = std::make_unique<CMessage>(-1, 0, Command::FirmwareFinished, 0u, true);
-        message->SetTimeout(usbTimeout);
-        QueueMessage(std::move(message));
-    }
 }
 
 void CProcessor4x8Device::OnDeviceInformation(const uint8_t* payload)
@@ -523,10 +487,11 @@ void CProcessor4x8Device::OnFirNames(uint32_t length, const uint8_t* payload)
         CountReply();
 }
 
-void CProcessor4x8Device::OnWallPanelRelay(uint32_t length, const uint8_t* payload)
+void CProcessor4x8Device::OnWallPanelRelay(uint32_t length, const uint8_t* data)
 {
-    const std::optional<SWallPanelRelay> relay = DecodeWallPanelRelay(payload, length);
-    if (!relay)
+    const SRelayContract& contract = RelayContract::kProcessor4x8;
+    const std::optional<SWallPanelRelay> relay = DecodeWallPanelRelay(data, length);
+    if (!relay || !contract.acceptsEvents)
         return;
     const CMacAddress mac = GetMac();
     const int32_t id = GetId();
@@ -554,15 +519,15 @@ void CProcessor4x8Device::OnWallPanelRelay(uint32_t length, const uint8_t* paylo
     if (relay->type == RelayType::Gains || relay->type == RelayType::Mutes) {
         const bool gains = relay->type == RelayType::Gains;
         for (const SRelayItemEntry& entry : relay->items) {
-            if (!ours(entry.mac))
+            if (!ours(entry.mac) || !contract.AcceptsItemKind(entry.kind))
                 continue;
             const auto channel = static_cast<int32_t>(entry.channel);
             const int32_t parameter = gains ? 0 : 1;
             CParameterAddress address;
-            if (entry.kind == 0 && channelOk(entry.channel))
+            if (entry.kind == RelayKind::Channel && channelOk(entry.channel))
                 address = CParameterAddress(id, channel, ObjectNumber::Gain, parameter, 0, 0);
-            else if (entry.kind == 1 && crossOk(entry.channel, entry.input))
-                address = CParameterAddress(id, channel, ObjectNumber::Matrix, parameter, id,
+            else if (entry.kind != RelayKind::Channel && crossOk(entry.channel, entry.input))
+                address = CParameterAddress(id, channel, static_cast<int32_t>(entry.kind), parameter, id,
                                             static_cast<int32_t>(entry.input));
             else
                 continue;
@@ -570,28 +535,32 @@ void CProcessor4x8Device::OnWallPanelRelay(uint32_t length, const uint8_t* paylo
                                     : CParameterValue(address, entry.value != 0 ? 1 : 0, ValueKind::OnOff));
         }
     } else if (relay->type == RelayType::SourceSelect) {
-        for (const SRelaySourceEntry& a : relay->sources) {
-            if (!ours(a.mac) || !crossOk(a.channel, 0))
-                continue;
-            for (uint32_t j = 0; j < static_cast<uint32_t>(kInputs); ++j) {
-                bool unmute = false;
-                for (const SRelaySourceEntry& b : relay->unmuted)
-                    unmute = unmute || (ours(b.mac) && b.channel == a.channel && b.input == j);
-                const CParameterAddress address(id, static_cast<int32_t>(a.channel), ObjectNumber::Matrix, 1, id,
-                                                static_cast<int32_t>(j));
-                changes.emplace_back(address, unmute ? 0 : 1, ValueKind::OnOff);
+        for (uint32_t m = 0; m < contract.sourceMatrixCount; ++m) {
+            const SRelaySourceMatrix& matrix = contract.sourceMatrices[m];
+            const uint32_t inputs = matrix.inputs != 0 ? matrix.inputs : static_cast<uint32_t>(kInputs);
+            for (const SRelaySourceEntry& a : relay->sources) {
+                if (!ours(a.mac) || !crossOk(a.channel, 0))
+                    continue;
+                for (uint32_t j = 0; j < inputs; ++j) {
+                    const bool open = RelayOpensSource(*relay, mac, matrix, a.channel, j);
+                    const CParameterAddress address(id, static_cast<int32_t>(a.channel),
+                                                    static_cast<int32_t>(matrix.kind), 1, id, static_cast<int32_t>(j));
+                    changes.emplace_back(address, open ? 0 : 1, ValueKind::OnOff);
+                }
             }
         }
     }
     if (changes.empty())
         return;
+    // Mirrored into the model only: the device made the change itself, and
+    // the wall panels that sent it need no gains report back.
     PostHandOver([changes](CDevice& device) {
         CCore* core = device.GetCore();
         if (!core)
             return;
         for (const CParameterValue& change : changes) {
             std::vector<CRectangle> rects;
-            core->SetParameterValue(change, rects, nullptr, true, false, true);
+            core->SetParameterValue(change, rects, nullptr, false, false, true);
         }
     });
 }

@@ -10,18 +10,6 @@ namespace {
 
 using S = CSelvaSettings;
 
-// The crossover-only form: frequency, type, bypass, lock, one spare byte.
-uint32_t SaveShortFilter(const CFilterObj& filter, uint8_t* p)
-{
-    const CFilterObj::SSettings& s = filter.GetSettings();
-    PutU32LE(p, s.frequency);
-    p[4] = static_cast<uint8_t>(s.type);
-    p[5] = s.bypass;
-    p[6] = s.lock;
-    p[7] = 0;
-    return CSelvaBlockCodec::kShortFilterSize;
-}
-
 // Each block walks its objects once in wire order; `visit` saves or loads,
 // and the short filters go through `visitShort`.
 template <class Settings, class Visit, class VisitShort>
@@ -76,7 +64,7 @@ uint32_t CSelvaBlockCodec::SaveBlock(const CSelvaSettings& settings, int block, 
     uint32_t at = 0;
     WalkBlock(
         settings, block, [&](const auto& object) { at += object.SaveToBlock(data + at); },
-        [&](const CFilterObj& filter) { at += SaveShortFilter(filter, data + at); });
+        [&](const CFilterObj& filter) { at += filter.SaveToShortBlock(data + at); });
     return at;
 }
 

@@ -4,13 +4,15 @@
 
 namespace {
 
+// Offsets from the pointer, which lies this far into the payload.
+constexpr uint32_t kPointerOffset = 4;
 constexpr uint32_t kTypeOffset = 4;
-constexpr uint32_t kEntriesHeader = 68; // the action type word and the text come first
-constexpr uint32_t kGainsCountOffset = 80;
+constexpr uint32_t kEntriesHeader = 68; // the page index, the type and the name come first
+constexpr uint32_t kGainsCountOffset = 80; // behind the gain item's three settings
 constexpr uint32_t kPresetEntrySize = 10;
 constexpr uint32_t kItemEntrySize = 26;
 constexpr uint32_t kSourceEntrySize = 22;
-constexpr uint32_t kGainValueFromEnd = 8;
+constexpr uint32_t kLevelSize = 4;
 
 // Reads within [0, length) only; every offset is checked before use.
 class CReader
@@ -43,18 +45,19 @@ bool ReadSources(const CReader& in, uint32_t countOffset, std::vector<SRelaySour
     uint32_t at = countOffset + 4;
     out.reserve(count);
     for (uint32_t n = 0; n < count; ++n, at += kSourceEntrySize)
-        out.push_back({in.Mac(at), in.U32(at + 14), in.U32(at + 18)});
+        out.push_back({in.Mac(at), in.U32(at + 10), in.U32(at + 14), in.U32(at + 18)});
     end = at;
     return true;
 }
 
 } // namespace
 
-std::optional<SWallPanelRelay> DecodeWallPanelRelay(const uint8_t* payload, uint32_t length)
+std::optional<SWallPanelRelay> DecodeWallPanelRelay(const uint8_t* data, uint32_t length)
 {
-    if (!payload)
+    if (!data || length < kPointerOffset)
         return std::nullopt;
-    const CReader in(payload, length);
+    const uint32_t bytes = length - kPointerOffset;
+    const CReader in(data, bytes);
     if (!in.Holds(kTypeOffset, 4))
         return std::nullopt;
     SWallPanelRelay relay;
@@ -70,13 +73,11 @@ std::optional<SWallPanelRelay> DecodeWallPanelRelay(const uint8_t* payload, uint
         break;
     }
     case RelayType::Gains: {
-        if (!in.Entries(kGainsCountOffset, kItemEntrySize, count))
+        // The level, the payload's last word, lies behind the entries.
+        if (!in.Entries(kGainsCountOffset, kItemEntrySize, count) ||
+            !in.Holds(kGainsCountOffset + 4 + uint64_t{count} * kItemEntrySize, kLevelSize))
             return std::nullopt;
-        // The gain word sits 8 bytes before the end; with the entries in the
-        // payload, that offset cannot wrap below it.
-        if (length < kGainValueFromEnd)
-            return std::nullopt;
-        const int32_t gain = static_cast<int32_t>(in.U32(length - kGainValueFromEnd));
+        const int32_t gain = static_cast<int32_t>(in.U32(bytes - kLevelSize));
         uint32_t at = kGainsCountOffset + 4;
         for (uint32_t n = 0; n < count; ++n, at += kItemEntrySize)
             relay.items.push_back({in.Mac(at), in.U32(at + 10), in.U32(at + 14), in.U32(at + 18), gain});
@@ -101,4 +102,14 @@ std::optional<SWallPanelRelay> DecodeWallPanelRelay(const uint8_t* payload, uint
         break;
     }
     return relay;
+}
+
+bool RelayOpensSource(const SWallPanelRelay& relay, const CMacAddress& device, const SRelaySourceMatrix& matrix,
+                      uint32_t channel, uint32_t input)
+{
+    for (const SRelaySourceEntry& entry : relay.unmuted)
+        if (RelayTargets(entry.mac, device) && entry.channel == channel && entry.input == input &&
+            (!matrix.kindCompared || entry.kind == matrix.kind))
+            return true;
+    return false;
 }

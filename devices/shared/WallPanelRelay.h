@@ -1,7 +1,9 @@
 #pragma once
-// The wall panels' action frame (command 135) that the core relays to every
-// device: decoded once into typed entries, each family maps them onto its
-// own addresses.
+// The wall panels' event frame (command 135) that reaches every device:
+// decoded once into typed entries, and what each processor family takes from
+// it as data. A family maps the entries onto its own addresses and mirrors
+// them into its model: the device itself is sent nothing.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -20,8 +22,8 @@ struct SRelayPresetEntry {
     uint32_t slot = 0;
 };
 
-// kind 0: a channel; kind 1: a matrix cross-point {channel, input}. For
-// gains the value is the frame's one gain word, for mutes the entry's on/off.
+// kind: RelayKind below; a cross-point is {output channel, input}. For gains
+// the value is the event's one level, for mutes the entry's own state.
 struct SRelayItemEntry {
     CMacAddress mac;
     uint32_t kind = 0;
@@ -32,6 +34,7 @@ struct SRelayItemEntry {
 
 struct SRelaySourceEntry {
     CMacAddress mac;
+    uint32_t kind = 0;
     uint32_t channel = 0;
     uint32_t input = 0;
 };
@@ -44,13 +47,61 @@ struct SWallPanelRelay {
     std::vector<SRelaySourceEntry> unmuted;   // source select, list B
 };
 
-// Nothing when the payload cannot hold the fields its type names (a count
-// times its entry size included, and the gain word behind the entries). A
-// type without entries decodes with empty lists.
-std::optional<SWallPanelRelay> DecodeWallPanelRelay(const uint8_t* payload, uint32_t length);
+// The pointer a device is handed lies 4 bytes into the payload, and length
+// is the whole payload's: only the length - 4 bytes behind the pointer are
+// read. Nothing when they cannot hold the fields the type names (a count
+// times its entry size included, and the level in the payload's last four
+// bytes). A type without entries decodes with empty lists.
+std::optional<SWallPanelRelay> DecodeWallPanelRelay(const uint8_t* data, uint32_t length);
+
+// Entry kinds: a channel, a matrix cross-point (object 1), a network matrix
+// cross-point (object 12).
+namespace RelayKind {
+constexpr uint32_t Channel = 0;
+constexpr uint32_t Matrix = 1;
+constexpr uint32_t NetworkMatrix = 12;
+} // namespace RelayKind
+
+// One matrix that a source select switches: the kind that names it (its
+// object number too), how many inputs (0: the device's own input count), and
+// whether a source entry counts only when it has that kind.
+struct SRelaySourceMatrix {
+    uint32_t kind = RelayKind::Matrix;
+    uint32_t inputs = 0;
+    bool kindCompared = false;
+};
+
+// What a processor family takes from the event.
+struct SRelayContract {
+    bool acceptsEvents = false;      // types 1 to 4; none at all otherwise
+    bool networkMatrixKinds = false; // gain and mute entries of kind 12 too
+    std::array<SRelaySourceMatrix, 2> sourceMatrices{};
+    uint32_t sourceMatrixCount = 0;
+
+    // Kinds 0 and 1 always, 12 where the family has the network matrix.
+    bool AcceptsItemKind(uint32_t kind) const
+    {
+        return acceptsEvents && (kind == RelayKind::Channel || kind == RelayKind::Matrix ||
+                                 (networkMatrixKinds && kind == RelayKind::NetworkMatrix));
+    }
+};
+
+namespace RelayContract {
+// Both 4x8 generations: the matrix of the device's inputs, kinds not compared.
+constexpr SRelayContract kProcessor4x8{true, false, {{{RelayKind::Matrix, 0, false}}}, 1};
+constexpr SRelayContract kMirta{
+    true, true, {{{RelayKind::Matrix, 8, true}, {RelayKind::NetworkMatrix, 8, true}}}, 2};
+constexpr SRelayContract kQuenta{true, true, {{{RelayKind::NetworkMatrix, 16, true}}}, 1};
+constexpr SRelayContract kLoma{};
+} // namespace RelayContract
 
 // An entry names a device by its MAC; a zero MAC names no device.
 inline bool RelayTargets(const CMacAddress& entry, const CMacAddress& device)
 {
     return !entry.IsZero() && entry == device;
 }
+
+// Whether a source entry of the event opens the cross-point (channel, input)
+// of this device's matrix.
+bool RelayOpensSource(const SWallPanelRelay& relay, const CMacAddress& device, const SRelaySourceMatrix& matrix,
+                      uint32_t channel, uint32_t input);

@@ -343,11 +343,15 @@ TEST_F(OnlineLab, ARelayReachesEveryDeviceOfTheSystemOfflineOnesIncluded)
     GoOnline(CAppPreferences::kGoOnlineGet);
     ASSERT_TRUE(PumpUntil([&] { return Connected(0x01); }, 3s));
 
-    const std::vector<uint8_t> event = {0x05, 0x00, 0x01, 0x02, 0x03};
+    // One too short to hold anything behind its first four bytes reaches
+    // nobody; the event reaches everyone from its offset 4 on.
+    ASSERT_TRUE(panel.SendRelay({0x05, 0x00, 0x01}));
+    const std::vector<uint8_t> event = {0x0C, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04};
     ASSERT_TRUE(panel.SendRelay(event));
+    const std::vector<uint8_t> fromOffset4(event.begin() + 4, event.end());
     const auto everyoneHasIt = [&] {
         return std::all_of(m_core->GetDevices().begin(), m_core->GetDevices().end(), [&](const auto& device) {
-            return static_cast<COnlineTestDevice&>(*device).Relays() == std::vector<std::vector<uint8_t>>{event};
+            return static_cast<COnlineTestDevice&>(*device).Relays() == std::vector<std::vector<uint8_t>>{fromOffset4};
         });
     };
     EXPECT_TRUE(PumpUntil(everyoneHasIt, 3s));

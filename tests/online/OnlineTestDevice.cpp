@@ -40,8 +40,10 @@ void COnlineTestDevice::OnDeviceMessage(int32_t command, uint32_t length, const 
 {
     if (command == Command::DeviceInfo && length >= 8)
         m_lockWord = GetU32LE(payload + 4);
+    // The event is handed 4 bytes into the payload: what lies behind it. A
+    // relay too short for that is recorded empty, so a test sees it came.
     if (command == Command::WallPanelRelay && m_relays.size() < kRecordLimit)
-        m_relays.emplace_back(payload, payload + length);
+        m_relays.emplace_back(payload, payload + (length >= 4 ? length - 4 : 0));
 }
 
 void COnlineTestDevice::SyncToDevice(int direction)

@@ -478,14 +478,11 @@ TEST_F(SelvaMessages, FirmwareRepliesWalkTheFileToTheEnd)
     ASSERT_TRUE(file.Load(Utf8ToCString(path.string()), 100));
     CRecordingWindow firmware;
     device->AttachFirmwareWindow(&firmware);
+    device->SuspendKeepAlivesForTest();
 
-    device->Frame(100, Words({1}));
-    EXPECT_TRUE(device->Queued().empty()) << "a refused start";
     device->Frame(100, Words({0}));
-    device->Frame(101, Words({0}));
-    device->Frame(101, Words({3}));
-    device->Frame(101, Words({0}));
-    device->Frame(101, Words({0}));
+    for (int n = 0; n < 3; ++n)
+        device->Frame(101, Words({0}));
     auto queued = device->Queued();
     ASSERT_EQ(queued.size(), 4u);
     for (int n = 0; n < 3; ++n) {
@@ -498,6 +495,7 @@ TEST_F(SelvaMessages, FirmwareRepliesWalkTheFileToTheEnd)
     ASSERT_EQ(firmware.posts.size(), 3u);
     EXPECT_EQ(firmware.posts[0].second, 4000u);
     EXPECT_EQ(firmware.posts[2], std::make_pair(UWM_FIRMWARE_PROGRESS, uintptr_t{9999})) << "120 % is not done";
+    EXPECT_TRUE(device->KeepAlivesSuspended());
 
     device->ClearQueue();
     device->Frame(102, {});
@@ -506,14 +504,45 @@ TEST_F(SelvaMessages, FirmwareRepliesWalkTheFileToTheEnd)
     EXPECT_EQ(queued[0].GetCommand(), 108);
     EXPECT_FALSE(queued[0].ExpectsReply());
     EXPECT_EQ(firmware.posts.back().second, 10000u);
+    EXPECT_FALSE(device->KeepAlivesSuspended());
     device->AttachFirmwareWindow(nullptr);
 }
 
-// u32 0, u32 type, 60 text bytes, then the type's fields.
+TEST_F(SelvaMessages, ARefusedFirmwareStartOrChunkEndsTheUploadAsAFailure)
+{
+    const auto path = dataFolder.Path() / "image.bin";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << std::string(250, 'f');
+    }
+    for (const auto& [command, status] : {std::pair{100, 1u}, std::pair{101, 3u}}) {
+        SCOPED_TRACE(command);
+        auto& file = device->GetFirmwareFile();
+        ASSERT_TRUE(file.Load(Utf8ToCString(path.string()), 100));
+        CRecordingWindow firmware;
+        device->AttachFirmwareWindow(&firmware);
+        device->SuspendKeepAlivesForTest();
+        device->ClearQueue();
+        if (command == 101)
+            device->Frame(100, Words({0}));
+        device->ClearQueue();
+        device->Frame(command, Words({status}));
+        EXPECT_TRUE(device->Queued().empty()) << "nothing more is sent";
+        EXPECT_FALSE(device->KeepAlivesSuspended());
+        ASSERT_FALSE(firmware.posts.empty());
+        EXPECT_EQ(firmware.posts.back(), std::make_pair(UWM_FIRMWARE_FAILED, uintptr_t{status}));
+        device->AttachFirmwareWindow(nullptr);
+    }
+}
+
+// A wall panel's event payload: the record length and the page index
+// nobody reads, the type at 8, the item name, then the type's fields from 72.
 Bytes Relay(uint32_t type, const Bytes& fields)
 {
-    Bytes b(68, 0);
-    PutU32LE(b.data() + 4, type);
+    Bytes b(72, 0);
+    PutU32LE(b.data(), 0x1F4);
+    PutU32LE(b.data() + 4, 2); // a page index that is no type
+    PutU32LE(b.data() + 8, type);
     return Concat({b, fields});
 }
 
@@ -528,42 +557,46 @@ TEST_F(SelvaMessages, WallPanelActionsReachTheDeviceTheyName)
     const Bytes ours = MacBytes(kMac);
     auto& s = device->GetCurrentSettings();
 
-    // Gains: the count at 80, the one gain value 8 bytes before the end.
-    const Bytes gains = Relay(2, Concat({Bytes(12, 0), Words({3}),                       //
-                                         ours, Words({0, 0, 5, 0, 0}),                   // channel 6
-                                         MacBytes(other), Words({0, 0, 7, 0, 0}),        // another device
-                                         ours, Words({0, 1, 6, 2, 0}),                   // input C to output 3
-                                         Words({static_cast<uint32_t>(-800), 0})}));
+    // Gains: the item's settings, the count at 84, the level in the last four bytes.
+    const Bytes gains = Relay(2, Concat({Words({0, 1000, 50}), Words({4}),                //
+                                         ours, Words({301, 0, 5, 0, 0}),                  // channel 6
+                                         MacBytes(other), Words({301, 0, 7, 0, 0}),       // another device
+                                         ours, Words({301, 1, 6, 2, 0}),                  // input C to output 3
+                                         ours, Words({301, 12, 6, 1, 0}),                 // no network matrix here
+                                         Words({static_cast<uint32_t>(-800)})}));
     GoOnline();
-    device->Frame(135, gains);
+    auto* wallPanel =
+        static_cast<CTestDevice*>(core->AddDevice(core->CreateDevice(ModelCode::Zepa, 0, ""), 0, false));
+    ASSERT_NE(wallPanel, nullptr);
+    device->Relay(gains);
     EXPECT_TRUE(device->Queued().empty()) << "applied on the user-interface thread";
     window.Pump();
     EXPECT_EQ(s.gains[5].GetSettings().gain, -800);
-    const auto sent = device->Queued();
-    ASSERT_EQ(sent.size(), 2u) << "as the user's changes: each goes to the device";
-    EXPECT_EQ(sent[0].GetTarget(), 5);
-    EXPECT_EQ(sent[1].GetTarget(), 6);
-    EXPECT_EQ(sent[1].GetIndex(), 1);
     EXPECT_EQ(s.gains[7].GetSettings().gain, 0);
     EXPECT_EQ(s.crossPoints[CSelvaSettings::CrossPoint(2, 2)].GetSettings().gain, -800);
+    EXPECT_EQ(s.crossPoints[CSelvaSettings::CrossPoint(1, 2)].GetSettings().gain, 0);
 
-    device->Frame(135, Relay(3, Concat({Words({2}), ours, Words({0, 0, 9, 0, 1}), MacBytes(other),
-                                        Words({0, 0, 8, 0, 1})})));
+    device->Relay(Relay(3, Concat({Words({2}), ours, Words({301, 0, 9, 0, 1}), MacBytes(other),
+                                   Words({301, 0, 8, 0, 1})})));
     window.Pump();
     EXPECT_TRUE(s.gains[9].GetSettings().flags & CGainObj::kMute);
     EXPECT_FALSE(s.gains[8].GetSettings().flags & CGainObj::kMute);
 
     // Output 2 listens to input D alone.
-    device->Frame(135, Relay(4, Concat({Words({1}), ours, Words({0, 0, 5, 0}), Words({1}), ours,
-                                        Words({0, 0, 5, 3})})));
+    device->Relay(Relay(4, Concat({Words({1}), ours, Words({301, 1, 5, 0}), Words({1}), ours,
+                                   Words({301, 1, 5, 3})})));
     window.Pump();
     for (int input = 0; input < 4; ++input) {
         const bool muted = s.crossPoints[CSelvaSettings::CrossPoint(input, 1)].GetSettings().flags & CGainObj::kMute;
         EXPECT_EQ(muted, input != 3) << input;
     }
+    EXPECT_TRUE(device->Queued().empty()) << "the device made these changes itself";
+    const auto reports = wallPanel->Queue();
+    EXPECT_TRUE(std::none_of(reports.begin(), reports.end(), [](const CMessage* m) { return m->GetCommand() == 136; }))
+        << "no gains report goes back to the panels";
 
     device->SetPresetUsed(4, true);
-    device->Frame(135, Relay(1, Concat({Words({2}), MacBytes(other), Words({7}), ours, Words({4})})));
+    device->Relay(Relay(1, Concat({Words({2}), MacBytes(other), Words({7}), ours, Words({4})})));
     window.Pump();
     EXPECT_EQ(device->GetInfo().currentPreset, 5);
 
@@ -571,7 +604,7 @@ TEST_F(SelvaMessages, WallPanelActionsReachTheDeviceTheyName)
     auto unmatched = std::make_unique<CSelvaProbe>(core.get(), core->TakeNextId(), CMacAddress());
     CSelvaProbe* blank = unmatched.get();
     core->AppendDevice(std::move(unmatched));
-    blank->Frame(135, Relay(3, Concat({Words({1}), Bytes(6, 0), Words({0, 0, 4, 0, 1})})));
+    blank->Relay(Relay(3, Concat({Words({1}), Bytes(6, 0), Words({301, 0, 4, 0, 1})})));
     window.Pump();
     EXPECT_FALSE(blank->GetCurrentSettings().gains[4].GetSettings().flags & CGainObj::kMute);
 }

@@ -54,11 +54,19 @@ public:
         m_connection->SetConnected(connected);
     }
     void SetConnected(bool connected) { m_connection->SetConnected(connected); }
+    bool KeepAlivesSuspended() const { return m_connection->AreKeepAlivesSuspended(); }
+    void SuspendKeepAlivesForTest() { m_connection->SuspendKeepAlives(true); }
     // As the transport delivers a device-level frame.
     void Frame(int32_t command, const Bytes& payload)
     {
         CScopedLock lock(*this);
         OnDeviceMessage(command, static_cast<uint32_t>(payload.size()), payload.data());
+    }
+    // As the core hands a wall panel's event: 4 bytes into the payload.
+    void Relay(const Bytes& payload)
+    {
+        CScopedLock lock(*this);
+        OnDeviceMessage(135, static_cast<uint32_t>(payload.size()), payload.data() + 4);
     }
     bool Channel(int32_t target, int32_t index, int32_t command, const Bytes& payload)
     {

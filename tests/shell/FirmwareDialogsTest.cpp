@@ -192,6 +192,24 @@ TEST_F(FirmwareDialogTest, ADeviceThatStopsReportingOrGoesOfflineEndsTheWait)
     }
 }
 
+TEST_F(FirmwareDialogTest, AnUploadTheDeviceRefusedEndsTheWaitAndSaysSo)
+{
+    device.SetConnected(true);
+    CKoraLoadFirmwareDlg dialog(device, Write("new.bin", HeaderOnDisk()));
+    boxAnswers = {IDYES};
+    ClickControl(dialog.GetDialog(), 1004);
+    device.FirmwareWindow()->PostMessage(UWM_FIRMWARE_PROGRESS, 4000, 0);
+    device.FirmwareWindow()->PostMessage(UWM_FIRMWARE_FAILED, 3, 0);
+    Pump();
+    EXPECT_EQ(BoxTexts().back(), "The device refused the firmware. Aborting.");
+    EXPECT_EQ(dialog.GetDialog()->result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.IsComplete());
+    EXPECT_TRUE(LoadEnabled(dialog));
+    EXPECT_TRUE(dialog.IsCloseEnabled());
+    EXPECT_FALSE(dialog.GetWindow().CheckReporting(std::chrono::steady_clock::now() + std::chrono::seconds(31)))
+        << "the wait is over: no second message";
+}
+
 TEST_F(FirmwareDialogTest, NoPathAsksForAFileFirst)
 {
     const CString path = Write("chosen.bin", HeaderOnDisk());

@@ -29,14 +29,17 @@ public:
         CQueueOnlyConnection::Disconnect();
         SetConnected(false);
     }
+    void SuspendKeepAlives(bool suspended) override { m_keepAlivesSuspended = suspended; }
     bool IsConnected() const override { return m_connected.load(); }
     bool HasTransport() const override { return m_connected.load(); }
 
     void SetConnected(bool connected) { m_connected = connected; }
     bool IsHeldHere() const { return m_holder.load() == std::this_thread::get_id(); }
+    bool AreKeepAlivesSuspended() const { return m_keepAlivesSuspended.load(); }
 
 private:
     std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_keepAlivesSuspended{false};
     int m_depth = 0; // changed only by the holder
     std::atomic<std::thread::id> m_holder{};
 };

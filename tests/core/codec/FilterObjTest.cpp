@@ -283,6 +283,12 @@ TEST(FilterObj, BlockImagesLeaveSpareBytes)
     EXPECT_EQ(f.GetSettings().lock, 0x82);
     EXPECT_EQ(f.GetSettings().gain, -600);
     EXPECT_EQ(f.GetSettings().q, 70u);
+    Bytes shortOut(8, 0xEE);
+    EXPECT_EQ(f.SaveToShortBlock(shortOut.data()), 8u);
+    EXPECT_EQ(shortOut, Hex({0x40, 0x1F, 0x00, 0x00, 0x6A, 0x00, 0x82, 0x00})) << "the spare byte is zero";
+    CFilterObj back = FilterOf(0, 100000, 70, -600);
+    back.LoadFromShortBlock(shortOut.data());
+    EXPECT_EQ(back, f);
 }
 
 TEST(FilterObj, BlocksFromADeviceAreHeldToTheTypesLimits)

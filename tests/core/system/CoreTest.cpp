@@ -14,6 +14,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -430,6 +431,17 @@ protected:
 };
 
 } // namespace
+
+TEST_F(CoreFiles, TheLocalTimeIsTheEnvironmentsClock)
+{
+    boost::posix_time::ptime now = boost::posix_time::time_from_string("2025-11-02 08:15:30");
+    CCoreEnvironment clocked = environment;
+    clocked.clock = [&now] { return now; };
+    CCore core(empty, clocked);
+    EXPECT_EQ(core.GetLocalTime(), now);
+    now += boost::posix_time::hours(30);
+    EXPECT_EQ(core.GetLocalTime(), now) << "read afresh, not kept";
+}
 
 TEST_F(CoreFiles, TheCoreLogsToLogfileTxtInTheDataFolderWithItsCap)
 {

@@ -291,3 +291,28 @@ TEST(LinkGroupRecord, IsWrittenAndReadByteForByte)
     EXPECT_FALSE(damaged.Serialize(in3));
     EXPECT_EQ(damaged.GetMemberCount(), 0);
 }
+
+namespace {
+
+TEST(LinkGroupCopies, OnlyALinkAllExceptGroupLeavesTheSectionsItTicks)
+{
+    struct SCase {
+        uint32_t flags;
+        uint32_t section;
+        bool copies;
+    };
+    const SCase cases[] = {
+        {0x1 | 0x4, 0x4, true},        // "Link All" copies every section, ticked or not
+        {0x0 | 0x400, 0x400, true},    // neither rule: the ticks mean nothing
+        {0x2 | 0x4, 0x4, false},       // "Link All Except" with "Input Gains"
+        {0x2 | 0x4, 0x100, true},      // ... copies the output gains
+        {0x2 | 0x1000, 0x1000, false}, // "Output DEQ"
+        {0x2 | 0x2000, 0x2000, false}, // "Input GEQ"
+        {0x2 | 0x3FFC, 0x80, false},   // every box ticked
+        {0x2, 0x80, true},             // no box ticked
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(CLinkGroup::CopiesSection(c.flags, c.section), c.copies) << std::hex << c.flags << " " << c.section;
+}
+
+} // namespace
