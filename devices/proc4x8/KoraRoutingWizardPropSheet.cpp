@@ -16,6 +16,8 @@ CKoraRoutingWizardPropSheet::CKoraRoutingWizardPropSheet(CRoutingWizardTarget& t
 {
     const int32_t model = target.GetWizardModelCode();
     SRoutingWizardSetup& setup = m_data.setup;
+    setup.inputs = RoutingWizard4x8::kInputs;
+    setup.outputs = RoutingWizard4x8::kOutputs;
     setup.hasDevice = true;
     setup.offered = RoutingWizard4x8::OfferedModes(model);
     setup.outputCount = target.GetWizardOutputCount();

@@ -2,7 +2,7 @@
 // "Routing Wizard" for a 4-input/8-output processor of either generation:
 // the Routing and Linking pages, and the Crossover page while a crossover
 // mode is chosen. OK hands what changed to the device.
-#include "devices/proc4x8/RoutingWizardTarget.h"
+#include "devices/shared/RoutingWizardTarget.h"
 #include "devices/shared/KoraLinkingPropPage.h"
 #include "devices/shared/KoraRoutingPropPage.h"
 #include "devices/shared/KoraXoverPropPage.h"

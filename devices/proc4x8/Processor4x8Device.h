@@ -15,7 +15,7 @@
 #include "core/system/DSPDevice.h"
 #include "devices/proc4x8/FirCoefficients.h"
 #include "devices/proc4x8/SelvaPresetHeader.h"
-#include "devices/proc4x8/RoutingWizardTarget.h"
+#include "devices/shared/RoutingWizardTarget.h"
 #include "devices/proc4x8/SelvaSettings.h"
 #include "devices/shared/DeviceInfo.h"
 #include "devices/shared/TileRenderer.h"
@@ -188,7 +188,7 @@ public:
     uint32_t GetWizardSampleRate() const override { return m_info.sampleRate; }
     int GetWizardOutputCount() override { return GetNumOutputs(); }
     int GetWizardRoutingMode() const override { return m_currentHeader.routingMode; }
-    LinkMasks GetWizardLinkMasks() const override { return m_currentHeader.linkMasks; }
+    LinkMasks GetWizardLinkMasks() const override;
     CControlPanelInterface* GetWizardPanel() override { return GetControlPanel(); }
     // Rebuilds the current settings for the mode (reset, output mutes, the
     // crossover, the matrix, the links and the leaders' copies) and queues

@@ -1,5 +1,6 @@
 // The routing wizard applied to a second-generation device: the current
 // settings rebuilt for the chosen mode, and the channels named after it.
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <vector>
@@ -79,7 +80,7 @@ void CProcessor4x8Device::ApplyRoutingWizard(int mode, const LinkMasks& linkMask
     // the outputs linked now, not those linked before.
     {
         CScopedLock lock(*this);
-        m_currentHeader.linkMasks = linkMasks;
+        std::copy_n(linkMasks.begin(), kChannels, m_currentHeader.linkMasks.begin());
     }
 
     if (applyXover && RoutingWizard::HasCrossoverPage(mode)) {
@@ -155,6 +156,13 @@ void CProcessor4x8Device::ApplyRoutingWizard(int mode, const LinkMasks& linkMask
         hooks->InvalidateGraphs();
     }
     PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(panel));
+}
+
+CRoutingWizardTarget::LinkMasks CProcessor4x8Device::GetWizardLinkMasks() const
+{
+    LinkMasks masks{};
+    std::copy_n(m_currentHeader.linkMasks.begin(), kChannels, masks.begin());
+    return masks;
 }
 
 void CProcessor4x8Device::ResetForRoutingWizard()
