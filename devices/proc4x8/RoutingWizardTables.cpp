@@ -5,6 +5,7 @@
 
 #include "core/codec/FamilyIds.h"
 #include "core/system/ModelCodes.h"
+#include "devices/shared/RoutingWizardSheet.h"
 
 namespace RoutingWizard4x8 {
 
@@ -99,6 +100,12 @@ std::array<std::string, kChannels> ChannelNames(int mode, bool amplifier)
         names[c] = name ? name : NumberedName(c, amplifier);
     }
     return names;
+}
+
+const SRoutingWizardTables& Tables()
+{
+    static const SRoutingWizardTables tables{kInputs, kOutputs, OfferedModes, CrossoverTypeCount, kDefaultLinks};
+    return tables;
 }
 
 } // namespace RoutingWizard4x8

@@ -9,6 +9,8 @@
 
 #include "devices/shared/RoutingWizardData.h"
 
+struct SRoutingWizardTables;
+
 namespace RoutingWizard4x8 {
 
 constexpr int kInputs = 4;
@@ -32,5 +34,8 @@ int FeedingInput(int mode, int output);
 // for another mode. The outputs of modes 0 and 1 keep their numbered names,
 // lettered on an amplifier model.
 std::array<std::string, kChannels> ChannelNames(int mode, bool amplifier);
+
+// All of the above for the shared sheet, on the default page layout.
+const SRoutingWizardTables& Tables();
 
 } // namespace RoutingWizard4x8

@@ -5,7 +5,9 @@
 #include "devices/shared/KoraLinkingPropPage.h"
 #include "devices/shared/KoraRoutingPropPage.h"
 #include "devices/shared/KoraXoverPropPage.h"
+#include "devices/shared/RoutingWizardSheet.h"
 #include "devices/shared/WizardSheet.h"
+#include "tests/shared/FakeWizardTarget.h"
 
 namespace {
 
@@ -86,4 +88,38 @@ TEST(RoutingWizardData, SideCountsBoundTheMasks)
         EXPECT_EQ(data.OutputMasks().size(), static_cast<size_t>(out)) << outputs;
         EXPECT_EQ(data.OutputMasks().data(), data.linkMasks.data() + in);
     }
+}
+
+TEST(RoutingWizardSheet, EightInputsAndEightOutputsReachTheDeviceWhole)
+{
+    const SRoutingWizardTables tables{
+        8, 8, [](int32_t) { return std::array<bool, RoutingWizard::kModes>{true, true, true, true}; },
+        [](int32_t, uint32_t) { return 5; }, kLinks, &kEightByEight};
+    CFakeWizardTarget target;
+    target.mode = 3;
+    target.outputs = 6;
+    for (int m = 0; m < 16; ++m)
+        target.linkMasks[m] = static_cast<uint8_t>(1u << (m % 8));
+    CRoutingWizardSheet sheet(target, nullptr, tables);
+    EXPECT_EQ(sheet.GetPageCount(), 3);
+    EXPECT_FALSE(sheet.GetRoutingPage().IsShown(CKoraRoutingPropPage::kFirstModeRadio + 4));
+    EXPECT_EQ(sheet.GetXoverPage().Find(CKoraXoverPropPage::kTypeCombo)->items.size(), 0u);
+    sheet.SetActivePage(2);
+    EXPECT_EQ(sheet.GetXoverPage().Find(CKoraXoverPropPage::kTypeCombo)->items.size(), 5u);
+
+    // The output grid shows the device's six outputs of the eight.
+    sheet.SetActivePage(1);
+    CKoraLinkingPropPage& linking = sheet.GetLinkingPage();
+    EXPECT_TRUE(linking.IsShown(Page::OutputBox(5, 5)));
+    EXPECT_FALSE(linking.IsShown(Page::OutputBox(6, 6)));
+    linking.Click(Page::InputBox(6, 7));
+    linking.Click(Page::OutputBox(0, 5));
+    EXPECT_TRUE(sheet.LinksChanged());
+
+    EXPECT_TRUE(sheet.OnOK());
+    ASSERT_EQ(target.applies.size(), 1u);
+    const std::array<uint8_t, 16> expected{0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0xC0, 0xC0,
+                                           0x21, 0x02, 0x04, 0x08, 0x10, 0x21, 0x40, 0x80};
+    EXPECT_EQ(target.applies[0].linkMasks, expected);
+    EXPECT_EQ(target.applies[0].mode, 3);
 }
