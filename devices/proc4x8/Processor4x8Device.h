@@ -374,6 +374,7 @@ private:
     // The routing wizard's reset: every channel's settings but the matrix,
     // the FIR set and the names back to their defaults.
     void ResetForRoutingWizard();
+    class CWizardSteps;
     // A read preset becomes the current one and goes to the device whole,
     // under one hold of the mutex, EQ defeat cleared; then no stored preset
     // is current and the panel is redrawn.
