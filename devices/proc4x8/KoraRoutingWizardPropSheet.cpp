@@ -1,57 +1,11 @@
 #include "devices/proc4x8/KoraRoutingWizardPropSheet.h"
 
-#include "core/system/Core.h"
-#include "core/system/DSPDevice.h"
-#include "core/system/MainWindowMessages.h"
 #include "devices/proc4x8/RoutingWizardTables.h"
 #include "devices/shared/WizardSheetView.h"
 
 CKoraRoutingWizardPropSheet::CKoraRoutingWizardPropSheet(CRoutingWizardTarget& target, CCore* core)
-    : CWizardSheet("Routing Wizard"),
-      m_target(target),
-      m_core(core),
-      m_xover(m_data),
-      m_routing(*this, m_data, m_xover),
-      m_linking(m_data)
+    : CRoutingWizardSheet(target, core, RoutingWizard4x8::Tables())
 {
-    const int32_t model = target.GetWizardModelCode();
-    SRoutingWizardSetup& setup = m_data.setup;
-    setup.hasDevice = true;
-    setup.offered = RoutingWizard4x8::OfferedModes(model);
-    setup.outputCount = target.GetWizardOutputCount();
-    setup.typeCount = RoutingWizard4x8::CrossoverTypeCount(model, target.GetWizardSampleRate());
-    setup.amplifier = CDSPDevice::IsAmplifierModel(model);
-    setup.defaultLinks = RoutingWizard4x8::DefaultLinks();
-    m_data.mode = target.GetWizardRoutingMode();
-    m_data.linkMasks = target.GetWizardLinkMasks();
-
-    AddPage(&m_routing);
-    AddPage(&m_linking);
-    if (RoutingWizard::HasCrossoverPage(m_data.mode))
-        AddPage(&m_xover);
-    SetActivePage(0);
-}
-
-bool CKoraRoutingWizardPropSheet::LinksChanged() const
-{
-    return m_data.linkMasks != m_target.GetWizardLinkMasks();
-}
-
-bool CKoraRoutingWizardPropSheet::OnOK()
-{
-    const bool changed = m_data.mode != m_target.GetWizardRoutingMode() || LinksChanged() || m_data.applyXover ||
-                         m_data.reset;
-    if (changed) {
-        if (m_data.applyXover)
-            m_xover.ReadFields();
-        m_target.ApplyRoutingWizard(m_data.mode, m_data.linkMasks, m_data.xover, m_data.applyXover, m_data.reset);
-    }
-    if (m_routing.IsAutoNaming()) {
-        m_target.NameChannelsForRoutingMode();
-        if (CControlPanelInterface* panel = m_target.GetWizardPanel(); panel && m_core)
-            m_core->PostMainMessage(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(panel), 0);
-    }
-    return true;
 }
 
 void RunRoutingWizard(CRoutingWizardTarget& target, CCore* core)

@@ -15,7 +15,7 @@
 #include "core/system/DSPDevice.h"
 #include "devices/proc4x8/FirCoefficients.h"
 #include "devices/proc4x8/SelvaPresetHeader.h"
-#include "devices/proc4x8/RoutingWizardTarget.h"
+#include "devices/shared/RoutingWizardTarget.h"
 #include "devices/proc4x8/SelvaSettings.h"
 #include "devices/shared/DeviceInfo.h"
 #include "devices/shared/TileRenderer.h"
@@ -188,7 +188,7 @@ public:
     uint32_t GetWizardSampleRate() const override { return m_info.sampleRate; }
     int GetWizardOutputCount() override { return GetNumOutputs(); }
     int GetWizardRoutingMode() const override { return m_currentHeader.routingMode; }
-    LinkMasks GetWizardLinkMasks() const override { return m_currentHeader.linkMasks; }
+    LinkMasks GetWizardLinkMasks() const override;
     CControlPanelInterface* GetWizardPanel() override { return GetControlPanel(); }
     // Rebuilds the current settings for the mode (reset, output mutes, the
     // crossover, the matrix, the links and the leaders' copies) and queues
@@ -374,6 +374,7 @@ private:
     // The routing wizard's reset: every channel's settings but the matrix,
     // the FIR set and the names back to their defaults.
     void ResetForRoutingWizard();
+    class CWizardSteps;
     // A read preset becomes the current one and goes to the device whole,
     // under one hold of the mutex, EQ defeat cleared; then no stored preset
     // is current and the panel is redrawn.

@@ -1,7 +1,7 @@
 // The routing wizard applied to a second-generation device: the current
 // settings rebuilt for the chosen mode, and the channels named after it.
+#include <algorithm>
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "core/system/Core.h"
@@ -9,7 +9,7 @@
 #include "devices/proc4x8/Processor4x8Device.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
 #include "devices/proc4x8/RoutingWizardTables.h"
-#include "devices/shared/LinkMaskRule.h"
+#include "devices/shared/RoutingWizardApply.h"
 
 namespace {
 
@@ -29,132 +29,129 @@ constexpr int32_t Bypass = 5;
 constexpr int32_t Threshold = 0;
 } // namespace Parameter
 
-// The bands of one side in a crossover mode: outputs 1 to n.
-int CrossoverBands(int mode)
-{
-    switch (mode) {
-    case 3:
-        return 4;
-    case 5:
-    case 6:
-        return 3;
-    case 4:
-    case 7:
-        return 2;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
+
+// The wizard's steps on this device. Sent values go out at once and stay
+// queued; local ones only change the model. Both reach the linked channels
+// through the parameter path.
+class CProcessor4x8Device::CWizardSteps : public CRoutingWizardSteps
+{
+public:
+    explicit CWizardSteps(CProcessor4x8Device& device) : m_device(device) {}
+
+    int GetInputCount() const override { return kInputs; }
+    int GetOutputCount() const override { return m_device.GetNumOutputs(); }
+    int GetFeedingInput(int mode, int output) const override { return RoutingWizard4x8::FeedingInput(mode, output); }
+
+    void ResetSettings() override
+    {
+        CScopedLock lock(m_device);
+        m_device.ResetForRoutingWizard();
+    }
+    void MuteOutput(int o) override { Set(kInputs + o, ObjectNumber::Gain, Parameter::Mute, 0, 0, OnOff(1), true); }
+    void SetLinkMasks(const LinkMasks& masks) override
+    {
+        CScopedLock lock(m_device);
+        std::copy_n(masks.begin(), kChannels, m_device.m_currentHeader.linkMasks.begin());
+    }
+    void SetFilterFrequency(int o, bool lowPass, int32_t frequency) override
+    {
+        Set(kInputs + o, ObjectNumber::Filter, Parameter::Frequency, lowPass ? kLowPassBand : kHighPassBand, 0,
+            CParameterValue(CParameterAddress(), frequency, ValueKind::Frequency), false);
+    }
+    void SetFilterType(int o, bool lowPass, int32_t type) override
+    {
+        Set(kInputs + o, ObjectNumber::Filter, Parameter::Type, lowPass ? kLowPassBand : kHighPassBand, 0,
+            CParameterValue(CParameterAddress(), lowPass ? type + kLowPassOffset : type, ValueKind::Enumeration),
+            false);
+    }
+    void EnableLowPass(int o) override
+    {
+        Set(kInputs + o, ObjectNumber::Filter, Parameter::Bypass, kLowPassBand, 0, OnOff(0), false);
+    }
+    void SetOutputDelay(int o, int32_t delay) override
+    {
+        Set(kInputs + o, ObjectNumber::Delay, Parameter::Delay, 0, 0,
+            CParameterValue(CParameterAddress(), delay, ValueKind::Delay), false);
+    }
+    void SetOutputGain(int o, int32_t gain) override
+    {
+        Set(kInputs + o, ObjectNumber::Gain, Parameter::Gain, 0, 0, Level(gain), false);
+    }
+    void SetLimiterThreshold(int o, int32_t threshold) override
+    {
+        Set(kInputs + o, ObjectNumber::Limiter, Parameter::Threshold, 0, 0, Level(threshold), false);
+    }
+    void SetMatrixMute(int o, int i, bool muted) override
+    {
+        Set(kInputs + o, ObjectNumber::Matrix, Parameter::Mute, 0, i, OnOff(muted ? 1 : 0), false);
+    }
+    void SetMatrixGain(int o, int i, int32_t gain) override
+    {
+        Set(kInputs + o, ObjectNumber::Matrix, Parameter::Gain, 0, i, Level(gain), false);
+    }
+    void SetRoutingMode(int mode) override
+    {
+        CScopedLock lock(m_device);
+        m_device.m_currentHeader.routingMode = static_cast<uint8_t>(mode);
+    }
+    void SendChannelNames() override { m_device.SendChannelNames(); }
+    void CopyChannel(int from, int to) override
+    {
+        CScopedLock lock(m_device);
+        m_device.CopyChannelSettings(from, to);
+    }
+    void QueueSettingsBlocks() override
+    {
+        CScopedLock lock(m_device);
+        for (int block : kSettingsBlocks)
+            m_device.QueueMessage(m_device.BuildBlockMessage(0, block));
+    }
+    void RefreshPanel() override
+    {
+        CControlPanelInterface* panel = m_device.GetControlPanel();
+        if (!panel)
+            return;
+        if (CProcessor4x8PanelHooks* hooks = m_device.PanelHooks()) {
+            hooks->SetView(hooks->GetView());
+            hooks->InvalidateGraphs();
+        }
+        m_device.PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(panel));
+    }
+
+private:
+    static CParameterValue Level(int32_t number) { return CParameterValue(CParameterAddress(), number); }
+    static CParameterValue OnOff(int32_t number)
+    {
+        return CParameterValue(CParameterAddress(), number, ValueKind::OnOff);
+    }
+
+    void Set(int channel, int32_t object, int32_t parameter, int32_t band, int32_t sub, CParameterValue value,
+             bool sent)
+    {
+        CCore* core = m_device.GetCore();
+        if (!core)
+            return;
+        value.address = CParameterAddress(m_device.GetId(), channel, object, parameter, band, sub);
+        std::vector<CRectangle> rects;
+        core->SetParameterValue(value, rects, nullptr, sent, sent, true);
+    }
+
+    CProcessor4x8Device& m_device;
+};
 
 void CProcessor4x8Device::ApplyRoutingWizard(int mode, const LinkMasks& linkMasks, const CXoverSettings& xover,
                                              bool applyXover, bool reset)
 {
-    if (mode < 0 || mode >= RoutingWizard::kModes)
-        return;
-    CCore* core = GetCore();
-    const int outputs = GetNumOutputs();
-    // Sent values go out at once and stay queued; local ones only change
-    // the model. Both reach the linked channels through the parameter path.
-    auto set = [this, core](int channel, int32_t object, int32_t parameter, int32_t band, int32_t sub,
-                            CParameterValue value, bool sent) {
-        if (!core)
-            return;
-        value.address = CParameterAddress(GetId(), channel, object, parameter, band, sub);
-        std::vector<CRectangle> rects;
-        core->SetParameterValue(value, rects, nullptr, sent, sent, true);
-    };
-    auto level = [](int32_t number) { return CParameterValue(CParameterAddress(), number); };
-    auto number = [](int32_t n, int32_t kind) { return CParameterValue(CParameterAddress(), n, kind); };
+    CWizardSteps steps(*this);
+    ApplyRoutingWizardSteps(steps, mode, linkMasks, xover, applyXover, reset);
+}
 
-    if (reset) {
-        CScopedLock lock(*this);
-        ResetForRoutingWizard();
-    }
-    for (int o = 0; o < outputs; ++o)
-        set(kInputs + o, ObjectNumber::Gain, Parameter::Mute, 0, 0, number(1, ValueKind::OnOff), true);
-
-    // The new links are in force before the crossover, so that it reaches
-    // the outputs linked now, not those linked before.
-    {
-        CScopedLock lock(*this);
-        m_currentHeader.linkMasks = linkMasks;
-    }
-
-    if (applyXover && RoutingWizard::HasCrossoverPage(mode)) {
-        const int bands = CrossoverBands(mode);
-        for (int k = 0; k < bands; ++k) {
-            const int c = kInputs + k;
-            set(c, ObjectNumber::Filter, Parameter::Frequency, kHighPassBand, 0,
-                number(xover.points[k], ValueKind::Frequency), false);
-            set(c, ObjectNumber::Filter, Parameter::Frequency, kLowPassBand, 0,
-                number(xover.points[k + 1], ValueKind::Frequency), false);
-        }
-        for (int k = 0; k < bands; ++k) {
-            const int c = kInputs + k;
-            set(c, ObjectNumber::Filter, Parameter::Type, kHighPassBand, 0,
-                number(xover.types[k], ValueKind::Enumeration), false);
-            set(c, ObjectNumber::Filter, Parameter::Type, kLowPassBand, 0,
-                number(xover.types[k + 1] + kLowPassOffset, ValueKind::Enumeration), false);
-        }
-        for (int k = 0; k < bands; ++k)
-            set(kInputs + k, ObjectNumber::Filter, Parameter::Bypass, kLowPassBand, 0, number(0, ValueKind::OnOff),
-                false);
-        for (int k = 0; k < bands; ++k)
-            set(kInputs + k, ObjectNumber::Delay, Parameter::Delay, 0, 0, number(xover.delays[k], ValueKind::Delay),
-                false);
-        for (int k = 0; k < bands; ++k)
-            set(kInputs + k, ObjectNumber::Gain, Parameter::Gain, 0, 0, level(xover.gains[k]), false);
-        for (int k = 0; k < bands; ++k)
-            set(kInputs + k, ObjectNumber::Limiter, Parameter::Threshold, 0, 0, level(xover.limiters[k]), false);
-    }
-
-    if (mode != 0) {
-        for (int o = 0; o < outputs; ++o) {
-            const int c = kInputs + o;
-            for (int i = 0; i < kInputs; ++i) {
-                if (mode >= 2) {
-                    const bool feeds = RoutingWizard4x8::FeedingInput(mode, o) == i;
-                    set(c, ObjectNumber::Matrix, Parameter::Mute, 0, i, number(feeds ? 0 : 1, ValueKind::OnOff), false);
-                }
-                set(c, ObjectNumber::Matrix, Parameter::Gain, 0, i, level(0), false);
-            }
-        }
-    }
-
-    {
-        CScopedLock lock(*this);
-        m_currentHeader.routingMode = static_cast<uint8_t>(mode);
-    }
-    SendChannelNames();
-
-    {
-        CScopedLock lock(*this);
-        // Each group's leader onto the members above it, side by side.
-        const std::span<const uint8_t> masks(m_currentHeader.linkMasks);
-        for (int c = 0; c < kChannels; ++c) {
-            const bool input = c < kInputs;
-            const int own = input ? c : c - kInputs;
-            const std::span<const uint8_t> side = input ? masks.first(kInputs) : masks.last(kOutputs);
-            if (!LinkMaskRule::IsLeader(side, own))
-                continue;
-            for (int j = own + 1; j < static_cast<int>(side.size()); ++j)
-                if (side[own] & (1u << j))
-                    CopyChannelSettings(c, input ? j : kInputs + j);
-        }
-        for (int block : kSettingsBlocks)
-            QueueMessage(BuildBlockMessage(0, block));
-    }
-
-    CControlPanelInterface* panel = GetControlPanel();
-    if (!panel)
-        return;
-    if (CProcessor4x8PanelHooks* hooks = PanelHooks()) {
-        hooks->SetView(hooks->GetView());
-        hooks->InvalidateGraphs();
-    }
-    PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(panel));
+CRoutingWizardTarget::LinkMasks CProcessor4x8Device::GetWizardLinkMasks() const
+{
+    LinkMasks masks{};
+    std::copy_n(m_currentHeader.linkMasks.begin(), kChannels, masks.begin());
+    return masks;
 }
 
 void CProcessor4x8Device::ResetForRoutingWizard()

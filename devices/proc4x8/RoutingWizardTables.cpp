@@ -5,6 +5,7 @@
 
 #include "core/codec/FamilyIds.h"
 #include "core/system/ModelCodes.h"
+#include "devices/shared/RoutingWizardSheet.h"
 
 namespace RoutingWizard4x8 {
 
@@ -25,13 +26,13 @@ constexpr SDefaultLinks kDefaultLinks[RoutingWizard::kModes] = {
 };
 
 // Modes 2-7; A = 0 to D = 3.
-constexpr int8_t kFeeds[6][RoutingWizard::kOutputs] = {
+constexpr int8_t kFeeds[6][kOutputs] = {
     {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 1, 1, 2, 2, 3, 3},
     {0, 0, 0, 1, 1, 1, 2, 3}, {0, 0, 0, 1, 1, 1, 1, 1}, {0, 0, 1, 1, 2, 3, 2, 3},
 };
 
 // Modes 2-7, inputs A-D then outputs 1-8.
-constexpr const char* kNames[6][RoutingWizard::kChannels] = {
+constexpr const char* kNames[6][kChannels] = {
     {"Input A", "Unused", "Unused", "Unused", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"In Left", "In Right", "Unused", "Unused", "Left LF", "Left LMF", "Left HMF", "Left HF", "Right LF", "Right LMF",
      "Right HMF", "Right HF"},
@@ -47,12 +48,12 @@ constexpr const char* kNames[6][RoutingWizard::kChannels] = {
 std::string NumberedName(int channel, bool amplifier)
 {
     char text[16];
-    if (channel < RoutingWizard::kInputs)
+    if (channel < kInputs)
         std::snprintf(text, sizeof text, "Input %c", 'A' + channel);
     else if (amplifier)
-        std::snprintf(text, sizeof text, "Output %c", 'A' + (channel - RoutingWizard::kInputs));
+        std::snprintf(text, sizeof text, "Output %c", 'A' + (channel - kInputs));
     else
-        std::snprintf(text, sizeof text, "Output %d", channel - RoutingWizard::kInputs + 1);
+        std::snprintf(text, sizeof text, "Output %d", channel - kInputs + 1);
     return text;
 }
 
@@ -84,21 +85,27 @@ std::span<const SDefaultLinks> DefaultLinks()
 
 int FeedingInput(int mode, int output)
 {
-    if (mode < 2 || mode > 7 || output < 0 || output >= RoutingWizard::kOutputs)
+    if (mode < 2 || mode > 7 || output < 0 || output >= kOutputs)
         return -1;
     return kFeeds[mode - 2][output];
 }
 
-std::array<std::string, RoutingWizard::kChannels> ChannelNames(int mode, bool amplifier)
+std::array<std::string, kChannels> ChannelNames(int mode, bool amplifier)
 {
-    std::array<std::string, RoutingWizard::kChannels> names;
+    std::array<std::string, kChannels> names;
     if (mode < 0 || mode >= RoutingWizard::kModes)
         return names;
-    for (int c = 0; c < RoutingWizard::kChannels; ++c) {
+    for (int c = 0; c < kChannels; ++c) {
         const char* name = mode >= 2 ? kNames[mode - 2][c] : nullptr;
         names[c] = name ? name : NumberedName(c, amplifier);
     }
     return names;
+}
+
+const SRoutingWizardTables& Tables()
+{
+    static const SRoutingWizardTables tables{kInputs, kOutputs, OfferedModes, CrossoverTypeCount, kDefaultLinks};
+    return tables;
 }
 
 } // namespace RoutingWizard4x8

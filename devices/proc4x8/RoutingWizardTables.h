@@ -9,7 +9,13 @@
 
 #include "devices/shared/RoutingWizardData.h"
 
+struct SRoutingWizardTables;
+
 namespace RoutingWizard4x8 {
+
+constexpr int kInputs = 4;
+constexpr int kOutputs = 8;
+constexpr int kChannels = kInputs + kOutputs;
 
 // The first-generation amplifier models get modes 0, 1, 6 and 7; every other
 // model modes 0 to 5.
@@ -27,6 +33,9 @@ int FeedingInput(int mode, int output);
 // The 12 channel names of a mode 0-7 (inputs A-D, then outputs 1-8); empty
 // for another mode. The outputs of modes 0 and 1 keep their numbered names,
 // lettered on an amplifier model.
-std::array<std::string, RoutingWizard::kChannels> ChannelNames(int mode, bool amplifier);
+std::array<std::string, kChannels> ChannelNames(int mode, bool amplifier);
+
+// All of the above for the shared sheet, on the default page layout.
+const SRoutingWizardTables& Tables();
 
 } // namespace RoutingWizard4x8

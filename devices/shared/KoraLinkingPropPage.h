@@ -1,9 +1,11 @@
 #pragma once
 // "Linking": which inputs and which outputs are linked, as two grids of
 // boxes over the link masks. Only the group leader's row can be changed; the
-// other members' rows show their group.
+// other members' rows show their group. The layout places the two grids;
+// the sheet's side counts say how many of their rows are in use.
 #include "devices/shared/RoutingWizardData.h"
 #include "devices/shared/WizardPage.h"
+#include "devices/shared/WizardPageLayout.h"
 
 class CKoraLinkingPropPage : public CWizardPage
 {
@@ -18,7 +20,10 @@ public:
     static constexpr int kResetInputs = 1239;
     static constexpr int kResetOutputs = 1240;
 
-    explicit CKoraLinkingPropPage(SRoutingWizardData& data);
+    // Four inputs over eight outputs.
+    static const SWizardPageLayout& DefaultLayout();
+
+    explicit CKoraLinkingPropPage(SRoutingWizardData& data, const SWizardPageLayout& layout = DefaultLayout());
 
     static int InputBox(int row, int column) { return kFirstInputBox + 8 * row + column; }
     static int OutputBox(int row, int column) { return kFirstOutputBox + 8 * row + column; }
@@ -34,5 +39,11 @@ protected:
     void OnCommand(int id) override;
 
 private:
+    // The rows of each grid in use: as many as both the side and the layout have.
+    int InputRows() const;
+    int OutputRows() const;
+
     SRoutingWizardData& m_data;
+    int m_inputRows = 0;
+    int m_outputRows = 0;
 };

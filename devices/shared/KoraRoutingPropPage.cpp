@@ -87,10 +87,12 @@ void CKoraRoutingPropPage::ApplyDefaultLinks(int mode)
     if (mode < 0 || mode >= static_cast<int>(m_data.setup.defaultLinks.size()))
         return;
     const SDefaultLinks& links = m_data.setup.defaultLinks[mode];
+    const std::span<uint8_t> inputs = m_data.InputMasks();
+    const std::span<uint8_t> outputs = m_data.OutputMasks();
     if (!links.keepsInputs)
-        for (int i = 0; i < RoutingWizard::kInputs; ++i)
-            m_data.linkMasks[i] = links.inputs[i];
-    for (int o = 0; o < RoutingWizard::kOutputs; ++o)
+        for (int i = 0; i < static_cast<int>(inputs.size()); ++i)
+            inputs[i] = links.inputs[i];
+    for (int o = 0; o < static_cast<int>(outputs.size()); ++o)
         if (links.outputs[o] >= 0)
-            m_data.linkMasks[RoutingWizard::kInputs + o] = static_cast<uint8_t>(links.outputs[o]);
+            outputs[o] = static_cast<uint8_t>(links.outputs[o]);
 }

@@ -2,6 +2,7 @@
 // What the routing wizard's pages share: the sheet's members (the mode, the
 // link masks, the crossover record and the two flags) and what the sheet
 // learnt of its device and its family's tables before it started.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -10,9 +11,9 @@
 
 namespace RoutingWizard {
 constexpr int kModes = 8;
-constexpr int kInputs = 4;
-constexpr int kOutputs = 8;
-constexpr int kChannels = kInputs + kOutputs;
+// Both sides' masks together, inputs first; a side has at most 8 members.
+constexpr int kMaxMasks = 16;
+constexpr int kMaxSide = 8;
 // Routing modes whose sheet shows the Crossover page.
 constexpr bool HasCrossoverPage(int mode) { return mode >= 3 && mode <= 7; }
 } // namespace RoutingWizard
@@ -20,17 +21,23 @@ constexpr bool HasCrossoverPage(int mode) { return mode >= 3 && mode <= 7; }
 // One mode's default links: the input masks unless kept, and each output
 // mask, -1 where it is kept.
 struct SDefaultLinks {
+    static constexpr std::array<int16_t, RoutingWizard::kMaxSide> kAllKept{-1, -1, -1, -1, -1, -1, -1, -1};
+
     bool keepsInputs = true;
-    std::array<uint8_t, RoutingWizard::kInputs> inputs{};
-    std::array<int16_t, RoutingWizard::kOutputs> outputs{-1, -1, -1, -1, -1, -1, -1, -1};
+    std::array<uint8_t, RoutingWizard::kMaxSide> inputs{};
+    std::array<int16_t, RoutingWizard::kMaxSide> outputs = kAllKept;
 };
 
 struct SRoutingWizardSetup {
+    // The members of each side, as the masks hold them.
+    int inputs = 0;
+    int outputs = 0;
     // With no device the routing page shows every radio and the linking page
     // leaves its output grid as built.
     bool hasDevice = false;
     std::array<bool, RoutingWizard::kModes> offered{};
-    int outputCount = RoutingWizard::kOutputs;
+    // The outputs the device has, of which the linking page shows the grid.
+    int outputCount = RoutingWizard::kMaxSide;
     // Crossover types listed from code 100 on.
     int typeCount = CXoverSettings::kTypeCount;
     // The limiter's lower ceiling.
@@ -42,12 +49,17 @@ struct SRoutingWizardSetup {
 struct SRoutingWizardData {
     SRoutingWizardSetup setup;
     int mode = 0;
-    // Inputs A-D, then outputs 1-8.
-    std::array<uint8_t, RoutingWizard::kChannels> linkMasks{};
+    // The inputs' masks, then the outputs'.
+    std::array<uint8_t, RoutingWizard::kMaxMasks> linkMasks{};
     CXoverSettings xover;
     bool reset = false;
     bool applyXover = false;
 
-    std::span<uint8_t> InputMasks() { return std::span(linkMasks).first(RoutingWizard::kInputs); }
-    std::span<uint8_t> OutputMasks() { return std::span(linkMasks).last(RoutingWizard::kOutputs); }
+    int InputCount() const { return std::clamp(setup.inputs, 0, RoutingWizard::kMaxSide); }
+    int OutputCount() const
+    {
+        return std::clamp(setup.outputs, 0, std::min(RoutingWizard::kMaxSide, RoutingWizard::kMaxMasks - InputCount()));
+    }
+    std::span<uint8_t> InputMasks() { return std::span(linkMasks).first(InputCount()); }
+    std::span<uint8_t> OutputMasks() { return std::span(linkMasks).subspan(InputCount(), OutputCount()); }
 };

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/proc4x8/FakeWizardTarget.h"
+#include "tests/shared/FakeWizardTarget.h"
 
 namespace {
 

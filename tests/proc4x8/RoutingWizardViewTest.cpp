@@ -13,7 +13,7 @@
 #include "devices/proc4x8/KoraRoutingWizardPropSheet.h"
 #include "devices/shared/WizardSheetView.h"
 #include "shell/PropertySheet.h"
-#include "tests/proc4x8/FakeWizardTarget.h"
+#include "tests/shared/FakeWizardTarget.h"
 #include "tests/shell/DialogTestHelpers.h"
 #include "tests/support/GuiTest.h"
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,14 @@ constexpr Masks kOwnLinks{0x01, 0x02, 0x04, 0x08, 0x01, 0x02, 0x04, 0x08, 0x10, 
 constexpr Masks kMode3Links{0x03, 0x03, 0x04, 0x08, 0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44, 0x88};
 constexpr Masks kMode4Links{0x01, 0x02, 0x04, 0x08, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
 constexpr int kOut = 4; // output 1's channel
+
+// The header holds the twelve masks of the wizard's sixteen.
+std::array<uint8_t, 12> InHeader(const Masks& masks)
+{
+    std::array<uint8_t, 12> header{};
+    std::copy_n(masks.begin(), header.size(), header.begin());
+    return header;
+}
 
 // The crossover a page left at its defaults reads back as.
 CXoverSettings DefaultPageCrossover()
@@ -213,14 +222,14 @@ TEST_F(SelvaRoutingWizard, TwoTimesFourWayGivesTheBandsAndTheLinksCopyThemToTheR
     }
     ExpectMatrix(3);
     EXPECT_EQ(device->GetCurrentHeader().routingMode, 3);
-    EXPECT_EQ(device->GetCurrentHeader().linkMasks, kMode3Links);
+    EXPECT_EQ(device->GetCurrentHeader().linkMasks, InHeader(kMode3Links));
     ExpectMutedAndSent();
 }
 
 TEST_F(SelvaRoutingWizard, TwoTimesFourWayWithoutOutputLinksChangesOnlyTheLeftSide)
 {
     // Linked as the mode's defaults before; the user took the output links away.
-    device->GetCurrentHeader().linkMasks = kMode3Links;
+    device->GetCurrentHeader().linkMasks = InHeader(kMode3Links);
     device->GetCurrentHeader().routingMode = 3;
     const CSelvaSettings before = *s;
     Masks masks = kOwnLinks;
@@ -235,7 +244,7 @@ TEST_F(SelvaRoutingWizard, TwoTimesFourWayWithoutOutputLinksChangesOnlyTheLeftSi
         EXPECT_EQ(s->delays[kOut + o - 1], before.delays[kOut + o - 1]) << o;
         EXPECT_EQ(s->limiters[o - 1], before.limiters[o - 1]) << o;
     }
-    EXPECT_EQ(device->GetCurrentHeader().linkMasks, masks);
+    EXPECT_EQ(device->GetCurrentHeader().linkMasks, InHeader(masks));
     ExpectMutedAndSent();
 }
 
@@ -392,7 +401,7 @@ class SelvaRoutingWizardSheet : public WithWidgetApplication<SelvaRoutingWizard>
 TEST_F(SelvaRoutingWizardSheet, ReadsTheDeviceAndHandsItTheResult)
 {
     device->GetCurrentHeader().routingMode = 4;
-    device->GetCurrentHeader().linkMasks = kMode4Links;
+    device->GetCurrentHeader().linkMasks = InHeader(kMode4Links);
     int runs = 0;
     auto previous = CModalDialogHook<CWizardSheetView>::Set([&](CWizardSheetView& view) {
         ++runs;
@@ -411,7 +420,7 @@ TEST_F(SelvaRoutingWizardSheet, ReadsTheDeviceAndHandsItTheResult)
     CModalDialogHook<CWizardSheetView>::Set(previous);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(device->GetCurrentHeader().routingMode, 3);
-    EXPECT_EQ(device->GetCurrentHeader().linkMasks, kMode3Links);
+    EXPECT_EQ(device->GetCurrentHeader().linkMasks, InHeader(kMode3Links));
     EXPECT_EQ(device->GetCurrentHeader().GetChannelName(kOut + 3), "Left HF");
     ExpectBand(1, 2000, 5000, 108, 108);
     ExpectSameOutput(4, 8);

@@ -43,3 +43,27 @@ TEST(LinkMaskRule, TheLowestMemberLeadsAndResetLeavesEveryoneAlone)
     LinkMaskRule::Reset(masks);
     EXPECT_EQ(masks, (Masks{0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80}));
 }
+
+TEST(LinkMaskRule, SixteenMembersUseTheWholeWord)
+{
+    std::array<uint16_t, 16> masks{};
+    LinkMaskRule::Reset(masks);
+    EXPECT_EQ(masks[15], 0x8000);
+    LinkMaskRule::ApplyBox(masks, 0, 3, true);
+    LinkMaskRule::ApplyBox(masks, 0, 5, true);
+    for (int member : {0, 3, 5})
+        EXPECT_EQ(masks[member], 0x29) << member;
+    LinkMaskRule::ApplyBox(masks, 0, 3, false);
+    EXPECT_EQ(masks[0], 0x21);
+    EXPECT_EQ(masks[5], 0x21);
+    EXPECT_EQ(masks[3], 0x8);
+
+    // The members above the eighth link and lead as the lower ones do.
+    LinkMaskRule::ApplyBox(masks, 12, 15, true);
+    EXPECT_EQ(masks[12], 0x9000);
+    EXPECT_EQ(masks[15], 0x9000);
+    EXPECT_TRUE(LinkMaskRule::IsLeader(std::span<const uint16_t>(masks), 12));
+    EXPECT_FALSE(LinkMaskRule::IsLeader(std::span<const uint16_t>(masks), 15));
+    LinkMaskRule::ApplyBox(masks, 0, 16, true);
+    EXPECT_EQ(masks[0], 0x21);
+}

@@ -1,6 +1,6 @@
 #pragma once
-// What the 4x8 routing wizard reads of its device and asks of it: both
-// generations' devices implement it, so the sheet never names a family.
+// What a routing wizard reads of its device and asks of it: the devices
+// implement it, so the sheet never names a family.
 #include <array>
 #include <cstdint>
 
@@ -12,7 +12,9 @@ class CXoverSettings;
 class CRoutingWizardTarget
 {
 public:
-    using LinkMasks = std::array<uint8_t, RoutingWizard::kChannels>;
+    // The inputs' masks, then the outputs', as the family's tables count
+    // them; the rest 0.
+    using LinkMasks = std::array<uint8_t, RoutingWizard::kMaxMasks>;
 
     virtual ~CRoutingWizardTarget() = default;
 

@@ -2,7 +2,7 @@
 // A routing wizard target that records what the sheet asks of it.
 #include <vector>
 
-#include "devices/proc4x8/RoutingWizardTarget.h"
+#include "devices/shared/RoutingWizardTarget.h"
 #include "devices/shared/XoverSettings.h"
 
 class CFakeWizardTarget : public CRoutingWizardTarget

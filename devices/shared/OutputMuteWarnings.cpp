@@ -1,4 +1,4 @@
-#include "devices/proc4x8/OutputMuteWarnings.h"
+#include "devices/shared/OutputMuteWarnings.h"
 
 #include "platform/MessageBox.h"
 
