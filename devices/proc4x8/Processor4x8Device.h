@@ -364,6 +364,8 @@ protected:
 private:
     // The bodies of the device-level commands.
     friend class CProcessor4x8Commands;
+    // The channel path's answers to the linked-channel step.
+    friend class CProcessor4x8ChannelHost;
     // Commands 11 and 32 (Processor4x8Lock.cpp).
     void RunFirmwareCommand();
     void RunLockCommand();
@@ -435,10 +437,7 @@ private:
     // Processor4x8Parameters.cpp
     CProcObj* FindObject(const CParameterAddress& address);
     bool IsRefused(const CParameterAddress& address);
-    void ApplyToObject(CProcObj& object, const CParameterValue& value, bool withMessage,
-                       std::unique_ptr<CMessage>& message);
     void ApplyMatrix(const CParameterValue& value, bool fromUser, std::unique_ptr<CMessage>& message);
-    void ApplyLimiterCoupling(int output, const CParameterValue& changed, bool fromUser);
     void ToggleEqBypassAll(const CParameterValue& value);
     std::string ItemText(int32_t channel, int32_t source, int32_t kind, const char* matrixText,
                          const char* invalidText);
