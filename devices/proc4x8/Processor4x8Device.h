@@ -369,8 +369,7 @@ private:
     // Commands 11 and 32 (Processor4x8Lock.cpp).
     void RunFirmwareCommand();
     void RunLockCommand();
-    void LockWithPin();
-    void UnlockWithPin();
+    friend class CProcessor4x8LockTarget;
 
     int32_t ReferenceLevel() const;
     // The routing wizard's reset: every channel's settings but the matrix,
