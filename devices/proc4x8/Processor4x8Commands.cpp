@@ -14,11 +14,8 @@
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
 #include "devices/shared/FixedText.h"
 #include "platform/FileDialog.h"
-#include "platform/InputCodes.h"
 
 namespace {
-
-ShiftStateHook g_shiftHook;
 
 constexpr int32_t kIdentifyCommand = 112;
 constexpr int32_t kRecallCommand = 115;
@@ -84,20 +81,6 @@ CString AskFile(bool save, const wchar_t* title, const wchar_t* filter, const wc
 
 } // namespace
 
-bool IsShiftHeld()
-{
-    if (g_shiftHook)
-        return g_shiftHook();
-    return (CurrentKeyFlags() & MK_SHIFT) != 0;
-}
-
-ShiftStateHook SetShiftStateHook(ShiftStateHook hook)
-{
-    ShiftStateHook previous = std::move(g_shiftHook);
-    g_shiftHook = std::move(hook);
-    return previous;
-}
-
 // The bodies of the rows: the device's members, which they reach as its
 // friend.
 class CProcessor4x8Commands
@@ -110,6 +93,7 @@ public:
     // --- What the commands share --------------------------------------------
 
     static CProcessor4x8PanelHooks* Panel(D& d) { return d.PanelHooks(); }
+    static bool HasPanel(D& d) { return d.PanelHooks() != nullptr; }
 
     static void RedrawPanel(D& d)
     {
@@ -571,7 +555,7 @@ constexpr int kLinked = LinkBehaviour::Linked;
 constexpr int kWarn = LinkBehaviour::LocalWithWarning;
 
 // clang-format off
-constexpr SDeviceCommandRow kCommands[] = {
+constexpr SDeviceCommandRow<CProcessor4x8Device> kCommands[] = {
     // command, panel, link, asks, set, get
     {0,  true,  kLocal,  false, &C::ShowView,            &C::IsView},
     {1,  true,  kLocal,  false, &C::ShowEqView,          &C::IsView},
@@ -616,45 +600,23 @@ constexpr SDeviceCommandRow kCommands[] = {
 };
 // clang-format on
 
+constexpr SDeviceCommandTable<CProcessor4x8Device> kTable{kCommands, &C::HasPanel};
+
 } // namespace
 
-const SDeviceCommandRow* FindDeviceCommand(int32_t command)
+const SDeviceCommandRow<CProcessor4x8Device>* FindDeviceCommand(int32_t command)
 {
-    for (const SDeviceCommandRow& row : kCommands)
-        if (row.command == command)
-            return &row;
-    return nullptr;
-}
-
-std::span<const SDeviceCommandRow> GetDeviceCommandTable()
-{
-    return kCommands;
+    return FindDeviceCommand(kTable, command);
 }
 
 void CProcessor4x8Device::SetDeviceLevelValue(const CParameterValue& value, bool, bool)
 {
-    const SDeviceCommandRow* row = FindDeviceCommand(value.address.parameter);
-    if (!row || !row->set)
-        return;
-    const auto run = [row, value](CDevice& device) {
-        auto& self = static_cast<CProcessor4x8Device&>(device);
-        if (row->needsPanel && !self.PanelHooks())
-            return;
-        row->set(self, value);
-    };
-    if (!row->asks) {
-        run(*this);
-        return;
-    }
-    // The core holds the device mutex around this call; a box or a dialog
-    // must not keep it from the I/O thread, so the command follows at once
-    // on the user-interface thread without it.
-    PostHandOver(run);
+    DispatchDeviceCommand(*this, kTable, value);
 }
 
 CParameterValue CProcessor4x8Device::GetDeviceLevelValue(const CParameterAddress& address)
 {
-    const SDeviceCommandRow* row = FindDeviceCommand(address.parameter);
+    const SDeviceCommandRow<CProcessor4x8Device>* row = FindDeviceCommand(kTable, address.parameter);
     if (!row || !row->get)
         return Empty(address);
     return row->get(*this, address);

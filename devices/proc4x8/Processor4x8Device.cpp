@@ -170,7 +170,7 @@ int CProcessor4x8Device::GetLinkBehaviour(const CParameterValue& value)
 {
     if (value.address.channel != kDeviceLevelChannel)
         return LinkBehaviour::Linked;
-    const SDeviceCommandRow* row = FindDeviceCommand(value.address.parameter);
+    const auto* row = FindDeviceCommand(value.address.parameter);
     return row ? row->linkBehaviour : LinkBehaviour::Local;
 }
 

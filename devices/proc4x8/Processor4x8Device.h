@@ -364,11 +364,12 @@ protected:
 private:
     // The bodies of the device-level commands.
     friend class CProcessor4x8Commands;
+    // The channel path's answers to the linked-channel step.
+    friend class CProcessor4x8ChannelHost;
     // Commands 11 and 32 (Processor4x8Lock.cpp).
     void RunFirmwareCommand();
     void RunLockCommand();
-    void LockWithPin();
-    void UnlockWithPin();
+    friend class CProcessor4x8LockTarget;
 
     int32_t ReferenceLevel() const;
     // The routing wizard's reset: every channel's settings but the matrix,
@@ -435,10 +436,7 @@ private:
     // Processor4x8Parameters.cpp
     CProcObj* FindObject(const CParameterAddress& address);
     bool IsRefused(const CParameterAddress& address);
-    void ApplyToObject(CProcObj& object, const CParameterValue& value, bool withMessage,
-                       std::unique_ptr<CMessage>& message);
     void ApplyMatrix(const CParameterValue& value, bool fromUser, std::unique_ptr<CMessage>& message);
-    void ApplyLimiterCoupling(int output, const CParameterValue& changed, bool fromUser);
     void ToggleEqBypassAll(const CParameterValue& value);
     std::string ItemText(int32_t channel, int32_t source, int32_t kind, const char* matrixText,
                          const char* invalidText);

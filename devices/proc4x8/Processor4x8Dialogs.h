@@ -1,41 +1,14 @@
 #pragma once
-// The shell's dialogs as the 4x8 device's commands run them, behind a header
-// without Qt so that the device model stays free of it.
-#include <cstdint>
-#include <memory>
+// The dialogs the 4x8 device's commands run: the shared ones
+// (DeviceDialogs.h) and the family's own, behind a header without Qt.
 #include <optional>
 #include <string>
 
-#include "platform/CString.h"
+#include "devices/shared/DeviceDialogs.h"
 
-class CDevice;
 class CProcessor4x8Device;
 class CSelvaPresetHeader;
 class CSelvaSettings;
-
-// What "Enter PIN" was answered with; the PIN stays in memory only.
-struct SPinAnswer {
-    uint32_t pin = 0;
-    bool frontPanelRecall = false;
-    bool restrictedAccess = false;
-    uint32_t accessBits = 0;
-};
-
-struct SPinQuestion {
-    std::string prompt;
-    bool showFrontPanelOption = false;
-    bool showRestrictedOption = false;
-    bool frontPanelRecall = false;
-    bool restrictedAccess = false;
-    uint32_t accessBits = 0;
-};
-
-// None when cancelled.
-std::optional<SPinAnswer> AskDevicePin(CDevice& device, const SPinQuestion& question);
-
-// "Upgrade Firmware" on the file; true only when the device confirmed the
-// whole upload.
-bool RunFirmwareUpgradeDialog(CDevice& device, const CString& path);
 
 // "Create Locked Settings" on the copies; the password on OK, with the
 // copies marked.
@@ -43,21 +16,3 @@ std::optional<std::string> RunLockedSettingsDialog(CSelvaSettings& settings, CSe
 
 // "FIR Configuration" for the device, modally.
 void RunFirConfigDialog(CProcessor4x8Device& device);
-
-// The progress window of a library load: the device's from construction, so
-// the replies to what the loader queues already reach it.
-class CLibraryLoadProgress
-{
-public:
-    explicit CLibraryLoadProgress(CDevice& device);
-    ~CLibraryLoadProgress();
-    CLibraryLoadProgress(const CLibraryLoadProgress&) = delete;
-    CLibraryLoadProgress& operator=(const CLibraryLoadProgress&) = delete;
-
-    // Modal until the transfer ends.
-    void Run();
-
-private:
-    struct SImpl;
-    std::unique_ptr<SImpl> m_impl;
-};

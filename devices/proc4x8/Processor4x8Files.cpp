@@ -10,10 +10,10 @@
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
 #include "devices/proc4x8/FirstGenerationImport.h"
-#include "devices/proc4x8/PasswordPrompt.h"
 #include "devices/proc4x8/PresetFiles4x8.h"
 #include "devices/proc4x8/Processor4x8Device.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
+#include "devices/shared/DeviceDialogs.h"
 
 using namespace PresetFiles4x8;
 

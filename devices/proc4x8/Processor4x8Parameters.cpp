@@ -9,6 +9,7 @@
 #include "devices/proc4x8/ParameterPath4x8.h"
 #include "devices/proc4x8/Processor4x8Device.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
+#include "devices/shared/LinkedChannelStep.h"
 
 namespace P = ParameterPath4x8;
 
@@ -60,17 +61,58 @@ bool CProcessor4x8Device::IsRefused(const CParameterAddress& address)
     return IsAccessRestricted(IsInput(address.channel) ? row->inputRefused : row->outputRefused);
 }
 
-void CProcessor4x8Device::ApplyToObject(CProcObj& object, const CParameterValue& value, bool withMessage,
-                                        std::unique_ptr<CMessage>& message)
+// The device as the linked-channel step asks it.
+class CProcessor4x8ChannelHost final : public CLinkedChannelHost
 {
-    if (withMessage) {
-        message = object.ApplyChange(value, true);
-        return;
+public:
+    explicit CProcessor4x8ChannelHost(CProcessor4x8Device& device) : m_device(device) {}
+
+    int32_t GetDeviceId() override { return m_device.GetId(); }
+    int GetChannelCount() override { return CProcessor4x8Device::kChannels; }
+    CProcObj* FindChannelObject(const CParameterAddress& address) override { return m_device.FindObject(address); }
+    bool IsChannelLinked(int a, int b) override { return m_device.IsChannelLinked(a, b); }
+    bool IsChangeRefused(const CParameterAddress& address) override { return m_device.IsRefused(address); }
+    bool ReachesLinkedChannels(const CParameterAddress& address) override
+    {
+        const P::SObjectRow* row = P::FindObjectRow(address.object);
+        if (!row || row->link == P::ELink::None)
+            return false;
+        return row->link == P::ELink::All ||
+               (address.parameter != kMuteParameter && address.parameter != kPolarityParameter);
     }
-    object.ApplyChange(value, false);
-    if (CCore* core = GetCore())
-        core->NotifyParameterChanged(value);
-}
+    const SLimiterCoupling& GetLimiterCoupling() override { return kCoupling; }
+    CParameterValue GetChannelValue(const CParameterAddress& address) override
+    {
+        return m_device.GetParameterValue(address);
+    }
+    void OnUserGainChange() override { m_device.SendGainsToRemotePanels(); }
+    void NotifyChanged(const CParameterValue& value) override
+    {
+        if (CCore* core = m_device.GetCore())
+            core->NotifyParameterChanged(value);
+    }
+    void SetThroughCore(const CParameterValue& value, bool fromUser) override
+    {
+        if (CCore* core = m_device.GetCore()) {
+            std::vector<CRectangle> rects;
+            // Not passed on from inside this device's lock.
+            core->SetParameterValue(value, rects, nullptr, fromUser, false, false);
+        }
+    }
+    bool IsOnline() override { return m_device.GetCore() && m_device.GetCore()->IsOnline(); }
+    bool IsApplyingValues() override { return m_device.m_applyingValues; }
+    void SetPresetModified() override { m_device.SetPresetModified(true); }
+    void QueueChange(std::unique_ptr<CMessage> message) override
+    {
+        CDevice::CScopedLock lock(m_device);
+        m_device.QueueMessage(std::move(message));
+    }
+
+private:
+    static constexpr SLimiterCoupling kCoupling{kOutputHighPassBand,   kFrequencyParameter, kBypassParameter,
+                                                kLimiterModeParameter, kAutomaticLimiter,   kLimiterAttackFrequency};
+    CProcessor4x8Device& m_device;
+};
 
 void CProcessor4x8Device::SetParameterValue(const CParameterValue& value, bool fromUser, bool keepQueued)
 {
@@ -81,9 +123,7 @@ void CProcessor4x8Device::SetParameterValue(const CParameterValue& value, bool f
     }
     if (address.channel < 0 || address.channel >= kChannels)
         return;
-    CCore* core = GetCore();
-    std::unique_ptr<CMessage> message;
-    bool refused = false;
+    CProcessor4x8ChannelHost host(*this);
 
     if (address.object == P::kChannelCommands) {
         switch (address.parameter) {
@@ -99,72 +139,28 @@ void CProcessor4x8Device::SetParameterValue(const CParameterValue& value, bool f
         default:
             return;
         }
-    } else {
-        const P::SObjectRow* row = P::FindObjectRow(address.object);
-        CProcObj* addressed = FindObject(address);
-        if (!row || !addressed)
-            return; // a band, side or sub that names nothing
-        refused = fromUser && IsRefused(address);
-        if (address.object == ObjectNumber::Matrix) {
-            if (refused)
-                return;
-            ApplyMatrix(value, fromUser, message);
-        } else if (row->link == P::ELink::None) {
-            if (!refused)
-                message = addressed->ApplyChange(value, true);
-            if (!fromUser && IsMeter(address.object))
-                RefreshPanelState();
-        } else {
-            if (address.object == ObjectNumber::Limiter && address.parameter == kLimiterModeParameter &&
-                value.value == kAutomaticLimiter && !refused)
-                ApplyLimiterCoupling(address.channel, value, fromUser);
-            const bool ownChannelOnly = row->link == P::ELink::Gain &&
-                                        (address.parameter == kMuteParameter || address.parameter == kPolarityParameter);
-            for (int c = 0; c < kChannels; ++c) {
-                if (!IsChannelLinked(address.channel, c))
-                    continue;
-                if (c == address.channel) {
-                    if (!refused)
-                        ApplyToObject(*addressed, value, true, message);
-                    continue;
-                }
-                if (ownChannelOnly)
-                    continue;
-                CParameterValue copy = value;
-                copy.address.channel = c;
-                CProcObj* linked = FindObject(copy.address);
-                if (!linked)
-                    continue;
-                if (fromUser && IsRefused(copy.address)) {
-                    if (core)
-                        core->NotifyParameterChanged(copy); // repaints only
-                    continue;
-                }
-                ApplyToObject(*linked, copy, false, message);
-            }
-            if (address.object == ObjectNumber::Gain && address.parameter == 0 && fromUser && !refused)
-                SendGainsToRemotePanels();
-            if (address.object == ObjectNumber::Filter && !IsInput(address.channel) &&
-                address.index == kOutputHighPassBand &&
-                (address.parameter == kFrequencyParameter || address.parameter == kBypassParameter)) {
-                for (int c = kInputs; c < kChannels; ++c)
-                    if (IsChannelLinked(address.channel, c) && !(c == address.channel && refused))
-                        ApplyLimiterCoupling(c, value, c == address.channel && fromUser);
-            }
-        }
+        FinishChannelChange(host, address, nullptr, fromUser, keepQueued);
+        return;
     }
-
-    if (refused)
-        return; // nothing changed
-    const bool mute = address.object == ObjectNumber::Gain && address.parameter == kMuteParameter;
-    if (!IsMeter(address.object) && !mute && !m_applyingValues)
-        SetPresetModified(true);
-    if (!message || !fromUser || !core || !core->IsOnline())
-        return; // freed unsent
-    if (keepQueued)
-        message->SetKeepQueued(true);
-    CScopedLock lock(*this);
-    QueueMessage(std::move(message));
+    const P::SObjectRow* row = P::FindObjectRow(address.object);
+    CProcObj* addressed = FindObject(address);
+    if (!row || !addressed)
+        return; // a band, side or sub that names nothing
+    if (row->link != P::ELink::None) {
+        ApplyToLinkedChannels(host, value, fromUser, keepQueued);
+        return;
+    }
+    if (fromUser && IsRefused(address))
+        return;
+    std::unique_ptr<CMessage> message;
+    if (address.object == ObjectNumber::Matrix) {
+        ApplyMatrix(value, fromUser, message);
+    } else {
+        message = addressed->ApplyChange(value, true);
+        if (!fromUser && IsMeter(address.object))
+            RefreshPanelState();
+    }
+    FinishChannelChange(host, address, std::move(message), fromUser, keepQueued);
 }
 
 void CProcessor4x8Device::ApplyMatrix(const CParameterValue& value, bool fromUser, std::unique_ptr<CMessage>& message)
@@ -180,46 +176,6 @@ void CProcessor4x8Device::ApplyMatrix(const CParameterValue& value, bool fromUse
     message = cross->ApplyChange(value, true);
     if (value.address.parameter == 0 && fromUser)
         SendGainsToRemotePanels();
-}
-
-void CProcessor4x8Device::ApplyLimiterCoupling(int output, const CParameterValue& changed, bool fromUser)
-{
-    CCore* core = GetCore();
-    if (!core)
-        return;
-    const int32_t id = GetId();
-    const bool limiterChange = changed.address.object == ObjectNumber::Limiter;
-    CParameterValue frequency;
-    bool bypassed = false;
-    std::vector<int> targets;
-    if (limiterChange) {
-        // Automatic mode taken now: every linked output follows this high-pass.
-        frequency = GetParameterValue({id, output, ObjectNumber::Filter, kFrequencyParameter, kOutputHighPassBand, 0});
-        bypassed = GetParameterValue({id, output, ObjectNumber::Filter, kBypassParameter, kOutputHighPassBand, 0})
-                       .value == 1;
-        for (int m = kInputs; m < kChannels; ++m)
-            if (IsChannelLinked(output, m))
-                targets.push_back(m);
-    } else {
-        if (GetParameterValue({id, output, ObjectNumber::Limiter, kLimiterModeParameter, 0, 0}).value !=
-            kAutomaticLimiter)
-            return;
-        frequency = GetParameterValue({id, output, ObjectNumber::Filter, kFrequencyParameter, kOutputHighPassBand, 0});
-        bypassed = changed.address.parameter == kBypassParameter
-                       ? changed.value == 1
-                       : GetParameterValue({id, output, ObjectNumber::Filter, kBypassParameter, kOutputHighPassBand, 0})
-                                 .value == 1;
-        targets.push_back(output);
-    }
-    const int32_t attack = bypassed ? 0 : frequency.value;
-    for (int m : targets) {
-        const CParameterValue value({id, m, ObjectNumber::Limiter, kLimiterAttackFrequency, 0, 0}, attack,
-                                    frequency.kind);
-        std::vector<CRectangle> rects;
-        // Not passed on from inside this device's lock: linked devices run
-        // their own coupling on the change passed on to them.
-        core->SetParameterValue(value, rects, nullptr, limiterChange ? false : fromUser, false, false);
-    }
 }
 
 void CProcessor4x8Device::ToggleEqBypassAll(const CParameterValue& value)
@@ -253,8 +209,9 @@ void CProcessor4x8Device::ToggleEqBypassAll(const CParameterValue& value)
             const CParameterValue change({GetId(), c, ObjectNumber::Filter, kBypassParameter, b, 0}, bypass,
                                          ValueKind::OnOff);
             if (c != addressed) {
-                std::unique_ptr<CMessage> none;
-                ApplyToObject(*band, change, false, none);
+                band->ApplyChange(change, false);
+                if (core)
+                    core->NotifyParameterChanged(change);
                 continue;
             }
             // One header for every band: kept apart so none replaces another.
