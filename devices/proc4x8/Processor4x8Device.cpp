@@ -11,10 +11,10 @@
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
 #include "core/system/SnapshotBlob.h"
-#include "devices/proc4x8/DefaultObjects.h"
+#include "devices/shared/DefaultObjects.h"
 #include "devices/proc4x8/Processor4x8Commands.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
-#include "devices/shared/FixedText.h"
+#include "devices/shared/DeviceNameFrame.h"
 #include "devices/shared/GainsReport.h"
 #include "devices/shared/PinGate.h"
 
@@ -459,14 +459,7 @@ std::string CProcessor4x8Device::GetInformationText()
 
 std::unique_ptr<CMessage> CProcessor4x8Device::BuildDeviceNameMessage() const
 {
-    uint8_t payload[4 + kDeviceNameSize] = {};
-    PutU32LE(payload, kDeviceNameSize);
-    // A name that fills the field gives up its last byte to the terminator.
-    const std::string name = CutAtCharacter(GetName(), kDeviceNameSize - 1);
-    std::memcpy(payload + 4, name.data(), name.size());
-    auto message = std::make_unique<CMessage>(-1, 0, kDeviceNameCommand, sizeof payload, payload);
-    message->SetTimeout(GetUsbHandle() ? kNameTimeoutUsb : kNameTimeoutUdp);
-    return message;
+    return ::BuildDeviceNameMessage(GetName(), GetUsbHandle() ? kNameTimeoutUsb : kNameTimeoutUdp);
 }
 
 std::unique_ptr<CMessage> CProcessor4x8Device::BuildChannelNamesMessage() const

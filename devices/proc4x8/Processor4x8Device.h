@@ -69,11 +69,9 @@ public:
     static constexpr int kChannels = 12;
     static constexpr std::size_t kStatusSize = 60;
     static constexpr int32_t kPresetNameParameter = 31;
-    // Device-name and channel-name frames.
-    static constexpr int32_t kDeviceNameCommand = 113;
+    // Channel-name and link-mask frames.
     static constexpr int32_t kChannelNamesCommand = 122;
     static constexpr int32_t kLinkMasksCommand = 127;
-    static constexpr uint32_t kDeviceNameSize = 50;
 
     ~CProcessor4x8Device() override;
 
