@@ -17,6 +17,7 @@
 #include "devices/shared/DeviceNameFrame.h"
 #include "devices/shared/GainsReport.h"
 #include "devices/shared/PinGate.h"
+#include "devices/shared/RemotePresetItems.h"
 
 namespace {
 
@@ -347,36 +348,27 @@ void CProcessor4x8Device::ApplySnapshotBlob(const CSnapshotBlob& blob)
 
 void CProcessor4x8Device::SendGainsToRemotePanels()
 {
-    std::array<int32_t, 12> gains{};
+    // The channel gains, then the cross-points output-major: output 1 with
+    // inputs A-D first.
+    std::array<int32_t, kChannels + kOutputs * kInputs> levels{};
     for (int c = 0; c < kChannels; ++c)
-        gains[c] = m_current->gains[c].GetSettings().gain;
-    std::array<int32_t, 32> cross{};
+        levels[c] = m_current->gains[c].GetSettings().gain;
     for (int j = 0; j < kOutputs; ++j)
         for (int i = 0; i < kInputs; ++i)
-            cross[j * kInputs + i] = m_current->crossPoints[CSelvaSettings::CrossPoint(i, j)].GetSettings().gain;
-    const std::vector<uint8_t> report = BuildGainsReport(GetModelCode(), GetMac(), gains, cross);
+            levels[kChannels + j * kInputs + i] =
+                m_current->crossPoints[CSelvaSettings::CrossPoint(i, j)].GetSettings().gain;
+    const std::vector<uint8_t> report = BuildGainsReport(GetModelCode(), GetMac(), levels);
     CCore::SendToRemotePanels(static_cast<uint32_t>(report.size()), report.data());
 }
 
 std::string CProcessor4x8Device::GetPresetItemText(int index)
 {
-    const std::string prefix = GetName() + " - ";
-    if (!IsPresetUsed(index))
-        return prefix + "Invalid Preset";
-    return prefix + m_presetHeaders[index].GetName();
+    return PresetItemText(GetName(), m_used, index, [this](int slot) { return m_presetHeaders[slot].GetName(); });
 }
 
 void CProcessor4x8Device::GetPresetItems(std::vector<CRemotePresetEntry>& items)
 {
-    for (int slot = 0; slot < kPresetCount; ++slot) {
-        if (!m_used[slot])
-            continue;
-        CRemotePresetEntry entry;
-        entry.mac = GetMac();
-        entry.presetSlot = slot;
-        entry.deviceId = GetId();
-        items.push_back(entry);
-    }
+    AppendPresetItems(items, m_used, GetMac(), GetId());
 }
 
 std::string CProcessor4x8Device::ItemText(int32_t channel, int32_t source, int32_t kind, const char* matrixText,
