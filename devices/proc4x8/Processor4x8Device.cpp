@@ -17,6 +17,7 @@
 #include "devices/shared/DeviceNameFrame.h"
 #include "devices/shared/GainsReport.h"
 #include "devices/shared/PinGate.h"
+#include "devices/shared/PresetStoreArchive.h"
 #include "devices/shared/RemotePresetItems.h"
 
 namespace {
@@ -47,13 +48,6 @@ void SetMeter(CMeterObj& meter, int32_t level)
 {
     meter.SetSettings({.level = level});
 }
-
-// A system-file preset slot, read whole before anything is taken.
-struct SReadSlot {
-    int32_t index = 0;
-    CSelvaPresetHeader header;
-    std::unique_ptr<CSelvaSettings> settings;
-};
 
 } // namespace
 
@@ -246,92 +240,29 @@ bool CProcessor4x8Device::Serialize(CXPArchive& ar)
 {
     if (!CDSPDevice::Serialize(ar))
         return false;
-    try {
-        if (ar.IsStoring()) {
-            ar.WriteInt(1u);
-            m_info.Serialize(ar);
-            m_current->Serialize(ar);
-            m_currentHeader.Serialize(ar);
-            uint32_t used = 0;
-            for (uint8_t flag : m_used)
-                used += flag ? 1 : 0;
-            ar.WriteInt(used);
-            for (int slot = 0; slot < kPresetCount; ++slot) {
-                if (!m_used[slot])
-                    continue;
-                ar.WriteInt(static_cast<int32_t>(slot));
-                m_presetHeaders[slot].Serialize(ar);
-                m_presetSettings[slot].Serialize(ar);
-            }
-            return ar.IsGood();
-        }
-
-        uint32_t version = 0;
-        // Records carry no lengths: a layout we do not know cannot be skipped.
-        if (!ar.ReadInt(version) || version != 1)
-            return false;
-        CDeviceInfo info = m_info;
-        auto current = std::make_unique<CSelvaSettings>(*m_current);
-        CSelvaPresetHeader currentHeader = m_currentHeader;
-        uint32_t count = 0;
-        if (!info.Serialize(ar) || !current->Serialize(ar) || !currentHeader.Serialize(ar) || !ar.ReadInt(count) ||
-            count > kPresetCount)
-            return false;
-        std::vector<SReadSlot> slots(count);
-        std::array<bool, kPresetCount> seen{};
-        for (SReadSlot& slot : slots) {
-            if (!ar.ReadInt(slot.index) || slot.index < 0 || slot.index >= kPresetCount || seen[slot.index])
-                return false;
-            seen[slot.index] = true;
-            slot.header = m_presetHeaders[slot.index];
-            slot.settings = std::make_unique<CSelvaSettings>(m_presetSettings[slot.index]);
-            if (!slot.header.Serialize(ar) || !slot.settings->Serialize(ar))
-                return false;
-        }
-        m_info = info;
-        *m_current = *current;
-        m_currentHeader = currentHeader;
-        SetMac(m_info.GetMac());
-        for (SReadSlot& slot : slots) {
-            m_used[slot.index] = 1;
-            m_presetHeaders[slot.index] = slot.header;
-            m_presetSettings[slot.index] = *slot.settings;
-        }
-        if (CProcessor4x8PanelHooks* hooks = PanelHooks())
-            hooks->SetView(0);
-        return true;
-    } catch (...) {
+    const SPresetStore<CDeviceInfo, CSelvaPresetHeader, CSelvaSettings> store{
+        m_info, *m_current, m_currentHeader, m_presetHeaders, m_presetSettings, m_used};
+    if (!SerializePresetStore(ar, store))
         return false;
-    }
+    if (ar.IsStoring())
+        return true;
+    SetMac(m_info.GetMac());
+    if (CProcessor4x8PanelHooks* hooks = PanelHooks())
+        hooks->SetView(0);
+    return true;
 }
 
 std::unique_ptr<CSnapshotBlob> CProcessor4x8Device::CreateSnapshotBlob()
 {
-    CXPArchive ar;
-    ar.WriteInt(1u);
-    m_currentHeader.Serialize(ar);
-    m_current->Serialize(ar);
-    const int64_t length = ar.GetPosition();
-    if (!ar.IsGood() || length <= 0)
+    std::vector<uint8_t> bytes = CreateSettingsBlob(m_currentHeader, *m_current, false);
+    if (bytes.empty())
         return nullptr;
-    auto bytes = ar.GetBytes(static_cast<uint32_t>(length), 0);
-    if (!bytes)
-        return nullptr;
-    return std::make_unique<CSnapshotBlob>(GetId(), std::vector<uint8_t>(bytes.get(), bytes.get() + length));
+    return std::make_unique<CSnapshotBlob>(GetId(), std::move(bytes));
 }
 
 void CProcessor4x8Device::ApplySnapshotBlob(const CSnapshotBlob& blob)
 {
-    CXPArchive ar(blob.data.data(), blob.data.size());
-    uint32_t first = 0;
-    if (ar.ReadInt(first) && first == 1) {
-        CSelvaPresetHeader header = m_currentHeader;
-        auto settings = std::make_unique<CSelvaSettings>(*m_current);
-        if (header.Serialize(ar) && settings->Serialize(ar)) {
-            m_currentHeader = header;
-            *m_current = *settings;
-        }
-    }
+    ApplySettingsBlob(blob.data, m_currentHeader, *m_current);
     m_eqDefeat.fill(0);
     m_eqDefeatWords.fill(0);
     // Sent whether or not the blob was taken: the device follows the
