@@ -19,16 +19,12 @@
 #include "devices/shared/PinGate.h"
 #include "devices/shared/PresetStoreArchive.h"
 #include "devices/shared/RemotePresetItems.h"
+#include "devices/shared/UpdateIcon.h"
 
 namespace {
 
-constexpr int kWarningImageId = 4093;
 constexpr uint32_t kNameTimeoutUsb = 100;
 constexpr uint32_t kNameTimeoutUdp = 50;
-
-// Shared by every live device of these families.
-int g_instances = 0;
-CImageResource* g_warningImage = nullptr;
 
 constexpr std::array<uint32_t, 8> kInputBandFrequencies = {3175, 6250, 12500, 25000, 50000, 100000, 200000, 400000};
 constexpr std::array<uint32_t, 16> kOutputBandFrequencies = {3175,  4375,  6250,   8750,   12500,  17500,
@@ -61,17 +57,9 @@ CProcessor4x8Device::CProcessor4x8Device(CCore* core, int32_t modelCode, int32_t
     InitDefaultSettings(*m_current, m_currentHeader, "Current Settings");
     for (int n = 1; n <= kPresetCount; ++n)
         InitDefaultSettings(m_presetSettings[n - 1], m_presetHeaders[n - 1], (boost::format("Preset %d") % n).str());
-    if (g_instances++ == 0)
-        g_warningImage = new CImageResource(kWarningImageId);
 }
 
-CProcessor4x8Device::~CProcessor4x8Device()
-{
-    if (--g_instances == 0) {
-        CImageResource::Delete(g_warningImage);
-        g_warningImage = nullptr;
-    }
-}
+CProcessor4x8Device::~CProcessor4x8Device() = default;
 
 void CProcessor4x8Device::FinishConstruction()
 {
@@ -82,7 +70,7 @@ void CProcessor4x8Device::FinishConstruction()
 
 const CImageResource* CProcessor4x8Device::GetWarningImage()
 {
-    return g_warningImage;
+    return GetUpdateIcon();
 }
 
 int32_t CProcessor4x8Device::ReferenceLevel() const

@@ -19,6 +19,7 @@
 #include "devices/proc4x8/SelvaSettings.h"
 #include "devices/shared/DeviceInfo.h"
 #include "devices/shared/TileRenderer.h"
+#include "devices/shared/UpdateIcon.h"
 #include "platform/CString.h"
 
 class CImageResource;
@@ -252,7 +253,7 @@ public:
     bool IsEqDefeated(int channel) const { return m_eqDefeat[channel] != 0; }
     const CImageResource* GetBrandImage() const { return m_brandImage.get(); }
     int GetBrandImageId() const { return m_brandImageId; }
-    // Shared by every device of these families while one lives.
+    // The update icon, shared by every device that draws it.
     static const CImageResource* GetWarningImage();
 
     // --- Settings blocks and synchronisation ------------------------------
@@ -467,4 +468,5 @@ private:
     int m_brandImageId = 0;
     // Shared so that the record's destructor needs no complete type.
     std::shared_ptr<CTileMeterCache> m_tileCache = std::make_shared<CTileMeterCache>();
+    CUpdateIconHolder m_updateIcon;
 };
