@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/system/LinkGroup.h"
-#include "core/system/QueueOnlyConnection.h"
 #include "tests/selva/RecordingSelva.h"
+#include "tests/selva/SelvaCommandFixture.h"
 
 namespace {
 
@@ -226,34 +226,17 @@ TEST_F(SelvaFilesFixture, PasteChannelCopiesOneChannelOfTheSameSide)
 
 namespace {
 
-// Tells whether its device's mutex is held: the tests run on one thread, so
-// a depth above 0 is that thread's hold.
-class CHoldProbe : public CQueueOnlyConnection
+// Its mutex holds visible to the test.
+class CProbedRecordingSelva : public CRecordingSelva
 {
 public:
-    void Lock() override
+    CProbedRecordingSelva(CCore* core, int32_t id) : CRecordingSelva(core, id)
     {
-        CQueueOnlyConnection::Lock();
-        ++depth;
-    }
-    void Unlock() override
-    {
-        --depth;
-        CQueueOnlyConnection::Unlock();
-    }
-    int depth = 0;
-};
-
-class CHoldProbedSelva : public CRecordingSelva
-{
-public:
-    CHoldProbedSelva(CCore* core, int32_t id) : CRecordingSelva(core, id)
-    {
-        auto connection = std::make_unique<CHoldProbe>();
+        auto connection = std::make_unique<CProbeConnection>();
         probe = connection.get();
         SetConnection(std::move(connection));
     }
-    CHoldProbe* probe = nullptr;
+    CProbeConnection* probe = nullptr;
 };
 
 // A link partner that notes, for each change reaching it, whether the
@@ -265,10 +248,10 @@ public:
     void SetParameterValue(const CParameterValue& value, bool send, bool messageFlag) override
     {
         if (watched)
-            heldDuring.push_back(watched->depth > 0);
+            heldDuring.push_back(watched->IsHeld());
         CTestDevice::SetParameterValue(value, send, messageFlag);
     }
-    const CHoldProbe* watched = nullptr;
+    const CProbeConnection* watched = nullptr;
     std::vector<bool> heldDuring;
 };
 
@@ -278,9 +261,9 @@ TEST_F(SelvaFilesFixture, PasteDeviceLimitsTypesThroughTheLinksWithoutHoldingIts
 {
     CRecordingSelva& source = AddRecording(41);
     MarkAll(source); // output 3's high-pass at type 110
-    auto probed = std::make_unique<CHoldProbedSelva>(core.get(), 42);
-    auto& device = *static_cast<CHoldProbedSelva*>(core->AddDevice(std::move(probed), 0, false));
-    const CHoldProbe* watched = device.probe;
+    auto probed = std::make_unique<CProbedRecordingSelva>(core.get(), 42);
+    auto& device = *static_cast<CProbedRecordingSelva*>(core->AddDevice(std::move(probed), 0, false));
+    const CProbeConnection* watched = device.probe;
     auto owned = std::make_unique<CHoldWatchingPartner>(core.get(), ModelCode::Zepa, 77, "Partner");
     auto& partner = *static_cast<CHoldWatchingPartner*>(core->AddDevice(std::move(owned), 0, false));
     partner.watched = watched;
@@ -298,7 +281,7 @@ TEST_F(SelvaFilesFixture, PasteDeviceLimitsTypesThroughTheLinksWithoutHoldingIts
         << "the link partner follows";
     ASSERT_EQ(partner.heldDuring.size(), 1u);
     EXPECT_FALSE(partner.heldDuring[0]) << "the pasted device's mutex was held while the change reached its partner";
-    EXPECT_EQ(watched->depth, 0);
+    EXPECT_FALSE(watched->IsHeld());
     const std::vector<int32_t> sent = device.Commands();
     ASSERT_GE(sent.size(), 6u);
     EXPECT_EQ(std::vector<int32_t>(sent.begin(), sent.begin() + 6), (std::vector<int32_t>{125, 126, 126, 126, 126, 126}));
