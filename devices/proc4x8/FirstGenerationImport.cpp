@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "devices/proc4x8/DefaultObjects.h"
+#include "devices/shared/DefaultObjects.h"
 
 namespace FirstGenerationImport {
 

@@ -1,52 +1,28 @@
 #include "devices/proc4x8/Meters4x8.h"
 
-#include <cmath>
 #include <memory>
 
 #include "core/codec/ByteOrder.h"
+#include "devices/shared/MeterWords.h"
 
 namespace Meters4x8 {
 
 namespace {
 
-constexpr uint32_t kInputFlagBits = 0xC0000000;
-constexpr int32_t kInputOffset = 76;
-constexpr int32_t kOutputOffset = -76;
-constexpr int kLevelBits = 23;
 constexpr int kInputReductionBits = 23;
 constexpr int kBandBits = 24;
 constexpr int kInputs = 4;
-
-int32_t Decibels(uint32_t word, int referenceBits)
-{
-    if (word == 0)
-        return kZeroLevel;
-    return static_cast<int32_t>(std::trunc(2000.0 * std::log10(word / std::ldexp(1.0, referenceBits))));
-}
 
 void Add(CParameterValueBatch& batch, int32_t deviceId, int32_t channel, int32_t object, int32_t index, int32_t level)
 {
     batch.push_back(std::make_unique<CParameterValue>(CParameterAddress(deviceId, channel, object, 0, index, 0), level));
 }
 
+using MeterWords::InputLevel;
+using MeterWords::OutputLevel;
+using MeterWords::Reduction;
+
 } // namespace
-
-int32_t InputLevel(uint32_t word)
-{
-    const uint32_t v = word == UINT32_MAX ? 0 : word & ~kInputFlagBits;
-    return v == 0 ? kZeroLevel : Decibels(v, kLevelBits) + kInputOffset;
-}
-
-int32_t OutputLevel(uint32_t word)
-{
-    const uint32_t v = word == UINT32_MAX ? 0 : word;
-    return v == 0 ? kZeroLevel : Decibels(v, kLevelBits) + kOutputOffset;
-}
-
-int32_t Reduction(uint32_t word, int referenceBits)
-{
-    return Decibels(word, referenceBits);
-}
 
 std::optional<SDecoded> Decode(int32_t deviceId, const uint8_t* payload, uint32_t length, const SVisibility& visible)
 {

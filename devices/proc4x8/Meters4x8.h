@@ -11,8 +11,6 @@ namespace Meters4x8 {
 
 constexpr uint32_t kMinPayload = 36 * 4;
 constexpr uint32_t kErrorCountPayload = 148;
-// What a reading of 0 gives: no logarithm is taken of it.
-constexpr int32_t kZeroLevel = INT32_MIN;
 
 // Which readings someone can see; the others are not decoded.
 struct SVisibility {
@@ -20,12 +18,6 @@ struct SVisibility {
     bool inputReductions = false; // input compressors
     int deqInput = -1;           // the input whose dynamic EQ meters show, or -1
 };
-
-// The level word of an input (bits 30-31 are flags) and of an output, and
-// the reductions against their references, in 0.01 dB cut toward zero.
-int32_t InputLevel(uint32_t word);
-int32_t OutputLevel(uint32_t word);
-int32_t Reduction(uint32_t word, int referenceBits);
 
 struct SDecoded {
     std::unique_ptr<CParameterValueBatch> batch;

@@ -18,9 +18,7 @@ void CPresetHeader4x8::SetName(const std::string& text)
 
 std::string CPresetHeader4x8::GetChannelName(int channel) const
 {
-    if (channel < 0 || channel >= kChannelCount)
-        return {};
-    return ReadFixedText(channelNames[channel].data(), kChannelNameSize);
+    return ReadChannelNameField(channelNames, channel);
 }
 
 void CPresetHeader4x8::SetChannelName(int channel, const std::string& text)

@@ -7,16 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "devices/shared/PresetHeaderFields.h"
+
 class CRecordFields;
 class CXPArchive;
-
-namespace RecallFlag {
-constexpr uint32_t kKeepOutputMutes = 0x1;
-constexpr uint32_t kSkipInputs = 0x2;
-constexpr uint32_t kSkipMatrix = 0x4;
-constexpr uint32_t kSkipOutputs = 0x8;
-constexpr uint32_t kOption4 = 0x10;
-} // namespace RecallFlag
 
 class CPresetHeader4x8
 {
@@ -27,9 +21,9 @@ public:
     static constexpr int kChannelCount = 12;
     static constexpr int kInputCount = 4;
 
-    bool RecallsInputs() const { return (recallFlags & RecallFlag::kSkipInputs) == 0; }
-    bool RecallsMatrix() const { return (recallFlags & RecallFlag::kSkipMatrix) == 0; }
-    bool RecallsOutputs() const { return (recallFlags & RecallFlag::kSkipOutputs) == 0; }
+    bool RecallsInputs() const { return ::RecallsInputs(recallFlags); }
+    bool RecallsMatrix() const { return ::RecallsMatrix(recallFlags); }
+    bool RecallsOutputs() const { return ::RecallsOutputs(recallFlags); }
 
     std::string GetName() const;
     // Cut to 63 bytes at a character boundary.

@@ -85,18 +85,21 @@ const SMenuRow kOutputMenu[] = {
     {35008, "Paste Device", Needs::kPasteDevice, EHolds::Device},
 };
 
-// The two clipboards as this family reads them; either may be missing.
+// The two clipboards as the device's family reads them: the slot its
+// descriptor names, of second-generation contents, and the first
+// generation's. Either may be missing.
 struct SClipboards {
     CFamilyClipboard* selva = nullptr;
     CFamilyClipboard* kora = nullptr;
     CSelvaClipboardContents* selvaContents = nullptr;
     CKoraClipboardContents* koraContents = nullptr;
 
-    explicit SClipboards(CCore* core)
+    SClipboards(CCore* core, CDevice& device)
     {
         if (!core)
             return;
-        selva = core->GetClipboard(kSelvaClipboardSlot);
+        if (const SFamilyDescriptor* family = core->FindFamilyOf(device))
+            selva = core->GetClipboard(family->clipboardSlot);
         kora = core->GetClipboard(kKoraClipboardSlot);
         if (selva)
             selvaContents = dynamic_cast<CSelvaClipboardContents*>(selva->contents.get());
@@ -172,7 +175,7 @@ void CProcessor4x8Device::ShowChannelContextMenu(int channel)
 {
     if (channel < 0 || channel >= kChannels || !GetCore() || !GetCore()->GetMainWindow())
         return;
-    const SClipboards clipboards(GetCore());
+    const SClipboards clipboards(GetCore(), *this);
     std::vector<CMainWindowInterface::SMenuItem> items;
     auto add = [&](const auto& rows) {
         for (const SMenuRow& row : rows)
@@ -236,7 +239,7 @@ void CProcessor4x8Device::CopyToClipboard(int kind, int channel)
     if (!GetCore())
         return;
     GetCore()->ClearClipboards();
-    const SClipboards clipboards(GetCore());
+    const SClipboards clipboards(GetCore(), *this);
     if (!clipboards.selva)
         return;
     clipboards.selva->kind = kind;
@@ -283,7 +286,7 @@ void CProcessor4x8Device::PasteInput(int command, int channel)
 {
     const std::vector<int> targets = Targets(m_currentHeader, channel);
     WarnOfLinkedTargets(*this, targets);
-    const SClipboards clipboards(GetCore());
+    const SClipboards clipboards(GetCore(), *this);
     bool pasted = false;
     {
         CScopedLock lock(*this);
@@ -358,6 +361,7 @@ void CProcessor4x8Device::LimitCrossoverTypes(int channel)
         std::vector<CRectangle> rects;
         GetCore()->SetParameterValue(value, rects, GetControlPanel(), false, false, true);
         // The model takes the limit even where the change did not reach it.
+        CScopedLock lock(*this);
         auto s = limit.filter.GetSettings();
         s.type = std::min(s.type, limit.highest);
         limit.filter.SetSettings(s);
@@ -368,7 +372,7 @@ void CProcessor4x8Device::PasteOutput(int command, int channel)
 {
     const std::vector<int> targets = Targets(m_currentHeader, channel);
     WarnOfLinkedTargets(*this, targets);
-    const SClipboards clipboards(GetCore());
+    const SClipboards clipboards(GetCore(), *this);
     bool firNotCopied = false;
     bool fromSelva = false;
     bool pasted = false;
@@ -429,7 +433,7 @@ void CProcessor4x8Device::PasteDeviceFromClipboard()
         CCore::ShowMessageBox(kLinkWarning, false);
         return;
     }
-    const SClipboards clipboards(GetCore());
+    const SClipboards clipboards(GetCore(), *this);
     bool pasted = false;
     {
         CScopedLock lock(*this);

@@ -11,22 +11,20 @@
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
 #include "core/system/SnapshotBlob.h"
-#include "devices/proc4x8/DefaultObjects.h"
 #include "devices/proc4x8/Processor4x8Commands.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
-#include "devices/shared/FixedText.h"
+#include "devices/shared/DefaultObjects.h"
+#include "devices/shared/DeviceNameFrame.h"
 #include "devices/shared/GainsReport.h"
 #include "devices/shared/PinGate.h"
+#include "devices/shared/PresetStoreArchive.h"
+#include "devices/shared/RemotePresetItems.h"
+#include "devices/shared/UpdateIcon.h"
 
 namespace {
 
-constexpr int kWarningImageId = 4093;
 constexpr uint32_t kNameTimeoutUsb = 100;
 constexpr uint32_t kNameTimeoutUdp = 50;
-
-// Shared by every live device of these families.
-int g_instances = 0;
-CImageResource* g_warningImage = nullptr;
 
 constexpr std::array<uint32_t, 8> kInputBandFrequencies = {3175, 6250, 12500, 25000, 50000, 100000, 200000, 400000};
 constexpr std::array<uint32_t, 16> kOutputBandFrequencies = {3175,  4375,  6250,   8750,   12500,  17500,
@@ -47,13 +45,6 @@ void SetMeter(CMeterObj& meter, int32_t level)
     meter.SetSettings({.level = level});
 }
 
-// A system-file preset slot, read whole before anything is taken.
-struct SReadSlot {
-    int32_t index = 0;
-    CSelvaPresetHeader header;
-    std::unique_ptr<CSelvaSettings> settings;
-};
-
 } // namespace
 
 CProcessor4x8Device::CProcessor4x8Device(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name,
@@ -66,17 +57,9 @@ CProcessor4x8Device::CProcessor4x8Device(CCore* core, int32_t modelCode, int32_t
     InitDefaultSettings(*m_current, m_currentHeader, "Current Settings");
     for (int n = 1; n <= kPresetCount; ++n)
         InitDefaultSettings(m_presetSettings[n - 1], m_presetHeaders[n - 1], (boost::format("Preset %d") % n).str());
-    if (g_instances++ == 0)
-        g_warningImage = new CImageResource(kWarningImageId);
 }
 
-CProcessor4x8Device::~CProcessor4x8Device()
-{
-    if (--g_instances == 0) {
-        CImageResource::Delete(g_warningImage);
-        g_warningImage = nullptr;
-    }
-}
+CProcessor4x8Device::~CProcessor4x8Device() = default;
 
 void CProcessor4x8Device::FinishConstruction()
 {
@@ -87,7 +70,7 @@ void CProcessor4x8Device::FinishConstruction()
 
 const CImageResource* CProcessor4x8Device::GetWarningImage()
 {
-    return g_warningImage;
+    return GetUpdateIcon();
 }
 
 int32_t CProcessor4x8Device::ReferenceLevel() const
@@ -245,92 +228,29 @@ bool CProcessor4x8Device::Serialize(CXPArchive& ar)
 {
     if (!CDSPDevice::Serialize(ar))
         return false;
-    try {
-        if (ar.IsStoring()) {
-            ar.WriteInt(1u);
-            m_info.Serialize(ar);
-            m_current->Serialize(ar);
-            m_currentHeader.Serialize(ar);
-            uint32_t used = 0;
-            for (uint8_t flag : m_used)
-                used += flag ? 1 : 0;
-            ar.WriteInt(used);
-            for (int slot = 0; slot < kPresetCount; ++slot) {
-                if (!m_used[slot])
-                    continue;
-                ar.WriteInt(static_cast<int32_t>(slot));
-                m_presetHeaders[slot].Serialize(ar);
-                m_presetSettings[slot].Serialize(ar);
-            }
-            return ar.IsGood();
-        }
-
-        uint32_t version = 0;
-        // Records carry no lengths: a layout we do not know cannot be skipped.
-        if (!ar.ReadInt(version) || version != 1)
-            return false;
-        CDeviceInfo info = m_info;
-        auto current = std::make_unique<CSelvaSettings>(*m_current);
-        CSelvaPresetHeader currentHeader = m_currentHeader;
-        uint32_t count = 0;
-        if (!info.Serialize(ar) || !current->Serialize(ar) || !currentHeader.Serialize(ar) || !ar.ReadInt(count) ||
-            count > kPresetCount)
-            return false;
-        std::vector<SReadSlot> slots(count);
-        std::array<bool, kPresetCount> seen{};
-        for (SReadSlot& slot : slots) {
-            if (!ar.ReadInt(slot.index) || slot.index < 0 || slot.index >= kPresetCount || seen[slot.index])
-                return false;
-            seen[slot.index] = true;
-            slot.header = m_presetHeaders[slot.index];
-            slot.settings = std::make_unique<CSelvaSettings>(m_presetSettings[slot.index]);
-            if (!slot.header.Serialize(ar) || !slot.settings->Serialize(ar))
-                return false;
-        }
-        m_info = info;
-        *m_current = *current;
-        m_currentHeader = currentHeader;
-        SetMac(m_info.GetMac());
-        for (SReadSlot& slot : slots) {
-            m_used[slot.index] = 1;
-            m_presetHeaders[slot.index] = slot.header;
-            m_presetSettings[slot.index] = *slot.settings;
-        }
-        if (CProcessor4x8PanelHooks* hooks = PanelHooks())
-            hooks->SetView(0);
-        return true;
-    } catch (...) {
+    const SPresetStore<CDeviceInfo, CSelvaPresetHeader, CSelvaSettings> store{
+        m_info, *m_current, m_currentHeader, m_presetHeaders, m_presetSettings, m_used};
+    if (!SerializePresetStore(ar, store))
         return false;
-    }
+    if (ar.IsStoring())
+        return true;
+    SetMac(m_info.GetMac());
+    if (CProcessor4x8PanelHooks* hooks = PanelHooks())
+        hooks->SetView(0);
+    return true;
 }
 
 std::unique_ptr<CSnapshotBlob> CProcessor4x8Device::CreateSnapshotBlob()
 {
-    CXPArchive ar;
-    ar.WriteInt(1u);
-    m_currentHeader.Serialize(ar);
-    m_current->Serialize(ar);
-    const int64_t length = ar.GetPosition();
-    if (!ar.IsGood() || length <= 0)
+    std::vector<uint8_t> bytes = CreateSettingsBlob(m_currentHeader, *m_current, false);
+    if (bytes.empty())
         return nullptr;
-    auto bytes = ar.GetBytes(static_cast<uint32_t>(length), 0);
-    if (!bytes)
-        return nullptr;
-    return std::make_unique<CSnapshotBlob>(GetId(), std::vector<uint8_t>(bytes.get(), bytes.get() + length));
+    return std::make_unique<CSnapshotBlob>(GetId(), std::move(bytes));
 }
 
 void CProcessor4x8Device::ApplySnapshotBlob(const CSnapshotBlob& blob)
 {
-    CXPArchive ar(blob.data.data(), blob.data.size());
-    uint32_t first = 0;
-    if (ar.ReadInt(first) && first == 1) {
-        CSelvaPresetHeader header = m_currentHeader;
-        auto settings = std::make_unique<CSelvaSettings>(*m_current);
-        if (header.Serialize(ar) && settings->Serialize(ar)) {
-            m_currentHeader = header;
-            *m_current = *settings;
-        }
-    }
+    ApplySettingsBlob(blob.data, m_currentHeader, *m_current);
     m_eqDefeat.fill(0);
     m_eqDefeatWords.fill(0);
     // Sent whether or not the blob was taken: the device follows the
@@ -347,36 +267,27 @@ void CProcessor4x8Device::ApplySnapshotBlob(const CSnapshotBlob& blob)
 
 void CProcessor4x8Device::SendGainsToRemotePanels()
 {
-    std::array<int32_t, 12> gains{};
+    // The channel gains, then the cross-points output-major: output 1 with
+    // inputs A-D first.
+    std::array<int32_t, kChannels + kOutputs * kInputs> levels{};
     for (int c = 0; c < kChannels; ++c)
-        gains[c] = m_current->gains[c].GetSettings().gain;
-    std::array<int32_t, 32> cross{};
+        levels[c] = m_current->gains[c].GetSettings().gain;
     for (int j = 0; j < kOutputs; ++j)
         for (int i = 0; i < kInputs; ++i)
-            cross[j * kInputs + i] = m_current->crossPoints[CSelvaSettings::CrossPoint(i, j)].GetSettings().gain;
-    const std::vector<uint8_t> report = BuildGainsReport(GetModelCode(), GetMac(), gains, cross);
+            levels[kChannels + j * kInputs + i] =
+                m_current->crossPoints[CSelvaSettings::CrossPoint(i, j)].GetSettings().gain;
+    const std::vector<uint8_t> report = BuildGainsReport(GetModelCode(), GetMac(), levels);
     CCore::SendToRemotePanels(static_cast<uint32_t>(report.size()), report.data());
 }
 
 std::string CProcessor4x8Device::GetPresetItemText(int index)
 {
-    const std::string prefix = GetName() + " - ";
-    if (!IsPresetUsed(index))
-        return prefix + "Invalid Preset";
-    return prefix + m_presetHeaders[index].GetName();
+    return PresetItemText(GetName(), m_used, index, [this](int slot) { return m_presetHeaders[slot].GetName(); });
 }
 
 void CProcessor4x8Device::GetPresetItems(std::vector<CRemotePresetEntry>& items)
 {
-    for (int slot = 0; slot < kPresetCount; ++slot) {
-        if (!m_used[slot])
-            continue;
-        CRemotePresetEntry entry;
-        entry.mac = GetMac();
-        entry.presetSlot = slot;
-        entry.deviceId = GetId();
-        items.push_back(entry);
-    }
+    AppendPresetItems(items, m_used, GetMac(), GetId());
 }
 
 std::string CProcessor4x8Device::ItemText(int32_t channel, int32_t source, int32_t kind, const char* matrixText,
@@ -459,14 +370,7 @@ std::string CProcessor4x8Device::GetInformationText()
 
 std::unique_ptr<CMessage> CProcessor4x8Device::BuildDeviceNameMessage() const
 {
-    uint8_t payload[4 + kDeviceNameSize] = {};
-    PutU32LE(payload, kDeviceNameSize);
-    // A name that fills the field gives up its last byte to the terminator.
-    const std::string name = CutAtCharacter(GetName(), kDeviceNameSize - 1);
-    std::memcpy(payload + 4, name.data(), name.size());
-    auto message = std::make_unique<CMessage>(-1, 0, kDeviceNameCommand, sizeof payload, payload);
-    message->SetTimeout(GetUsbHandle() ? kNameTimeoutUsb : kNameTimeoutUdp);
-    return message;
+    return ::BuildDeviceNameMessage(GetName(), GetUsbHandle() ? kNameTimeoutUsb : kNameTimeoutUdp);
 }
 
 std::unique_ptr<CMessage> CProcessor4x8Device::BuildChannelNamesMessage() const

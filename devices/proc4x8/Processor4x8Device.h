@@ -19,6 +19,7 @@
 #include "devices/proc4x8/SelvaSettings.h"
 #include "devices/shared/DeviceInfo.h"
 #include "devices/shared/TileRenderer.h"
+#include "devices/shared/UpdateIcon.h"
 #include "platform/CString.h"
 
 class CImageResource;
@@ -69,11 +70,9 @@ public:
     static constexpr int kChannels = 12;
     static constexpr std::size_t kStatusSize = 60;
     static constexpr int32_t kPresetNameParameter = 31;
-    // Device-name and channel-name frames.
-    static constexpr int32_t kDeviceNameCommand = 113;
+    // Channel-name and link-mask frames.
     static constexpr int32_t kChannelNamesCommand = 122;
     static constexpr int32_t kLinkMasksCommand = 127;
-    static constexpr uint32_t kDeviceNameSize = 50;
 
     ~CProcessor4x8Device() override;
 
@@ -254,7 +253,7 @@ public:
     bool IsEqDefeated(int channel) const { return m_eqDefeat[channel] != 0; }
     const CImageResource* GetBrandImage() const { return m_brandImage.get(); }
     int GetBrandImageId() const { return m_brandImageId; }
-    // Shared by every device of these families while one lives.
+    // The update icon, shared by every device that draws it.
     static const CImageResource* GetWarningImage();
 
     // --- Settings blocks and synchronisation ------------------------------
@@ -466,4 +465,5 @@ private:
     int m_brandImageId = 0;
     // Shared so that the record's destructor needs no complete type.
     std::shared_ptr<CTileMeterCache> m_tileCache = std::make_shared<CTileMeterCache>();
+    CUpdateIconHolder m_updateIcon;
 };

@@ -72,18 +72,21 @@ void CProcessor4x8Device::PasteDevice(CDevice* source, uint32_t flags)
                 continue;
             if (CLinkGroup::CopiesSection(flags, LinkSection::Matrix))
                 ChannelCopies::CrossPoints(s, c, src, c);
-            if (outputEq) {
+            if (outputEq)
                 ChannelCopies::Fir(s, c, src, c);
-                LimitCrossoverTypes(c);
-            }
         }
         m_eqDefeat = from->m_eqDefeat;
         m_eqDefeatWords = from->m_eqDefeatWords;
         // Without the output EQ the FIR set stays this device's own, so that
         // its mode never runs over coefficients it did not take.
         CopyHeaderForPaste(from->m_currentHeader, outputEq);
-        QueueCurrentSettings();
     }
+    // Through the core to the link partners, so without the mutex; the
+    // settings sent below carry the limited types.
+    if (outputEq)
+        for (int c = kInputs; c < kChannels; ++c)
+            LimitCrossoverTypes(c);
+    QueueCurrentSettings();
     MarkSystemModified();
     m_info.currentPreset = 0;
     RefreshPanel(EGraphs::All);

@@ -1,14 +1,11 @@
 #pragma once
-// The gains report a processor sends to the wall panels (command 136): 48
-// little-endian words.
-#include <array>
+// The gains report a processor sends to the wall panels (command 136):
+// little-endian words {model code, MAC bytes 0-3, MAC bytes 4-5 and two zero
+// bytes, n}, then the n level words as the family lists them.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/codec/MacAddress.h"
 
-constexpr uint32_t kGainsReportSize = 192;
-
-// crossPoints output-major: output 1 with inputs A-D first.
-std::vector<uint8_t> BuildGainsReport(int32_t modelCode, const CMacAddress& mac, const std::array<int32_t, 12>& gains,
-                                      const std::array<int32_t, 32>& crossPoints);
+std::vector<uint8_t> BuildGainsReport(int32_t modelCode, const CMacAddress& mac, std::span<const int32_t> levels);

@@ -2,35 +2,9 @@
 
 #include "core/codec/ByteOrder.h"
 #include "devices/proc4x8/Meters4x8.h"
+#include "devices/shared/MeterWords.h"
 
 namespace {
-
-using Meters4x8::kZeroLevel;
-
-TEST(Meters4x8, WordsBecomeHundredthsOfADecibelCutTowardZero)
-{
-    struct SCase {
-        const char* what;
-        uint32_t word;
-        int32_t input, output, reduction23, reduction24;
-    };
-    const SCase cases[] = {
-        {"zero", 0, kZeroLevel, kZeroLevel, kZeroLevel, kZeroLevel},
-        {"all ones", 0xFFFFFFFF, kZeroLevel, kZeroLevel, 5418, 4816},
-        {"full scale", 1u << 23, 76, -76, 0, -602},
-        {"half scale", 1u << 22, -526, -678, -602, -1204},
-        {"flag bit 30 on an input", (1u << 30) | (1u << 23), 76, 4145, 4221, 3619},
-        {"negative word", 0x80000000, kZeroLevel, 4740, 4816, 4214},
-        {"one", 1, -13771, -13923, -13847, -14449},
-    };
-    for (const SCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(Meters4x8::InputLevel(c.word), c.input);
-        EXPECT_EQ(Meters4x8::OutputLevel(c.word), c.output);
-        EXPECT_EQ(Meters4x8::Reduction(c.word, 23), c.reduction23);
-        EXPECT_EQ(Meters4x8::Reduction(c.word, 24), c.reduction24);
-    }
-}
 
 struct SMeterAddress {
     int32_t channel, object, index;
@@ -64,13 +38,13 @@ TEST(Meters4x8, WordsLandOnTheirChannelsAndOnlyVisibleOnesAreDecoded)
         EXPECT_EQ(v->address.deviceId, 7);
         EXPECT_EQ(v->kind, ValueKind::Level);
         if (v->address.channel == 4 && v->address.object == 7) { // word 24
-            EXPECT_EQ(v->level, Meters4x8::OutputLevel(25u << 20));
+            EXPECT_EQ(v->level, MeterWords::OutputLevel(25u << 20));
         }
         if (v->address.channel == 4 && v->address.object == 8) { // word 20
-            EXPECT_EQ(v->level, Meters4x8::Reduction(21u << 20, 24));
+            EXPECT_EQ(v->level, MeterWords::Reduction(21u << 20, 24));
         }
         if (v->address.channel == 1 && v->address.object == 7) { // word 5
-            EXPECT_EQ(v->level, Meters4x8::InputLevel(6u << 20));
+            EXPECT_EQ(v->level, MeterWords::InputLevel(6u << 20));
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/system/LinkGroup.h"
 #include "tests/selva/RecordingSelva.h"
+#include "tests/selva/SelvaCommandFixture.h"
 
 namespace {
 
@@ -221,4 +222,67 @@ TEST_F(SelvaFilesFixture, PasteChannelCopiesOneChannelOfTheSameSide)
     core->PasteDevice(device, foreign, 0);
     EXPECT_EQ(device.GetCurrentSettings(), before);
     EXPECT_TRUE(device.queued.empty());
+}
+
+namespace {
+
+// Its mutex holds visible to the test.
+class CProbedRecordingSelva : public CRecordingSelva
+{
+public:
+    CProbedRecordingSelva(CCore* core, int32_t id) : CRecordingSelva(core, id)
+    {
+        auto connection = std::make_unique<CProbeConnection>();
+        probe = connection.get();
+        SetConnection(std::move(connection));
+    }
+    CProbeConnection* probe = nullptr;
+};
+
+// A link partner that notes, for each change reaching it, whether the
+// pasted device's mutex was held.
+class CHoldWatchingPartner : public CTestDevice
+{
+public:
+    using CTestDevice::CTestDevice;
+    void SetParameterValue(const CParameterValue& value, bool send, bool messageFlag) override
+    {
+        if (watched)
+            heldDuring.push_back(watched->IsHeld());
+        CTestDevice::SetParameterValue(value, send, messageFlag);
+    }
+    const CProbeConnection* watched = nullptr;
+    std::vector<bool> heldDuring;
+};
+
+} // namespace
+
+TEST_F(SelvaFilesFixture, PasteDeviceLimitsTypesThroughTheLinksWithoutHoldingItsMutex)
+{
+    CRecordingSelva& source = AddRecording(41);
+    MarkAll(source); // output 3's high-pass at type 110
+    auto probed = std::make_unique<CProbedRecordingSelva>(core.get(), 42);
+    auto& device = *static_cast<CProbedRecordingSelva*>(core->AddDevice(std::move(probed), 0, false));
+    const CProbeConnection* watched = device.probe;
+    auto owned = std::make_unique<CHoldWatchingPartner>(core.get(), ModelCode::Zepa, 77, "Partner");
+    auto& partner = *static_cast<CHoldWatchingPartner*>(core->AddDevice(std::move(owned), 0, false));
+    partner.watched = watched;
+    auto group = std::make_unique<CLinkGroup>(CLinkGroup::kDeviceGroup);
+    group->SetFlags(CLinkGroup::kLinkAll);
+    group->AddMember(CParameterAddress(device.GetId(), -1, 0, 0, 0, 0));
+    group->AddMember(CParameterAddress(partner.GetId(), -1, 0, 0, 0, 0));
+    core->AppendLinkGroup(std::move(group));
+
+    // As the linking manager pastes: straight to the device.
+    device.PasteDevice(&source, 0);
+
+    EXPECT_EQ(device.GetCurrentSettings().outputHighPass[2].GetSettings().type, 108);
+    EXPECT_EQ(partner.GetParameterValue(CParameterAddress(partner.GetId(), 6, 3, 4, 16, 0)).value, 108)
+        << "the link partner follows";
+    ASSERT_EQ(partner.heldDuring.size(), 1u);
+    EXPECT_FALSE(partner.heldDuring[0]) << "the pasted device's mutex was held while the change reached its partner";
+    EXPECT_FALSE(watched->IsHeld());
+    const std::vector<int32_t> sent = device.Commands();
+    ASSERT_GE(sent.size(), 6u);
+    EXPECT_EQ(std::vector<int32_t>(sent.begin(), sent.begin() + 6), (std::vector<int32_t>{125, 126, 126, 126, 126, 126}));
 }
