@@ -14,6 +14,7 @@
 #include "core/codec/FontInfo.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
 #include "devices/proc4x8/Processor4x8PanelLook.h"
+#include "devices/shared/SharedImageSet.h"
 
 class CButtonControl;
 class CComboBoxControl;
@@ -118,15 +119,14 @@ public:
     const std::vector<CBaseControl*>& GetViewList(int view) const { return m_viewLists[view]; }
     const SProcessor4x8PanelLook& GetLook() const { return m_look; }
 
-    // The family's images, shared by its panels while one lives; null when
+    // The look's images, shared by its panels while one lives; null when
     // none is loaded under the number.
-    static const CImageResource* GetSharedImage(int resourceId);
+    const CImageResource* GetSharedImage(int resourceId) const { return m_images.Get(resourceId); }
     // Its size in pixels; 0 when none is loaded.
-    static int SharedImageWidth(int resourceId);
-    static int SharedImageHeight(int resourceId);
-    // How often the shared set was loaded, and whether it is now; for tests.
-    static int GetSharedImageLoads();
-    static bool HasSharedImages();
+    int SharedImageWidth(int resourceId) const { return m_images.Width(resourceId); }
+    int SharedImageHeight(int resourceId) const { return m_images.Height(resourceId); }
+    // The set that the panels of a look share, one for each look.
+    static CSharedImageSet& SharedImages(const SProcessor4x8PanelLook& look);
 
     // The controls, grouped as built.
     struct SStrip {
@@ -256,6 +256,7 @@ public:
 protected:
     CProcessor4x8Device* m_device;
     const SProcessor4x8PanelLook& m_look;
+    CSharedImageSet& m_images;
     int m_selected = 0;
     int m_view = kStripView;
     int m_subMode = kRoutingSubMode;
