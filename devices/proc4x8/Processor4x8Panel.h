@@ -15,6 +15,8 @@
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
 #include "devices/proc4x8/Processor4x8PanelLook.h"
 #include "devices/shared/SharedImageSet.h"
+#include "devices/shared/StripPanelControls.h"
+#include "devices/shared/StripPanelLayout.h"
 
 class CButtonControl;
 class CComboBoxControl;
@@ -129,73 +131,16 @@ public:
     static CSharedImageSet& SharedImages(const SProcessor4x8PanelLook& look);
 
     // The controls, grouped as built.
-    struct SStrip {
-        CTextControl* linkedNames = nullptr;
-        CButtonControl* select = nullptr;
-        CTextControl* gainText = nullptr;
-        CFaderControl* fader = nullptr;
-        CMeterControl* stripMeter = nullptr;
-        CMeterControl* monitorMeter = nullptr;
-        CTextControl* name = nullptr;
-        CButtonControl* mute = nullptr;
-        CTextControl* delay = nullptr;
-        CButtonControl* phase = nullptr;
-        CEQButtonControl* eqThumb = nullptr;
-    };
-    struct SCompressor {
-        CCompGraphControl* graph = nullptr;
-        CTextControl* threshold = nullptr;
-        CTextControl* attack = nullptr;
-        CTextControl* release = nullptr;
-        CTextControl* ratio = nullptr;
-        CTextControl* knee = nullptr;
-    };
+    using SStrip = ::SStrip;
+    using SCompressor = ::SCompressor;
+    using SLimiter = ::SLimiter;
+    using SBand = ::SBand;
+    using SEqEditor = ::SEqEditor;
+    using SDeqBand = ::SDeqBand;
     struct SCrossPoint {
         CKnobControl* knob = nullptr;
         CTextControl* text = nullptr;
         CButtonControl* route = nullptr;
-    };
-    struct SLimiter {
-        CGRMeterControl* stripMeter = nullptr;
-        CGRMeterControl* monitorMeter = nullptr;
-        CButtonControl* automatic = nullptr;
-        CTextControl* threshold = nullptr;
-        CTextControl* attack = nullptr;
-        CTextControl* multiplierA = nullptr;
-        CTextControl* knee = nullptr;
-        CTextControl* multiplierB = nullptr;
-    };
-    struct SBand {
-        CEQTypeButtonControl* type = nullptr;
-        CTextControl* gain = nullptr;
-        CTextControl* frequency = nullptr;
-        CTextControl* q = nullptr;
-        CButtonControl* bypass = nullptr;
-    };
-    struct SEqEditor {
-        CPEQControl* graph = nullptr;
-        CButtonControl* bypassAll = nullptr;
-        CButtonControl* forceFlat = nullptr;
-        std::array<SBand, kOutputBands> bands{};
-        CXoverTypeButtonControl* highPassType = nullptr;
-        CTextControl* highPassFrequency = nullptr;
-        CButtonControl* highPassBypass = nullptr; // inputs only
-        CXoverTypeButtonControl* lowPassType = nullptr; // outputs only
-        CTextControl* lowPassFrequency = nullptr;
-        CButtonControl* lowPassBypass = nullptr;
-    };
-    struct SDeqBand {
-        CEQTypeButtonControl* type = nullptr;
-        CTextControl* maxEffect = nullptr;
-        CTextControl* frequency = nullptr;
-        CTextControl* q = nullptr;
-        CButtonControl* enable = nullptr;
-        CTextControl* threshold = nullptr;
-        CTextControl* attack = nullptr;
-        CTextControl* release = nullptr;
-        CTextControl* ratio = nullptr;
-        CCompGraphControl* dynamics = nullptr;
-        CComboBoxControl* mode = nullptr;
     };
     struct SControls {
         CButtonControl* identify = nullptr;
@@ -317,6 +262,8 @@ private:
     // Strip edges of the painting and the right-click areas.
     int StripWidth(int W) const;
     int StripLeft(int channel, int w) const;
+    // The picture sizes the shared layout steps fit controls to.
+    SStripPanelMetrics LayoutMetrics() const;
 
     std::function<void(int, int, int)> m_channelMenu;
     CaptionLog* m_captionLog = nullptr;
