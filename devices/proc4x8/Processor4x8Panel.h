@@ -17,6 +17,7 @@
 #include "devices/shared/SharedImageSet.h"
 #include "devices/shared/StripPanelControls.h"
 #include "devices/shared/StripPanelLayout.h"
+#include "devices/shared/StripPanelPaint.h"
 
 class CButtonControl;
 class CComboBoxControl;
@@ -259,6 +260,8 @@ private:
     void PaintSystem(const CRectangle& clip);
     void Text(const CRectangle& box, unsigned size, const std::string& text, unsigned alignment,
               uint32_t colour = 0xFFFFFFFF);
+    // The shared paint steps' view of the panel's graphics and captions.
+    SStripPaint Painter(const CRectangle& clip);
     // Strip edges of the painting and the right-click areas.
     int StripWidth(int W) const;
     int StripLeft(int channel, int w) const;
