@@ -131,13 +131,7 @@ public:
     // The set that the panels of a look share, one for each look.
     static CSharedImageSet& SharedImages(const SProcessor4x8PanelLook& look);
 
-    // The controls, grouped as built.
-    using SStrip = ::SStrip;
-    using SCompressor = ::SCompressor;
-    using SLimiter = ::SLimiter;
-    using SBand = ::SBand;
-    using SEqEditor = ::SEqEditor;
-    using SDeqBand = ::SDeqBand;
+    // The controls, grouped as built; the strip groups are shared.
     struct SCrossPoint {
         CKnobControl* knob = nullptr;
         CTextControl* text = nullptr;

@@ -29,7 +29,7 @@ public:
 
 } // namespace
 
-// An editor of ten bands and a low-pass, a shape of no 4x8 panel: the
+// An editor of ten bands and a low-pass, a shape no panel has yet: the
 // low-pass takes the column after the last band.
 TEST(StripPanelLayout, AnEqEditorTakesItsColumnsByBandCount)
 {
