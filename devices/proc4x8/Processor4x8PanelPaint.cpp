@@ -63,13 +63,7 @@ SStripPaint CProcessor4x8Panel::Painter(const CRectangle& clip)
 
 std::vector<std::string> CProcessor4x8Panel::InformationLines(const std::string& text)
 {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
+    return InformationTextLines(text);
 }
 
 bool CProcessor4x8Panel::IsSelfPaintingRect(const CRectangle& clip)
@@ -396,16 +390,7 @@ void CProcessor4x8Panel::PaintSystem(const CRectangle& clip)
     CGraphics& g = *m_graphics;
     const int m = S(6), T = S(70);
     const CRectangle I(m, T, m + S(400), T + S(220));
-    if (I.Intersects(clip)) {
-        PaintGroupFrame(g, I, S(5));
-        const CRectangle title(I.left + S(5), I.top + S(5), I.right - S(20), I.top + S(22));
-        Text(title, 12, "Information", kTextAlignLeft);
-        CRectangle line = OffsetBox(title, 0, S(30));
-        for (const std::string& text : InformationLines(m_device->GetInformationText())) {
-            Text(line, 10, text, kTextAlignLeft);
-            line = OffsetBox(line, 0, S(15));
-        }
-    }
+    PaintInformationPanel(Painter(clip), I, m_device->GetInformationText());
     if (m_c.upgradeFirmware->IsVisible() && GetCore()) {
         const uint32_t v = GetCore()->GetNewestFirmwareVersion(m_look.firmwareLine);
         CRectangle box = OffsetBox(Rect(m_c.upgradeFirmware), Rect(m_c.upgradeFirmware).Width() + S(5), 0);

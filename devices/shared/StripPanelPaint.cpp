@@ -209,3 +209,28 @@ void PaintDeqBand(const SStripPaint& paint, const SDeqBand& d, const CRectangle&
     if (lower.Intersects(clip))
         paint.Text(lower, 8, "Type", kTextAlignLeft);
 }
+
+std::vector<std::string> InformationTextLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+void PaintInformationPanel(const SStripPaint& paint, const CRectangle& I, const std::string& information)
+{
+    if (!I.Intersects(paint.clip))
+        return;
+    PaintGroupFrame(paint.graphics, I, S(5));
+    const CRectangle title(I.left + S(5), I.top + S(5), I.right - S(20), I.top + S(22));
+    paint.Text(title, 12, "Information", kTextAlignLeft);
+    CRectangle line = OffsetBox(title, 0, S(30));
+    for (const std::string& text : InformationTextLines(information)) {
+        paint.Text(line, 10, text, kTextAlignLeft);
+        line = OffsetBox(line, 0, S(15));
+    }
+}

@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "core/codec/Rectangle.h"
 #include "devices/shared/StripPanelControls.h"
@@ -49,3 +50,9 @@ void PaintEqEditor(const SStripPaint& paint, const SEqEditor& editor, const CRec
                    int bands, bool lowPass, bool bandwidth);
 // A dynamic EQ band's frame with its number, and its captions.
 void PaintDeqBand(const SStripPaint& paint, const SDeqBand& band, const CRectangle& box, int number, bool bandwidth);
+
+// The lines of an information text: each ends at a line feed, and what
+// follows the last one is not a line.
+std::vector<std::string> InformationTextLines(const std::string& text);
+// The framed "Information" panel, a line of the text at a time.
+void PaintInformationPanel(const SStripPaint& paint, const CRectangle& box, const std::string& information);
