@@ -68,11 +68,6 @@ constexpr int kFolder = 4063, kDisk = 4064;
 constexpr int kFirLit = 4119;
 constexpr int kLogoSizeReference = 4030;
 
-// The family's shared pictures, alive from its first panel to its last.
-int g_panels = 0;
-int g_imageLoads = 0;
-std::map<int, std::unique_ptr<CImageResource>>* g_images = nullptr;
-
 int S(int n)
 {
     return ScaleForDpi(n);
@@ -80,47 +75,23 @@ int S(int n)
 
 } // namespace
 
-const CImageResource* CProcessor4x8Panel::GetSharedImage(int resourceId)
+CSharedImageSet& CProcessor4x8Panel::SharedImages(const SProcessor4x8PanelLook& look)
 {
-    if (!g_images)
-        return nullptr;
-    auto found = g_images->find(resourceId);
-    return found == g_images->end() ? nullptr : found->second.get();
-}
-
-int CProcessor4x8Panel::SharedImageWidth(int resourceId)
-{
-    const CImageResource* image = GetSharedImage(resourceId);
-    return image ? image->GetWidth() : 0;
-}
-
-int CProcessor4x8Panel::SharedImageHeight(int resourceId)
-{
-    const CImageResource* image = GetSharedImage(resourceId);
-    return image ? image->GetHeight() : 0;
-}
-
-int CProcessor4x8Panel::GetSharedImageLoads()
-{
-    return g_imageLoads;
-}
-
-bool CProcessor4x8Panel::HasSharedImages()
-{
-    return g_images != nullptr;
+    // Looks are tables that live as long as the program.
+    static std::map<const SProcessor4x8PanelLook*, std::unique_ptr<CSharedImageSet>> sets;
+    std::unique_ptr<CSharedImageSet>& set = sets[&look];
+    if (!set)
+        set = std::make_unique<CSharedImageSet>(look.sharedImages);
+    return *set;
 }
 
 CProcessor4x8Panel::CProcessor4x8Panel(CProcessor4x8Device* device, CCore* core, const SProcessor4x8PanelLook& look)
-    : CBaseControlPanel(core), m_device(device), m_look(look), m_font(8.0f, CColour(kWhite))
+    : CBaseControlPanel(core), m_device(device), m_look(look), m_images(SharedImages(look)),
+      m_font(8.0f, CColour(kWhite))
 {
     m_inputs = std::clamp(device->GetNumInputs(), 0, kMaxInputs);
     m_outputs = std::clamp(device->GetNumOutputs(), 0, kMaxOutputs);
-    if (g_panels++ == 0) {
-        g_images = new std::map<int, std::unique_ptr<CImageResource>>;
-        for (int id : m_look.sharedImages)
-            (*g_images)[id] = std::make_unique<CImageResource>(id);
-        ++g_imageLoads;
-    }
+    m_images.Acquire();
 
     BuildGlobalControls();
     for (int c = 0; c < Channels(); ++c)
@@ -140,10 +111,7 @@ CProcessor4x8Panel::CProcessor4x8Panel(CProcessor4x8Device* device, CCore* core,
 
 CProcessor4x8Panel::~CProcessor4x8Panel()
 {
-    if (--g_panels == 0) {
-        delete g_images;
-        g_images = nullptr;
-    }
+    m_images.Release();
 }
 
 template <class T, class... Args>
@@ -558,45 +526,4 @@ int32_t CProcessor4x8Panel::GetAccentColour()
 std::string CProcessor4x8Panel::GetPanelName()
 {
     return FindModelText(m_look.captionPrefixes, m_device->GetModelCode()) + m_device->GetName();
-}
-
-// --- The look table's helpers --------------------------------------------------
-
-bool IsInBrandGroup(EBrandGroup group, int32_t m)
-{
-    switch (group) {
-    case EBrandGroup::None: return false;
-    case EBrandGroup::Vell: return CDSPDevice::IsVellBrandModel(m);
-    case EBrandGroup::A: return CDSPDevice::IsOemBrandAModel(m);
-    case EBrandGroup::B: return CDSPDevice::IsOemBrandBModel(m);
-    case EBrandGroup::C: return CDSPDevice::IsOemBrandCModel(m);
-    case EBrandGroup::D: return CDSPDevice::IsOemBrandDModel(m);
-    case EBrandGroup::E: return CDSPDevice::IsOemBrandEModel(m);
-    case EBrandGroup::F: return CDSPDevice::IsOemBrandFModel(m);
-    case EBrandGroup::G: return CDSPDevice::IsOemBrandGModel(m);
-    case EBrandGroup::Quorvale: return CDSPDevice::IsQuorvaleBrandModel(m);
-    }
-    return false;
-}
-
-bool IsListedModel(const std::vector<int32_t>& models, int32_t modelCode)
-{
-    return std::find(models.begin(), models.end(), modelCode) != models.end();
-}
-
-uint32_t SLookChoice::Pick(int32_t modelCode) const
-{
-    for (const SLookRule& rule : rules)
-        if (IsInBrandGroup(rule.group, modelCode) || IsListedModel(rule.models, modelCode))
-            return rule.value;
-    return fallback;
-}
-
-const std::string& FindModelText(const std::vector<std::pair<int32_t, std::string>>& table, int32_t modelCode)
-{
-    static const std::string none;
-    for (const auto& [model, text] : table)
-        if (model == modelCode)
-            return text;
-    return none;
 }

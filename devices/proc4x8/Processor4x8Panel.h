@@ -14,6 +14,10 @@
 #include "core/codec/FontInfo.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
 #include "devices/proc4x8/Processor4x8PanelLook.h"
+#include "devices/shared/SharedImageSet.h"
+#include "devices/shared/StripPanelControls.h"
+#include "devices/shared/StripPanelLayout.h"
+#include "devices/shared/StripPanelPaint.h"
 
 class CButtonControl;
 class CComboBoxControl;
@@ -118,84 +122,20 @@ public:
     const std::vector<CBaseControl*>& GetViewList(int view) const { return m_viewLists[view]; }
     const SProcessor4x8PanelLook& GetLook() const { return m_look; }
 
-    // The family's images, shared by its panels while one lives; null when
+    // The look's images, shared by its panels while one lives; null when
     // none is loaded under the number.
-    static const CImageResource* GetSharedImage(int resourceId);
+    const CImageResource* GetSharedImage(int resourceId) const { return m_images.Get(resourceId); }
     // Its size in pixels; 0 when none is loaded.
-    static int SharedImageWidth(int resourceId);
-    static int SharedImageHeight(int resourceId);
-    // How often the shared set was loaded, and whether it is now; for tests.
-    static int GetSharedImageLoads();
-    static bool HasSharedImages();
+    int SharedImageWidth(int resourceId) const { return m_images.Width(resourceId); }
+    int SharedImageHeight(int resourceId) const { return m_images.Height(resourceId); }
+    // The set that the panels of a look share, one for each look.
+    static CSharedImageSet& SharedImages(const SProcessor4x8PanelLook& look);
 
-    // The controls, grouped as built.
-    struct SStrip {
-        CTextControl* linkedNames = nullptr;
-        CButtonControl* select = nullptr;
-        CTextControl* gainText = nullptr;
-        CFaderControl* fader = nullptr;
-        CMeterControl* stripMeter = nullptr;
-        CMeterControl* monitorMeter = nullptr;
-        CTextControl* name = nullptr;
-        CButtonControl* mute = nullptr;
-        CTextControl* delay = nullptr;
-        CButtonControl* phase = nullptr;
-        CEQButtonControl* eqThumb = nullptr;
-    };
-    struct SCompressor {
-        CCompGraphControl* graph = nullptr;
-        CTextControl* threshold = nullptr;
-        CTextControl* attack = nullptr;
-        CTextControl* release = nullptr;
-        CTextControl* ratio = nullptr;
-        CTextControl* knee = nullptr;
-    };
+    // The controls, grouped as built; the strip groups are shared.
     struct SCrossPoint {
         CKnobControl* knob = nullptr;
         CTextControl* text = nullptr;
         CButtonControl* route = nullptr;
-    };
-    struct SLimiter {
-        CGRMeterControl* stripMeter = nullptr;
-        CGRMeterControl* monitorMeter = nullptr;
-        CButtonControl* automatic = nullptr;
-        CTextControl* threshold = nullptr;
-        CTextControl* attack = nullptr;
-        CTextControl* multiplierA = nullptr;
-        CTextControl* knee = nullptr;
-        CTextControl* multiplierB = nullptr;
-    };
-    struct SBand {
-        CEQTypeButtonControl* type = nullptr;
-        CTextControl* gain = nullptr;
-        CTextControl* frequency = nullptr;
-        CTextControl* q = nullptr;
-        CButtonControl* bypass = nullptr;
-    };
-    struct SEqEditor {
-        CPEQControl* graph = nullptr;
-        CButtonControl* bypassAll = nullptr;
-        CButtonControl* forceFlat = nullptr;
-        std::array<SBand, kOutputBands> bands{};
-        CXoverTypeButtonControl* highPassType = nullptr;
-        CTextControl* highPassFrequency = nullptr;
-        CButtonControl* highPassBypass = nullptr; // inputs only
-        CXoverTypeButtonControl* lowPassType = nullptr; // outputs only
-        CTextControl* lowPassFrequency = nullptr;
-        CButtonControl* lowPassBypass = nullptr;
-    };
-    struct SDeqBand {
-        CEQTypeButtonControl* type = nullptr;
-        CTextControl* maxEffect = nullptr;
-        CTextControl* frequency = nullptr;
-        CTextControl* q = nullptr;
-        CButtonControl* enable = nullptr;
-        CTextControl* threshold = nullptr;
-        CTextControl* attack = nullptr;
-        CTextControl* release = nullptr;
-        CTextControl* ratio = nullptr;
-        CCompGraphControl* dynamics = nullptr;
-        CComboBoxControl* mode = nullptr;
     };
     struct SControls {
         CButtonControl* identify = nullptr;
@@ -256,6 +196,7 @@ public:
 protected:
     CProcessor4x8Device* m_device;
     const SProcessor4x8PanelLook& m_look;
+    CSharedImageSet& m_images;
     int m_selected = 0;
     int m_view = kStripView;
     int m_subMode = kRoutingSubMode;
@@ -313,9 +254,13 @@ private:
     void PaintSystem(const CRectangle& clip);
     void Text(const CRectangle& box, unsigned size, const std::string& text, unsigned alignment,
               uint32_t colour = 0xFFFFFFFF);
+    // The shared paint steps' view of the panel's graphics and captions.
+    SStripPaint Painter(const CRectangle& clip);
     // Strip edges of the painting and the right-click areas.
     int StripWidth(int W) const;
     int StripLeft(int channel, int w) const;
+    // The picture sizes the shared layout steps fit controls to.
+    SStripPanelMetrics LayoutMetrics() const;
 
     std::function<void(int, int, int)> m_channelMenu;
     CaptionLog* m_captionLog = nullptr;

@@ -26,6 +26,7 @@
 #include "core/system/Core.h"
 #include "devices/proc4x8/Processor4x8Device.h"
 #include "devices/proc4x8/Processor4x8Panel.h"
+#include "devices/shared/StripPanelPaint.h"
 
 namespace {
 
@@ -43,31 +44,6 @@ CRectangle Rect(const CBaseControl* control)
     return control ? control->GetBoundingRect() : CRectangle();
 }
 
-CRectangle Offset(CRectangle r, int dx, int dy)
-{
-    r.left += dx;
-    r.right += dx;
-    r.top += dy;
-    r.bottom += dy;
-    return r;
-}
-
-void Frame(CGraphics& g, const CRectangle& r, int radius)
-{
-    FillRoundRectF(g, r, radius, 0.1f, 0.1f, 0.1f, 0.5f);
-}
-
-void Inner(CGraphics& g, const CRectangle& r, int radius)
-{
-    FillRoundRectF(g, r, radius, 0.5f, 0.5f, 0.5f, 0.5f);
-}
-
-// The caption box of a control: its width, ending at its top.
-CRectangle Above(const CRectangle& control, int height)
-{
-    return CRectangle(control.left, control.top - height, control.right, control.top);
-}
-
 } // namespace
 
 void CProcessor4x8Panel::Text(const CRectangle& box, unsigned size, const std::string& text, unsigned alignment,
@@ -78,39 +54,39 @@ void CProcessor4x8Panel::Text(const CRectangle& box, unsigned size, const std::s
     DrawTextInRect(*m_graphics, box, "Oxygen", size, text, alignment, CColour(colour));
 }
 
+SStripPaint CProcessor4x8Panel::Painter(const CRectangle& clip)
+{
+    return {*m_graphics, clip,
+            [this](const CRectangle& box, unsigned size, const std::string& text, unsigned alignment,
+                   uint32_t colour) { Text(box, size, text, alignment, colour); }};
+}
+
 std::vector<std::string> CProcessor4x8Panel::InformationLines(const std::string& text)
 {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
+    return InformationTextLines(text);
 }
 
 bool CProcessor4x8Panel::IsSelfPaintingRect(const CRectangle& clip)
 {
-    auto same = [&](const CBaseControl* control) { return control && control->GetBoundingRect() == clip; };
     switch (m_view) {
-    case kEqView: return Channels() > 0 && same(m_c.eq[0].graph);
-    case kDeqView: return same(m_c.deqGraph) || (m_c.deqGraph && m_c.deqGraph->GetDrawRect() == clip);
-    case kGeqView: return same(m_c.geqGraph);
+    case kEqView: return Channels() > 0 && IsControlRect({m_c.eq[0].graph}, clip);
+    case kDeqView: return IsControlRect({m_c.deqGraph}, clip) || (m_c.deqGraph && m_c.deqGraph->GetDrawRect() == clip);
+    case kGeqView: return IsControlRect({m_c.geqGraph}, clip);
     case kStripView:
         for (int i = 0; i < Channels(); ++i) {
-            if (same(m_c.strips[i].stripMeter))
+            if (IsControlRect({m_c.strips[i].stripMeter}, clip))
                 return true;
-            if (i < Outputs() && (same(m_c.limiters8[i].stripMeter) || same(m_c.limiters8[i].monitorMeter)))
+            if (i < Outputs() && IsControlRect({m_c.limiters8[i].stripMeter, m_c.limiters8[i].monitorMeter}, clip))
                 return true;
-            if (i < Inputs() && same(m_c.compressors[i].graph))
+            if (i < Inputs() && IsControlRect({m_c.compressors[i].graph}, clip))
                 return true;
         }
         return false;
     case kMonitorView:
         for (int i = 0; i < Channels(); ++i) {
-            if (same(m_c.strips[i].monitorMeter))
+            if (IsControlRect({m_c.strips[i].monitorMeter}, clip))
                 return true;
-            if (i < Outputs() && same(m_c.limiters8[i].monitorMeter))
+            if (i < Outputs() && IsControlRect({m_c.limiters8[i].monitorMeter}, clip))
                 return true;
         }
         return false;
@@ -156,7 +132,7 @@ void CProcessor4x8Panel::PaintHeader(const CRectangle& clip)
     CRectangle header = Rect(m_c.deviceName);
     header.bottom -= S(2);
     if (header.Intersects(clip)) {
-        Frame(g, header, S(5));
+        PaintGroupFrame(g, header, S(5));
         DrawRoundRect(g, header, S(5), 1, CColour(m_look.headerOutline.Pick(model)));
     }
 
@@ -185,7 +161,7 @@ void CProcessor4x8Panel::PaintHeader(const CRectangle& clip)
     const CRectangle view(routing.left - S(2), routing.top - S(2), Rect(m_c.monitorView).right + S(2),
                           routing.bottom + S(15));
     if (view.Intersects(clip)) {
-        Frame(g, view, S(5));
+        PaintGroupFrame(g, view, S(5));
         Text(CRectangle(view.left, routing.bottom, view.right, view.bottom), 9, "View", kTextAlignBottom);
     }
 }
@@ -203,7 +179,7 @@ void CProcessor4x8Panel::PaintChannelButtonFrames(const CRectangle& clip)
         const CRectangle last = Rect(m_c.strips[Inputs() - 1].select);
         const CRectangle frame(first.left - S(2), first.top - S(2), last.right + S(2), first.bottom + S(15));
         if (frame.Intersects(clip)) {
-            Frame(g, frame, S(5));
+            PaintGroupFrame(g, frame, S(5));
             Text(CRectangle(frame.left, first.bottom, frame.right, frame.bottom), 9, "Inputs", kTextAlignBottom);
         }
     }
@@ -214,14 +190,14 @@ void CProcessor4x8Panel::PaintChannelButtonFrames(const CRectangle& clip)
         const CRectangle last = Rect(m_c.strips[Channels() - 1].select);
         const CRectangle frame(firstOut.left - S(2), firstOut.top - S(2), last.right + S(2), firstOut.bottom + S(15));
         if (frame.Intersects(clip)) {
-            Frame(g, frame, S(5));
+            PaintGroupFrame(g, frame, S(5));
             Text(CRectangle(frame.left, firstOut.bottom, frame.right, frame.bottom), 9, "Outputs", kTextAlignBottom);
         }
     }
     // The last 10 are device pixels.
     const CRectangle left(S(6), firstOut.top - S(2), first.left - S(2) - 10, firstOut.bottom + S(15));
     if (left.Intersects(clip))
-        Frame(g, left, S(5));
+        PaintGroupFrame(g, left, S(5));
 }
 
 void CProcessor4x8Panel::PaintStrips(const CRectangle& clip, bool monitor)
@@ -240,7 +216,7 @@ void CProcessor4x8Panel::PaintStrips(const CRectangle& clip, bool monitor)
         const CRectangle strip(x0 + S(3), T, x1 - S(3), H - m);
         if (strip.Intersects(clip)) {
             if (input)
-                Frame(g, strip, S(5));
+                PaintGroupFrame(g, strip, S(5));
             else
                 FillRoundRectF(g, strip, S(5), 0.8f, 0.8f, 0.8f, 0.5f);
             DrawRoundRect(g, strip, S(5), 1, white);
@@ -257,7 +233,7 @@ void CProcessor4x8Panel::PaintStrips(const CRectangle& clip, bool monitor)
         if (input && !monitor) {
             const CRectangle panel(x0 + S(6), T + S(10), x1 - S(6), Rect(m_c.compressors[0].knee).bottom + S(10));
             if (panel.Intersects(clip))
-                Inner(g, panel, S(3));
+                PaintInnerFrame(g, panel, S(3));
         }
         if (!input && !monitor && !m_device->IsMatrixViewDisabled()) {
             const CRectangle routing(x0 + S(6), T + S(10), x1 - S(6), T + Inputs() * S(70) + S(2));
@@ -271,17 +247,8 @@ void CProcessor4x8Panel::PaintStrips(const CRectangle& clip, bool monitor)
             const CRectangle title(x0 + S(3), T + S(18), x1 - S(3), T + S(28));
             if (title.Intersects(clip))
                 Text(title, 8, "Compressor", kTextAlignCentre);
-            if (!m_device->IsInputCompressorViewDisabled()) {
-                const SCompressor& k = m_c.compressors[i];
-                const std::pair<const CBaseControl*, const char*> captions[] = {
-                    {k.threshold, "Threshold"}, {k.attack, "Attack"}, {k.release, "Release"},
-                    {k.ratio, "Ratio"},         {k.knee, "Knee"}};
-                for (const auto& [control, text] : captions) {
-                    const CRectangle box = Offset(Rect(control), 0, -S(15));
-                    if (box.Intersects(clip))
-                        Text(box, 8, text, kTextAlignCentre);
-                }
-            }
+            if (!m_device->IsInputCompressorViewDisabled())
+                PaintCompressorCaptions(Painter(clip), m_c.compressors[i]);
         }
         if (!input && !monitor) {
             if (m_subMode == kRoutingSubMode) {
@@ -292,46 +259,24 @@ void CProcessor4x8Panel::PaintStrips(const CRectangle& clip, bool monitor)
                             Text(box, 8, std::string(1, static_cast<char>('A' + j)), kTextAlignLeft);
                     }
             } else if (!m_device->IsOutputLimiterViewDisabled()) {
-                CRectangle L(x0 + S(3), T + S(18), x1 - S(3), T + S(28));
-                auto caption = [&](const char* text) {
-                    if (L.Intersects(clip))
-                        Text(L, 8, text, kTextAlignCentre);
-                };
-                auto clipAbove = [&]() {
-                    const CRectangle box = Offset(L, 0, -S(10));
-                    if (box.Intersects(clip))
-                        Text(box, 8, "Clip", kTextAlignCentre);
-                };
-                caption("Limiter");
-                L = Offset(L, 0, S(60));
-                caption("Threshold");
-                L = Offset(L, 0, S(35));
-                caption("Attack");
-                L = Offset(L, 0, S(35));
-                caption("Release");
-                L = Offset(L, 0, S(50));
-                caption("Threshold");
-                clipAbove();
-                L = Offset(L, 0, S(40));
-                caption("Release");
-                clipAbove();
+                PaintLimiterCaptions(Painter(clip), x0, x1);
             }
         }
         if (!input && monitor && !m_device->IsOutputLimiterViewDisabled()) {
             const CRectangle L(x0 + S(3), T + S(18), x1 - S(3), T + S(28));
             if (L.Intersects(clip))
                 Text(L, 8, "Limiter", kTextAlignCentre);
-            const CRectangle threshold = Offset(L, 0, S(10));
+            const CRectangle threshold = OffsetBox(L, 0, S(10));
             if (threshold.Intersects(clip))
                 Text(threshold, 8, "Threshold", kTextAlignCentre);
         }
         const bool eqShown = input ? !m_device->IsInputEqViewDisabled() : !m_device->IsOutputEqViewDisabled();
-        const CRectangle eq = Above(Rect(st.eqThumb), S(10));
+        const CRectangle eq = CaptionAbove(Rect(st.eqThumb), S(10));
         if (eqShown && eq.Intersects(clip))
             Text(eq, 8, "EQ", kTextAlignCentre);
         const bool delayShown =
             input ? !m_device->IsInputDelayViewDisabled() : !m_device->IsOutputDelayViewDisabled();
-        const CRectangle delay = Above(Rect(st.delay), S(12));
+        const CRectangle delay = CaptionAbove(Rect(st.delay), S(12));
         if (delayShown && delay.Intersects(clip))
             Text(delay, 8, "Delay", kTextAlignCentre);
     }
@@ -349,68 +294,14 @@ void CProcessor4x8Panel::PaintEq(const CRectangle& clip)
     const CRectangle area(graph.left, graph.bottom, graph.right, H - m);
     if (!area.Intersects(clip))
         return;
-    Frame(g, area, S(5));
+    PaintGroupFrame(g, area, S(5));
 
     const bool input = m_selected < Inputs();
     const int first = input ? 0 : Inputs();
     if (first >= Channels())
         return;
-    const SEqEditor& e = m_c.eq[first];
-    const CRectangle button = Rect(e.bypassAll);
-    CRectangle B = Offset(button, -(button.Width() + S(15)), 0);
-    B.left -= S(30);
-    const CRectangle box(B.left, B.top, button.right, B.bottom);
-    if (box.Intersects(clip)) {
-        Inner(g, box, S(3));
-        Text(B, 9, "Bypass All EQ", kTextAlignRight);
-    }
-
-    const int columns = input ? 9 : 18;
-    const int c = std::max(W - 2 * m, 0) / columns;
-    for (int j = 0; j < columns; ++j) {
-        const CRectangle column(m + j * c + S(5), area.top + S(26), m + (j + 1) * c - S(5), area.bottom - S(5));
-        if (!column.Intersects(clip))
-            continue;
-        Inner(g, column, S(3));
-        const std::string header = j == 0 ? "HPF" : (!input && j == 17) ? "LPF" : std::to_string(j);
-        Text(CRectangle(column.left, column.top, column.right, column.top + S(12)), 10, header, kTextAlignCentre);
-    }
-
-    const char* frequency = input ? "Frequency" : "Freq";
-    auto typeCaption = [&](const CBaseControl* control) {
-        CRectangle r = Rect(control);
-        r.left -= S(10);
-        r.right += S(10);
-        r = Offset(r, 0, -S(15));
-        if (r.Intersects(clip))
-            Text(r, 10, "Type", kTextAlignTop);
-    };
-    auto frequencyCaption = [&](const CBaseControl* control) {
-        CRectangle r = Rect(control);
-        r.right += S(20);
-        r = Offset(r, -S(10), -r.Height());
-        if (r.Intersects(clip))
-            Text(r, 10, frequency, kTextAlignCentre);
-    };
-    auto upCaption = [&](const CBaseControl* control, const char* text) {
-        const CRectangle r = Offset(Rect(control), 0, -Rect(control).Height());
-        if (r.Intersects(clip))
-            Text(r, 10, text, kTextAlignCentre);
-    };
-    typeCaption(e.highPassType);
-    frequencyCaption(e.highPassFrequency);
-    if (!input) {
-        typeCaption(e.lowPassType);
-        frequencyCaption(e.lowPassFrequency);
-    }
     const bool bandwidth = GetCore() && GetCore()->IsBandwidthDisplay();
-    const int bands = input ? kInputBands : kOutputBands;
-    for (int b = 0; b < bands; ++b) {
-        typeCaption(e.bands[b].type);
-        upCaption(e.bands[b].gain, "Gain");
-        upCaption(e.bands[b].q, bandwidth ? "BW" : "Q");
-        frequencyCaption(e.bands[b].frequency);
-    }
+    PaintEqEditor(Painter(clip), m_c.eq[first], area, W, input ? kInputBands : kOutputBands, !input, bandwidth);
 }
 
 void CProcessor4x8Panel::PaintDeq(const CRectangle& clip)
@@ -422,43 +313,14 @@ void CProcessor4x8Panel::PaintDeq(const CRectangle& clip)
     const CRectangle graph = Rect(m_c.deqGraph);
     const CRectangle area(graph.left, graph.bottom + m, graph.right, H - m);
     if (area.Intersects(clip))
-        Frame(g, area, S(5));
+        PaintGroupFrame(g, area, S(5));
     if (m_selected >= Inputs())
         return;
     const int c = std::max(W - 2 * m - S(8), 0) / 3;
     const bool bandwidth = GetCore() && GetCore()->IsBandwidthDisplay();
     for (int b = 0; b < kDeqBands; ++b) {
         const CRectangle band(m + b * c + S(5), area.top + S(25), m + (b + 1) * c - S(5), area.bottom - S(10));
-        if (band.Intersects(clip)) {
-            Inner(g, band, S(3));
-            Text(CRectangle(band.left + S(5), band.top + S(5), band.left + S(20), band.top + S(20)), 12,
-                 std::to_string(b + 1), kTextAlignCentre);
-        }
-        const SDeqBand& d = m_c.deq[b];
-        auto caption = [&](const CBaseControl* control, const char* text, int widen) {
-            CRectangle r = Rect(control);
-            r.left -= widen;
-            r.right += widen;
-            r = Offset(r, 0, -(r.Height() - 1));
-            if (r.Intersects(clip))
-                Text(r, 8, text, kTextAlignCentre);
-        };
-        caption(d.maxEffect, "Max Effect", S(10));
-        caption(d.q, bandwidth ? "BW" : "Q", 0);
-        caption(d.frequency, "Frequency", S(10));
-        caption(d.threshold, "Threshold", 0);
-        caption(d.attack, "Attack", 0);
-        caption(d.release, "Release", 0);
-        caption(d.ratio, "Ratio", 0);
-        caption(d.mode, "Mode", 0);
-        const CRectangle type = Offset(Rect(d.type), -Rect(d.type).Width(), 0);
-        const int half = type.Height() / 2;
-        const CRectangle upper(type.left, type.top, type.right, type.top + half);
-        const CRectangle lower = Offset(upper, 0, half + 1);
-        if (upper.Intersects(clip))
-            Text(upper, 8, "Filter", kTextAlignLeft);
-        if (lower.Intersects(clip))
-            Text(lower, 8, "Type", kTextAlignLeft);
+        PaintDeqBand(Painter(clip), m_c.deq[b], band, b + 1, bandwidth);
     }
 }
 
@@ -474,8 +336,8 @@ void CProcessor4x8Panel::PaintGeq(const CRectangle& clip)
     const CRectangle area(graph.left, graph.bottom + m, graph.right, H - m);
     if (!area.Intersects(clip))
         return;
-    Frame(g, area, S(5));
-    CRectangle scale = Offset(Rect(m_c.geqFaders[0]), -Rect(m_c.geqFaders[0]).Width(), 0);
+    PaintGroupFrame(g, area, S(5));
+    CRectangle scale = OffsetBox(Rect(m_c.geqFaders[0]), -Rect(m_c.geqFaders[0]).Width(), 0);
     scale.top += (scale.Width() + S(5)) / 2;
     scale.bottom -= (scale.Width() + S(8)) / 2;
     const double step = scale.Height() * 0.125;
@@ -497,13 +359,9 @@ void CProcessor4x8Panel::PaintPresets(const CRectangle& clip)
     const int W = m_visibleSize.width;
     const int H = m_visibleSize.height;
     const int m = S(6), T = S(70);
+    const SStripPaint paint = Painter(clip);
     auto panel = [&](const CRectangle& r, const char* title, unsigned size) {
-        if (!r.Intersects(clip))
-            return false;
-        Frame(g, r, S(5));
-        Text(CRectangle(r.left + S(5), r.top + S(5), r.right - S(20), r.top + S(22)), size, title,
-             kTextAlignLeft | kTextAlignTop);
-        return true;
+        return PaintTitledPanel(paint, r, title, size);
     };
     const CRectangle P(m, T, m + S(400), H - m);
     if (panel(P, "Presets", 12)) {
@@ -532,19 +390,10 @@ void CProcessor4x8Panel::PaintSystem(const CRectangle& clip)
     CGraphics& g = *m_graphics;
     const int m = S(6), T = S(70);
     const CRectangle I(m, T, m + S(400), T + S(220));
-    if (I.Intersects(clip)) {
-        Frame(g, I, S(5));
-        const CRectangle title(I.left + S(5), I.top + S(5), I.right - S(20), I.top + S(22));
-        Text(title, 12, "Information", kTextAlignLeft);
-        CRectangle line = Offset(title, 0, S(30));
-        for (const std::string& text : InformationLines(m_device->GetInformationText())) {
-            Text(line, 10, text, kTextAlignLeft);
-            line = Offset(line, 0, S(15));
-        }
-    }
+    PaintInformationPanel(Painter(clip), I, m_device->GetInformationText());
     if (m_c.upgradeFirmware->IsVisible() && GetCore()) {
         const uint32_t v = GetCore()->GetNewestFirmwareVersion(m_look.firmwareLine);
-        CRectangle box = Offset(Rect(m_c.upgradeFirmware), Rect(m_c.upgradeFirmware).Width() + S(5), 0);
+        CRectangle box = OffsetBox(Rect(m_c.upgradeFirmware), Rect(m_c.upgradeFirmware).Width() + S(5), 0);
         box.right = box.left + S(250);
         Text(box, 10,
              (boost::format("v%d.%d.%d.%d available") % (v / 10000000) % ((v % 10000000) / 100000) %
@@ -557,7 +406,7 @@ void CProcessor4x8Panel::PaintSystem(const CRectangle& clip)
     const bool aesOut = CProcessor4x8Device::HasAesOutputs(model);
     const CRectangle N(m, I.bottom + S(20), m + S(400), I.bottom + S(320));
     if ((aesIn || aesOut) && !m_device->IsAesConfigEditDisabled() && N.Intersects(clip)) {
-        Frame(g, N, S(5));
+        PaintGroupFrame(g, N, S(5));
         Text(CRectangle(N.left + S(5), N.top + S(5), N.right - S(20), N.top + S(20)), 12, "Input / Output Mode",
              kTextAlignLeft);
         static const char* const kLabels[kModeSelectors] = {"Inputs A&B",  "Inputs C&D",  "Outputs 1&2",

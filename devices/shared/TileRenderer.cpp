@@ -21,6 +21,7 @@ int S(int n)
 
 constexpr uint32_t kBarBackground = 0xFF323232;
 constexpr uint32_t kLampRed = 0xFFFF0000;
+constexpr uint32_t kLampYellow = 0xFFFFFF00;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kTileText = 0xFFC8C8C8;
 constexpr int kSectionMeterHeight = 84;
@@ -77,12 +78,14 @@ void DrawTileMeterBar(CGraphics& g, const CTileMeterCache& cache, int left, int 
 {
     const int width = S(kBarWidth);
     const int lamp = S(4);
-    Fill(g, bar.clip || bar.mute ? kLampRed : kBarBackground, left, top, width, lamp);
+    Fill(g, bar.clip || bar.mute || bar.fireAlarm ? kLampRed : kBarBackground, left, top, width, lamp);
 
     const int bodyTop = top + S(8);
     const int bodyHeight = std::max(bottom - S(8) - bodyTop, 0);
     int empty = 0;
-    if (!bar.clip && bar.scaleTop != bar.scaleBottom) {
+    if (bar.fireAlarm) {
+        empty = bodyHeight;
+    } else if (!bar.clip && bar.scaleTop != bar.scaleBottom) {
         const double share = (bar.scaleTop - bar.level) / (bar.scaleTop - bar.scaleBottom);
         empty = std::clamp(static_cast<int>(share * bodyHeight), 0, bodyHeight);
     }
@@ -92,7 +95,9 @@ void DrawTileMeterBar(CGraphics& g, const CTileMeterCache& cache, int left, int 
         g.CopySurface(*gradient, 0, empty, width, bodyHeight - empty, left, bodyTop + empty);
 
     const int lampTop = bottom - lamp;
-    if (bar.level > bar.scaleTop - 60.0 && gradient)
+    if (bar.fireAlarm)
+        Fill(g, kLampYellow, left, lampTop, width, lamp);
+    else if (bar.level > bar.scaleTop - 60.0 && gradient)
         g.CopySurface(*gradient, 0, cache.GetHeight() - lamp, width, lamp, left, lampTop);
     else
         Fill(g, kBarBackground, left, lampTop, width, lamp);
@@ -218,8 +223,8 @@ int DrawTileHeader(CGraphics* graphics, const CRectangle& tile, const STileLook&
     const CColour labelColour(row->labelColour);
     const CColour nameColour(kTileText);
     if (row->nameBelowImage) {
-        DrawTextInRect(g, CRectangle(tile.left + S(5), iy + ih + S(5), tile.right - S(5), tile.bottom), "Oxygen", 10,
-                       header.name, kTextAlignLeft, nameColour);
+        DrawTextInRect(g, CRectangle(tile.left + S(5), tile.top + ih + S(5), tile.right - S(5), tile.bottom),
+                       "Oxygen", 10, header.name, kTextAlignLeft, nameColour);
         if (label)
             DrawTextInRect(g, CRectangle(ix + iw + S(5), tile.top + S(5), tile.right, tile.top + ih + S(5)), "Oxygen",
                            8, *label, kTextAlignLeft, labelColour);

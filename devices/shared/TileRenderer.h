@@ -69,6 +69,9 @@ struct STileBar {
     double scaleBottom = -40.0;
     bool clip = false;
     bool mute = false;
+    // While the device mutes for a fire alarm: empty, its activity lamp
+    // yellow and its clip lamp red.
+    bool fireAlarm = false;
 };
 
 struct STileMeters {

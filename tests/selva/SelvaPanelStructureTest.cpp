@@ -265,23 +265,48 @@ TEST_F(SelvaPanelFixture, ControlsAreBoundToTheirAddressesAndRanges)
 
 TEST_F(SelvaPanelFixture, ImagesAreLoadedOncePerClassAndFreedWithTheLastPanel)
 {
-    ASSERT_FALSE(CProcessor4x8Panel::HasSharedImages());
-    const int loads = CProcessor4x8Panel::GetSharedImageLoads();
+    const CSharedImageSet& images = CProcessor4x8Panel::SharedImages(CSelvaControlPanel::Look());
+    ASSERT_FALSE(images.IsLoaded());
+    const int loads = images.GetLoads();
     CPanelTestDevice one(core.get(), 301), two(core.get(), 302);
     auto first = std::make_unique<CSelvaControlPanel>(&one, core.get());
-    EXPECT_EQ(CProcessor4x8Panel::GetSharedImageLoads(), loads + 1);
-    const CImageResource* cap = CProcessor4x8Panel::GetSharedImage(4022);
+    EXPECT_EQ(images.GetLoads(), loads + 1);
+    const CImageResource* cap = first->GetSharedImage(4022);
     ASSERT_NE(cap, nullptr);
     EXPECT_EQ(cap->GetWidth(), 24);
-    ASSERT_NE(CProcessor4x8Panel::GetSharedImage(4040), nullptr);
-    EXPECT_EQ(CProcessor4x8Panel::GetSharedImage(4040)->GetWidth(), 0) << "a missing picture is empty";
+    ASSERT_NE(first->GetSharedImage(4040), nullptr);
+    EXPECT_EQ(first->GetSharedImage(4040)->GetWidth(), 0) << "a missing picture is empty";
     auto second = std::make_unique<CSelvaControlPanel>(&two, core.get());
-    EXPECT_EQ(CProcessor4x8Panel::GetSharedImageLoads(), loads + 1);
+    EXPECT_EQ(images.GetLoads(), loads + 1);
     first.reset();
-    EXPECT_TRUE(CProcessor4x8Panel::HasSharedImages());
-    EXPECT_EQ(CProcessor4x8Panel::GetSharedImage(4022), cap);
+    EXPECT_TRUE(images.IsLoaded());
+    EXPECT_EQ(second->GetSharedImage(4022), cap);
     second.reset();
-    EXPECT_FALSE(CProcessor4x8Panel::HasSharedImages());
+    EXPECT_FALSE(images.IsLoaded());
+}
+
+TEST_F(SelvaPanelFixture, PanelsOfAnotherLookDrawWithTheirOwnImages)
+{
+    // A second family's look, whose logo only its own set holds; a look
+    // lives as long as the program.
+    static const SProcessor4x8PanelLook other = [] {
+        SProcessor4x8PanelLook look = CSelvaControlPanel::Look();
+        look.sharedImages = {4022, 4000};
+        look.logoImage = {{}, 4000};
+        return look;
+    }();
+    CPanelTestDevice one(core.get(), 301), two(core.get(), 302);
+    CSelvaControlPanel selva(&one, core.get());
+    {
+        CProcessor4x8Panel panel(&two, core.get(), other);
+        panel.OnSize(CRectangle(0, 0, 840, 700));
+        EXPECT_GT(panel.Controls().logo->GetBoundingRect().Height(), 0) << "its logo is drawn";
+        EXPECT_EQ(panel.GetSharedImage(4029), nullptr);
+        EXPECT_NE(panel.GetSharedImage(4022), selva.GetSharedImage(4022));
+        EXPECT_EQ(selva.GetSharedImage(4000), nullptr);
+    }
+    EXPECT_FALSE(CProcessor4x8Panel::SharedImages(other).IsLoaded());
+    EXPECT_NE(selva.GetSharedImage(4029), nullptr);
 }
 
 TEST_F(SelvaPanelFixture, BrandColoursAndSelectorFlagsFollowTheModel)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/codec/DrawingHelpers.h"
+#include "core/codec/ImageResource.h"
 #include "platform/Graphics.h"
 #include "platform/Surface.h"
 #include "tests/selva/SelvaPanelFixture.h"
@@ -189,4 +191,37 @@ TEST_F(SelvaTile, TheHeaderFollowsTheBrandRow)
             EXPECT_EQ(middle, 0xFF000000u);
         }
     }
+}
+
+// Brand B stacks the name under its picture, in a box from the picture's
+// height plus 5 to the tile's bottom.
+TEST_F(SelvaTile, BrandBPutsTheNameUnderItsPicture)
+{
+    Build(315);
+    const CImageResource* image = device->GetBrandImage();
+    ASSERT_NE(image, nullptr);
+    const int ih = image->GetHeight();
+    ASSERT_GT(ih, 0);
+    graphics.FillRectangle(CBrush(0xFF000000u), CRectF(0, 0, 400, 300));
+    device->DrawTile(&graphics, CRectangle(0, 0, 300, 120));
+
+    CSurface expected(400, 300);
+    CGraphics reference(expected);
+    reference.FillRectangle(CBrush(0xFF000000u), CRectF(0, 0, 400, 300));
+    DrawTextInRect(reference, CRectangle(5, ih + 5, 295, 120), "Oxygen", 10, "Stage Left", kTextAlignLeft,
+                   CColour(0xFFC8C8C8u));
+    // The name's grey stands out of the purple by its green.
+    auto rows = [&](const CSurface& s) {
+        std::vector<int> lit;
+        for (int py = ih + 5; py < 120; ++py)
+            for (int px = 5; px < 250; ++px)
+                if ((s.GetPixel(px, py) >> 8 & 0xFF) > 100) {
+                    lit.push_back(py);
+                    break;
+                }
+        return lit;
+    };
+    const std::vector<int> drawn = rows(surface);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn, rows(expected));
 }

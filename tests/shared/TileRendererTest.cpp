@@ -54,3 +54,27 @@ TEST(TileRenderer, TheGradientIsBuiltOncePerHeight)
     cache.Prepare(100);
     EXPECT_EQ(cache.GetBuildCount(), 2);
 }
+
+TEST(TileRenderer, AFireAlarmBarIsEmptyWithAYellowActivityLampAndARedClipLamp)
+{
+    SetScreenDpi(96);
+    CTileMeterCache cache;
+    cache.Prepare(84);
+    CSurface surface(40, 120);
+    CGraphics graphics(surface);
+    // Bar 0 full at 0 dB; bar 1 the same under the alarm.
+    STileBar full;
+    full.level = 0.0;
+    STileBar alarm = full;
+    alarm.fireAlarm = true;
+    DrawTileMeterBar(graphics, cache, 0, 10, 110, full);
+    DrawTileMeterBar(graphics, cache, 20, 10, 110, alarm);
+    auto at = [&](int bar, int y) { return surface.GetPixel(20 * bar + 4, y); };
+
+    EXPECT_EQ(at(0, 11), 0xFF323232u) << "no clip";
+    EXPECT_NE(at(0, 60), 0xFF323232u) << "lit";
+    EXPECT_EQ(at(1, 11), 0xFFFF0000u) << "clip lamp";
+    for (int y : {18, 60, 101})
+        EXPECT_EQ(at(1, y), 0xFF323232u) << "empty at " << y;
+    EXPECT_EQ(at(1, 108), 0xFFFFFF00u) << "activity lamp";
+}

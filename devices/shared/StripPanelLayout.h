@@ -1,0 +1,51 @@
+#pragma once
+// The layout steps of a panel of channel strips: where a strip column, a
+// compressor, a limiter, an EQ editor and a dynamic EQ band stand, from the
+// column, the panel's size and the sizes of the pictures the controls wear.
+// Each 96-DPI constant is scaled on its own.
+#include "core/codec/Rectangle.h"
+#include "devices/shared/StripPanelControls.h"
+
+class CBaseControl;
+
+// The 96-DPI sizes of the pictures the layout fits controls to.
+struct SStripPanelMetrics {
+    int bypassWidth = 0, bypassHeight = 0;
+    int smallBypassWidth = 0, smallBypassHeight = 0;
+    int muteHeight = 0;
+    int phaseHeight = 0;
+    int autoWidth = 0, autoHeight = 0;
+};
+
+// Edges swapped into order, as a rule that runs out of room leaves them; a
+// null control is skipped.
+void PlaceControl(CBaseControl* control, int left, int top, int right, int bottom);
+// Empty for a null control.
+CRectangle ControlBox(const CBaseControl* control);
+// Keeps its size, moved to the point.
+void MoveControl(CBaseControl* control, int left, int top);
+// Keeps its size, centred on the line, at the top.
+void CentreControl(CBaseControl* control, int centre, int top);
+
+// A strip's width for the panel's width; a narrow panel gets empty strips.
+int StripColumnWidth(int panelWidth, int channels);
+// Its left edge; the outputs stand 8 px apart from the inputs.
+int StripColumnLeft(int channel, int inputs, int width);
+
+// An input's compressor, at the top of its column centred on centre.
+void LayoutCompressorColumn(SCompressor& compressor, int centre, int width);
+// An output's limiter below its matrix; the threshold stands in the strip
+// and monitor views alike.
+void LayoutLimiterColumn(SLimiter& limiter, int centre, bool stripView, bool monitorView,
+                         const SStripPanelMetrics& metrics);
+// A strip's own controls from the bottom up, under the column's upper part
+// ending at above; an output's reduction meters with them.
+void LayoutStripColumn(SStrip& strip, SLimiter* limiter, const CBaseControl* above, int left, int width,
+                       int panelHeight, bool stripView, bool monitorView, const SStripPanelMetrics& metrics);
+// An EQ editor over the panel: its graph, its buttons and the band columns,
+// the high-pass in the first column and, with a low-pass, that in the one
+// after the bands. Inputs take the wide column insets and bypass pictures.
+void LayoutEqEditor(SEqEditor& editor, int panelWidth, int panelHeight, int columnWidth, int bands, bool input,
+                    const SStripPanelMetrics& metrics);
+// A dynamic EQ band in its column.
+void LayoutDeqBand(SDeqBand& band, int left, int width, int panelHeight, const SStripPanelMetrics& metrics);

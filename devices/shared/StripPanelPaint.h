@@ -1,0 +1,58 @@
+#pragma once
+// The paint steps of a panel of channel strips behind its controls: the
+// translucent frames and the captions of the strip columns, the EQ editor,
+// the dynamic EQ bands and the titled panels. Each step tests its own box
+// against the redraw rectangle first.
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "core/codec/Rectangle.h"
+#include "devices/shared/StripPanelControls.h"
+
+class CBaseControl;
+class CGraphics;
+
+// What a step draws with: the graphics, the redraw rectangle and the panel's
+// caption writer (box, size, text, alignment, colour).
+struct SStripPaint {
+    CGraphics& graphics;
+    CRectangle clip;
+    std::function<void(const CRectangle&, unsigned, const std::string&, unsigned, uint32_t)> text;
+
+    void Text(const CRectangle& box, unsigned size, const std::string& caption, unsigned alignment,
+              uint32_t colour = 0xFFFFFFFF) const;
+};
+
+// The dark frame behind a group of controls, and the lighter one inside it.
+void PaintGroupFrame(CGraphics& graphics, const CRectangle& box, int radius);
+void PaintInnerFrame(CGraphics& graphics, const CRectangle& box, int radius);
+CRectangle OffsetBox(CRectangle box, int dx, int dy);
+// The caption box of a control: its width, ending at its top.
+CRectangle CaptionAbove(const CRectangle& control, int height);
+
+// The skip test: a redraw of exactly one of the self-painting controls
+// paints nothing behind it.
+bool IsControlRect(std::initializer_list<const CBaseControl*> controls, const CRectangle& clip);
+
+// A framed panel with its title at the top left; false when the redraw
+// misses it.
+bool PaintTitledPanel(const SStripPaint& paint, const CRectangle& box, const char* title, unsigned size);
+// An input's compressor captions, above each text.
+void PaintCompressorCaptions(const SStripPaint& paint, const SCompressor& compressor);
+// An output's limiter captions, in the column from left to right.
+void PaintLimiterCaptions(const SStripPaint& paint, int left, int right);
+// The EQ editor's band columns over the area, numbered, the first the
+// high-pass and, with a low-pass, the last; then the editor's captions.
+void PaintEqEditor(const SStripPaint& paint, const SEqEditor& editor, const CRectangle& area, int panelWidth,
+                   int bands, bool lowPass, bool bandwidth);
+// A dynamic EQ band's frame with its number, and its captions.
+void PaintDeqBand(const SStripPaint& paint, const SDeqBand& band, const CRectangle& box, int number, bool bandwidth);
+
+// The lines of an information text: each ends at a line feed, and what
+// follows the last one is not a line.
+std::vector<std::string> InformationTextLines(const std::string& text);
+// The framed "Information" panel, a line of the text at a time.
+void PaintInformationPanel(const SStripPaint& paint, const CRectangle& box, const std::string& information);
