@@ -235,6 +235,7 @@ private:
 
     // Layout pieces.
     void LayoutHeader(const CRectangle& client, int W);
+    SStripPanelHeader HeaderGroup() const;
     void LayoutStrips(int W, int H);
     void LayoutEq(int W, int H);
     void LayoutDeq(int W, int H);

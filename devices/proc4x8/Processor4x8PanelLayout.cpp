@@ -38,7 +38,6 @@ constexpr int kAutoImage = 4061;
 constexpr int kBypassImage = 4044;
 constexpr int kSmallBypassImage = 4101;
 constexpr int kGeqCapImage = 4099;
-constexpr int kLogoPictureScale = 4;
 
 } // namespace
 
@@ -88,96 +87,40 @@ void CProcessor4x8Panel::OnSize(const CRectangle& client)
 void CProcessor4x8Panel::LayoutHeader(const CRectangle& client, int W)
 {
     const int32_t model = m_device->GetModelCode();
-    const int m = S(6), s = S(5);
-    const bool wideLogo = IsListedModel(m_look.wideLogoModels, model);
-    const bool naturalLogo = IsListedModel(m_look.naturalLogoModels, model);
+    const CImageResource* picture = GetSharedImage(static_cast<int>(m_look.logoImage.Pick(model)));
+    SStripPanelLogo logo;
+    logo.pictureWidth = picture ? picture->GetWidth() : 0;
+    logo.pictureHeight = picture ? picture->GetHeight() : 0;
+    logo.wide = IsListedModel(m_look.wideLogoModels, model);
+    logo.natural = IsListedModel(m_look.naturalLogoModels, model);
+    logo.inset = !CDSPDevice::IsVellBrandModel(model);
+    SStripPanelHeader header = HeaderGroup();
+    LayoutStripPanelHeader(header, std::span<SStrip>(m_c.strips.data(), Channels()), Inputs(), W, client.top, logo);
+}
 
-    // 1. Logo. The logo pictures are made at four times the size the panel
-    // shows them, so a picture's own width is a quarter of its pixels. The
-    // header keeps an area for the logo, and whatever the picture's size or
-    // shape it is drawn inside it, its shape kept: above the strips, leaving
-    // the model name the room the other brands' logos leave it, and, where it
-    // lies over the start of the view row, above that row and its name line.
-    const CImageResource* logoImage =
-        GetSharedImage(static_cast<int>(m_look.logoImage.Pick(model)));
-    const int bitmapWidth = logoImage ? logoImage->GetWidth() : 0;
-    const int bitmapHeight = logoImage ? logoImage->GetHeight() : 0;
-    const int L = naturalLogo ? std::min(S(bitmapWidth / kLogoPictureScale), S(200)) : wideLogo ? S(200) : S(100);
-    int logoTop = client.top;
-    if (!CDSPDevice::IsVellBrandModel(model))
-        logoTop += m;
-    if (naturalLogo)
-        logoTop += S(15);
-    const int Y = m - S(2) + ControlBox(m_c.deviceName).Height() + S(2);
-    const int lowest = wideLogo ? Y - S(2) - S(10) : S(70) - S(8);
-    int logoWidth = L;
-    int logoHeight =
-        bitmapWidth > 0 ? static_cast<int>(static_cast<double>(L) * bitmapHeight / bitmapWidth) : 0;
-    if (logoTop + logoHeight > lowest && bitmapHeight > 0) {
-        logoHeight = std::max(lowest - logoTop, 0);
-        logoWidth = std::min(static_cast<int>(static_cast<double>(logoHeight) * bitmapWidth / bitmapHeight), L);
-    }
-    PlaceControl(m_c.logo, m, logoTop, m + logoWidth, logoTop + logoHeight);
-    const int logoRight = m + L;
-
-    // 2, 3. Title and identify.
-    auto title = [&]() {
-        const int h = ControlBox(m_c.deviceName).Height();
-        PlaceControl(m_c.deviceName, logoRight + s, m - S(2), W - m - s - ControlBox(m_c.identify).Width(),
-                     m - S(2) + h);
-    };
-    title();
-    const CRectangle id = ControlBox(m_c.identify);
-    PlaceControl(m_c.identify, W - m - id.Width(), m - S(2), W - m, m - S(2) + id.Height());
-
-    // 4. View buttons, in the row under the title.
-    int x = wideLogo ? m + S(3) : logoRight + s + S(2);
-    auto next = [&](CBaseControl* button, bool placed) {
-        if (!placed)
-            return;
-        MoveControl(button, x, Y);
-        x += ControlBox(button).Width() + s;
-    };
-    next(m_c.routing, true);
-    next(m_c.limiters, !m_device->IsOutputLimiterViewDisabled());
-    next(m_c.eqView, !(m_device->IsInputEqViewDisabled() && m_device->IsOutputEqViewDisabled()));
-    next(m_c.deqView, !m_device->IsInputDeqViewDisabled());
-    next(m_c.geqView, !m_device->IsInputGeqViewDisabled());
-    next(m_c.presetsView, true);
-    next(m_c.systemView, true);
-    next(m_c.monitorView, true);
-
-    // 5-8.
-    title();
-    const CRectangle wizard = ControlBox(m_c.routingWizard);
-    PlaceControl(m_c.routingWizard, W - m - S(2) - wizard.Width(), Y, W - m - S(2), Y + wizard.Height());
-    PlaceControl(m_c.loadProgress, ControlBox(m_c.deviceName).right + s, m - S(2), W - m - s - wizard.Width(),
-                 m - S(2) + ControlBox(m_c.deviceName).Height());
-    const CRectangle globalEq = ControlBox(m_c.globalEq);
-    PlaceControl(m_c.globalEq, W - m - S(2) - globalEq.Width(), Y, W - m - S(2), Y + globalEq.Height());
-
-    // 9. Status texts.
-    const int start = ControlBox(m_c.monitorView).right + s;
-    const int textHeight = ControlBox(m_c.presetText).Height();
-    const int below = ControlBox(m_c.routingWizard).bottom;
-    PlaceControl(m_c.presetText, start, below, W - m - S(2), below + textHeight);
-    PlaceControl(m_c.routingModeText, start, below - textHeight, ControlBox(m_c.routingWizard).left - S(2), below);
-
-    // Channel selection row.
-    const int N = Channels();
-    for (int c = 0; c < N; ++c) {
-        const int K = N - 1 - c;
-        int right = W - m - S(30) * K;
-        if (c < Inputs())
-            right -= S(10);
-        PlaceControl(m_c.strips[c].select, right - S(25), Y + S(40), right, Y + S(60));
-    }
-    for (int c = 0; c < N; ++c) {
-        const CRectangle own = ControlBox(m_c.strips[c].select);
-        PlaceControl(m_c.strips[c].linkedNames, m + S(10), own.top - S(3),
-                     ControlBox(m_c.strips[0].select).left - S(20),
-                     own.bottom + S(3));
-    }
+SStripPanelHeader CProcessor4x8Panel::HeaderGroup() const
+{
+    SStripPanelHeader h;
+    h.logo = m_c.logo;
+    h.deviceName = m_c.deviceName;
+    h.identify = m_c.identify;
+    h.loadProgress = m_c.loadProgress;
+    h.views.push_back(m_c.routing);
+    if (!m_device->IsOutputLimiterViewDisabled())
+        h.views.push_back(m_c.limiters);
+    if (!(m_device->IsInputEqViewDisabled() && m_device->IsOutputEqViewDisabled()))
+        h.views.push_back(m_c.eqView);
+    if (!m_device->IsInputDeqViewDisabled())
+        h.views.push_back(m_c.deqView);
+    if (!m_device->IsInputGeqViewDisabled())
+        h.views.push_back(m_c.geqView);
+    for (CButtonControl* button : {m_c.presetsView, m_c.systemView, m_c.monitorView})
+        h.views.push_back(button);
+    h.routingWizard = m_c.routingWizard;
+    h.globalEq = m_c.globalEq;
+    h.presetText = m_c.presetText;
+    h.routingModeText = m_c.routingModeText;
+    return h;
 }
 
 void CProcessor4x8Panel::LayoutStrips(int W, int H)
@@ -267,28 +210,14 @@ void CProcessor4x8Panel::LayoutGeq(int W, int H)
 
 void CProcessor4x8Panel::LayoutPresets(int H)
 {
-    const int m = S(6);
-    int x = 2 * m;
-    for (CButtonControl* button : {m_c.store, m_c.recall, m_c.rename, m_c.deletePreset}) {
-        MoveControl(button, x, S(100));
-        x = ControlBox(button).right + S(20);
-    }
-    PlaceControl(m_c.presetList, 2 * m, ControlBox(m_c.store).bottom + S(80), 2 * m + S(300), H - S(20));
-    MoveControl(m_c.savePresetFile, 3 * m + S(400), S(100));
-    MoveControl(m_c.openPresetFile, ControlBox(m_c.savePresetFile).right + S(20), S(100));
-    MoveControl(m_c.reset, ControlBox(m_c.openPresetFile).right + S(20), S(100));
-    MoveControl(m_c.saveLibrary, 3 * m + S(400), m + S(180));
-    MoveControl(m_c.openLibrary, ControlBox(m_c.saveLibrary).right + S(20), m + S(180));
+    SStripPanelPresets presets{m_c.store,          m_c.recall,         m_c.rename, m_c.deletePreset,
+                               m_c.presetList,     m_c.savePresetFile, m_c.openPresetFile,
+                               m_c.reset,          m_c.saveLibrary,    m_c.openLibrary};
+    LayoutPresetsView(presets, H);
 }
 
 void CProcessor4x8Panel::LayoutSystem()
 {
-    const int m = S(6), T = S(70);
-    MoveControl(m_c.lock, m + S(10), T + S(145));
-    MoveControl(m_c.upgradeFirmware, m + S(10), ControlBox(m_c.lock).bottom + S(10));
-    int top = T + S(290);
-    for (CComboBoxControl* selector : m_c.modeSelectors) {
-        MoveControl(selector, m + S(100), top);
-        top = ControlBox(selector).bottom + ControlBox(selector).Height();
-    }
+    SStripPanelSystem system{m_c.lock, m_c.upgradeFirmware, {m_c.modeSelectors.begin(), m_c.modeSelectors.end()}};
+    LayoutSystemView(system);
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The control groups of a drawn panel of channel strips: a strip, an input's
 // compressor, an output's limiter, a parametric EQ editor and its bands, and
-// a dynamic EQ band. The panel owns the controls; a group only points at them.
+// a dynamic EQ band, the header, and the presets and system views. The panel
+// owns the controls; a group only points at them.
 #include <array>
+#include <vector>
 
+class CBaseControl;
 class CButtonControl;
 class CComboBoxControl;
 class CCompGraphControl;
@@ -11,6 +14,7 @@ class CEQButtonControl;
 class CEQTypeButtonControl;
 class CFaderControl;
 class CGRMeterControl;
+class CImageControl;
 class CMeterControl;
 class CPEQControl;
 class CTextControl;
@@ -81,4 +85,37 @@ struct SDeqBand {
     CTextControl* ratio = nullptr;
     CCompGraphControl* dynamics = nullptr;
     CComboBoxControl* mode = nullptr;
+};
+
+// The rows over the columns: the logo, the title with identify and load
+// progress beside it, and under them the view buttons, the routing wizard,
+// the global EQ and the status texts.
+struct SStripPanelHeader {
+    CImageControl* logo = nullptr;
+    CTextControl* deviceName = nullptr;
+    CButtonControl* identify = nullptr;
+    CBaseControl* loadProgress = nullptr;
+    // The view buttons the device shows, left to right.
+    std::vector<CButtonControl*> views;
+    CButtonControl* routingWizard = nullptr;
+    CButtonControl* globalEq = nullptr;
+    CTextControl* presetText = nullptr;
+    CTextControl* routingModeText = nullptr;
+};
+struct SStripPanelPresets {
+    CButtonControl* store = nullptr;
+    CButtonControl* recall = nullptr;
+    CButtonControl* rename = nullptr;
+    CButtonControl* deletePreset = nullptr;
+    CBaseControl* presetList = nullptr;
+    CButtonControl* savePresetFile = nullptr;
+    CButtonControl* openPresetFile = nullptr;
+    CButtonControl* reset = nullptr;
+    CButtonControl* saveLibrary = nullptr;
+    CButtonControl* openLibrary = nullptr;
+};
+struct SStripPanelSystem {
+    CButtonControl* lock = nullptr;
+    CButtonControl* upgradeFirmware = nullptr;
+    std::vector<CComboBoxControl*> modeSelectors;
 };

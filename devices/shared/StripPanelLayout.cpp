@@ -9,6 +9,7 @@
 #include "controls/EQTypeButtonControl.h"
 #include "controls/FaderControl.h"
 #include "controls/GRMeterControl.h"
+#include "controls/ImageControl.h"
 #include "controls/MeterControl.h"
 #include "controls/PEQControl.h"
 #include "controls/TextControl.h"
@@ -24,6 +25,8 @@ int S(int n)
 
 constexpr int kKnobHeight = 36;
 constexpr int kKnobWidth = 24;
+// The logo pictures are made at four times the size the panel shows them.
+constexpr int kLogoPictureScale = 4;
 
 } // namespace
 
@@ -50,6 +53,108 @@ void CentreControl(CBaseControl* control, int centre, int top)
 {
     const CRectangle r = ControlBox(control);
     MoveControl(control, centre - r.Width() / 2, top);
+}
+
+void LayoutStripPanelHeader(SStripPanelHeader& h, std::span<SStrip> strips, int inputs, int W, int clientTop,
+                            const SStripPanelLogo& logo)
+{
+    const int m = S(6), s = S(5);
+
+    // The header keeps an area for the logo, and whatever the picture's size
+    // or shape it is drawn inside it, its shape kept: above the strips,
+    // leaving the model name the room the other logos leave it, and, where it
+    // lies over the start of the view row, above that row and its name line.
+    const int bitmapWidth = logo.pictureWidth;
+    const int bitmapHeight = logo.pictureHeight;
+    const int L = logo.natural ? std::min(S(bitmapWidth / kLogoPictureScale), S(200)) : logo.wide ? S(200) : S(100);
+    int logoTop = clientTop;
+    if (logo.inset)
+        logoTop += m;
+    if (logo.natural)
+        logoTop += S(15);
+    const int Y = m - S(2) + ControlBox(h.deviceName).Height() + S(2);
+    const int lowest = logo.wide ? Y - S(2) - S(10) : S(70) - S(8);
+    int logoWidth = L;
+    int logoHeight = bitmapWidth > 0 ? static_cast<int>(static_cast<double>(L) * bitmapHeight / bitmapWidth) : 0;
+    if (logoTop + logoHeight > lowest && bitmapHeight > 0) {
+        logoHeight = std::max(lowest - logoTop, 0);
+        logoWidth = std::min(static_cast<int>(static_cast<double>(logoHeight) * bitmapWidth / bitmapHeight), L);
+    }
+    PlaceControl(h.logo, m, logoTop, m + logoWidth, logoTop + logoHeight);
+    const int logoRight = m + L;
+
+    auto title = [&]() {
+        const int height = ControlBox(h.deviceName).Height();
+        PlaceControl(h.deviceName, logoRight + s, m - S(2), W - m - s - ControlBox(h.identify).Width(),
+                     m - S(2) + height);
+    };
+    title();
+    const CRectangle id = ControlBox(h.identify);
+    PlaceControl(h.identify, W - m - id.Width(), m - S(2), W - m, m - S(2) + id.Height());
+
+    // The view row, under the title.
+    int x = logo.wide ? m + S(3) : logoRight + s + S(2);
+    for (CButtonControl* button : h.views) {
+        MoveControl(button, x, Y);
+        x += ControlBox(button).Width() + s;
+    }
+
+    title();
+    const CRectangle wizard = ControlBox(h.routingWizard);
+    PlaceControl(h.routingWizard, W - m - S(2) - wizard.Width(), Y, W - m - S(2), Y + wizard.Height());
+    PlaceControl(h.loadProgress, ControlBox(h.deviceName).right + s, m - S(2), W - m - s - wizard.Width(),
+                 m - S(2) + ControlBox(h.deviceName).Height());
+    const CRectangle globalEq = ControlBox(h.globalEq);
+    PlaceControl(h.globalEq, W - m - S(2) - globalEq.Width(), Y, W - m - S(2), Y + globalEq.Height());
+
+    // The status texts, after the view row.
+    const int start = ControlBox(h.views.empty() ? nullptr : h.views.back()).right + s;
+    const int textHeight = ControlBox(h.presetText).Height();
+    const int below = ControlBox(h.routingWizard).bottom;
+    PlaceControl(h.presetText, start, below, W - m - S(2), below + textHeight);
+    PlaceControl(h.routingModeText, start, below - textHeight, ControlBox(h.routingWizard).left - S(2), below);
+
+    const int N = static_cast<int>(strips.size());
+    for (int c = 0; c < N; ++c) {
+        const int K = N - 1 - c;
+        int right = W - m - S(30) * K;
+        if (c < inputs)
+            right -= S(10);
+        PlaceControl(strips[c].select, right - S(25), Y + S(40), right, Y + S(60));
+    }
+    for (int c = 0; c < N; ++c) {
+        const CRectangle own = ControlBox(strips[c].select);
+        PlaceControl(strips[c].linkedNames, m + S(10), own.top - S(3), ControlBox(strips[0].select).left - S(20),
+                     own.bottom + S(3));
+    }
+}
+
+void LayoutPresetsView(SStripPanelPresets& p, int H)
+{
+    const int m = S(6);
+    int x = 2 * m;
+    for (CButtonControl* button : {p.store, p.recall, p.rename, p.deletePreset}) {
+        MoveControl(button, x, S(100));
+        x = ControlBox(button).right + S(20);
+    }
+    PlaceControl(p.presetList, 2 * m, ControlBox(p.store).bottom + S(80), 2 * m + S(300), H - S(20));
+    MoveControl(p.savePresetFile, 3 * m + S(400), S(100));
+    MoveControl(p.openPresetFile, ControlBox(p.savePresetFile).right + S(20), S(100));
+    MoveControl(p.reset, ControlBox(p.openPresetFile).right + S(20), S(100));
+    MoveControl(p.saveLibrary, 3 * m + S(400), m + S(180));
+    MoveControl(p.openLibrary, ControlBox(p.saveLibrary).right + S(20), m + S(180));
+}
+
+void LayoutSystemView(SStripPanelSystem& sys)
+{
+    const int m = S(6), T = S(70);
+    MoveControl(sys.lock, m + S(10), T + S(145));
+    MoveControl(sys.upgradeFirmware, m + S(10), ControlBox(sys.lock).bottom + S(10));
+    int top = T + S(290);
+    for (CComboBoxControl* selector : sys.modeSelectors) {
+        MoveControl(selector, m + S(100), top);
+        top = ControlBox(selector).bottom + ControlBox(selector).Height();
+    }
 }
 
 int StripColumnWidth(int W, int channels)

@@ -1,8 +1,11 @@
 #pragma once
-// The layout steps of a panel of channel strips: where a strip column, a
-// compressor, a limiter, an EQ editor and a dynamic EQ band stand, from the
+// The layout steps of a panel of channel strips: where the header, a strip
+// column, a compressor, a limiter, an EQ editor, a dynamic EQ band and the
+// presets and system views stand, from the
 // column, the panel's size and the sizes of the pictures the controls wear.
 // Each 96-DPI constant is scaled on its own.
+#include <span>
+
 #include "core/codec/Rectangle.h"
 #include "devices/shared/StripPanelControls.h"
 
@@ -26,6 +29,29 @@ CRectangle ControlBox(const CBaseControl* control);
 void MoveControl(CBaseControl* control, int left, int top);
 // Keeps its size, centred on the line, at the top.
 void CentreControl(CBaseControl* control, int centre, int top);
+
+// How the header fits the logo: the picture's pixels, whether its area is
+// twice as wide (and the view row starts at the margin), whether it is shown
+// at the picture's own width and 15 px lower, and whether it stands a margin
+// below the client's top.
+struct SStripPanelLogo {
+    int pictureWidth = 0, pictureHeight = 0;
+    bool wide = false;
+    bool natural = false;
+    bool inset = true;
+};
+
+// The header over the panel's width; then the strips' channel buttons, the
+// inputs' apart from the outputs, right-aligned under the view row, with each
+// strip's linked names to their left.
+void LayoutStripPanelHeader(SStripPanelHeader& header, std::span<SStrip> strips, int inputs, int panelWidth,
+                            int clientTop, const SStripPanelLogo& logo);
+// The presets view: the preset buttons, the list under them reaching the
+// panel's bottom, and the file and library buttons beside.
+void LayoutPresetsView(SStripPanelPresets& presets, int panelHeight);
+// The system view: lock and upgrade, and the mode selectors one under another
+// a selector's height apart.
+void LayoutSystemView(SStripPanelSystem& system);
 
 // A strip's width for the panel's width; a narrow panel gets empty strips.
 int StripColumnWidth(int panelWidth, int channels);
