@@ -35,7 +35,6 @@ int S(int n)
     return ScaleForDpi(n);
 }
 
-constexpr uint32_t kNotice = 0xFFFFFF00;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr int kWarningImage = 4093;
 
@@ -127,77 +126,26 @@ void CProcessor4x8Panel::DrawBackground(const CRectangle& clip)
 
 void CProcessor4x8Panel::PaintHeader(const CRectangle& clip)
 {
-    CGraphics& g = *m_graphics;
     const int32_t model = m_device->GetModelCode();
-    CRectangle header = Rect(m_c.deviceName);
-    header.bottom -= S(2);
-    if (header.Intersects(clip)) {
-        PaintGroupFrame(g, header, S(5));
-        DrawRoundRect(g, header, S(5), 1, CColour(m_look.headerOutline.Pick(model)));
-    }
-
-    if (m_device->IsConnected() && m_device->IsFirmwareUpdateAvailable()) {
-        const CImageResource* warning = GetSharedImage(kWarningImage);
-        const int iw = warning ? S(warning->GetWidth()) : 0;
-        const int ih = warning ? S(warning->GetHeight()) : 0;
-        const int right = header.right - S(2);
-        const int top = header.top + header.Height() / 2 - ih / 2;
-        if (warning && warning->GetBitmap())
-            g.DrawImage(*warning->GetBitmap(), CRectF(static_cast<float>(right - iw), static_cast<float>(top),
-                                                      static_cast<float>(iw), static_cast<float>(ih)));
-        Text(CRectangle(right - iw - S(300), top, right - iw, top + ih), 10, "Firmware Update Available",
-             kTextAlignRight, kNotice);
-    }
-
-    const CRectangle logo = Rect(m_c.logo);
-    const CRectangle nameBox(logo.left, logo.bottom, logo.right, logo.bottom + S(10));
-    const std::string& modelName = FindModelText(m_look.modelNames, model);
-    if (nameBox.Intersects(clip) && !modelName.empty()) {
-        m_font.SetSize(9.0f);
-        Text(nameBox, 9, modelName, kTextAlignLeft, m_look.modelNameColour.Pick(model));
-    }
-
-    const CRectangle routing = Rect(m_c.routing);
-    const CRectangle view(routing.left - S(2), routing.top - S(2), Rect(m_c.monitorView).right + S(2),
-                          routing.bottom + S(15));
-    if (view.Intersects(clip)) {
-        PaintGroupFrame(g, view, S(5));
-        Text(CRectangle(view.left, routing.bottom, view.right, view.bottom), 9, "View", kTextAlignBottom);
-    }
+    SStripPanelHeaderLook look;
+    look.outline = m_look.headerOutline.Pick(model);
+    look.modelName = FindModelText(m_look.modelNames, model);
+    look.modelNameColour = m_look.modelNameColour.Pick(model);
+    look.firmwareNotice = m_device->IsConnected() && m_device->IsFirmwareUpdateAvailable();
+    look.warning = look.firmwareNotice ? GetSharedImage(kWarningImage) : nullptr;
+    PaintStripPanelHeader(Painter(clip), HeaderGroup(), look);
 }
 
 void CProcessor4x8Panel::PaintChannelButtonFrames(const CRectangle& clip)
 {
-    if ((m_view != kEqView && m_view != kDeqView && m_view != kGeqView) || Inputs() == 0)
+    if (m_view != kEqView && m_view != kDeqView && m_view != kGeqView)
         return;
-    CGraphics& g = *m_graphics;
-    const CRectangle first = Rect(m_c.strips[0].select);
     const bool inputs = m_view == kEqView    ? !m_device->IsInputEqViewDisabled()
                         : m_view == kDeqView ? !m_device->IsInputDeqViewDisabled()
                                              : !m_device->IsInputGeqViewDisabled();
-    if (inputs) {
-        const CRectangle last = Rect(m_c.strips[Inputs() - 1].select);
-        const CRectangle frame(first.left - S(2), first.top - S(2), last.right + S(2), first.bottom + S(15));
-        if (frame.Intersects(clip)) {
-            PaintGroupFrame(g, frame, S(5));
-            Text(CRectangle(frame.left, first.bottom, frame.right, frame.bottom), 9, "Inputs", kTextAlignBottom);
-        }
-    }
-    if (Outputs() == 0)
-        return;
-    const CRectangle firstOut = Rect(m_c.strips[Inputs()].select);
-    if (m_view == kEqView && !m_device->IsOutputEqViewDisabled()) {
-        const CRectangle last = Rect(m_c.strips[Channels() - 1].select);
-        const CRectangle frame(firstOut.left - S(2), firstOut.top - S(2), last.right + S(2), firstOut.bottom + S(15));
-        if (frame.Intersects(clip)) {
-            PaintGroupFrame(g, frame, S(5));
-            Text(CRectangle(frame.left, firstOut.bottom, frame.right, frame.bottom), 9, "Outputs", kTextAlignBottom);
-        }
-    }
-    // The last 10 are device pixels.
-    const CRectangle left(S(6), firstOut.top - S(2), first.left - S(2) - 10, firstOut.bottom + S(15));
-    if (left.Intersects(clip))
-        PaintGroupFrame(g, left, S(5));
+    const bool outputs = m_view == kEqView && !m_device->IsOutputEqViewDisabled();
+    ::PaintChannelButtonFrames(Painter(clip), std::span<const SStrip>(m_c.strips.data(), Channels()), Inputs(),
+                               inputs, outputs);
 }
 
 void CProcessor4x8Panel::PaintStrips(const CRectangle& clip, bool monitor)
@@ -355,68 +303,24 @@ void CProcessor4x8Panel::PaintGeq(const CRectangle& clip)
 
 void CProcessor4x8Panel::PaintPresets(const CRectangle& clip)
 {
-    CGraphics& g = *m_graphics;
-    const int W = m_visibleSize.width;
-    const int H = m_visibleSize.height;
-    const int m = S(6), T = S(70);
-    const SStripPaint paint = Painter(clip);
-    auto panel = [&](const CRectangle& r, const char* title, unsigned size) {
-        return PaintTitledPanel(paint, r, title, size);
-    };
-    const CRectangle P(m, T, m + S(400), H - m);
-    if (panel(P, "Presets", 12)) {
-        const CRectangle list = Rect(m_c.presetList);
-        const int right = list.right - (m_c.presetList->NeedsScrollBar() ? S(15) : 0);
-        m_font.SetSize(8.0f);
-        const std::pair<int, const char*> captions[] = {
-            {56, "Mute On Recall"}, {42, "Recall Inputs"}, {28, "Recall Matrix"}, {14, "Recall Outputs"}};
-        CStringFormat format(StringAlignment::Near, StringAlignment::Center);
-        format.noWrap = true;
-        for (const auto& [offset, text] : captions) {
-            const float x = static_cast<float>(right - S(offset));
-            g.TranslateTransform(x, static_cast<float>(list.top));
-            g.RotateTransform(270.0f);
-            g.DrawString(text, m_font.GetFont(), CRectF(0.0f, 0.0f, static_cast<float>(S(90)), static_cast<float>(S(14))),
-                         format, CBrush(kWhite));
-            g.ResetTransform();
-        }
-    }
-    panel(CRectangle(P.right + m, T, W - m, T + S(80)), "Current Settings", 8);
-    panel(CRectangle(P.right + m, T + S(80) + m, W - m, T + S(160) + m), "Preset Library", 8);
+    PaintPresetsView(Painter(clip), m_font, m_visibleSize.width, m_visibleSize.height, Rect(m_c.presetList),
+                     m_c.presetList->NeedsScrollBar());
 }
 
 void CProcessor4x8Panel::PaintSystem(const CRectangle& clip)
 {
-    CGraphics& g = *m_graphics;
     const int m = S(6), T = S(70);
     const CRectangle I(m, T, m + S(400), T + S(220));
     PaintInformationPanel(Painter(clip), I, m_device->GetInformationText());
-    if (m_c.upgradeFirmware->IsVisible() && GetCore()) {
-        const uint32_t v = GetCore()->GetNewestFirmwareVersion(m_look.firmwareLine);
-        CRectangle box = OffsetBox(Rect(m_c.upgradeFirmware), Rect(m_c.upgradeFirmware).Width() + S(5), 0);
-        box.right = box.left + S(250);
-        Text(box, 10,
-             (boost::format("v%d.%d.%d.%d available") % (v / 10000000) % ((v % 10000000) / 100000) %
-              ((v % 100000) / 1000) % (v % 1000))
-                 .str(),
-             kTextAlignLeft, kNotice);
-    }
+    if (m_c.upgradeFirmware->IsVisible() && GetCore())
+        PaintFirmwareLine(Painter(clip), Rect(m_c.upgradeFirmware),
+                          GetCore()->GetNewestFirmwareVersion(m_look.firmwareLine));
     const int32_t model = m_device->GetModelCode();
     const bool aesIn = CProcessor4x8Device::HasAesInputs(model);
     const bool aesOut = CProcessor4x8Device::HasAesOutputs(model);
     const CRectangle N(m, I.bottom + S(20), m + S(400), I.bottom + S(320));
-    if ((aesIn || aesOut) && !m_device->IsAesConfigEditDisabled() && N.Intersects(clip)) {
-        PaintGroupFrame(g, N, S(5));
-        Text(CRectangle(N.left + S(5), N.top + S(5), N.right - S(20), N.top + S(20)), 12, "Input / Output Mode",
-             kTextAlignLeft);
-        static const char* const kLabels[kModeSelectors] = {"Inputs A&B",  "Inputs C&D",  "Outputs 1&2",
-                                                            "Outputs 3&4", "Outputs 5&6", "Outputs 7&8"};
-        for (int n = 0; n < kModeSelectors; ++n) {
-            CComboBoxControl* selector = m_c.modeSelectors[n];
-            if (!selector->IsVisible())
-                continue;
-            const CRectangle r = Rect(selector);
-            Text(CRectangle(N.left + S(5), r.top, r.left - S(5), r.bottom), 10, kLabels[n], kTextAlignLeft);
-        }
-    }
+    static const char* const kLabels[kModeSelectors] = {"Inputs A&B",  "Inputs C&D",  "Outputs 1&2",
+                                                        "Outputs 3&4", "Outputs 5&6", "Outputs 7&8"};
+    if ((aesIn || aesOut) && !m_device->IsAesConfigEditDisabled())
+        PaintModeSelectorPanel(Painter(clip), N, m_c.modeSelectors, kLabels);
 }

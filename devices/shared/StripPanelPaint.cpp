@@ -1,17 +1,22 @@
 #include "devices/shared/StripPanelPaint.h"
 
 #include <algorithm>
+
+#include <boost/format.hpp>
 #include <utility>
 
 #include "controls/ButtonControl.h"
 #include "controls/ComboBoxControl.h"
 #include "controls/CompGraphControl.h"
 #include "controls/EQTypeButtonControl.h"
+#include "controls/ImageControl.h"
 #include "controls/PEQControl.h"
 #include "controls/TextControl.h"
 #include "controls/XoverTypeButtonControl.h"
 #include "core/codec/DpiScale.h"
 #include "core/codec/DrawingHelpers.h"
+#include "core/codec/FontInfo.h"
+#include "core/codec/ImageResource.h"
 
 namespace {
 
@@ -24,6 +29,9 @@ CRectangle Rect(const CBaseControl* control)
 {
     return control ? control->GetBoundingRect() : CRectangle();
 }
+
+constexpr uint32_t kNotice = 0xFFFFFF00;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 } // namespace
 
@@ -232,5 +240,128 @@ void PaintInformationPanel(const SStripPaint& paint, const CRectangle& I, const 
     for (const std::string& text : InformationTextLines(information)) {
         paint.Text(line, 10, text, kTextAlignLeft);
         line = OffsetBox(line, 0, S(15));
+    }
+}
+
+void PaintStripPanelHeader(const SStripPaint& paint, const SStripPanelHeader& h, const SStripPanelHeaderLook& look)
+{
+    CGraphics& g = paint.graphics;
+    CRectangle header = Rect(h.deviceName);
+    header.bottom -= S(2);
+    if (header.Intersects(paint.clip)) {
+        PaintGroupFrame(g, header, S(5));
+        DrawRoundRect(g, header, S(5), 1, CColour(look.outline));
+    }
+
+    if (look.firmwareNotice) {
+        const CImageResource* warning = look.warning;
+        const int iw = warning ? S(warning->GetWidth()) : 0;
+        const int ih = warning ? S(warning->GetHeight()) : 0;
+        const int right = header.right - S(2);
+        const int top = header.top + header.Height() / 2 - ih / 2;
+        if (warning && warning->GetBitmap())
+            g.DrawImage(*warning->GetBitmap(), CRectF(static_cast<float>(right - iw), static_cast<float>(top),
+                                                      static_cast<float>(iw), static_cast<float>(ih)));
+        paint.Text(CRectangle(right - iw - S(300), top, right - iw, top + ih), 10, "Firmware Update Available",
+                   kTextAlignRight, kNotice);
+    }
+
+    const CRectangle logo = Rect(h.logo);
+    const CRectangle nameBox(logo.left, logo.bottom, logo.right, logo.bottom + S(10));
+    if (nameBox.Intersects(paint.clip) && !look.modelName.empty())
+        paint.Text(nameBox, 9, look.modelName, kTextAlignLeft, look.modelNameColour);
+
+    if (h.views.empty())
+        return;
+    const CRectangle first = Rect(h.views.front());
+    const CRectangle view(first.left - S(2), first.top - S(2), Rect(h.views.back()).right + S(2),
+                          first.bottom + S(15));
+    if (view.Intersects(paint.clip)) {
+        PaintGroupFrame(g, view, S(5));
+        paint.Text(CRectangle(view.left, first.bottom, view.right, view.bottom), 9, "View", kTextAlignBottom);
+    }
+}
+
+void PaintChannelButtonFrames(const SStripPaint& paint, std::span<const SStrip> strips, int inputs,
+                              bool inputsFrame, bool outputsFrame)
+{
+    const int channels = static_cast<int>(strips.size());
+    if (inputs <= 0 || inputs > channels)
+        return;
+    CGraphics& g = paint.graphics;
+    auto frame = [&](int from, int to, const char* caption) {
+        const CRectangle first = Rect(strips[from].select);
+        const CRectangle last = Rect(strips[to].select);
+        const CRectangle box(first.left - S(2), first.top - S(2), last.right + S(2), first.bottom + S(15));
+        if (box.Intersects(paint.clip)) {
+            PaintGroupFrame(g, box, S(5));
+            paint.Text(CRectangle(box.left, first.bottom, box.right, box.bottom), 9, caption, kTextAlignBottom);
+        }
+    };
+    if (inputsFrame)
+        frame(0, inputs - 1, "Inputs");
+    if (inputs == channels)
+        return;
+    if (outputsFrame)
+        frame(inputs, channels - 1, "Outputs");
+    // The last 10 are device pixels.
+    const CRectangle firstOut = Rect(strips[inputs].select);
+    const CRectangle left(S(6), firstOut.top - S(2), Rect(strips[0].select).left - S(2) - 10, firstOut.bottom + S(15));
+    if (left.Intersects(paint.clip))
+        PaintGroupFrame(g, left, S(5));
+}
+
+void PaintPresetsView(const SStripPaint& paint, CFontInfo& font, int W, int H, const CRectangle& list,
+                      bool scrollBar)
+{
+    CGraphics& g = paint.graphics;
+    const int m = S(6), T = S(70);
+    const CRectangle P(m, T, m + S(400), H - m);
+    if (PaintTitledPanel(paint, P, "Presets", 12)) {
+        const int right = list.right - (scrollBar ? S(15) : 0);
+        font.SetSize(8.0f);
+        const std::pair<int, const char*> captions[] = {
+            {56, "Mute On Recall"}, {42, "Recall Inputs"}, {28, "Recall Matrix"}, {14, "Recall Outputs"}};
+        CStringFormat format(StringAlignment::Near, StringAlignment::Center);
+        format.noWrap = true;
+        for (const auto& [offset, text] : captions) {
+            const float x = static_cast<float>(right - S(offset));
+            g.TranslateTransform(x, static_cast<float>(list.top));
+            g.RotateTransform(270.0f);
+            g.DrawString(text, font.GetFont(), CRectF(0.0f, 0.0f, static_cast<float>(S(90)), static_cast<float>(S(14))),
+                         format, CBrush(kWhite));
+            g.ResetTransform();
+        }
+    }
+    PaintTitledPanel(paint, CRectangle(P.right + m, T, W - m, T + S(80)), "Current Settings", 8);
+    PaintTitledPanel(paint, CRectangle(P.right + m, T + S(80) + m, W - m, T + S(160) + m), "Preset Library", 8);
+}
+
+void PaintFirmwareLine(const SStripPaint& paint, const CRectangle& upgrade, uint32_t v)
+{
+    CRectangle box = OffsetBox(upgrade, upgrade.Width() + S(5), 0);
+    box.right = box.left + S(250);
+    paint.Text(box, 10,
+               (boost::format("v%d.%d.%d.%d available") % (v / 10000000) % ((v % 10000000) / 100000) %
+                ((v % 100000) / 1000) % (v % 1000))
+                   .str(),
+               kTextAlignLeft, kNotice);
+}
+
+void PaintModeSelectorPanel(const SStripPaint& paint, const CRectangle& N,
+                            std::span<CComboBoxControl* const> selectors, std::span<const char* const> labels)
+{
+    if (!N.Intersects(paint.clip))
+        return;
+    PaintGroupFrame(paint.graphics, N, S(5));
+    paint.Text(CRectangle(N.left + S(5), N.top + S(5), N.right - S(20), N.top + S(20)), 12, "Input / Output Mode",
+               kTextAlignLeft);
+    const size_t count = std::min(selectors.size(), labels.size());
+    for (size_t n = 0; n < count; ++n) {
+        CComboBoxControl* selector = selectors[n];
+        if (!selector || !selector->IsVisible())
+            continue;
+        const CRectangle r = Rect(selector);
+        paint.Text(CRectangle(N.left + S(5), r.top, r.left - S(5), r.bottom), 10, labels[n], kTextAlignLeft);
     }
 }

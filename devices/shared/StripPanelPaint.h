@@ -1,11 +1,13 @@
 #pragma once
 // The paint steps of a panel of channel strips behind its controls: the
-// translucent frames and the captions of the strip columns, the EQ editor,
-// the dynamic EQ bands and the titled panels. Each step tests its own box
+// translucent frames and the captions of the header, the channel buttons, the
+// strip columns, the EQ editor, the dynamic EQ bands and the presets and
+// system views. Each step tests its own box
 // against the redraw rectangle first.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,9 @@
 #include "devices/shared/StripPanelControls.h"
 
 class CBaseControl;
+class CFontInfo;
 class CGraphics;
+class CImageResource;
 
 // What a step draws with: the graphics, the redraw rectangle and the panel's
 // caption writer (box, size, text, alignment, colour).
@@ -56,3 +60,29 @@ void PaintDeqBand(const SStripPaint& paint, const SDeqBand& band, const CRectang
 std::vector<std::string> InformationTextLines(const std::string& text);
 // The framed "Information" panel, a line of the text at a time.
 void PaintInformationPanel(const SStripPaint& paint, const CRectangle& box, const std::string& information);
+
+// What the header wears: its outline, the model name under the logo and its
+// colour, and the notice of a firmware update at the header's right end.
+struct SStripPanelHeaderLook {
+    uint32_t outline = 0;
+    std::string modelName;
+    uint32_t modelNameColour = 0;
+    bool firmwareNotice = false;
+    const CImageResource* warning = nullptr;
+};
+// The header's frame, the model name and the framed "View" row.
+void PaintStripPanelHeader(const SStripPaint& paint, const SStripPanelHeader& header,
+                           const SStripPanelHeaderLook& look);
+// The frames of the channel buttons in the EQ views: the "Inputs" one, the
+// "Outputs" one, and, with outputs, the bare one left of them.
+void PaintChannelButtonFrames(const SStripPaint& paint, std::span<const SStrip> strips, int inputs,
+                              bool inputsFrame, bool outputsFrame);
+// The presets view's panels, the preset list's column captions turned up
+// along its right edge, clear of a scroll bar.
+void PaintPresetsView(const SStripPaint& paint, CFontInfo& font, int panelWidth, int panelHeight,
+                      const CRectangle& list, bool scrollBar);
+// The newest firmware's version beside the upgrade button.
+void PaintFirmwareLine(const SStripPaint& paint, const CRectangle& upgrade, uint32_t version);
+// The framed "Input / Output Mode" panel, a label left of each shown selector.
+void PaintModeSelectorPanel(const SStripPaint& paint, const CRectangle& box,
+                            std::span<CComboBoxControl* const> selectors, std::span<const char* const> labels);
