@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "controls/BaseControlPanel.h"
 #include "controls/ButtonControl.h"
 #include "controls/TextControl.h"
 #include "core/codec/DpiScale.h"
+#include "devices/shared/StripPanelPaint.h"
+#include "platform/Graphics.h"
+#include "platform/Surface.h"
 
 namespace {
 
@@ -59,4 +67,71 @@ TEST(StripPanelLayout, AnEqEditorTakesItsColumnsByBandCount)
     EXPECT_EQ(editor.bands[10].gain->GetBoundingRect(), CRectangle(0, 0, 52, 15));
     EXPECT_EQ(editor.lowPassFrequency->GetBoundingRect(), CRectangle(561, H - 53, 601, H - 38));
     EXPECT_EQ(editor.lowPassBypass->GetBoundingRect(), CRectangle(571, H - 35, 591, H - 25));
+}
+
+namespace {
+
+// Six strips, two of them inputs, a count no panel has yet, with their
+// channel buttons laid out by the header under a 15 px title.
+struct SSixStrips {
+    CStripTestPanel panel;
+    std::array<SStrip, 6> strips{};
+    SStripPanelHeader header;
+
+    explicit SSixStrips(int inputs)
+    {
+        SetScreenDpi(96);
+        for (SStrip& strip : strips) {
+            strip.select = panel.Button();
+            strip.linkedNames = panel.Text();
+        }
+        header.deviceName = panel.Text();
+        header.views = {panel.Button(), panel.Button(), panel.Button()};
+        LayoutStripPanelHeader(header, strips, inputs, 800, 0, SStripPanelLogo{});
+    }
+};
+
+} // namespace
+
+TEST(StripPanelLayout, TheHeaderRowsUpTheChannelButtonsByTheInputCount)
+{
+    SSixStrips six(2);
+    // The inputs stand 10 px left of the outputs, the last button at the margin.
+    const int lefts[] = {609, 639, 679, 709, 739, 769};
+    for (int c = 0; c < 6; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(six.strips[c].select->GetBoundingRect(), CRectangle(lefts[c], 61, lefts[c] + 25, 81));
+        EXPECT_EQ(six.strips[c].linkedNames->GetBoundingRect(), CRectangle(16, 58, 589, 84));
+    }
+    // The view row starts after the logo's area, 5 px between buttons.
+    const int views[] = {113, 168, 223};
+    for (int v = 0; v < 3; ++v)
+        EXPECT_EQ(six.header.views[v]->GetBoundingRect(), CRectangle(views[v], 21, views[v] + 50, 41));
+}
+
+TEST(StripPanelLayout, TheChannelButtonFramesFollowTheInputCount)
+{
+    struct SCase {
+        int inputs;
+        std::vector<std::pair<std::string, CRectangle>> captions;
+        bool bareFrame;
+    };
+    const SCase cases[] = {
+        {2, {{"Inputs", CRectangle(607, 81, 666, 96)}, {"Outputs", CRectangle(677, 81, 796, 96)}}, true},
+        {6, {{"Inputs", CRectangle(607, 81, 786, 96)}}, false}, // no outputs: no frame left of them
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.inputs);
+        SSixStrips six(test.inputs);
+        CSurface surface(800, 100);
+        CGraphics graphics(surface);
+        std::vector<std::pair<std::string, CRectangle>> captions;
+        const SStripPaint paint{graphics, CRectangle(0, 0, 800, 100),
+                                [&](const CRectangle& box, unsigned, const std::string& text, unsigned, uint32_t) {
+                                    captions.emplace_back(text, box);
+                                }};
+        PaintChannelButtonFrames(paint, six.strips, test.inputs, true, true);
+        EXPECT_EQ(captions, test.captions);
+        EXPECT_EQ(surface.GetPixel(300, 70) != 0, test.bareFrame);
+    }
 }
