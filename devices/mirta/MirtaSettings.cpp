@@ -1,0 +1,119 @@
+#include "devices/mirta/MirtaSettings.h"
+
+#include <memory>
+
+#include "core/codec/FaultLog.h"
+#include "core/codec/XPArchive.h"
+#include "devices/proc4x8/LockClearing.h"
+
+bool CMirtaSettings::ObjectFields(CXPArchive& ar)
+{
+    bool whole = true;
+    auto field = [&](auto& object) {
+        if (ar.IsStoring())
+            object.Serialize(ar);
+        else if (whole)
+            whole = object.Serialize(ar);
+    };
+    for (int c = 0; c < kChannels; ++c) {
+        field(gains[c]);
+        field(delays[c]);
+    }
+    for (int i = 0; i < kInputs; ++i) {
+        for (int b = 0; b < kInputBands; ++b)
+            field(inputBands[InputBand(i, b)]);
+        field(inputHighPass[i]);
+        for (int b = 0; b < kDeqBands; ++b)
+            field(deqBands[DeqBand(i, b)]);
+        field(compressors[i]);
+    }
+    for (int j = 0; j < kOutputs; ++j) {
+        for (int b = 0; b < kOutputBands; ++b)
+            field(outputBands[OutputBand(j, b)]);
+        field(outputHighPass[j]);
+        field(outputLowPass[j]);
+        field(offsetGains[j]);
+        field(limiters[j]);
+        for (int i = 0; i < kInputs; ++i)
+            field(localMatrix[CrossPoint(i, j)]);
+        for (int i = 0; i < kInputs; ++i)
+            field(networkMatrix[CrossPoint(i, j)]);
+    }
+    return whole;
+}
+
+bool CMirtaSettings::Serialize(CXPArchive& ar)
+{
+    try {
+        if (ar.IsStoring()) {
+            ar.WriteInt(kVersion);
+            ObjectFields(ar);
+            return ar.IsGood();
+        }
+        uint32_t version = 0;
+        if (!ar.ReadInt(version) || version != kVersion)
+            return false;
+        auto read = std::make_unique<CMirtaSettings>(*this);
+        if (!read->ObjectFields(ar))
+            return false;
+        *this = *read;
+        return true;
+    } catch (...) {
+        ReportCodecFault("CMirtaSettings::Serialize");
+        return false;
+    }
+}
+
+bool CMirtaSettings::IsValid() const
+{
+    for (int i = 0; i < kInputs; ++i) {
+        if (!gains[i].IsValid() || !delays[i].IsValid() || !compressors[i].IsValid() || !inputHighPass[i].IsValid())
+            return false;
+        for (int b = 0; b < kInputBands; ++b)
+            if (!inputBands[InputBand(i, b)].IsValid())
+                return false;
+        for (int b = 0; b < kDeqBands; ++b)
+            if (!deqBands[DeqBand(i, b)].IsValid())
+                return false;
+    }
+    for (int j = 0; j < kOutputs; ++j) {
+        const int channel = kInputs + j;
+        if (!gains[channel].IsValid() || !delays[channel].IsValid() || !offsetGains[j].IsValid() ||
+            !limiters[j].IsValid() || !outputHighPass[j].IsValid() || !outputLowPass[j].IsValid())
+            return false;
+        for (int b = 0; b < kOutputBands; ++b)
+            if (!outputBands[OutputBand(j, b)].IsValid())
+                return false;
+    }
+    return true;
+}
+
+bool CMirtaSettings::HasLockedParameters() const
+{
+    for (int j = 0; j < kOutputs; ++j) {
+        const int channel = kInputs + j;
+        if (HasLock(gains[channel]) || HasLock(offsetGains[j]) || HasLock(delays[channel]) ||
+            HasLock(outputHighPass[j]) || HasLock(outputLowPass[j]) || HasLock(limiters[j]))
+            return true;
+        for (int b = 0; b < kOutputBands; ++b)
+            if (HasLock(outputBands[OutputBand(j, b)]))
+                return true;
+    }
+    return false;
+}
+
+void CMirtaSettings::ClearLocks()
+{
+    ::ClearLocks(gains);
+    ::ClearLocks(offsetGains);
+    ::ClearLocks(delays);
+    ::ClearLocks(inputBands);
+    ::ClearLocks(inputHighPass);
+    ::ClearLocks(deqBands);
+    ::ClearLocks(compressors);
+    ::ClearLocks(outputBands);
+    ::ClearLocks(outputHighPass);
+    ::ClearLocks(outputLowPass);
+    ::ClearLocks(limiters);
+    ::ClearLocks(localMatrix);
+}
