@@ -1,43 +1,8 @@
 #include "devices/mirta/MirtaDeviceInfo.h"
 
-#include "core/codec/FaultLog.h"
-#include "core/codec/XPArchive.h"
+#include "core/codec/RecordFields.h"
+#include "core/codec/VersionedRecord.h"
 #include "devices/shared/FixedText.h"
-
-namespace {
-
-template <std::size_t N>
-bool Bytes(CXPArchive& ar, std::array<uint8_t, N>& data)
-{
-    if (ar.IsStoring()) {
-        ar.Write(data.data(), N);
-        return true;
-    }
-    for (uint8_t& b : data)
-        if (!ar.ReadByte(b))
-            return false;
-    return true;
-}
-
-bool Byte(CXPArchive& ar, uint8_t& value)
-{
-    if (ar.IsStoring()) {
-        ar.WriteByte(value);
-        return true;
-    }
-    return ar.ReadByte(value);
-}
-
-bool Word(CXPArchive& ar, uint32_t& value)
-{
-    if (ar.IsStoring()) {
-        ar.WriteInt(value);
-        return true;
-    }
-    return ar.ReadInt(value);
-}
-
-} // namespace
 
 CMirtaDeviceInfo::CMirtaDeviceInfo()
 {
@@ -45,46 +10,35 @@ CMirtaDeviceInfo::CMirtaDeviceInfo()
         networkRouting[n] = 0x10000u + static_cast<uint32_t>(n);
 }
 
-bool CMirtaDeviceInfo::Fields(CXPArchive& ar, std::array<uint8_t, 2>& nameStart)
+void CMirtaDeviceInfo::Fields(CRecordFields& io, CMirtaDeviceInfo& r)
 {
     // Offsets 52-83 go as eight words; the MAC and its pad are their bytes.
-    if (!Bytes(ar, name) || !Bytes(ar, mac) || !Bytes(ar, reserved58))
-        return false;
-    for (uint32_t* word : {&firmwareVersion, &sampleRate, &secondRate, &globalToggle, &lockWord, &accessBits})
-        if (!Word(ar, *word))
-            return false;
-    for (uint8_t* byte : {&reserved84, &failover, &reserved86, &currentPreset})
-        if (!Byte(ar, *byte))
-            return false;
-    for (uint32_t& route : networkRouting)
-        if (!Word(ar, route))
-            return false;
-    return Bytes(ar, gpio) && Bytes(ar, reserved124) && Bytes(ar, nameStart);
+    io.Bytes(r.name.data(), r.name.size());
+    io.Bytes(r.mac.data(), r.mac.size());
+    io.Bytes(r.reserved58.data(), r.reserved58.size());
+    for (uint32_t* word : {&r.firmwareVersion, &r.sampleRate, &r.secondRate, &r.globalToggle, &r.lockWord,
+                           &r.accessBits})
+        io.Int(*word);
+    for (uint8_t* byte : {&r.reserved84, &r.failover, &r.reserved86, &r.currentPreset})
+        io.Byte(*byte);
+    for (uint32_t& route : r.networkRouting)
+        io.Int(route);
+    io.Bytes(r.gpio.data(), r.gpio.size());
+    io.Bytes(r.reserved124.data(), r.reserved124.size());
 }
 
 bool CMirtaDeviceInfo::Serialize(CXPArchive& ar, std::array<uint8_t, 64>& currentPresetName)
 {
-    try {
-        std::array<uint8_t, 2> nameStart{currentPresetName[0], currentPresetName[1]};
-        if (ar.IsStoring()) {
-            ar.WriteInt(kVersion);
-            Fields(ar, nameStart);
-            return ar.IsGood();
-        }
-        uint32_t version = 0;
-        if (!ar.ReadInt(version) || version != kVersion)
-            return false;
-        CMirtaDeviceInfo read(*this);
-        if (!read.Fields(ar, nameStart))
-            return false;
-        *this = read;
+    std::array<uint8_t, 2> nameStart{currentPresetName[0], currentPresetName[1]};
+    const bool whole = SerializeVersionedRecord(ar, *this, [&](CRecordFields& io, CMirtaDeviceInfo& r) {
+        Fields(io, r);
+        io.Bytes(nameStart.data(), nameStart.size());
+    });
+    if (whole && ar.IsLoading()) {
         currentPresetName[0] = nameStart[0];
         currentPresetName[1] = nameStart[1];
-        return true;
-    } catch (...) {
-        ReportCodecFault("CMirtaDeviceInfo::Serialize");
-        return false;
     }
+    return whole;
 }
 
 std::string CMirtaDeviceInfo::GetName() const

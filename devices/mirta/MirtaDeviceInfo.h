@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+class CRecordFields;
 class CXPArchive;
 
 class CMirtaDeviceInfo
@@ -51,5 +52,5 @@ public:
     std::array<uint8_t, 8> reserved124{};
 
 private:
-    bool Fields(CXPArchive& ar, std::array<uint8_t, 2>& nameStart);
+    static void Fields(CRecordFields& io, CMirtaDeviceInfo& info);
 };

@@ -1,72 +1,30 @@
 #include "devices/mirta/MirtaPresetHeader.h"
 
-#include "core/codec/FaultLog.h"
-#include "core/codec/XPArchive.h"
+#include "core/codec/RecordFields.h"
+#include "core/codec/VersionedRecord.h"
 #include "devices/shared/FixedText.h"
 
-namespace {
-
-bool Bytes(CXPArchive& ar, uint8_t* data, std::size_t size)
+void CMirtaPresetHeader::Fields(CRecordFields& io, CMirtaPresetHeader& h)
 {
-    if (ar.IsStoring()) {
-        ar.Write(data, size);
-        return true;
+    io.Bytes(h.name.data(), h.name.size());
+    for (auto& channelName : h.channelNames)
+        io.Bytes(channelName.data(), channelName.size());
+    io.Int(h.sampleRate);
+    io.Int(h.reserved260);
+    io.Int(h.recallFlags);
+    io.Int(h.reserved268);
+    io.Bytes(h.modeBytes.data(), h.modeBytes.size());
+    for (int c = 0; c < kChannels; ++c) {
+        io.Byte(h.linkMasks[c]);
+        io.Byte(h.secondMasks[c]);
+        io.Byte(h.thirdMasks[c]);
     }
-    for (std::size_t k = 0; k < size; ++k)
-        if (!ar.ReadByte(data[k]))
-            return false;
-    return true;
-}
-
-bool Word(CXPArchive& ar, uint32_t& value)
-{
-    if (ar.IsStoring()) {
-        ar.WriteInt(value);
-        return true;
-    }
-    return ar.ReadInt(value);
-}
-
-} // namespace
-
-bool CMirtaPresetHeader::Fields(CXPArchive& ar)
-{
-    if (!Bytes(ar, name.data(), name.size()))
-        return false;
-    for (auto& channelName : channelNames)
-        if (!Bytes(ar, channelName.data(), channelName.size()))
-            return false;
-    for (uint32_t* word : {&sampleRate, &reserved260, &recallFlags, &reserved268})
-        if (!Word(ar, *word))
-            return false;
-    if (!Bytes(ar, modeBytes.data(), modeBytes.size()))
-        return false;
-    for (int c = 0; c < kChannels; ++c)
-        if (!Bytes(ar, &linkMasks[c], 1) || !Bytes(ar, &secondMasks[c], 1) || !Bytes(ar, &thirdMasks[c], 1))
-            return false;
-    return Bytes(ar, tail.data(), tail.size());
+    io.Bytes(h.tail.data(), h.tail.size());
 }
 
 bool CMirtaPresetHeader::Serialize(CXPArchive& ar)
 {
-    try {
-        if (ar.IsStoring()) {
-            ar.WriteInt(kVersion);
-            Fields(ar);
-            return ar.IsGood();
-        }
-        uint32_t version = 0;
-        if (!ar.ReadInt(version) || version != kVersion)
-            return false;
-        CMirtaPresetHeader read(*this);
-        if (!read.Fields(ar))
-            return false;
-        *this = read;
-        return true;
-    } catch (...) {
-        ReportCodecFault("CMirtaPresetHeader::Serialize");
-        return false;
-    }
+    return SerializeVersionedRecord(ar, *this, Fields);
 }
 
 void CMirtaPresetHeader::CopyForRecall(const CMirtaPresetHeader& from, uint32_t flags)

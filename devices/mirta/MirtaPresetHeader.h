@@ -9,6 +9,7 @@
 
 #include "devices/shared/PresetHeaderFields.h"
 
+class CRecordFields;
 class CXPArchive;
 
 class CMirtaPresetHeader
@@ -62,5 +63,5 @@ public:
     std::array<uint8_t, kTailSize> tail{};
 
 private:
-    bool Fields(CXPArchive& ar);
+    static void Fields(CRecordFields& io, CMirtaPresetHeader& header);
 };
