@@ -12,13 +12,9 @@ class CXPArchive;
 class CMirtaDeviceInfo
 {
 public:
-    static constexpr uint32_t kVersion = 1;
     static constexpr std::size_t kNameSize = 50;
     static constexpr int kNetworkOutputs = 8;
     static constexpr uint32_t kPinMask = 0xFFFF;
-    static constexpr uint32_t kFrontPanelOption = 0x10000;
-    static constexpr uint32_t kRestrictedAccess = 0x20000;
-    static constexpr uint8_t kPresetModified = 0x80;
 
     CMirtaDeviceInfo();
     bool operator==(const CMirtaDeviceInfo&) const = default;

@@ -15,7 +15,6 @@ class CXPArchive;
 class CMirtaPresetHeader
 {
 public:
-    static constexpr uint32_t kVersion = 1;
     static constexpr int kChannels = 16; // inputs 0-7, outputs 8-15
     static constexpr int kInputs = 8;
     static constexpr std::size_t kNameSize = 64;
