@@ -83,35 +83,10 @@ void CIvraGainChangeItemData::AssignDeviceMac(int32_t deviceId, const CMacAddres
     AssignMacToEntries(entries, deviceId, mac);
 }
 
-bool CIvraGainChangeItemData::HasMatrixGains() const
-{
-    return HasMatrixEntries(entries);
-}
-
 bool CIvraGainChangeItemData::SerializePane(CXPArchive& ar)
 {
     const SPageVersion* version = SerializePageVersion(ar, kItemVersion);
-    if (!version)
-        return false;
-    int32_t settings[5] = {maximum, minimum, step, displayOffset, flags};
-    if (ar.IsStoring()) {
-        for (int32_t setting : settings)
-            ar.WriteInt(setting);
-        return SerializeEntryList(entries, ar, version->row);
-    }
-    for (int32_t& setting : settings)
-        if (!ar.ReadInt(setting))
-            return false;
-    std::vector<CRemoteItemEntry> read;
-    if (!SerializeEntryList(read, ar, version->row))
-        return false;
-    maximum = settings[0];
-    minimum = settings[1];
-    step = settings[2];
-    displayOffset = settings[3];
-    flags = settings[4];
-    entries.insert(entries.end(), read.begin(), read.end());
-    return true;
+    return version && SerializeGainPart(ar, 5, version->row);
 }
 
 bool CIvraRoutingChangeItemData::IsValid() const
@@ -132,32 +107,18 @@ bool CIvraRoutingChangeItemData::SerializePane(CXPArchive& ar)
 
 bool CIvraSourceSelectItemData::IsValid() const
 {
-    return AllEntriesHaveMacs(outputs);
+    return OutputsHaveMacs();
 }
 
 void CIvraSourceSelectItemData::AssignDeviceMac(int32_t deviceId, const CMacAddress& mac)
 {
-    AssignMacToEntries(outputs, deviceId, mac);
-    for (CSourceSelectGroup& state : states)
-        AssignMacToEntries(state.entries, deviceId, mac);
+    AssignMacToSources(deviceId, mac);
 }
 
 bool CIvraSourceSelectItemData::SerializePane(CXPArchive& ar)
 {
     const SPageVersion* version = SerializePageVersion(ar, kSourceVersion);
-    if (!version)
-        return false;
-    if (ar.IsStoring()) {
-        SerializeEntryList(outputs, ar, version->row);
-        return SerializeStateList(states, ar, version->row);
-    }
-    std::vector<CRemoteItemEntry> readOutputs;
-    std::vector<CSourceSelectGroup> readStates;
-    if (!SerializeEntryList(readOutputs, ar, version->row) || !SerializeStateList(readStates, ar, version->row))
-        return false;
-    outputs.insert(outputs.end(), readOutputs.begin(), readOutputs.end());
-    states.insert(states.end(), readStates.begin(), readStates.end());
-    return true;
+    return version && SerializeSourcePart(ar, version->row);
 }
 
 bool CIvraIPCommandButton::Serialize(CXPArchive& ar)

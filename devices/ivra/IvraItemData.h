@@ -10,7 +10,7 @@
 
 #include "core/codec/Colour.h"
 #include "core/codec/MacAddress.h"
-#include "devices/remotes/RemotePageEntries.h"
+#include "devices/remotes/RemotePageParts.h"
 
 class CXPArchive;
 
@@ -59,7 +59,7 @@ protected:
     bool SerializePane(CXPArchive& ar) override;
 };
 
-class CIvraGainChangeItemData : public CIvraItemData
+class CIvraGainChangeItemData : public CIvraItemData, public SRemoteGainPart
 {
 public:
     using CIvraItemData::CIvraItemData;
@@ -67,16 +67,6 @@ public:
     int32_t GetType() const override { return 2; }
     bool IsValid() const override;
     void AssignDeviceMac(int32_t deviceId, const CMacAddress& mac) override;
-    bool HasMatrixGains() const;
-
-    std::vector<CRemoteItemEntry> entries;
-    // Levels and step in 0.01 dB.
-    int32_t maximum = 1000;
-    int32_t minimum = -1000;
-    int32_t step = 50;
-    int32_t displayOffset = 0;
-    // Bit 0 "Display As Percentage", bit 1 "Minimum Value Mutes".
-    int32_t flags = 0;
 
 protected:
     bool SerializePane(CXPArchive& ar) override;
@@ -97,18 +87,14 @@ protected:
     bool SerializePane(CXPArchive& ar) override;
 };
 
-class CIvraSourceSelectItemData : public CIvraItemData
+class CIvraSourceSelectItemData : public CIvraItemData, public SRemoteSourcePart
 {
 public:
     using CIvraItemData::CIvraItemData;
 
     int32_t GetType() const override { return 4; }
-    // Only the outputs need MACs; a state's entries may still lack theirs.
     bool IsValid() const override;
     void AssignDeviceMac(int32_t deviceId, const CMacAddress& mac) override;
-
-    std::vector<CRemoteItemEntry> outputs;
-    std::vector<CSourceSelectGroup> states;
 
 protected:
     bool SerializePane(CXPArchive& ar) override;

@@ -73,38 +73,10 @@ void CZepaGainChangeItemData::SetDeviceModel(int32_t, const CMacAddress& mac, in
     SetModelOfEntries(entries, mac, modelCode);
 }
 
-bool CZepaGainChangeItemData::HasMatrixGains() const
-{
-    return HasMatrixEntries(entries);
-}
-
 bool CZepaGainChangeItemData::SerializePage(CXPArchive& ar)
 {
     const SPageVersion* version = SerializePageVersion(ar, kGainVersions);
-    if (!version)
-        return false;
-    const int settingCount = kGainSettings[version - kGainVersions];
-    // A version without offset and flags leaves them 0.
-    int32_t settings[5] = {maximum, minimum, step, displayOffset, flags};
-    if (ar.IsStoring()) {
-        for (int32_t setting : settings)
-            ar.WriteInt(setting);
-        return SerializeEntryList(entries, ar, version->row);
-    }
-    settings[3] = settings[4] = 0;
-    for (int i = 0; i < settingCount; ++i)
-        if (!ar.ReadInt(settings[i]))
-            return false;
-    std::vector<CRemoteItemEntry> read;
-    if (!SerializeEntryList(read, ar, version->row))
-        return false;
-    maximum = settings[0];
-    minimum = settings[1];
-    step = settings[2];
-    displayOffset = settings[3];
-    flags = settings[4];
-    entries.insert(entries.end(), read.begin(), read.end());
-    return true;
+    return version && SerializeGainPart(ar, kGainSettings[version - kGainVersions], version->row);
 }
 
 bool CZepaRoutingChangeItemData::IsValid() const
@@ -130,37 +102,21 @@ bool CZepaRoutingChangeItemData::SerializePage(CXPArchive& ar)
 
 bool CZepaSourceSelectItemData::IsValid() const
 {
-    return AllEntriesHaveMacs(outputs);
+    return OutputsHaveMacs();
 }
 
 void CZepaSourceSelectItemData::AssignDeviceMac(int32_t deviceId, const CMacAddress& mac)
 {
-    AssignMacToEntries(outputs, deviceId, mac);
-    for (CSourceSelectGroup& state : states)
-        AssignMacToEntries(state.entries, deviceId, mac);
+    AssignMacToSources(deviceId, mac);
 }
 
 void CZepaSourceSelectItemData::SetDeviceModel(int32_t, const CMacAddress& mac, int32_t modelCode)
 {
-    SetModelOfEntries(outputs, mac, modelCode);
-    for (CSourceSelectGroup& state : states)
-        SetModelOfEntries(state.entries, mac, modelCode);
+    SetModelOfSources(mac, modelCode);
 }
 
 bool CZepaSourceSelectItemData::SerializePage(CXPArchive& ar)
 {
     const SPageVersion* version = SerializePageVersion(ar, kSourceVersions);
-    if (!version)
-        return false;
-    if (ar.IsStoring()) {
-        SerializeEntryList(outputs, ar, version->row);
-        return SerializeStateList(states, ar, version->row);
-    }
-    std::vector<CRemoteItemEntry> readOutputs;
-    std::vector<CSourceSelectGroup> readStates;
-    if (!SerializeEntryList(readOutputs, ar, version->row) || !SerializeStateList(readStates, ar, version->row))
-        return false;
-    outputs.insert(outputs.end(), readOutputs.begin(), readOutputs.end());
-    states.insert(states.end(), readStates.begin(), readStates.end());
-    return true;
+    return version && SerializeSourcePart(ar, version->row);
 }

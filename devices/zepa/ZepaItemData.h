@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/codec/MacAddress.h"
-#include "devices/remotes/RemotePageEntries.h"
+#include "devices/remotes/RemotePageParts.h"
 
 class CXPArchive;
 
@@ -52,7 +52,7 @@ protected:
     bool SerializePage(CXPArchive& ar) override;
 };
 
-class CZepaGainChangeItemData : public CZepaItemData
+class CZepaGainChangeItemData : public CZepaItemData, public SRemoteGainPart
 {
 public:
     using CZepaItemData::CZepaItemData;
@@ -61,16 +61,6 @@ public:
     bool IsValid() const override;
     void AssignDeviceMac(int32_t deviceId, const CMacAddress& mac) override;
     void SetDeviceModel(int32_t deviceId, const CMacAddress& mac, int32_t modelCode) override;
-    bool HasMatrixGains() const;
-
-    std::vector<CRemoteItemEntry> entries;
-    // Levels and step in 0.01 dB.
-    int32_t maximum = 1000;
-    int32_t minimum = -1000;
-    int32_t step = 50;
-    int32_t displayOffset = 0;
-    // Bit 0 "Display As Percentage", bit 1 "Minimum Value Mutes".
-    int32_t flags = 0;
 
 protected:
     bool SerializePage(CXPArchive& ar) override;
@@ -92,19 +82,15 @@ protected:
     bool SerializePage(CXPArchive& ar) override;
 };
 
-class CZepaSourceSelectItemData : public CZepaItemData
+class CZepaSourceSelectItemData : public CZepaItemData, public SRemoteSourcePart
 {
 public:
     using CZepaItemData::CZepaItemData;
 
     int32_t GetType() const override { return 4; }
-    // Only the outputs need MACs; a state's entries may still lack theirs.
     bool IsValid() const override;
     void AssignDeviceMac(int32_t deviceId, const CMacAddress& mac) override;
     void SetDeviceModel(int32_t deviceId, const CMacAddress& mac, int32_t modelCode) override;
-
-    std::vector<CRemoteItemEntry> outputs;
-    std::vector<CSourceSelectGroup> states;
 
 protected:
     bool SerializePage(CXPArchive& ar) override;

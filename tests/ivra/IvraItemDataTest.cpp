@@ -214,7 +214,7 @@ TEST(IvraItemData, MacsModelsAndCopies)
 
     CIvraGainChangeItemData gain("G", 0x80FF0000);
     gain.entries = {Item(0xA1, 9)};
-    for (const auto [kind, matrix] : {std::pair{12, true}, {0, false}, {1, true}}) {
+    for (const auto& [kind, matrix] : {std::pair{12, true}, {0, false}, {1, true}}) {
         gain.entries[0].kind = kind;
         EXPECT_EQ(gain.HasMatrixGains(), matrix) << kind;
     }

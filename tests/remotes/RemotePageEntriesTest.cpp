@@ -140,7 +140,7 @@ TEST(RemotePageEntries, ModelGoesToEntriesOfThatMacOnly)
 
 TEST(RemotePageEntries, MatrixKindsAreOneAndTwelve)
 {
-    for (const auto [kind, matrix] : {std::pair{12, true}, {0, false}, {1, true}}) {
+    for (const auto& [kind, matrix] : {std::pair{12, true}, {0, false}, {1, true}}) {
         std::vector<CRemoteItemEntry> entries(2);
         entries[1].kind = kind;
         EXPECT_EQ(HasMatrixEntries(entries), matrix) << kind;

@@ -203,7 +203,7 @@ TEST(ZepaItemData, MacsModelsAndValidity)
     EXPECT_TRUE(gain.IsValid());
     gain.entries = {Item(0, 9)};
     EXPECT_FALSE(gain.IsValid());
-    for (const auto [kind, matrix] : {std::pair{12, true}, {0, false}, {1, true}}) {
+    for (const auto& [kind, matrix] : {std::pair{12, true}, {0, false}, {1, true}}) {
         gain.entries[0].kind = kind;
         EXPECT_EQ(gain.HasMatrixGains(), matrix) << kind;
     }
