@@ -14,31 +14,6 @@ constexpr uint32_t kColour = 0x11223344;
 const Bytes kBase = Concat({Le32(1), Str("Pane"), Le32(1), Hex({0x11, 0x22, 0x33, 0x44})});
 const Bytes kMac = MacRecord(MacOf(0xA1));
 
-CRemoteItemEntry Item(uint8_t macFirst, int32_t deviceId)
-{
-    CRemoteItemEntry e;
-    if (macFirst)
-        e.mac = MacOf(macFirst);
-    e.modelCode = 11;
-    e.kind = 1;
-    e.channel = 2;
-    e.source = 3;
-    e.value = 4;
-    e.deviceId = deviceId;
-    return e;
-}
-
-// The entry's words in the order named: Model, Kind, Channel, Input, Value, iD.
-Bytes ItemWords(const std::string& order)
-{
-    Bytes out;
-    for (char c : order) {
-        const int word = c == 'M' ? 11 : c == 'K' ? 1 : c == 'C' ? 2 : c == 'I' ? 3 : c == 'V' ? 4 : 9;
-        out = Concat({out, Le32(word)});
-    }
-    return out;
-}
-
 template <class T>
 Bytes Store(T& record)
 {

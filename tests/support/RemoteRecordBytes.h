@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/codec/MacAddress.h"
+#include "core/codec/RemoteItemEntry.h"
 #include "tests/support/ByteHelpers.h"
 
 inline Bytes Le32(int64_t v)
@@ -45,4 +46,31 @@ inline Bytes Stored(const CXPArchive& ar)
 inline Bytes Archived(const Bytes& record)
 {
     return Concat({Le32(1), record});
+}
+
+// An item entry with words 11 (model), 1 (kind), 2, 3, 4 (value) and the id;
+// macFirst 0 gives no MAC.
+inline CRemoteItemEntry Item(uint8_t macFirst, int32_t deviceId)
+{
+    CRemoteItemEntry e;
+    if (macFirst)
+        e.mac = MacOf(macFirst);
+    e.modelCode = 11;
+    e.kind = 1;
+    e.channel = 2;
+    e.source = 3;
+    e.value = 4;
+    e.deviceId = deviceId;
+    return e;
+}
+
+// Item's words in the order named: Model, Kind, Channel, Input, Value, iD (9).
+inline Bytes ItemWords(const std::string& order)
+{
+    Bytes out;
+    for (char c : order) {
+        const int word = c == 'M' ? 11 : c == 'K' ? 1 : c == 'C' ? 2 : c == 'I' ? 3 : c == 'V' ? 4 : 9;
+        out = Concat({out, Le32(word)});
+    }
+    return out;
 }

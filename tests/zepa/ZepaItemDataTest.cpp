@@ -11,31 +11,6 @@ namespace {
 
 const Bytes kBase = Concat({Le32(1), Str("Page")});
 
-CRemoteItemEntry Item(uint8_t macFirst, int32_t deviceId)
-{
-    CRemoteItemEntry e;
-    if (macFirst)
-        e.mac = MacOf(macFirst);
-    e.modelCode = 11;
-    e.kind = 1;
-    e.channel = 2;
-    e.source = 3;
-    e.value = 4;
-    e.deviceId = deviceId;
-    return e;
-}
-
-// Kind, channel, input, value: the words every item row has first or around.
-Bytes ItemWords(const std::string& order)
-{
-    Bytes out;
-    for (char c : order) {
-        const int word = c == 'M' ? 11 : c == 'K' ? 1 : c == 'C' ? 2 : c == 'I' ? 3 : c == 'V' ? 4 : 9;
-        out = Concat({out, Le32(word)});
-    }
-    return out;
-}
-
 Bytes Store(CZepaItemData& page)
 {
     CXPArchive store;
