@@ -68,3 +68,23 @@ void AssignMacToEntries(std::vector<TEntry>& entries, int32_t deviceId, const CM
         if (entry.mac.IsZero() && entry.deviceId == deviceId)
             entry.mac = mac;
 }
+
+// A device that reports its model gives it to the entries that name its MAC;
+// entries without a MAC name no device yet.
+template <class TEntry>
+void SetModelOfEntries(std::vector<TEntry>& entries, const CMacAddress& mac, int32_t modelCode)
+{
+    for (TEntry& entry : entries)
+        if (!entry.mac.IsZero() && entry.mac == mac)
+            entry.modelCode = modelCode;
+}
+
+// Kinds 1 and 12 are matrix cross-points, whose gain stops at 0 dB.
+template <class TEntry>
+bool HasMatrixEntries(const std::vector<TEntry>& entries)
+{
+    for (const TEntry& entry : entries)
+        if (entry.kind == 1 || entry.kind == 12)
+            return true;
+    return false;
+}
