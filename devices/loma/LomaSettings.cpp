@@ -63,6 +63,16 @@ bool CLomaSettings::Serialize(CXPArchive& ar)
     }
 }
 
+bool CLomaSettings::IsValid() const
+{
+    auto allValid = [](const auto& objects) {
+        return std::all_of(objects.begin(), objects.end(), [](const auto& o) { return o.IsValid(); });
+    };
+    return allValid(gains) && allValid(delays) && allValid(compressors) && allValid(inputHighPass) &&
+           allValid(inputBands) && allValid(inputDeqBands) && allValid(outputHighPass) && allValid(outputLowPass) &&
+           allValid(limiters) && allValid(outputBands) && allValid(outputDeqBands);
+}
+
 bool CLomaSettings::HasLockedParameters(int inputCount) const
 {
     const int first = std::clamp(inputCount, 0, kInputs);

@@ -32,6 +32,9 @@ public:
     // scratch copy kept only when whole; another version changes nothing.
     bool Serialize(CXPArchive& ar);
 
+    // Every object but the meters and the cross-points passes its own test.
+    bool IsValid() const;
+
     // A lock on an output's gain, delay, EQ band, high- or low-pass or
     // limiter; the outputs of a model with inputCount inputs.
     bool HasLockedParameters(int inputCount) const;
