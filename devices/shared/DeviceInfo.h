@@ -34,6 +34,15 @@ public:
     CMacAddress GetMac() const;
     void SetMac(const CMacAddress& mac);
     bool IsLocked() const { return (lockWord & 0xFFFF) != 0; }
+    // The four bytes from 80, for a family that gives them other meanings.
+    std::array<uint8_t, 4> GetTrailingBytes() const { return {reserved80, aesPairs, reserved82, currentPreset}; }
+    void SetTrailingBytes(const std::array<uint8_t, 4>& bytes)
+    {
+        reserved80 = bytes[0];
+        aesPairs = bytes[1];
+        reserved82 = bytes[2];
+        currentPreset = bytes[3];
+    }
 
     std::array<uint8_t, kNameSize> name{};
     std::array<uint8_t, 2> spare50{};
