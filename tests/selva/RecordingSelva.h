@@ -12,9 +12,9 @@
 #include "core/codec/ByteOrder.h"
 #include "core/codec/TextHelpers.h"
 #include "core/system/MainWindowMessages.h"
+#include "devices/paxo/PaxoDevice.h"
 #include "platform/MessageBox.h"
 #include "shell/PasswordDlg.h"
-#include "devices/paxo/PaxoDevice.h"
 #include "tests/selva/SelvaFixture.h"
 
 // Over a 4x8 family row: the family's device class and one of its models.
