@@ -427,7 +427,7 @@ void CProcessor4x8Device::Disconnect()
 
 namespace {
 
-constexpr int32_t kAesModels[] = {235, 301, 304, 305, 306, 311, 312, 313, 314, 315, 316, 317, 318, 320};
+constexpr int32_t kAesModels[] = {235, 301, 304, 305, 306, 311, 312, 313, 314, 315, 316, 317, 318, 319, 320};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // qv_peer: one simulated device, run by hand inside a network namespace.
 #include "tests/peer/NetworkNamespace.h"
 #include "tests/peer/SimulatedDevice.h"
+#include "tests/peer/SimulatedPaxo.h"
 #include "tests/peer/SimulatedSelva.h"
 
 #include <boost/asio/ip/address_v4.hpp>
@@ -38,6 +39,7 @@ const char* const kUsage =
     "  --delay MS             answer MS ms late\n"
     "  --silent               start silent: answer nothing, send no meters\n"
     "  --selva                play a second-generation 4x8 processor that keeps what a push brings\n"
+    "  --paxo                 play the prototype 4x8 processor: --selva with model 319\n"
     "  --firmware N           its firmware version (default 100170)\n"
     "Runs until SIGINT or SIGTERM; SIGUSR1 switches silence on and off.\n";
 
@@ -102,6 +104,12 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SOptions& options
         }
         if (name == "--selva") {
             options.selva = true;
+            continue;
+        }
+        // A later --model still names the model.
+        if (name == "--paxo") {
+            options.selva = true;
+            options.config.modelCode = CSimulatedPaxo::kModelCode;
             continue;
         }
         if (name == "--help" || name == "-h")

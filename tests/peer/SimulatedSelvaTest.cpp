@@ -1,3 +1,4 @@
+#include "tests/peer/SimulatedPaxo.h"
 #include "tests/peer/SimulatedSelva.h"
 #include "tests/peer/UdpTestClient.h"
 
@@ -212,4 +213,21 @@ TEST_F(SimulatedSelvaTest, KeepsAChannelGainChangeAndNoOtherObjectsChange)
     EXPECT_EQ(model.presets[0].settings.inputs[1].gain, (SelvaPeer::SGain{200, 0, 0, 1, 1}));
     EXPECT_EQ(model.presets[0].settings.inputs[0].gain, SelvaPeer::SGain{});
     EXPECT_EQ(selva->RefusedCount(), 1u);
+}
+
+TEST(SimulatedPaxoTest, IsTheSimulatedSelvaReportingModel319)
+{
+    SSimulatedDeviceConfig config = CSimulatedPaxo::DefaultConfig();
+    config.devicePort = 0;
+    config.discoveryPort = 0;
+    CSimulatedPaxo paxo(config);
+    std::string error;
+    ASSERT_TRUE(paxo.Start(&error)) << error;
+    CUdpTestClient client;
+    client.Send(paxo.DeviceEndpoint(), Frame(104, Bytes(4, 0)));
+    const auto info = client.Receive(2s);
+    ASSERT_TRUE(info);
+    ASSERT_GE(info->size(), 16u + 92u);
+    EXPECT_EQ((*info)[16] | (*info)[17] << 8, 319);
+    EXPECT_EQ((*info)[16 + 68] | (*info)[16 + 69] << 8 | (*info)[16 + 70] << 16, 100170);
 }

@@ -2,12 +2,14 @@
 // A 4x8 processor with FIR firmware on a core with the real transport, and a
 // simulated Selva on a loopback address of its own for it to talk to.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "tests/peer/LoopbackTestHelpers.h"
 #include "tests/peer/PostedValues.h"
+#include "tests/peer/SimulatedPaxo.h"
 #include "tests/peer/SimulatedSelva.h"
 #include "tests/proc4x8/Processor4x8Fixture.h"
 
@@ -22,6 +24,19 @@ protected:
         peer = CSimulatedSelva::StartOnLoopback(seed, CSimulatedSelva::kFirmwareWithFir, &error);
         ASSERT_NE(peer, nullptr) << error;
         device.SetFirmware(CSimulatedSelva::kFirmwareWithFir);
+    }
+
+    // The peer as the prototype's model instead, on the same address.
+    void PlayPaxo()
+    {
+        const std::string seed = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+        peer.reset();
+        std::string error;
+        std::optional<SSimulatedDeviceConfig> config = CSimulatedSelva::LoopbackConfig(seed, &error);
+        ASSERT_TRUE(config) << error;
+        config->modelCode = CSimulatedPaxo::kModelCode;
+        peer = std::make_unique<CSimulatedPaxo>(*config);
+        ASSERT_TRUE(peer->Start(&error)) << error;
     }
 
     void ConnectToPeer()

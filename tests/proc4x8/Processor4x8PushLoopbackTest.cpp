@@ -13,9 +13,26 @@
 
 using namespace std::chrono_literals;
 
-using Processor4x8PushLoopback = Processor4x8Loopback;
+class Processor4x8PushLoopback : public Processor4x8Loopback
+{
+protected:
+    void PushAndCheck();
+};
 
 TEST_F(Processor4x8PushLoopback, TheSimulatedSelvaHoldsWhatThePushSent)
+{
+    PushAndCheck();
+}
+
+// The prototype's frames are the same: a push to it lands the same way.
+TEST_F(Processor4x8PushLoopback, TheSimulatedPaxoHoldsWhatThePushSent)
+{
+    PlayPaxo();
+    ASSERT_FALSE(HasFatalFailure());
+    PushAndCheck();
+}
+
+void Processor4x8PushLoopback::PushAndCheck()
 {
     device.SetName("Front of house");
     FillDistinctSettings(device.GetCurrentSettings(), 1);

@@ -1,5 +1,5 @@
 #pragma once
-// A Selva device that records what it queues, added to a fixture's core,
+// A 4x8 device that records what it queues, added to a fixture's core,
 // with the password dialog answered by a test.
 #include <fstream>
 #include <memory>
@@ -12,11 +12,14 @@
 #include "core/codec/ByteOrder.h"
 #include "core/codec/TextHelpers.h"
 #include "core/system/MainWindowMessages.h"
+#include "devices/paxo/PaxoDevice.h"
 #include "platform/MessageBox.h"
 #include "shell/PasswordDlg.h"
 #include "tests/selva/SelvaFixture.h"
 
-class CRecordingSelva : public CSelvaDevice
+// Over a 4x8 family row: the family's device class and one of its models.
+template <class Device, int32_t Model>
+class TRecording4x8 : public Device
 {
 public:
     struct SQueued {
@@ -25,17 +28,17 @@ public:
         bool keepQueued;
     };
 
-    CRecordingSelva(CCore* core, int32_t id) : CSelvaDevice(core, 301, id, "Rec " + std::to_string(id), CMacAddress())
+    TRecording4x8(CCore* core, int32_t id) : Device(core, Model, id, "Rec " + std::to_string(id), CMacAddress())
     {
         // FIR messages go only to firmware that has FIR.
-        GetInfo().firmwareVersion = 100170;
+        this->GetInfo().firmwareVersion = 100170;
     }
 
     void QueueMessage(std::unique_ptr<CMessage> message) override
     {
         const int32_t first = message->GetPayloadLength() >= 4 ? GetI32LE(message->GetPayload()) : -1;
         queued.push_back({message->GetCommand(), first, message->IsKeepQueued()});
-        CSelvaDevice::QueueMessage(std::move(message));
+        Device::QueueMessage(std::move(message));
     }
     std::vector<int32_t> Commands() const
     {
@@ -53,26 +56,29 @@ public:
     }
     std::size_t QueuedNow()
     {
-        CScopedLock lock(*this);
-        return GetQueuedMessages().size();
+        typename Device::CScopedLock lock(*this);
+        return this->GetQueuedMessages().size();
     }
     // Steps counted until the progress reaches 100: the transfer's total.
     uint32_t TransferTotal()
     {
-        CScopedLock lock(*this);
+        typename Device::CScopedLock lock(*this);
         for (uint32_t n = 1; n < 100000; ++n)
-            if (CountTransferStep() >= 100)
+            if (this->CountTransferStep() >= 100)
                 return n;
         return 0;
     }
     void Forget()
     {
         queued.clear();
-        Disconnect();
+        this->Disconnect();
     }
 
     std::vector<SQueued> queued;
 };
+
+using CRecordingSelva = TRecording4x8<CSelvaDevice, 301>;
+using CRecordingPaxo = TRecording4x8<CPaxoDevice, CPaxoDevice::kModelCode>;
 
 // The header block, settings blocks 0, 1, 3, 4, 2 and FIR off.
 inline const std::vector<int32_t> kWholePresetSends = {125, 126, 126, 126, 126, 126, 146};
@@ -82,10 +88,11 @@ class SelvaFilesFixture : public WithWidgetApplication<SelvaFixture>
 protected:
     ~SelvaFilesFixture() override { CModalDialogHook<CPasswordDlg>::Set(nullptr); }
 
-    CRecordingSelva& AddRecording(int32_t id = 40)
+    template <class Recording = CRecordingSelva>
+    Recording& AddRecording(int32_t id = 40)
     {
-        auto device = std::make_unique<CRecordingSelva>(core.get(), id);
-        return *static_cast<CRecordingSelva*>(core->AddDevice(std::move(device), 0, false));
+        auto device = std::make_unique<Recording>(core.get(), id);
+        return *static_cast<Recording*>(core->AddDevice(std::move(device), 0, false));
     }
     CFakeSelvaPanel& GivePanel(CSelvaDevice& device)
     {

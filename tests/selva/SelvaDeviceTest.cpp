@@ -265,13 +265,13 @@ TEST_F(SelvaFixture, SampleRateAndDisconnectReachThePanelThroughItsHooks)
 
 TEST(SelvaAes, ModelTables)
 {
-    for (int32_t model : {235, 301, 304, 305, 311, 318, 320}) {
+    for (int32_t model : {235, 301, 304, 305, 311, 318, 319, 320}) {
         EXPECT_TRUE(CProcessor4x8Device::HasAesInputs(model)) << model;
         EXPECT_TRUE(CProcessor4x8Device::HasAesOutputs(model)) << model;
     }
     EXPECT_TRUE(CProcessor4x8Device::HasAesInputs(306));
     EXPECT_FALSE(CProcessor4x8Device::HasAesOutputs(306));
-    for (int32_t model : {302, 303, 240, 241, 319}) {
+    for (int32_t model : {302, 303, 240, 241}) {
         EXPECT_FALSE(CProcessor4x8Device::HasAesInputs(model)) << model;
         EXPECT_FALSE(CProcessor4x8Device::HasAesOutputs(model)) << model;
     }

@@ -84,7 +84,7 @@ namespace {
 
 // A source whose every section differs from the defaults, on input A and
 // output 3.
-void MarkAll(CSelvaDevice& device)
+void MarkAll(CProcessor4x8Device& device)
 {
     CSelvaSettings& s = device.GetCurrentSettings();
     Edit(s.gains[0], [](auto& g) { g.gain = -101; });
@@ -143,48 +143,54 @@ std::string Describe(const SSections& c)
 
 TEST_F(SelvaFilesFixture, PasteDeviceCopiesTheSectionsTheLinkFlagsAllow)
 {
-    CRecordingSelva& source = AddRecording(41);
-    MarkAll(source);
-    struct SCase {
-        const char* what;
-        uint32_t flags;
-        const char* sections; // as Describe writes them
+    // Over each family row.
+    const auto run = [&]<class Recording>(int firstId) {
+        SCOPED_TRACE(firstId);
+        Recording& source = AddRecording<Recording>(firstId);
+        MarkAll(source);
+        struct SCase {
+            const char* what;
+            uint32_t flags;
+            const char* sections; // as Describe writes them
+        };
+        const SCase cases[] = {
+            {"no flags copies all", 0, "11111111111"},
+            {"Link All copies all", 0x1, "11111111111"},
+            {"Link All Except with Output EQ", 0x2 | 0x400, "11111111110"},
+            {"boxes without Link All Except count for nothing", 0x400 | 0x4, "11111111111"},
+            {"Link All Except with input gains, matrix and limiters", 0x2 | 0x4 | 0x80 | 0x200, "01111101101"},
+        };
+        int id = firstId + 10;
+        for (const SCase& c : cases) {
+            Recording& device = AddRecording<Recording>(id++);
+            device.GetCurrentSettings().firCoefficients[CSelvaSettings::FirTap(2, 0)] = 99;
+            device.GetCurrentHeader().firMode = 3;
+            device.GetCurrentHeader().firMask = 0x0C;
+            Edit(device.GetCurrentSettings().outputHighPass[2], [](auto& f) { f.type = 104; });
+            device.GetInfo().currentPreset = 4;
+            core->PasteDevice(device, source, c.flags);
+            const CSelvaSettings& s = device.GetCurrentSettings();
+            const CSelvaPresetHeader& h = device.GetCurrentHeader();
+            EXPECT_EQ(Describe(Copied(s, 0, 6)), c.sections) << c.what;
+            const bool outputEq = (c.flags & 0x402) != 0x402;
+            EXPECT_EQ(s.firCoefficients[CSelvaSettings::FirTap(2, 0)], outputEq ? 112 : 99) << c.what;
+            EXPECT_EQ(h.firMode, outputEq ? 1 : 3) << c.what << ": the FIR set stays with its coefficients";
+            EXPECT_EQ(h.firMask, outputEq ? 0x04 : 0x0C) << c.what;
+            EXPECT_EQ(h.GetName(), "Leader") << c.what;
+            EXPECT_EQ(h.sampleRate, 96000u) << c.what;
+            EXPECT_TRUE(device.IsEqDefeated(6)) << c.what;
+            EXPECT_EQ(device.GetInfo().currentPreset, 0) << c.what;
+            const std::vector<int32_t> sent = device.Commands();
+            ASSERT_GE(sent.size(), 6u) << c.what;
+            EXPECT_EQ(std::vector<int32_t>(sent.begin(), sent.begin() + 6), (std::vector<int32_t>{125, 126, 126, 126, 126, 126}))
+                << c.what;
+            EXPECT_GT(device.Count(147), 0) << c.what << ": the FIR set goes up";
+            // This device runs at 96 kHz: a copied high-pass type is held to 108.
+            EXPECT_EQ(s.outputHighPass[2].GetSettings().type, outputEq ? 108 : 104) << c.what;
+        }
     };
-    const SCase cases[] = {
-        {"no flags copies all", 0, "11111111111"},
-        {"Link All copies all", 0x1, "11111111111"},
-        {"Link All Except with Output EQ", 0x2 | 0x400, "11111111110"},
-        {"boxes without Link All Except count for nothing", 0x400 | 0x4, "11111111111"},
-        {"Link All Except with input gains, matrix and limiters", 0x2 | 0x4 | 0x80 | 0x200, "01111101101"},
-    };
-    int id = 50;
-    for (const SCase& c : cases) {
-        CRecordingSelva& device = AddRecording(id++);
-        device.GetCurrentSettings().firCoefficients[CSelvaSettings::FirTap(2, 0)] = 99;
-        device.GetCurrentHeader().firMode = 3;
-        device.GetCurrentHeader().firMask = 0x0C;
-        Edit(device.GetCurrentSettings().outputHighPass[2], [](auto& f) { f.type = 104; });
-        device.GetInfo().currentPreset = 4;
-        core->PasteDevice(device, source, c.flags);
-        const CSelvaSettings& s = device.GetCurrentSettings();
-        const CSelvaPresetHeader& h = device.GetCurrentHeader();
-        EXPECT_EQ(Describe(Copied(s, 0, 6)), c.sections) << c.what;
-        const bool outputEq = (c.flags & 0x402) != 0x402;
-        EXPECT_EQ(s.firCoefficients[CSelvaSettings::FirTap(2, 0)], outputEq ? 112 : 99) << c.what;
-        EXPECT_EQ(h.firMode, outputEq ? 1 : 3) << c.what << ": the FIR set stays with its coefficients";
-        EXPECT_EQ(h.firMask, outputEq ? 0x04 : 0x0C) << c.what;
-        EXPECT_EQ(h.GetName(), "Leader") << c.what;
-        EXPECT_EQ(h.sampleRate, 96000u) << c.what;
-        EXPECT_TRUE(device.IsEqDefeated(6)) << c.what;
-        EXPECT_EQ(device.GetInfo().currentPreset, 0) << c.what;
-        const std::vector<int32_t> sent = device.Commands();
-        ASSERT_GE(sent.size(), 6u) << c.what;
-        EXPECT_EQ(std::vector<int32_t>(sent.begin(), sent.begin() + 6), (std::vector<int32_t>{125, 126, 126, 126, 126, 126}))
-            << c.what;
-        EXPECT_GT(device.Count(147), 0) << c.what << ": the FIR set goes up";
-        // This device runs at 96 kHz: a copied high-pass type is held to 108.
-        EXPECT_EQ(s.outputHighPass[2].GetSettings().type, outputEq ? 108 : 104) << c.what;
-    }
+    run.operator()<CRecordingSelva>(41);
+    run.operator()<CRecordingPaxo>(141);
 }
 
 TEST_F(SelvaFilesFixture, PasteChannelCopiesOneChannelOfTheSameSide)
@@ -227,14 +233,15 @@ TEST_F(SelvaFilesFixture, PasteChannelCopiesOneChannelOfTheSameSide)
 namespace {
 
 // Its mutex holds visible to the test.
-class CProbedRecordingSelva : public CRecordingSelva
+template <class Recording>
+class CProbedRecording : public Recording
 {
 public:
-    CProbedRecordingSelva(CCore* core, int32_t id) : CRecordingSelva(core, id)
+    CProbedRecording(CCore* core, int32_t id) : Recording(core, id)
     {
         auto connection = std::make_unique<CProbeConnection>();
         probe = connection.get();
-        SetConnection(std::move(connection));
+        this->SetConnection(std::move(connection));
     }
     CProbeConnection* probe = nullptr;
 };
@@ -259,30 +266,36 @@ public:
 
 TEST_F(SelvaFilesFixture, PasteDeviceLimitsTypesThroughTheLinksWithoutHoldingItsMutex)
 {
-    CRecordingSelva& source = AddRecording(41);
-    MarkAll(source); // output 3's high-pass at type 110
-    auto probed = std::make_unique<CProbedRecordingSelva>(core.get(), 42);
-    auto& device = *static_cast<CProbedRecordingSelva*>(core->AddDevice(std::move(probed), 0, false));
-    const CProbeConnection* watched = device.probe;
-    auto owned = std::make_unique<CHoldWatchingPartner>(core.get(), ModelCode::Zepa, 77, "Partner");
-    auto& partner = *static_cast<CHoldWatchingPartner*>(core->AddDevice(std::move(owned), 0, false));
-    partner.watched = watched;
-    auto group = std::make_unique<CLinkGroup>(CLinkGroup::kDeviceGroup);
-    group->SetFlags(CLinkGroup::kLinkAll);
-    group->AddMember(CParameterAddress(device.GetId(), -1, 0, 0, 0, 0));
-    group->AddMember(CParameterAddress(partner.GetId(), -1, 0, 0, 0, 0));
-    core->AppendLinkGroup(std::move(group));
+    // Over each family row.
+    const auto run = [&]<class Recording>(int firstId) {
+        SCOPED_TRACE(firstId);
+        Recording& source = AddRecording<Recording>(firstId);
+        MarkAll(source); // output 3's high-pass at type 110
+        auto probed = std::make_unique<CProbedRecording<Recording>>(core.get(), firstId + 1);
+        auto& device = *static_cast<CProbedRecording<Recording>*>(core->AddDevice(std::move(probed), 0, false));
+        const CProbeConnection* watched = device.probe;
+        auto owned = std::make_unique<CHoldWatchingPartner>(core.get(), ModelCode::Zepa, firstId + 2, "Partner");
+        auto& partner = *static_cast<CHoldWatchingPartner*>(core->AddDevice(std::move(owned), 0, false));
+        partner.watched = watched;
+        auto group = std::make_unique<CLinkGroup>(CLinkGroup::kDeviceGroup);
+        group->SetFlags(CLinkGroup::kLinkAll);
+        group->AddMember(CParameterAddress(device.GetId(), -1, 0, 0, 0, 0));
+        group->AddMember(CParameterAddress(partner.GetId(), -1, 0, 0, 0, 0));
+        core->AppendLinkGroup(std::move(group));
 
-    // As the linking manager pastes: straight to the device.
-    device.PasteDevice(&source, 0);
+        // As the linking manager pastes: straight to the device.
+        device.PasteDevice(&source, 0);
 
-    EXPECT_EQ(device.GetCurrentSettings().outputHighPass[2].GetSettings().type, 108);
-    EXPECT_EQ(partner.GetParameterValue(CParameterAddress(partner.GetId(), 6, 3, 4, 16, 0)).value, 108)
-        << "the link partner follows";
-    ASSERT_EQ(partner.heldDuring.size(), 1u);
-    EXPECT_FALSE(partner.heldDuring[0]) << "the pasted device's mutex was held while the change reached its partner";
-    EXPECT_FALSE(watched->IsHeld());
-    const std::vector<int32_t> sent = device.Commands();
-    ASSERT_GE(sent.size(), 6u);
-    EXPECT_EQ(std::vector<int32_t>(sent.begin(), sent.begin() + 6), (std::vector<int32_t>{125, 126, 126, 126, 126, 126}));
+        EXPECT_EQ(device.GetCurrentSettings().outputHighPass[2].GetSettings().type, 108);
+        EXPECT_EQ(partner.GetParameterValue(CParameterAddress(partner.GetId(), 6, 3, 4, 16, 0)).value, 108)
+            << "the link partner follows";
+        ASSERT_EQ(partner.heldDuring.size(), 1u);
+        EXPECT_FALSE(partner.heldDuring[0]) << "the pasted device's mutex was held while the change reached its partner";
+        EXPECT_FALSE(watched->IsHeld());
+        const std::vector<int32_t> sent = device.Commands();
+        ASSERT_GE(sent.size(), 6u);
+        EXPECT_EQ(std::vector<int32_t>(sent.begin(), sent.begin() + 6), (std::vector<int32_t>{125, 126, 126, 126, 126, 126}));
+    };
+    run.operator()<CRecordingSelva>(41);
+    run.operator()<CRecordingPaxo>(141);
 }
