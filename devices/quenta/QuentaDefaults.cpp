@@ -2,22 +2,15 @@
 
 #include "devices/quenta/QuentaPresetHeader.h"
 #include "devices/quenta/QuentaSettings.h"
+#include "devices/shared/DefaultObjects.h"
 
 namespace {
 
 constexpr int32_t kEmptyMeter = -6000;
-
-CFilterObj::SSettings Crossover(uint32_t frequency, int32_t type, bool bypassed)
-{
-    CFilterObj::SSettings s;
-    s.gain = 0;
-    s.frequency = frequency;
-    s.q = 100;
-    s.type = type;
-    s.bypass = bypassed ? 1 : 0;
-    s.lock = 0;
-    return s;
-}
+constexpr uint32_t kHighPassFrequency = 1000;
+constexpr uint32_t kLowPassFrequency = 2000000;
+constexpr int32_t kHighPassType = 108;
+constexpr int32_t kLowPassType = 208;
 
 } // namespace
 
@@ -28,17 +21,12 @@ void InitQuentaDefaults(CQuentaSettings& settings, CQuentaPresetHeader& header, 
         settings.outputGains[o].Reset();
         settings.offsetGains[o].Reset();
         settings.delays[o].Reset();
-        settings.outputMeters[o].SetSettings({kEmptyMeter});
+        settings.outputMeters[o].SetSettings({.level = kEmptyMeter});
         for (int b = 0; b < CQuentaSettings::kBands; ++b)
             settings.bands[CQuentaSettings::Band(o, b)].SetDefaultFrequency(kQuentaBandFrequencies[b]);
-        settings.highPass[o].SetSettings(Crossover(1000, 108, false));
-        settings.lowPass[o].SetSettings(Crossover(2000000, 208, true));
-        CLimiterObj& limiter = settings.limiters[o];
-        limiter.Reset();
-        auto s = limiter.GetSettings();
-        s.threshold = kQuentaLimiterDefault;
-        limiter.SetSettings(s);
-        limiter.SetReferenceLevel(kQuentaLimiterDefault);
+        DefaultObjects::ResetCrossover(settings.highPass[o], kHighPassFrequency, kHighPassType, 0);
+        DefaultObjects::ResetCrossover(settings.lowPass[o], kLowPassFrequency, kLowPassType, 1);
+        DefaultObjects::ResetDynamics(settings.limiters[o], kQuentaLimiterDefault);
         settings.inputGains[o].Reset();
         for (int i = 0; i < CQuentaSettings::kInputs; ++i) {
             CGainObj& point = settings.crossPoints[CQuentaSettings::CrossPoint(i, o)];
