@@ -89,7 +89,29 @@ public:
     CQuentaPresetHeader& PresetHeader(int slot) { return m_presetHeaders[slot]; }
     CQuentaSettings& PresetSettings(int slot) { return m_presetSettings[slot]; }
     bool IsPresetUsed(int slot) const { return slot >= 0 && slot < kPresetSlots && m_used[slot] != 0; }
-    void SetPresetUsed(int slot, bool used) { m_used[slot] = used ? 1 : 0; }
+    // Ignored outside the slots.
+    void SetPresetUsed(int slot, bool used);
+    int GetSelectedPreset() const { return m_selectedPreset; }
+    // Ignored outside 0-29.
+    void SetSelectedPreset(int slot);
+    // The name of slot 0-29, else empty.
+    std::string GetPresetName(int slot) const;
+    // Bypass All EQ of an output: on, with the bands that were active.
+    void SetEqBypass(int output, bool on, uint32_t activeBands);
+    bool IsEqBypassed(int output) const { return output >= 0 && output < kOutputs && m_eqBypassed[output] != 0; }
+
+    // The current settings into slot 0-29, keeping the slot's name and, when
+    // used, its recall options; 114 goes to the device.
+    void StorePreset(int slot) override;
+    void StoreCurrentPreset() override;
+    // The selected slot, when used: emptied and named by its number.
+    void DeletePreset() override;
+    // Slot 0-29, when used: 115 goes to the device, which recalls it itself;
+    // the model follows the slot's recall options.
+    void RecallPreset(int slot);
+    void SetBusy() override { m_busy = 1; }
+    bool IsBusy() const { return m_busy != 0; }
+    bool IsSuppressingModified() const { return m_suppressModified != 0; }
     int32_t GetFrontImageId() const { return m_frontImageId; }
 
 protected:
@@ -98,8 +120,10 @@ protected:
 
 private:
     CQuentaPanelHooks* PanelHooks();
+    std::unique_ptr<CMessage> BuildStoreMessage(int slot) const;
     void ClearEqBypassState();
 
+    uint8_t m_suppressModified = 0;
     CQuentaDeviceInfo m_info;
     CQuentaPresetHeader m_currentHeader;
     std::array<CQuentaPresetHeader, kPresetSlots> m_presetHeaders;
