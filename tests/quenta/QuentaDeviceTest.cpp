@@ -85,3 +85,19 @@ TEST_F(QuentaFixture, PresetTargetsListUsedSlotsOnly)
     EXPECT_EQ(items[1].presetSlot, 29);
     EXPECT_EQ(items[1].deviceId, d.GetId());
 }
+
+TEST_F(QuentaFixture, TheUpdateIconLivesWhileAnyDeviceDoes)
+{
+    EXPECT_EQ(GetUpdateIcon(), nullptr);
+    {
+        CQuentaDevice first(core.get(), 502, 1, "", CMacAddress());
+        const CImageResource* icon = GetUpdateIcon();
+        EXPECT_NE(icon, nullptr);
+        {
+            CQuentaDevice second(core.get(), 507, 2, "", CMacAddress());
+            EXPECT_EQ(GetUpdateIcon(), icon) << "loaded once";
+        }
+        EXPECT_EQ(GetUpdateIcon(), icon) << "the first device still holds it";
+    }
+    EXPECT_EQ(GetUpdateIcon(), nullptr);
+}
