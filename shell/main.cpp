@@ -1,12 +1,10 @@
 // QuorvaleControl: the desktop program around the core.
-#include "devices/paxo/PaxoFamily.h"
 #include "devices/selva/SelvaFamily.h"
 #include "shell/ProgramMain.h"
 
+// A family joins the program once a user can work with its devices: its
+// panel and its messages stand, not only its records.
 int main(int argc, char** argv)
 {
-    return RunProgram(argc, argv, [](CFamilyRegistry& registry) {
-        RegisterSelvaFamily(registry);
-        RegisterPaxoFamily(registry);
-    });
+    return RunProgram(argc, argv, [](CFamilyRegistry& registry) { RegisterSelvaFamily(registry); });
 }

@@ -1,0 +1,142 @@
+#pragma once
+// The 16-output networked processor: every output is fed from the 16
+// network inputs through a 16 x 16 matrix; 30 presets in the device.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/system/DSPDevice.h"
+#include "devices/quenta/QuentaDeviceInfo.h"
+#include "devices/quenta/QuentaPresetHeader.h"
+#include "devices/quenta/QuentaSettings.h"
+#include "devices/shared/UpdateIcon.h"
+
+class CImageResource;
+class CQuentaPanelHooks;
+
+// The access bits of this family's own permission rows.
+namespace QuentaAccess {
+constexpr uint32_t kOutputPhaseView = 0x400;
+constexpr uint32_t kOutputMutesEdit = 0x800;
+constexpr uint32_t kOutputMutesView = 0x1000;
+constexpr uint32_t kPresetStore = 0x2000;
+constexpr uint32_t kPresetRecall = 0x4000;
+constexpr uint32_t kLinking = 0x8000;
+constexpr uint32_t kFiles = 0x10000;
+} // namespace QuentaAccess
+
+class CQuentaDevice : public CDSPDevice
+{
+public:
+    static constexpr int kOutputs = 16;
+    static constexpr int kNetworkInputs = 16;
+    // Slots in the model; the device addresses the first kUsedPresets.
+    static constexpr int kPresetSlots = 100;
+    static constexpr int kUsedPresets = 30;
+    static constexpr int kReducedView = 35;
+    static constexpr uint32_t kFirmwareStartTimeout = 1000;
+
+    CQuentaDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name, const CMacAddress& mac);
+    ~CQuentaDevice() override;
+
+    // The system file: the device part, then version 1, the info, current
+    // settings and header, and the used slots among the first 30. A part
+    // that lists more, an index outside them, one twice, or ends short is
+    // refused with nothing taken. Afterwards the panel shows view 0.
+    bool Serialize(CXPArchive& ar) override;
+    // [u32 1][header][settings] of the current settings.
+    std::unique_ptr<CSnapshotBlob> CreateSnapshotBlob() override;
+    void ApplySnapshotBlob(const CSnapshotBlob& blob) override;
+
+    int GetNumChannels() override { return kOutputs; }
+    int GetChannelCapacity() override { return kOutputs; }
+    int GetNumInputs() override { return 0; }
+    int GetNumOutputs() override;
+    int GetDeviceType() override;
+    std::string GetChannelName(int channel) override;
+    CRectangle GetTileMeterRect(const CRectangle& tile) override;
+
+    int DrawTile(CGraphics* graphics, const CRectangle& tile) override;
+    int DrawTileChannelNames(CGraphics* graphics, bool measureOnly, const CPointValue& topLeft) override;
+    CRectangle DrawTileMeters(CGraphics* graphics, const CRectangle& tile) override;
+
+    void ShowControlPanel() override;
+    bool IsLocked() override { return m_info.IsLocked(); }
+    bool UpgradeFirmware(const CString& path) override;
+    uint32_t GetFirmwareVersion() override { return m_info.firmwareVersion; }
+    bool IsFirmwareUpdateAvailable() override;
+    void ClearBusy() override { m_busy = 0; }
+
+    std::string GetPresetItemText(int index) override;
+    void GetPresetItems(std::vector<CRemotePresetEntry>& items) override;
+    int GetPresetSlotCount() override { return kUsedPresets; }
+    void QueueMessage(std::unique_ptr<CMessage> message) override;
+
+    // Empty outside 0-15.
+    std::string GetNetworkInputName(int index) const;
+    bool IsOutputMutesEditDisabled() { return IsAccessRestricted(QuentaAccess::kOutputMutesEdit); }
+    bool IsOutputMutesViewDisabled() { return IsAccessRestricted(QuentaAccess::kOutputMutesView); }
+    bool IsOutputPhaseViewDisabled() { return IsAccessRestricted(QuentaAccess::kOutputPhaseView); }
+
+    // Fills the settings and the header with the family's defaults, the
+    // outputs lettered on an amplifier model.
+    void InitDefaultSettings(CQuentaSettings& settings, CQuentaPresetHeader& header, const std::string& name) const;
+
+    CQuentaDeviceInfo& Info() { return m_info; }
+    CQuentaSettings& CurrentSettings() { return *m_current; }
+    CQuentaPresetHeader& CurrentHeader() { return m_currentHeader; }
+    CQuentaPresetHeader& PresetHeader(int slot) { return m_presetHeaders[slot]; }
+    CQuentaSettings& PresetSettings(int slot) { return m_presetSettings[slot]; }
+    bool IsPresetUsed(int slot) const { return slot >= 0 && slot < kPresetSlots && m_used[slot] != 0; }
+    // Ignored outside the slots.
+    void SetPresetUsed(int slot, bool used);
+    int GetSelectedPreset() const { return m_selectedPreset; }
+    // Ignored outside 0-29.
+    void SetSelectedPreset(int slot);
+    // The name of slot 0-29, else empty.
+    std::string GetPresetName(int slot) const;
+    // Bypass All EQ of an output: on, with the bands that were active.
+    void SetEqBypass(int output, bool on, uint32_t activeBands);
+    bool IsEqBypassed(int output) const { return output >= 0 && output < kOutputs && m_eqBypassed[output] != 0; }
+
+    // The current settings into slot 0-29, keeping the slot's name and, when
+    // used, its recall options; 114 goes to the device.
+    void StorePreset(int slot) override;
+    void StoreCurrentPreset() override;
+    // The selected slot, when used: emptied and named by its number.
+    void DeletePreset() override;
+    // Slot 0-29, when used: 115 goes to the device, which recalls it itself;
+    // the model follows the slot's recall options.
+    void RecallPreset(int slot);
+    void SetBusy() override { m_busy = 1; }
+    bool IsBusy() const { return m_busy != 0; }
+    bool IsSuppressingModified() const { return m_suppressModified != 0; }
+    int32_t GetFrontImageId() const { return m_frontImageId; }
+
+protected:
+    uint32_t GetLockWord() const override { return m_info.lockWord; }
+    uint32_t GetAccessBits() const override { return m_info.accessBits; }
+
+private:
+    CQuentaPanelHooks* PanelHooks();
+    std::unique_ptr<CMessage> BuildStoreMessage(int slot) const;
+    void ClearEqBypassState();
+
+    uint8_t m_suppressModified = 0;
+    CQuentaDeviceInfo m_info;
+    CQuentaPresetHeader m_currentHeader;
+    std::array<CQuentaPresetHeader, kPresetSlots> m_presetHeaders;
+    std::array<uint8_t, kPresetSlots> m_used{};
+    std::vector<CQuentaSettings> m_presetSettings;
+    int32_t m_selectedPreset = 0;
+    std::array<std::string, kNetworkInputs> m_networkInputNames;
+    // Per output: all EQ bands held bypassed, and which were active before.
+    std::array<uint8_t, kOutputs> m_eqBypassed{};
+    std::array<uint32_t, kOutputs> m_eqBandMasks{};
+    uint8_t m_busy = 0;
+    std::unique_ptr<CQuentaSettings> m_current;
+    int32_t m_frontImageId = 0;
+    std::unique_ptr<CImageResource> m_frontImage;
+    CUpdateIconHolder m_updateIcon;
+};

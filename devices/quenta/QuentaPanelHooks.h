@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+
+// What a Quenta device asks of its drawn panel, which the panel library
+// implements; a device without such a panel skips these steps.
+class CQuentaPanelHooks
+{
+public:
+    virtual ~CQuentaPanelHooks() = default;
+    virtual int GetView() const { return 0; }
+    // 0 the normal view; 35 the reduced view of a locked 507.
+    virtual void SetView(int /*view*/) {}
+    // The outputs' EQ graphs compute again.
+    virtual void InvalidateEqGraphs() {}
+};

@@ -1,0 +1,55 @@
+#pragma once
+// A core whose registry holds the Quenta family, with a fake main window.
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "core/codec/TextHelpers.h"
+#include "core/system/Core.h"
+#include "core/system/FamilyRegistry.h"
+#include "devices/quenta/QuentaDevice.h"
+#include "devices/quenta/QuentaFamily.h"
+#include "devices/quenta/QuentaPanelHooks.h"
+#include "tests/support/ByteHelpers.h"
+#include "tests/support/FakeMainWindow.h"
+
+class QuentaFixture : public ::testing::Test
+{
+protected:
+    QuentaFixture()
+    {
+        RegisterQuentaFamily(registry);
+        // A data folder of its own: the wrong-PIN table is written there.
+        CCoreEnvironment environment;
+        environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
+        core = std::make_unique<CCore>(registry, std::move(environment));
+        core->SetMainWindow(&window);
+    }
+    ~QuentaFixture() override { core.reset(); }
+
+    CQuentaDevice& Add(int32_t modelCode = 502, const std::string& name = "Hall")
+    {
+        std::unique_ptr<CDevice> device = core->CreateDevice(modelCode, 0, "");
+        EXPECT_NE(dynamic_cast<CQuentaDevice*>(device.get()), nullptr);
+        device->SetName(name);
+        return *static_cast<CQuentaDevice*>(core->AddDevice(std::move(device), 0, false));
+    }
+
+    CTempDir dataFolder;
+    CFamilyRegistry registry;
+    CFakeMainWindow window;
+    std::unique_ptr<CCore> core;
+};
+
+// A drawn panel as far as the device sees it.
+class CFakeQuentaPanel : public CControlPanelInterface, public CQuentaPanelHooks
+{
+public:
+    void OnParameterChanged(const CParameterValue&, std::vector<CRectangle>&) override {}
+    void OnMeterParameterChanged(const CParameterValue&, std::vector<CRectangle>&) override {}
+    void SetView(int view) override { views.push_back(view); }
+    void InvalidateEqGraphs() override { ++eqInvalidations; }
+
+    std::vector<int> views;
+    int eqInvalidations = 0;
+};
