@@ -4,17 +4,12 @@
 #include <memory>
 
 #include "core/codec/FaultLog.h"
+#include "core/codec/ObjectFieldStream.h"
 #include "core/codec/XPArchive.h"
 
 bool CLomaSettings::ObjectFields(CXPArchive& ar)
 {
-    bool whole = true;
-    auto field = [&](auto& object) {
-        if (ar.IsStoring())
-            object.Serialize(ar);
-        else if (whole)
-            whole = object.Serialize(ar);
-    };
+    CObjectFieldStream field(ar);
     for (int c = 0; c < kChannels; ++c) {
         field(gains[c]);
         field(delays[c]);
@@ -38,7 +33,7 @@ bool CLomaSettings::ObjectFields(CXPArchive& ar)
         for (int i = 0; i < kInputs; ++i)
             field(crossPoints[CrossPoint(i, o)]);
     }
-    return whole;
+    return field.Whole();
 }
 
 bool CLomaSettings::Serialize(CXPArchive& ar)

@@ -3,18 +3,13 @@
 #include <memory>
 
 #include "core/codec/FaultLog.h"
+#include "core/codec/ObjectFieldStream.h"
 #include "core/codec/XPArchive.h"
 #include "devices/proc4x8/LockClearing.h"
 
 bool CKoraSettings::ObjectFields(CXPArchive& ar)
 {
-    bool whole = true;
-    auto field = [&](auto& object) {
-        if (ar.IsStoring())
-            object.Serialize(ar);
-        else if (whole)
-            whole = object.Serialize(ar);
-    };
+    CObjectFieldStream field(ar);
     for (int c = 0; c < kChannels; ++c) {
         field(gains[c]);
         field(delays[c]);
@@ -38,7 +33,7 @@ bool CKoraSettings::ObjectFields(CXPArchive& ar)
         for (int i = 0; i < kInputs; ++i)
             field(crossPoints[CrossPoint(i, j)]);
     }
-    return whole;
+    return field.Whole();
 }
 
 bool CKoraSettings::Serialize(CXPArchive& ar)

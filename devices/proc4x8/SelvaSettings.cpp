@@ -4,19 +4,14 @@
 #include <memory>
 
 #include "core/codec/FaultLog.h"
+#include "core/codec/ObjectFieldStream.h"
 #include "core/codec/XPArchive.h"
 #include "devices/proc4x8/LockClearing.h"
 #include "devices/proc4x8/PresetHeader4x8.h"
 
 bool CSelvaSettings::ObjectFields(CXPArchive& ar)
 {
-    bool whole = true;
-    auto field = [&](auto& object) {
-        if (ar.IsStoring())
-            object.Serialize(ar);
-        else if (whole)
-            whole = object.Serialize(ar);
-    };
+    CObjectFieldStream field(ar);
     for (int c = 0; c < kChannels; ++c) {
         field(gains[c]);
         field(delays[c]);
@@ -39,7 +34,7 @@ bool CSelvaSettings::ObjectFields(CXPArchive& ar)
         for (int i = 0; i < kInputs; ++i)
             field(crossPoints[CrossPoint(i, j)]);
     }
-    return whole;
+    return field.Whole();
 }
 
 bool CSelvaSettings::Serialize(CXPArchive& ar)

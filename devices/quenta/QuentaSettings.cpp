@@ -3,18 +3,13 @@
 #include <memory>
 
 #include "core/codec/FaultLog.h"
+#include "core/codec/ObjectFieldStream.h"
 #include "core/codec/XPArchive.h"
 #include "devices/proc4x8/LockClearing.h"
 
 bool CQuentaSettings::ObjectFields(CXPArchive& ar)
 {
-    bool whole = true;
-    auto field = [&](auto& object) {
-        if (ar.IsStoring())
-            object.Serialize(ar);
-        else if (whole)
-            whole = object.Serialize(ar);
-    };
+    CObjectFieldStream field(ar);
     for (int o = 0; o < kOutputs; ++o) {
         field(outputGains[o]);
         field(delays[o]);
@@ -31,7 +26,7 @@ bool CQuentaSettings::ObjectFields(CXPArchive& ar)
         for (int i = 0; i < kInputs; ++i)
             field(crossPoints[CrossPoint(i, o)]);
     }
-    return whole;
+    return field.Whole();
 }
 
 bool CQuentaSettings::Serialize(CXPArchive& ar)
