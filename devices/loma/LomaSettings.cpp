@@ -1,9 +1,7 @@
 #include "devices/loma/LomaSettings.h"
 
 #include <algorithm>
-#include <memory>
 
-#include "core/codec/FaultLog.h"
 #include "core/codec/ObjectFieldStream.h"
 #include "core/codec/XPArchive.h"
 
@@ -38,24 +36,7 @@ bool CLomaSettings::ObjectFields(CXPArchive& ar)
 
 bool CLomaSettings::Serialize(CXPArchive& ar)
 {
-    try {
-        if (ar.IsStoring()) {
-            ar.WriteInt(kVersion);
-            ObjectFields(ar);
-            return ar.IsGood();
-        }
-        uint32_t version = 0;
-        if (!ar.ReadInt(version) || version != kVersion)
-            return false;
-        auto read = std::make_unique<CLomaSettings>(*this);
-        if (!read->ObjectFields(ar))
-            return false;
-        *this = *read;
-        return true;
-    } catch (...) {
-        ReportCodecFault("CLomaSettings::Serialize");
-        return false;
-    }
+    return SerializeObjectRecord(ar, *this, &CLomaSettings::ObjectFields, kVersion, kVersion, "CLomaSettings::Serialize");
 }
 
 bool CLomaSettings::IsValid() const

@@ -1,8 +1,6 @@
 #include "devices/mirta/MirtaSettings.h"
 
-#include <memory>
 
-#include "core/codec/FaultLog.h"
 #include "core/codec/ObjectFieldStream.h"
 #include "core/codec/XPArchive.h"
 #include "devices/proc4x8/LockClearing.h"
@@ -39,24 +37,7 @@ bool CMirtaSettings::ObjectFields(CXPArchive& ar)
 
 bool CMirtaSettings::Serialize(CXPArchive& ar)
 {
-    try {
-        if (ar.IsStoring()) {
-            ar.WriteInt(kVersion);
-            ObjectFields(ar);
-            return ar.IsGood();
-        }
-        uint32_t version = 0;
-        if (!ar.ReadInt(version) || version != kVersion)
-            return false;
-        auto read = std::make_unique<CMirtaSettings>(*this);
-        if (!read->ObjectFields(ar))
-            return false;
-        *this = *read;
-        return true;
-    } catch (...) {
-        ReportCodecFault("CMirtaSettings::Serialize");
-        return false;
-    }
+    return SerializeObjectRecord(ar, *this, &CMirtaSettings::ObjectFields, kVersion, kVersion, "CMirtaSettings::Serialize");
 }
 
 bool CMirtaSettings::IsValid() const

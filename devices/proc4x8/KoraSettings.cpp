@@ -1,8 +1,6 @@
 #include "devices/proc4x8/KoraSettings.h"
 
-#include <memory>
 
-#include "core/codec/FaultLog.h"
 #include "core/codec/ObjectFieldStream.h"
 #include "core/codec/XPArchive.h"
 #include "devices/proc4x8/LockClearing.h"
@@ -38,26 +36,11 @@ bool CKoraSettings::ObjectFields(CXPArchive& ar)
 
 bool CKoraSettings::Serialize(CXPArchive& ar)
 {
-    try {
-        if (ar.IsStoring()) {
-            ar.WriteInt(kVersion);
-            ObjectFields(ar);
-            return ar.IsGood();
-        }
-        uint32_t version = 0;
-        if (!ar.ReadInt(version) || version < 1 || version > kVersion)
-            return false;
-        auto read = std::make_unique<CKoraSettings>(*this);
-        if (!read->ObjectFields(ar))
-            return false;
-        if (version == 1)
-            read->ClearLocks();
-        *this = *read;
-        return true;
-    } catch (...) {
-        ReportCodecFault("CKoraSettings::Serialize");
-        return false;
-    }
+    return SerializeObjectRecord(ar, *this, &CKoraSettings::ObjectFields, kVersion, 1u, "CKoraSettings::Serialize",
+                                 [](CKoraSettings& settings, uint32_t version) {
+                                     if (version == 1)
+                                         settings.ClearLocks();
+                                 });
 }
 
 bool CKoraSettings::IsValid() const

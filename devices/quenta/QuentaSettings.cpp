@@ -1,8 +1,6 @@
 #include "devices/quenta/QuentaSettings.h"
 
-#include <memory>
 
-#include "core/codec/FaultLog.h"
 #include "core/codec/ObjectFieldStream.h"
 #include "core/codec/XPArchive.h"
 #include "devices/proc4x8/LockClearing.h"
@@ -31,24 +29,7 @@ bool CQuentaSettings::ObjectFields(CXPArchive& ar)
 
 bool CQuentaSettings::Serialize(CXPArchive& ar)
 {
-    try {
-        if (ar.IsStoring()) {
-            ar.WriteInt(1u);
-            ObjectFields(ar);
-            return ar.IsGood();
-        }
-        uint32_t version = 0;
-        if (!ar.ReadInt(version) || version != 1)
-            return false;
-        auto read = std::make_unique<CQuentaSettings>(*this);
-        if (!read->ObjectFields(ar))
-            return false;
-        *this = *read;
-        return true;
-    } catch (...) {
-        ReportCodecFault("CQuentaSettings::Serialize");
-        return false;
-    }
+    return SerializeObjectRecord(ar, *this, &CQuentaSettings::ObjectFields, 1u, 1u, "CQuentaSettings::Serialize");
 }
 
 bool CQuentaSettings::IsValid() const
