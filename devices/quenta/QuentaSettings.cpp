@@ -1,6 +1,5 @@
 #include "devices/quenta/QuentaSettings.h"
 
-
 #include "core/codec/ObjectFieldStream.h"
 #include "core/codec/XPArchive.h"
 #include "devices/proc4x8/LockClearing.h"

@@ -518,12 +518,12 @@ TEST_F(SelvaCommands, FileDialogsHaveTheFamilysTitlesFiltersAndExtensions)
         SFileDialog dialog;
     };
     const Case cases[] = {
-        {24, false, 0, {false, L"Open Selva Preset File", L"Selva & Kora Preset Files", L"*.selvapre;*.selvalpre;*.korapre;", L"selvapre"}},
-        {24, false, 100120, {false, L"Open Selva Preset File", L"Selva & Kora Preset Files", L"*.selvapre;*.korapre;", L"selvapre"}},
-        {25, false, 0, {true, L"Save Selva Preset File", L"Selva Preset Files", L"*.selvapre", L"selvapre"}},
-        {25, true, 0, {true, L"Save Selva Locked Preset File", L"Selva Locked Preset Files", L"*.selvalpre", L"selvalpre"}},
-        {28, false, 0, {true, L"Save Selva Library File", L"Selva Library Files", L"*.selvalib", L"selvalib"}},
-        {29, false, 0, {false, L"Open Selva Library File", L"Selva & Kora Library Files", L"*.selvalib;*.koralib", L"selvalib"}},
+        {24, false, 0, {false, L"Open Selva Preset File", L"Selva & Kora Preset Files", L"*.selvapre;*.selvalpre;*.korapre;", L"selvapre", L""}},
+        {24, false, 100120, {false, L"Open Selva Preset File", L"Selva & Kora Preset Files", L"*.selvapre;*.korapre;", L"selvapre", L""}},
+        {25, false, 0, {true, L"Save Selva Preset File", L"Selva Preset Files", L"*.selvapre", L"selvapre", L""}},
+        {25, true, 0, {true, L"Save Selva Locked Preset File", L"Selva Locked Preset Files", L"*.selvalpre", L"selvalpre", L""}},
+        {28, false, 0, {true, L"Save Selva Library File", L"Selva Library Files", L"*.selvalib", L"selvalib", L""}},
+        {29, false, 0, {false, L"Open Selva Library File", L"Selva & Kora Library Files", L"*.selvalib;*.koralib", L"selvalib", L""}},
     };
     auto lockedHook = CModalDialogHook<CLockedSettingsDlg>::Set([](CLockedSettingsDlg& dialog) {
         Find<QLineEdit>(*dialog.GetDialog(), 1306)->setText(QStringLiteral("secret"));
