@@ -16,6 +16,7 @@
 #include "devices/shared/DefaultObjects.h"
 #include "devices/shared/DeviceNameFrame.h"
 #include "devices/shared/GainsReport.h"
+#include "devices/shared/InformationText.h"
 #include "devices/shared/PinGate.h"
 #include "devices/shared/PresetStoreArchive.h"
 #include "devices/shared/RemotePresetItems.h"
@@ -350,22 +351,8 @@ void CProcessor4x8Device::GetMuteItems(std::vector<CRemoteItemEntry>& items)
 
 std::string CProcessor4x8Device::GetInformationText()
 {
-    const auto& m = m_info.mac;
-    const uint32_t v = m_info.firmwareVersion;
-    std::string text = (boost::format("IP : %s\n") % GetIpAddress()).str();
-    char line[128];
-    std::snprintf(line, sizeof line, "MAC : %d:%d:%d:%d:%d:%d / %02X:%02X:%02X:%02X:%02X:%02X\n", m[0], m[1], m[2],
-                  m[3], m[4], m[5], m[0], m[1], m[2], m[3], m[4], m[5]);
-    text += line;
-    text += (boost::format("Sample Rate : %d\n") % m_info.sampleRate).str();
-    text += (boost::format("Firmware Version : %d.%d.%d.%d\n") % (v / 10000000) % ((v % 10000000) / 100000) %
-             ((v % 100000) / 1000) % (v % 1000))
-                .str();
-    const int32_t serial = GetSerialNumber();
-    if (serial != 0 && serial != -1)
-        text += (boost::format("Serial Number : %s\n") % std::to_string(serial)).str();
-    text += (boost::format("Message Error Count : %s\n") % std::to_string(m_messageErrorCount)).str();
-    return text;
+    return InformationText({GetIpAddress(), m_info.mac, m_info.sampleRate, m_info.firmwareVersion, GetSerialNumber(),
+                            m_messageErrorCount.load()});
 }
 
 std::unique_ptr<CMessage> CProcessor4x8Device::BuildDeviceNameMessage() const

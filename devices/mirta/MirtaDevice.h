@@ -1,0 +1,176 @@
+#pragma once
+// The networked matrix processors and the DSP amplifiers built on them:
+// 8 or 4 inputs, 8 outputs, a local and a network 8 x 8 matrix, network
+// channels on every model but 508, and 100 presets in the device.
+#include <array>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/codec/RemoteFileInfo.h"
+#include "core/system/DSPDevice.h"
+#include "devices/mirta/MirtaDeviceInfo.h"
+#include "devices/mirta/MirtaModel.h"
+#include "devices/mirta/MirtaNetworkNames.h"
+#include "devices/mirta/MirtaPresetHeader.h"
+#include "devices/mirta/MirtaSettings.h"
+#include "devices/shared/UpdateIcon.h"
+
+class CImageResource;
+class CMirtaPanelHooks;
+
+// The access bits whose sections only this family has.
+namespace MirtaAccess {
+constexpr uint32_t kNetworkInputMatrixEdit = 0x10000;
+constexpr uint32_t kNetworkInputMatrixView = 0x20000;
+constexpr uint32_t kNetworkOutputRoutingEdit = 0x20000000;
+constexpr uint32_t kNetworkOutputRoutingView = 0x40000000;
+} // namespace MirtaAccess
+
+class CMirtaDevice : public CDSPDevice
+{
+public:
+    static constexpr int kChannels = CMirtaSettings::kChannels;
+    static constexpr int kPresetSlots = 100;
+    static constexpr int kStatusWords = 19;
+    static constexpr int kInputsView = 0;
+    static constexpr int kMixerView = 37;
+    static constexpr uint32_t kFirmwareStartTimeout = 1000;
+    static constexpr uint32_t kNameTimeout = 50;
+    static constexpr const wchar_t* kFirmwareLine = L"Tessa";
+
+    CMirtaDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name, const CMacAddress& mac);
+    ~CMirtaDevice() override;
+
+    // The system file: the device part, then version 1, the info, current
+    // settings and header, and the used slots. A part of another version,
+    // or one that lists more than 100 slots, a slot outside them or twice,
+    // or ends short, is refused with nothing taken. Afterwards the panel
+    // shows the mixer on an amplifier model, else the inputs.
+    bool Serialize(CXPArchive& ar) override;
+    // [archive 1][u32 1][header][settings] and a 0 byte.
+    std::unique_ptr<CSnapshotBlob> CreateSnapshotBlob() override;
+    // A blob not read whole changes nothing.
+    void ApplySnapshotBlob(const CSnapshotBlob& blob) override;
+
+    // One count answers both directions.
+    int GetNumNetworkInputs() override { return m_model.networkChannels; }
+    int GetNumNetworkOutputs() override { return m_model.networkChannels; }
+    int GetNumChannels() override { return m_model.inputs + m_model.outputs; }
+    int GetChannelCapacity() override { return kChannels; }
+    int GetNumInputs() override { return m_model.inputs; }
+    int GetNumOutputs() override { return m_model.outputs; }
+    int GetDeviceType() override;
+    // Channel 0-15 of the current header, 12 characters whole; else empty.
+    std::string GetChannelName(int channel) override;
+    CRectangle GetTileMeterRect(const CRectangle& tile) override;
+
+    int DrawTile(CGraphics* graphics, const CRectangle& tile) override;
+    int DrawTileChannelNames(CGraphics* graphics, bool measureOnly, const CPointValue& topLeft) override;
+    CRectangle DrawTileMeters(CGraphics* graphics, const CRectangle& tile) override;
+
+    void ShowControlPanel() override;
+    void Disconnect() override;
+    bool IsLocked() override { return m_info.Pin() != 0; }
+    bool UpgradeFirmware(const CString& path) override;
+    uint32_t GetFirmwareVersion() override { return m_info.firmwareVersion; }
+    bool IsFirmwareUpdateAvailable() override;
+    void ClearBusy() override { m_busy = 0; }
+    void SetBusy() override { m_busy = 1; }
+    bool IsBusy() const { return m_busy != 0; }
+
+    std::string GetPresetItemText(int index) override;
+    void GetPresetItems(std::vector<CRemotePresetEntry>& items) override;
+    std::string GetGainItemText(int32_t channel, int32_t input, int32_t object) override;
+    // filter 0 every target, 1 the output gains, 2 the cross-points; returns
+    // how many it appended.
+    int GetGainItems(std::vector<CRemoteItemEntry>& items, int filter) override;
+    std::string GetMuteItemText(int32_t channel, int32_t input, int32_t object) override;
+    void GetMuteItems(std::vector<CRemoteItemEntry>& items) override;
+    // Announces the core's remote control file image (158 with its size).
+    void UploadRemoteFile() override;
+    bool HasRemoteFileInfo() override { return !m_remoteFileInfo.IsEmpty(); }
+    int GetPresetSlotCount() override { return kPresetSlots; }
+    void QueueMessage(std::unique_ptr<CMessage> message) override;
+
+    // The access tests of this family's own sections; the network ones are
+    // always true on a model without network channels.
+    bool IsNetworkInputMatrixEditDisabled();
+    bool IsNetworkInputMatrixViewDisabled();
+    bool IsNetworkOutputRoutingEditDisabled();
+    bool IsNetworkOutputRoutingViewDisabled();
+    bool IsLocalMatrixEditDisabled() { return IsMatrixEditDisabled(); }
+    bool IsLocalMatrixViewDisabled() { return IsMatrixViewDisabled(); }
+    bool IsFileAccessDisabled() { return IsAccessRestricted(AccessBit::FilesAndReset); }
+
+    // The System page's text.
+    std::string GetInformationText();
+    // 113; 122 and 127 (names with the routing mode, then the link masks).
+    void SendDeviceName();
+    void SendChannelNames();
+
+    // The family's defaults for this device's model.
+    void InitDefaultSettings(CMirtaSettings& settings, CMirtaPresetHeader& header, const std::string& name) const;
+    void InitNetworkChannelNames() { m_networkNames = SMirtaNetworkNames::Defaults(); }
+
+    CMirtaDeviceInfo& Info() { return m_info; }
+    CMirtaSettings& CurrentSettings() { return *m_current; }
+    CMirtaPresetHeader& CurrentHeader() { return m_currentHeader; }
+    CMirtaPresetHeader& PresetHeader(int slot) { return m_presetHeaders[slot]; }
+    CMirtaSettings& PresetSettings(int slot) { return m_presetSettings[slot]; }
+    bool IsPresetUsed(int slot) const { return slot >= 0 && slot < kPresetSlots && m_used[slot] != 0; }
+    // Ignored outside the slots.
+    void SetPresetUsed(int slot, bool used);
+    int GetSelectedPreset() const { return m_selectedPreset; }
+    // Empty outside 0-15.
+    std::string GetNetworkInputName(int index) const;
+    std::string GetNetworkOutputName(int index) const;
+    CRemoteFileInfo& ReportedRemoteFileInfo() { return m_remoteFileInfo; }
+    int32_t GetSerialNumber() const { return static_cast<int32_t>(m_status[kStatusWords - 1]); }
+    void SetSerialNumber(int32_t serial) { m_status[kStatusWords - 1] = static_cast<uint32_t>(serial); }
+    uint32_t GetMessageErrorCount() const { return m_messageErrorCount.load(); }
+    void SetMessageErrorCount(uint32_t count) { m_messageErrorCount = count; }
+    uint32_t GetFireAlarmMute() const { return m_fireAlarmMute.load(); }
+    void SetFireAlarmMute(uint32_t state) { m_fireAlarmMute = state; }
+    bool IsEqBypassed(int channel) const { return channel >= 0 && channel < kChannels && m_eqBypassAll[channel]; }
+    int32_t GetFrontImageId() const { return m_frontImageId; }
+
+protected:
+    uint32_t GetLockWord() const override { return m_info.lockWord; }
+    uint32_t GetAccessBits() const override { return m_info.accessBits; }
+
+    CMirtaPanelHooks* PanelHooks();
+    void ClearEqBypassState();
+
+    // Per channel: all unlocked EQ bands held bypassed, and which were
+    // active before.
+    std::array<uint8_t, kChannels> m_eqBypassAll{};
+    std::array<uint32_t, kChannels> m_bypassMemory{};
+
+private:
+    // A target's entry; object 0 a channel, 1 and 12 a cross-point.
+    void FillItemEntry(CRemoteItemEntry& entry, int32_t object, int32_t channel, int32_t input) const;
+    // The three target groups in order, each when its filter passes.
+    int AppendItems(std::vector<CRemoteItemEntry>& items, bool channels, bool outputsOnly, bool crossPoints) const;
+    std::string ItemText(int32_t channel, int32_t input, int32_t object, bool gain);
+
+    SMirtaModel m_model;
+    CMirtaDeviceInfo m_info;
+    CMirtaPresetHeader m_currentHeader;
+    std::array<CMirtaPresetHeader, kPresetSlots> m_presetHeaders;
+    std::array<uint8_t, kPresetSlots> m_used{};
+    std::vector<CMirtaSettings> m_presetSettings;
+    int32_t m_selectedPreset = 0;
+    std::array<uint32_t, kStatusWords> m_status{};
+    SMirtaNetworkNames m_networkNames;
+    uint8_t m_busy = 0;
+    // Reported with the meters on the I/O thread.
+    std::atomic<uint32_t> m_messageErrorCount{0};
+    std::atomic<uint32_t> m_fireAlarmMute{0};
+    CRemoteFileInfo m_remoteFileInfo;
+    std::unique_ptr<CMirtaSettings> m_current;
+    int32_t m_frontImageId = 0;
+    std::unique_ptr<CImageResource> m_frontImage;
+    CUpdateIconHolder m_updateIcon;
+};

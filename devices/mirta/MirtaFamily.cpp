@@ -1,0 +1,21 @@
+#include "devices/mirta/MirtaFamily.h"
+
+#include "core/codec/FamilyIds.h"
+#include "core/system/FamilyRegistry.h"
+#include "devices/mirta/MirtaClipboardContents.h"
+#include "devices/mirta/MirtaDevice.h"
+
+void RegisterMirtaFamily(CFamilyRegistry& registry)
+{
+    SFamilyDescriptor family;
+    family.deviceType = DeviceType::Mirta;
+    family.clipboardSlot = kMirtaClipboardSlot;
+    family.firmwareLines.push_back({CMirtaDevice::kFirmwareLine, EFirmwareHeader::BitReversed});
+    family.createDevice = [](CCore& core, const SDeviceIdentity& identity) -> std::unique_ptr<CDevice> {
+        return std::make_unique<CMirtaDevice>(&core, identity.modelCode, identity.deviceId, identity.name,
+                                              identity.mac);
+    };
+    family.createClipboardContents = [] { return std::make_unique<CMirtaClipboardContents>(); };
+    family.receivesRemoteFile = true;
+    registry.RegisterFamily(std::move(family));
+}

@@ -1,0 +1,20 @@
+#pragma once
+// What a matrix device asks of its drawn panel, which the panel library
+// implements; a device without such a panel skips these steps.
+class CMirtaPanelHooks
+{
+public:
+    virtual ~CMirtaPanelHooks() = default;
+    // 0 inputs, 37 the mixer of the amplifier models, and the other views.
+    virtual int GetView() const { return 0; }
+    virtual void SetView(int /*view*/) {}
+    // The selected channel, 0-15.
+    virtual int GetSelectedChannel() const { return 0; }
+    virtual void SelectChannel(int /*channel*/) {}
+    // Shown in its window.
+    virtual bool IsOpen() const { return false; }
+    // The channel strips and the refresh group draw again, and the
+    // compressor graphs compute again.
+    virtual void InvalidateStrips() {}
+    virtual void InvalidateCompressorGraphs() {}
+};
