@@ -1,7 +1,10 @@
 #include "devices/mirta/MirtaPresetHeader.h"
 
+#include <cstring>
+
 #include "core/codec/RecordFields.h"
 #include "core/codec/VersionedRecord.h"
+#include "core/codec/XPArchive.h"
 #include "devices/shared/FixedText.h"
 
 void CMirtaPresetHeader::Fields(CRecordFields& io, CMirtaPresetHeader& h)
@@ -45,6 +48,29 @@ void CMirtaPresetHeader::CopyForRecall(const CMirtaPresetHeader& from, uint32_t 
     reserved268 = from.reserved268;
     modeBytes = from.modeBytes;
     tail = from.tail;
+}
+
+void CMirtaPresetHeader::SaveToImage(uint8_t* image) const
+{
+    CXPArchive ar;
+    CRecordFields io(ar);
+    CMirtaPresetHeader copy = *this;
+    Fields(io, copy);
+    // Behind the archive's version word.
+    const auto bytes = ar.GetBytes(kImageSize, 4);
+    std::memcpy(image, bytes.get(), kImageSize);
+}
+
+void CMirtaPresetHeader::LoadFromImage(const uint8_t* image)
+{
+    std::array<uint8_t, 4 + kImageSize> stream{1, 0, 0, 0};
+    std::memcpy(stream.data() + 4, image, kImageSize);
+    CXPArchive ar(stream.data(), stream.size());
+    CRecordFields io(ar);
+    CMirtaPresetHeader read = *this;
+    Fields(io, read);
+    if (io.IsWhole())
+        *this = read;
 }
 
 std::string CMirtaPresetHeader::GetName() const

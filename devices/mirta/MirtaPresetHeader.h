@@ -21,6 +21,7 @@ public:
     static constexpr std::size_t kChannelNameSize = 12;
     static constexpr std::size_t kTailSize = 188;
     static constexpr uint32_t kSampleRate = 96000;
+    static constexpr uint32_t kImageSize = 512; // the record without its version, as the device takes it
 
     bool operator==(const CMirtaPresetHeader&) const = default;
 
@@ -28,6 +29,10 @@ public:
     // Loads into a scratch header kept only when whole; another version
     // consumes its word and changes nothing. True when whole.
     bool Serialize(CXPArchive& ar);
+
+    // The 512 bytes the header frames carry.
+    void SaveToImage(uint8_t* image) const;
+    void LoadFromImage(const uint8_t* image);
 
     bool RecallsInputs() const { return ::RecallsInputs(recallFlags); }
     bool RecallsMatrix() const { return ::RecallsMatrix(recallFlags); }

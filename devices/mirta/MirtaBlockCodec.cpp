@@ -1,0 +1,129 @@
+#include "devices/mirta/MirtaBlockCodec.h"
+
+#include "core/codec/ByteOrder.h"
+#include "devices/mirta/MirtaPresetHeader.h"
+#include "devices/mirta/MirtaSettings.h"
+
+namespace {
+
+using S = CMirtaSettings;
+constexpr int kChannelsPerBlock = 4;
+
+// Each block walks its objects once in wire order; `visit` saves or loads,
+// and the short filters go through `visitShort`.
+template <class Settings, class Visit, class VisitShort>
+void WalkBlock(Settings& s, int block, Visit visit, VisitShort visitShort)
+{
+    switch (block) {
+    case 0:
+    case 1:
+        for (int i = block * kChannelsPerBlock; i < (block + 1) * kChannelsPerBlock; ++i) {
+            visit(s.gains[i]);
+            for (int b = 0; b < S::kInputBands; ++b)
+                visit(s.inputBands[S::InputBand(i, b)]);
+            visitShort(s.inputHighPass[i]);
+            visit(s.compressors[i]);
+            for (int b = 0; b < S::kDeqBands; ++b)
+                visit(s.deqBands[S::DeqBand(i, b)]);
+        }
+        break;
+    case 2:
+        for (int c = 0; c < S::kChannels; ++c)
+            visit(s.delays[c]);
+        break;
+    case 3:
+    case 4: {
+        auto& matrix = block == 3 ? s.localMatrix : s.networkMatrix;
+        for (int j = 0; j < S::kOutputs; ++j)
+            for (int i = 0; i < S::kInputs; ++i)
+                visit(matrix[S::CrossPoint(i, j)]);
+        break;
+    }
+    case 5:
+    case 6:
+        for (int j = (block - 5) * kChannelsPerBlock; j < (block - 4) * kChannelsPerBlock; ++j) {
+            for (int b = 0; b < S::kOutputBands; ++b)
+                visit(s.outputBands[S::OutputBand(j, b)]);
+            visitShort(s.outputHighPass[j]);
+            visitShort(s.outputLowPass[j]);
+            visit(s.offsetGains[j]);
+            visit(s.gains[S::kInputs + j]);
+            visit(s.limiters[j]);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+uint32_t CMirtaBlockCodec::SaveBlock(const CMirtaSettings& settings, int block, uint8_t* data)
+{
+    if (!IsBlock(block))
+        return 0;
+    uint32_t at = 0;
+    WalkBlock(
+        settings, block, [&](const auto& object) { at += object.SaveToBlock(data + at); },
+        [&](const CFilterObj& filter) { at += filter.SaveToShortBlock(data + at); });
+    return at;
+}
+
+bool CMirtaBlockCodec::LoadBlock(CMirtaSettings& settings, int block, const uint8_t* data, uint32_t length)
+{
+    if (!IsBlock(block) || length < kBlockDataSize[block])
+        return false;
+    uint32_t at = 0;
+    WalkBlock(
+        settings, block, [&](auto& object) { at += object.LoadFromBlock(data + at); },
+        [&](CFilterObj& filter) { at += filter.LoadFromShortBlock(data + at); });
+    return true;
+}
+
+std::vector<uint8_t> CMirtaBlockCodec::BuildBlockPayload(uint32_t preset, const CMirtaSettings& settings, int block)
+{
+    if (!IsBlock(block) || preset > kMaxPresetNumber)
+        return {};
+    // Spare bytes of the images go out as zeros.
+    std::vector<uint8_t> payload(kBlockPrefixSize + kBlockDataSize[block], 0);
+    PutU32LE(payload.data(), preset);
+    PutU32LE(payload.data() + 4, static_cast<uint32_t>(block));
+    PutU32LE(payload.data() + 8, kBlockDataSize[block]);
+    SaveBlock(settings, block, payload.data() + kBlockPrefixSize);
+    return payload;
+}
+
+bool CMirtaBlockCodec::LoadBlockPayload(const uint8_t* payload, uint32_t length, CMirtaSettings& settings,
+                                        uint32_t& preset, int& block)
+{
+    if (!payload || length < kBlockPrefixSize)
+        return false;
+    const uint32_t number = GetU32LE(payload + 4);
+    const uint32_t size = GetU32LE(payload + 8);
+    if (number >= kBlockCount || size != kBlockDataSize[number] || length - kBlockPrefixSize < size)
+        return false;
+    block = static_cast<int>(number);
+    preset = GetU32LE(payload);
+    return LoadBlock(settings, block, payload + kBlockPrefixSize, size);
+}
+
+std::vector<uint8_t> CMirtaBlockCodec::BuildHeaderPayload(uint32_t preset, const CMirtaPresetHeader& header)
+{
+    if (preset > kMaxPresetNumber)
+        return {};
+    std::vector<uint8_t> payload(kHeaderPayloadSize, 0);
+    PutU32LE(payload.data(), preset);
+    PutU32LE(payload.data() + 4, CMirtaPresetHeader::kImageSize);
+    header.SaveToImage(payload.data() + 8);
+    return payload;
+}
+
+bool CMirtaBlockCodec::LoadHeaderPayload(const uint8_t* payload, uint32_t length, CMirtaPresetHeader& header,
+                                         uint32_t& preset)
+{
+    if (!payload || length < kHeaderPayloadSize || GetU32LE(payload + 4) != CMirtaPresetHeader::kImageSize)
+        return false;
+    preset = GetU32LE(payload);
+    header.LoadFromImage(payload + 8);
+    return true;
+}
