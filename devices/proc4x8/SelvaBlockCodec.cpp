@@ -5,6 +5,7 @@
 #include "core/codec/ByteOrder.h"
 #include "devices/proc4x8/SelvaSettings.h"
 #include "devices/proc4x8/SelvaPresetHeader.h"
+#include "devices/shared/SettingsBlockFrame.h"
 
 namespace {
 
@@ -83,27 +84,16 @@ std::vector<uint8_t> CSelvaBlockCodec::BuildBlockPayload(uint32_t preset, const 
 {
     if (!IsBlock(block))
         return {};
-    // Spare bytes of the images go out as zeros.
-    std::vector<uint8_t> payload(kBlockPrefixSize + kBlockDataSize[block], 0);
-    PutU32LE(payload.data(), preset);
-    PutU32LE(payload.data() + 4, static_cast<uint32_t>(block));
-    PutU32LE(payload.data() + 8, kBlockDataSize[block]);
-    SaveBlock(settings, block, payload.data() + kBlockPrefixSize);
-    return payload;
+    return SettingsBlockFrame::Build(preset, block, kBlockDataSize[block],
+                                     [&](uint8_t* data) { SaveBlock(settings, block, data); });
 }
 
 bool CSelvaBlockCodec::LoadBlockPayload(const uint8_t* payload, uint32_t length, CSelvaSettings& settings,
                                         uint32_t& preset, int& block)
 {
-    if (!payload || length < kBlockPrefixSize)
+    if (!SettingsBlockFrame::Parse(payload, length, kBlockDataSize, preset, block))
         return false;
-    const uint32_t number = GetU32LE(payload + 4);
-    const uint32_t size = GetU32LE(payload + 8);
-    if (number >= kBlockCount || size != kBlockDataSize[number] || length - kBlockPrefixSize < size)
-        return false;
-    block = static_cast<int>(number);
-    preset = GetU32LE(payload);
-    return LoadBlock(settings, block, payload + kBlockPrefixSize, size);
+    return LoadBlock(settings, block, payload + kBlockPrefixSize, kBlockDataSize[block]);
 }
 
 std::vector<uint8_t> CSelvaBlockCodec::BuildHeaderPayload(uint32_t preset, const CSelvaPresetHeader& header)
