@@ -6,7 +6,6 @@
 #include "core/codec/ImageResource.h"
 #include "core/codec/XPArchive.h"
 #include "core/system/Core.h"
-#include "core/system/MainWindowMessages.h"
 #include "core/system/SnapshotBlob.h"
 #include "devices/mirta/MirtaDefaults.h"
 #include "devices/mirta/MirtaPanelHooks.h"
@@ -201,11 +200,7 @@ void CMirtaDevice::ApplySnapshotBlob(const CSnapshotBlob& blob)
     if (!ApplySettingsBlob(blob.data, m_currentHeader, *m_current))
         return;
     ClearEqBypassState();
+    QueueCurrentSettings();
     m_info.currentPreset = 0;
-    if (CMirtaPanelHooks* hooks = PanelHooks()) {
-        hooks->InvalidateStrips();
-        hooks->InvalidateCompressorGraphs();
-    }
-    if (CControlPanelInterface* panel = GetControlPanel(); panel && GetCore())
-        GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(panel));
+    RefreshPanel(false);
 }

@@ -39,6 +39,8 @@ public:
     static constexpr uint32_t kFirmwareStartTimeout = 1000;
     static constexpr uint32_t kNameTimeout = 50;
     static constexpr const wchar_t* kFirmwareLine = L"Tessa";
+    // BuildBlockMessage's block number of the header.
+    static constexpr int kHeaderBlock = 125;
 
     CMirtaDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name, const CMacAddress& mac);
     ~CMirtaDevice() override;
@@ -94,6 +96,20 @@ public:
     int GetPresetSlotCount() override { return kPresetSlots; }
     void QueueMessage(std::unique_ptr<CMessage> message) override;
 
+    // Preset number 0 the current settings, n slot n - 1; block 0-6, or
+    // kHeaderBlock for the header. Null for any other number.
+    std::unique_ptr<CMessage> BuildBlockMessage(int preset, int block) const;
+    // The header and blocks 0-6 of the current settings, under one hold of
+    // the device mutex.
+    void QueueCurrentSettings();
+    // Queues only: Connect holds the mutex. 1 pushes the system's settings
+    // and used presets, 0 asks for the device's.
+    void SyncToDevice(int direction) override;
+    // A recall the device made itself (its confirmation, or a wall panel's
+    // relay): the slot into the current settings as its recall flags say.
+    // From the I/O thread it is handed over to the user interface.
+    void ApplyRecalledPreset(int slot);
+
     // The access tests of this family's own sections; the network ones are
     // always true on a model without network channels.
     bool IsNetworkInputMatrixEditDisabled();
@@ -142,6 +158,12 @@ protected:
 
     CMirtaPanelHooks* PanelHooks();
     void ClearEqBypassState();
+    // Mutex held: the header and blocks of preset number 0-100.
+    void QueuePreset(int preset);
+    void QueueNetworkNameRequests();
+    // The strips and compressor graphs again, the panel redrawn (1037);
+    // showView switches to the current view first.
+    void RefreshPanel(bool showView);
 
     // Per channel: all unlocked EQ bands held bypassed, and which were
     // active before.

@@ -3,6 +3,7 @@
 #include "core/codec/ObjectFieldStream.h"
 #include "core/codec/XPArchive.h"
 #include "devices/proc4x8/LockClearing.h"
+#include "devices/shared/PresetHeaderFields.h"
 
 bool CMirtaSettings::ObjectFields(CXPArchive& ar)
 {
@@ -91,4 +92,37 @@ void CMirtaSettings::ClearLocks()
     ::ClearLocks(outputLowPass);
     ::ClearLocks(limiters);
     ::ClearLocks(localMatrix);
+}
+
+void CMirtaSettings::CopyForRecall(const CMirtaSettings& from, uint32_t flags)
+{
+    if (RecallsInputs(flags)) {
+        for (int i = 0; i < kInputs; ++i) {
+            gains[i] = from.gains[i];
+            delays[i] = from.delays[i];
+            compressors[i] = from.compressors[i];
+            for (int b = 0; b < kInputBands; ++b)
+                inputBands[InputBand(i, b)] = from.inputBands[InputBand(i, b)];
+            inputHighPass[i] = from.inputHighPass[i];
+            for (int b = 0; b < kDeqBands; ++b)
+                deqBands[DeqBand(i, b)] = from.deqBands[DeqBand(i, b)];
+        }
+    }
+    if (RecallsMatrix(flags)) {
+        localMatrix = from.localMatrix;
+        networkMatrix = from.networkMatrix;
+    }
+    if (RecallsOutputs(flags)) {
+        for (int j = 0; j < kOutputs; ++j) {
+            const int c = kInputs + j;
+            gains[c] = from.gains[c];
+            offsetGains[j] = from.offsetGains[j];
+            delays[c] = from.delays[c];
+            limiters[j] = from.limiters[j];
+            for (int b = 0; b < kOutputBands; ++b)
+                outputBands[OutputBand(j, b)] = from.outputBands[OutputBand(j, b)];
+            outputHighPass[j] = from.outputHighPass[j];
+            outputLowPass[j] = from.outputLowPass[j];
+        }
+    }
 }

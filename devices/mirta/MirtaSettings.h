@@ -42,6 +42,11 @@ public:
     // meters are not tested. Files are refused on it.
     bool IsValid() const;
 
+    // What a recall takes from a preset, as the recall flags say: the inputs
+    // unless 0x2, both matrices unless 0x4, the outputs unless 0x8. Meters
+    // stay; each object keeps its own reference level.
+    void CopyForRecall(const CMirtaSettings& from, uint32_t flags);
+
     // Any lock on an output; the inputs and the matrices are not examined.
     bool HasLockedParameters() const;
     // Every lock but the network matrix's, which the device keeps.
