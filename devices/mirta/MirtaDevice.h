@@ -110,6 +110,25 @@ public:
     // From the I/O thread it is handed over to the user interface.
     void ApplyRecalledPreset(int slot);
 
+    // The current settings into slot 0-99, keeping the slot's name and, when
+    // used, its recall flags; 114 goes to the device.
+    void StorePreset(int slot) override;
+    void StoreCurrentPreset() override;
+    // The selected slot: emptied and named by its number; 116 goes.
+    void DeletePreset() override;
+    // The unlocked EQ bands of the channel and of those linked with it back
+    // at their defaults; the side's two blocks go under one hold.
+    void ResetChannelPeq(int channel);
+    // The current settings at their defaults with the outputs muted, all
+    // resent under one hold; the slots are kept.
+    void ResetToDefaults() override;
+    // Ignored outside 0-99.
+    void SetSelectedPreset(int slot);
+    // Bypass All EQ of a channel: on, with the bands that were active.
+    void SetEqBypassAll(int channel, bool on, uint32_t activeBands);
+    // Both channels on the same side and b in a's link mask.
+    bool IsChannelLinked(int a, int b) const;
+
     // The access tests of this family's own sections; the network ones are
     // always true on a model without network channels.
     bool IsNetworkInputMatrixEditDisabled();
@@ -164,6 +183,9 @@ protected:
     // The strips and compressor graphs again, the panel redrawn (1037);
     // showView switches to the current view first.
     void RefreshPanel(bool showView);
+    // 1037 with the panel, when there is one.
+    void RedrawPanel();
+    std::unique_ptr<CMessage> BuildStoreMessage(int slot) const;
 
     // Per channel: all unlocked EQ bands held bypassed, and which were
     // active before.

@@ -131,6 +131,11 @@ void CMirtaDevice::RefreshPanel(bool showView)
         hooks->InvalidateStrips();
         hooks->InvalidateCompressorGraphs();
     }
-    if (GetCore())
+    RedrawPanel();
+}
+
+void CMirtaDevice::RedrawPanel()
+{
+    if (CControlPanelInterface* panel = GetControlPanel(); panel && GetCore())
         GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(panel));
 }
