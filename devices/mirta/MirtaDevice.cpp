@@ -4,6 +4,7 @@
 
 #include "core/codec/FamilyIds.h"
 #include "core/codec/ImageResource.h"
+#include "core/codec/RemoteFile.h"
 #include "core/codec/XPArchive.h"
 #include "core/system/Core.h"
 #include "core/system/SnapshotBlob.h"
@@ -45,6 +46,7 @@ CMirtaDevice::CMirtaDevice(CCore* core, int32_t modelCode, int32_t deviceId, con
     : CDSPDevice(core, modelCode, deviceId, name, mac),
       m_model(MirtaModelOf(modelCode)),
       m_presetSettings(kPresetSlots),
+      m_remoteFile(std::make_unique<CRemoteFile>()),
       m_current(std::make_unique<CMirtaSettings>())
 {
     InitDefaultSettings(*m_current, m_currentHeader, "Current Settings");

@@ -8,16 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "core/codec/RemoteFileInfo.h"
 #include "core/system/DSPDevice.h"
 #include "devices/mirta/MirtaDeviceInfo.h"
 #include "devices/mirta/MirtaModel.h"
 #include "devices/mirta/MirtaNetworkNames.h"
 #include "devices/mirta/MirtaPresetHeader.h"
+#include "devices/mirta/MirtaRemoteFileTransfer.h"
 #include "devices/mirta/MirtaSettings.h"
 #include "devices/shared/UpdateIcon.h"
 
 class CImageResource;
+class CRemoteFile;
 class CMirtaPanelHooks;
 
 // The access bits whose sections only this family has.
@@ -90,9 +91,17 @@ public:
     int GetGainItems(std::vector<CRemoteItemEntry>& items, int filter) override;
     std::string GetMuteItemText(int32_t channel, int32_t input, int32_t object) override;
     void GetMuteItems(std::vector<CRemoteItemEntry>& items) override;
-    // Announces the core's remote control file image (158 with its size).
+    // Copies the core's remote control file image and, prepared for this
+    // device, its header, then announces the image (158 with its size); the
+    // device's replies move the transfer on.
     void UploadRemoteFile() override;
-    bool HasRemoteFileInfo() override { return !m_remoteFileInfo.IsEmpty(); }
+    // The device reported a remote control file.
+    bool HasRemoteFileInfo() override;
+    // I/O thread, mutex held: the transfer's frames (158-162).
+    void OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload) override;
+    void OnAcknowledged(int32_t command) override;
+    // The device's copy of its remote control file, filled by a download.
+    CRemoteFile& GetRemoteFile() { return *m_remoteFile; }
     int GetPresetSlotCount() override { return kPresetSlots; }
     void QueueMessage(std::unique_ptr<CMessage> message) override;
 
@@ -161,7 +170,8 @@ public:
     // Empty outside 0-15.
     std::string GetNetworkInputName(int index) const;
     std::string GetNetworkOutputName(int index) const;
-    CRemoteFileInfo& ReportedRemoteFileInfo() { return m_remoteFileInfo; }
+    // Mutex held.
+    CRemoteFileInfo& ReportedRemoteFileInfo() { return m_transfer.ReportedInfo(); }
     int32_t GetSerialNumber() const { return static_cast<int32_t>(m_status[kStatusWords - 1]); }
     void SetSerialNumber(int32_t serial) { m_status[kStatusWords - 1] = static_cast<uint32_t>(serial); }
     uint32_t GetMessageErrorCount() const { return m_messageErrorCount.load(); }
@@ -186,6 +196,10 @@ protected:
     // 1037 with the panel, when there is one.
     void RedrawPanel();
     std::unique_ptr<CMessage> BuildStoreMessage(int slot) const;
+    // Mutex held: what the transfer asks to send; a finished download goes
+    // to the user interface, which loads it.
+    void ApplyTransferStep(CMirtaRemoteFileTransfer::SStep step);
+    void TakeDownloadedFile(const std::vector<uint8_t>& image);
 
     // Per channel: all unlocked EQ bands held bypassed, and which were
     // active before.
@@ -212,7 +226,8 @@ private:
     // Reported with the meters on the I/O thread.
     std::atomic<uint32_t> m_messageErrorCount{0};
     std::atomic<uint32_t> m_fireAlarmMute{0};
-    CRemoteFileInfo m_remoteFileInfo;
+    CMirtaRemoteFileTransfer m_transfer;
+    std::unique_ptr<CRemoteFile> m_remoteFile;
     std::unique_ptr<CMirtaSettings> m_current;
     int32_t m_frontImageId = 0;
     std::unique_ptr<CImageResource> m_frontImage;

@@ -143,9 +143,63 @@ void CMirtaDevice::SendChannelNames()
 
 void CMirtaDevice::UploadRemoteFile()
 {
-    const uint32_t size = GetCore() ? GetCore()->GetRemoteFile().GetImageSize() : 0;
+    // The blocks are the image the core built; the header is prepared for
+    // this device behind it. The I/O thread reads only these copies.
+    std::vector<uint8_t> image;
+    std::vector<uint8_t> header;
+    if (CCore* core = GetCore()) {
+        CRemoteFile& file = core->GetRemoteFile();
+        uint32_t length = 0;
+        for (uint32_t block = 0;; ++block) {
+            const auto bytes = file.GetImageBlock(block, length);
+            if (!bytes || length == 0)
+                break;
+            image.insert(image.end(), bytes.get(), bytes.get() + length);
+        }
+        if (!image.empty() && file.PrepareUpload(GetMac())) {
+            length = 0;
+            if (const auto bytes = file.GetHeaderImage(length))
+                header.assign(bytes.get(), bytes.get() + length);
+        }
+    }
+    const auto size = static_cast<uint32_t>(image.size());
     CScopedLock lock(*this);
+    m_transfer.StartUpload(std::move(image), std::move(header));
     QueueMessage(std::make_unique<CMessage>(-1, 0, kRemoteFileAnnounce, size, true));
+}
+
+bool CMirtaDevice::HasRemoteFileInfo()
+{
+    CScopedLock lock(*this);
+    return !m_transfer.ReportedInfo().IsEmpty();
+}
+
+void CMirtaDevice::OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload)
+{
+    if (command >= Command::RemoteFileFirst && command <= Command::RemoteFileLast)
+        ApplyTransferStep(m_transfer.OnReply(command, payload, length));
+}
+
+void CMirtaDevice::OnAcknowledged(int32_t command)
+{
+    ApplyTransferStep(m_transfer.OnAcknowledged(command));
+}
+
+void CMirtaDevice::ApplyTransferStep(CMirtaRemoteFileTransfer::SStep step)
+{
+    for (auto& message : step.send)
+        QueueMessage(std::move(message));
+    if (step.downloaded)
+        PostHandOver([image = std::move(*step.downloaded)](CDevice& device) {
+            static_cast<CMirtaDevice&>(device).TakeDownloadedFile(image);
+        });
+}
+
+void CMirtaDevice::TakeDownloadedFile(const std::vector<uint8_t>& image)
+{
+    // A damaged image leaves the file as it was.
+    if (m_remoteFile->LoadFromBuffer(image.data(), image.size()))
+        m_remoteFile->RefreshPages();
 }
 
 void CMirtaDevice::Disconnect()

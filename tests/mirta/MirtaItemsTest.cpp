@@ -201,7 +201,10 @@ TEST_F(MirtaFixture, TheRemoteFileUploadIsAnnouncedWithTheImageSize)
     EXPECT_GT(core->GetRemoteFile().GetImageSize(), 4u);
 
     EXPECT_FALSE(d.HasRemoteFileInfo());
-    d.ReportedRemoteFileInfo().SetImageSize(10);
+    {
+        CDevice::CScopedLock lock(d);
+        d.ReportedRemoteFileInfo().SetImageSize(10);
+    }
     EXPECT_TRUE(d.HasRemoteFileInfo());
 }
 
