@@ -1,6 +1,7 @@
 // qv_peer: one simulated device, run by hand inside a network namespace.
 #include "tests/peer/NetworkNamespace.h"
 #include "tests/peer/SimulatedDevice.h"
+#include "tests/peer/SimulatedMirta.h"
 #include "tests/peer/SimulatedPaxo.h"
 #include "tests/peer/SimulatedSelva.h"
 
@@ -40,6 +41,7 @@ const char* const kUsage =
     "  --silent               start silent: answer nothing, send no meters\n"
     "  --selva                play a second-generation 4x8 processor that keeps what a push brings\n"
     "  --paxo                 play the prototype 4x8 processor: --selva with model 319\n"
+    "  --mirta                play a matrix processor (model 501) that keeps what a push and an upload bring\n"
     "  --firmware N           its firmware version (default 100170)\n"
     "Runs until SIGINT or SIGTERM; SIGUSR1 switches silence on and off.\n";
 
@@ -79,6 +81,7 @@ struct SOptions {
     unsigned delay = 0;
     bool silent = false;
     bool selva = false;
+    bool mirta = false;
     uint32_t firmware = CSimulatedSelva::kFirmwareWithFir;
 };
 
@@ -107,6 +110,11 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SOptions& options
             continue;
         }
         // A later --model still names the model.
+        if (name == "--mirta") {
+            options.mirta = true;
+            options.config.modelCode = CSimulatedMirta::kModelCode;
+            continue;
+        }
         if (name == "--paxo") {
             options.selva = true;
             options.config.modelCode = CSimulatedPaxo::kModelCode;
@@ -211,13 +219,14 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    std::unique_ptr<CSimulatedSelva> selva;
-    std::unique_ptr<CSimulatedDevice> plain;
-    if (options.selva)
-        selva = std::make_unique<CSimulatedSelva>(options.config, options.firmware);
+    std::unique_ptr<CSimulatedDevice> owned;
+    if (options.mirta)
+        owned = std::make_unique<CSimulatedMirta>(options.config);
+    else if (options.selva)
+        owned = std::make_unique<CSimulatedSelva>(options.config, options.firmware);
     else
-        plain = std::make_unique<CSimulatedDevice>(options.config);
-    CSimulatedDevice& device = selva ? *selva : *plain;
+        owned = std::make_unique<CSimulatedDevice>(options.config);
+    CSimulatedDevice& device = *owned;
     device.SetEventLog(Print);
     device.DropNext(options.drop);
     device.SetDropAll(options.dropAll);

@@ -1,0 +1,98 @@
+#include "tests/peer/SimulatedMirta.h"
+
+#include "tests/peer/LoopbackDevice.h"
+
+namespace {
+
+constexpr int32_t kDeviceName = 113;
+constexpr int32_t kChannelNames = 122;
+constexpr int32_t kAfterPush = 124;
+constexpr int32_t kHeader = 125;
+constexpr int32_t kBlock = 126;
+constexpr int32_t kLinkMasks = 127;
+constexpr int32_t kNetworkInputNames = 153;
+constexpr int32_t kNetworkOutputNames = 154;
+constexpr int32_t kUploadSize = 158;
+constexpr int32_t kUploadBlock = 159;
+constexpr int32_t kUploadEnd = 160;
+constexpr int32_t kUploadHeader = 176;
+constexpr uint32_t kBlockAccepted = 0;
+constexpr uint32_t kBlockRefused = 1;
+
+CMessage Acknowledge(const CFrameView& frame)
+{
+    return CMessage::Acknowledgement(frame.target, frame.index, frame.command);
+}
+
+} // namespace
+
+SSimulatedDeviceConfig CSimulatedMirta::DefaultConfig()
+{
+    SSimulatedDeviceConfig config;
+    config.modelCode = kModelCode;
+    return config;
+}
+
+CSimulatedMirta::CSimulatedMirta(SSimulatedDeviceConfig config)
+    : CSimulatedDevice(config), m_state(std::make_shared<SState>())
+{
+    Keep(kDeviceName, &MirtaPeer::CModel::TakeDeviceName);
+    Keep(kChannelNames, &MirtaPeer::CModel::TakeChannelNames);
+    Keep(kLinkMasks, &MirtaPeer::CModel::TakeLinkMasks);
+    Keep(kHeader, &MirtaPeer::CModel::TakeHeader);
+    Keep(kBlock, &MirtaPeer::CModel::TakeBlock);
+    Keep(kUploadSize, &MirtaPeer::CModel::TakeUploadSize);
+    Keep(kUploadHeader, &MirtaPeer::CModel::TakeUploadHeader);
+    for (int32_t command : {kAfterPush, kNetworkInputNames, kNetworkOutputNames, kUploadEnd})
+        SetAnswer(command, [](const CFrameView& frame) { return std::vector<CMessage>{Acknowledge(frame)}; });
+    // Each block is answered {status, block}.
+    SetAnswer(kUploadBlock, [state = m_state](const CFrameView& frame) {
+        std::lock_guard guard(state->lock);
+        const bool taken = state->model.TakeUploadBlock(frame.index, frame.payload, frame.length);
+        if (!taken)
+            ++state->refused;
+        const uint32_t answer[2] = {taken ? kBlockAccepted : kBlockRefused, static_cast<uint32_t>(frame.index)};
+        uint8_t payload[8];
+        for (int w = 0; w < 2; ++w)
+            for (int i = 0; i < 4; ++i)
+                payload[4 * w + i] = static_cast<uint8_t>(answer[w] >> (8 * i));
+        return std::vector<CMessage>{CMessage(frame.target, frame.index, frame.command, sizeof payload, payload)};
+    });
+}
+
+std::unique_ptr<CSimulatedMirta> CSimulatedMirta::StartOnLoopback(const std::string& seed, std::string* error)
+{
+    // The loopback helper finds a free address; the Mirta takes it over.
+    std::unique_ptr<CSimulatedDevice> probe = StartLoopbackDevice(DefaultConfig(), seed, 0, error);
+    if (!probe)
+        return nullptr;
+    SSimulatedDeviceConfig config = DefaultConfig();
+    config.address = probe->DeviceEndpoint().address().to_string();
+    config.devicePort = 7077;
+    config.discoveryPort = 0;
+    probe.reset();
+    auto mirta = std::make_unique<CSimulatedMirta>(config);
+    std::string reason;
+    if (!mirta->Start(&reason)) {
+        if (error)
+            *error = reason;
+        return nullptr;
+    }
+    return mirta;
+}
+
+std::size_t CSimulatedMirta::RefusedCount() const
+{
+    std::lock_guard guard(m_state->lock);
+    return m_state->refused;
+}
+
+void CSimulatedMirta::Keep(int32_t command, Taker take)
+{
+    SetAnswer(command, [state = m_state, take](const CFrameView& frame) {
+        std::lock_guard guard(state->lock);
+        if (!(state->model.*take)(frame.payload, frame.length))
+            ++state->refused;
+        return std::vector<CMessage>{Acknowledge(frame)};
+    });
+}

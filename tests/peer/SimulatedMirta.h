@@ -1,0 +1,48 @@
+#pragma once
+// A simulated matrix processor: the simulated device with answers of its own
+// per command, keeping what a push and a remote control file upload bring in
+// its model (tests/peer/MirtaPeerModel.h).
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "tests/peer/MirtaPeerModel.h"
+#include "tests/peer/SimulatedDevice.h"
+
+class CSimulatedMirta : public CSimulatedDevice
+{
+public:
+    static constexpr int32_t kModelCode = 501;
+
+    explicit CSimulatedMirta(SSimulatedDeviceConfig config = DefaultConfig());
+
+    static SSimulatedDeviceConfig DefaultConfig();
+    // Started at port 7077 of a loopback address of its own (see
+    // StartLoopbackDevice); null with the reason in error.
+    static std::unique_ptr<CSimulatedMirta> StartOnLoopback(const std::string& seed, std::string* error = nullptr);
+
+    // A call on the model under its lock.
+    template <class F>
+    auto WithModel(F&& f) const
+    {
+        std::lock_guard guard(m_state->lock);
+        return f(static_cast<const MirtaPeer::CModel&>(m_state->model));
+    }
+    // Frames that the model could not take, by any command.
+    std::size_t RefusedCount() const;
+
+private:
+    using Taker = bool (MirtaPeer::CModel::*)(const uint8_t*, uint32_t);
+    // Keeps the frame with `take` and acknowledges it.
+    void Keep(int32_t command, Taker take);
+
+    // Shared with the handlers, which may outlive a stopping device by one
+    // frame.
+    struct SState {
+        std::mutex lock;
+        MirtaPeer::CModel model;
+        std::size_t refused = 0;
+    };
+    std::shared_ptr<SState> m_state;
+};
