@@ -219,14 +219,20 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    std::unique_ptr<CSimulatedDevice> owned;
+    // Each kind in a pointer of its own type: the simulated device's
+    // destructor is not virtual.
+    std::unique_ptr<CSimulatedMirta> mirta;
+    std::unique_ptr<CSimulatedSelva> selva;
+    std::unique_ptr<CSimulatedDevice> plain;
     if (options.mirta)
-        owned = std::make_unique<CSimulatedMirta>(options.config);
+        mirta = std::make_unique<CSimulatedMirta>(options.config);
     else if (options.selva)
-        owned = std::make_unique<CSimulatedSelva>(options.config, options.firmware);
+        selva = std::make_unique<CSimulatedSelva>(options.config, options.firmware);
     else
-        owned = std::make_unique<CSimulatedDevice>(options.config);
-    CSimulatedDevice& device = *owned;
+        plain = std::make_unique<CSimulatedDevice>(options.config);
+    CSimulatedDevice& device = mirta ? static_cast<CSimulatedDevice&>(*mirta)
+                               : selva ? static_cast<CSimulatedDevice&>(*selva)
+                                       : *plain;
     device.SetEventLog(Print);
     device.DropNext(options.drop);
     device.SetDropAll(options.dropAll);
