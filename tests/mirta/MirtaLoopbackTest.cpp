@@ -1,0 +1,147 @@
+// A push and a remote file upload over the real transport to the simulated
+// Mirta on loopback, read back through the simulated device's own decoding
+// of the wire tables.
+#include <algorithm>
+#include <chrono>
+
+#include <gtest/gtest.h>
+
+#include "core/codec/RemoteFile.h"
+#include "core/codec/RemoteUser.h"
+#include "tests/mirta/MirtaFixture.h"
+#include "tests/mirta/MirtaPeerMapping.h"
+#include "tests/peer/LoopbackTestHelpers.h"
+#include "tests/peer/SimulatedMirta.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class MirtaLoopback : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterMirtaFamily(registry);
+        core = std::make_unique<CCore>(registry, LoopbackTransportEnvironment());
+        std::string error;
+        // The suite's name keeps the address apart from other suites'.
+        const std::string seed = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+        peer = CSimulatedMirta::StartOnLoopback(seed, &error);
+        ASSERT_NE(peer, nullptr) << error;
+        device = static_cast<CMirtaDevice*>(core->AddDevice(core->CreateDevice(501, 0, ""), 0, false));
+        device->SetName("Stage");
+        device->SetIpAddress(peer->DeviceEndpoint().address().to_string());
+    }
+    void TearDown() override
+    {
+        if (device)
+            device->Disconnect();
+        core.reset();
+    }
+
+    CFamilyRegistry registry;
+    std::unique_ptr<CCore> core;
+    std::unique_ptr<CSimulatedMirta> peer;
+    CMirtaDevice* device = nullptr;
+};
+
+// Every object of the record told apart from the others.
+void FillDistinct(CMirtaSettings& s, int seed)
+{
+    int32_t k = seed * 1000;
+    auto gain = [&](CGainObj& g) {
+        g.SetSettings({.gain = -(++k % 4000), .flags = uint8_t(k % 2), .lock = uint8_t(k % 3)});
+    };
+    auto band = [&](CFilterObj& f) {
+        f.SetSettings({.gain = ++k % 1200, .frequency = uint32_t(2000 + k), .q = 100, .bypass = uint8_t(k % 2)});
+    };
+    std::for_each(s.gains.begin(), s.gains.end(), gain);
+    std::for_each(s.offsetGains.begin(), s.offsetGains.end(), gain);
+    std::for_each(s.localMatrix.begin(), s.localMatrix.end(), gain);
+    std::for_each(s.networkMatrix.begin(), s.networkMatrix.end(), gain);
+    std::for_each(s.inputBands.begin(), s.inputBands.end(), band);
+    std::for_each(s.outputBands.begin(), s.outputBands.end(), band);
+    for (CDelayObj& d : s.delays)
+        d.SetSettings({.delay = uint32_t(++k)});
+    for (CLimiterObj& l : s.limiters) {
+        auto v = l.GetSettings();
+        v.threshold = ++k % 2000;
+        l.SetSettings(v);
+    }
+    for (CCompressorObj& c : s.compressors) {
+        auto v = c.GetSettings();
+        v.dynamics.threshold = -(++k % 2000);
+        c.SetSettings(v);
+    }
+}
+
+} // namespace
+
+TEST_F(MirtaLoopback, TheSimulatedMirtaHoldsWhatThePushSent)
+{
+    FillDistinct(device->CurrentSettings(), 1);
+    const int slots[] = {0, 4, 99};
+    for (int slot : slots) {
+        device->SetPresetUsed(slot, true);
+        FillDistinct(device->PresetSettings(slot), 10 + slot);
+        CMirtaPresetHeader& header = device->PresetHeader(slot);
+        header.SetName("Show " + std::to_string(slot));
+        header.SetChannelName(15, "Slot" + std::to_string(slot));
+        header.recallFlags = static_cast<uint32_t>(slot);
+        header.thirdMasks[12] = 0x33;
+    }
+    device->Connect(1);
+    const bool done = WaitFor([&] { return device->IsConnected() && peer->WaitForFrames(126, 4 * 7, 0ms); }, 10s) &&
+                      WaitFor([&] { return peer->WithModel([](auto& m) { return m.presets[100].blocksSeen[6]; }); },
+                              10s);
+    ASSERT_TRUE(done) << "the push did not finish";
+    EXPECT_EQ(peer->RefusedCount(), 0u);
+    EXPECT_EQ(peer->WithModel([](auto& m) { return m.deviceName; }), "Stage");
+    auto check = [&](int presetNumber, const CMirtaPresetHeader& header, const CMirtaSettings& settings) {
+        SCOPED_TRACE(presetNumber);
+        const MirtaPeer::SPreset held = peer->WithModel([&](auto& m) { return m.presets[presetNumber]; });
+        EXPECT_TRUE(held.headerSeen);
+        EXPECT_EQ(held.blocksSeen, (std::array<bool, 7>{true, true, true, true, true, true, true}));
+        EXPECT_EQ(held.header, MirtaPeerMapping::Header(header));
+        const MirtaPeer::SSettings expected = MirtaPeerMapping::Settings(settings);
+        EXPECT_EQ(held.settings.inputs, expected.inputs);
+        EXPECT_EQ(held.settings.delays, expected.delays);
+        EXPECT_EQ(held.settings.localMatrix, expected.localMatrix);
+        EXPECT_EQ(held.settings.networkMatrix, expected.networkMatrix);
+        EXPECT_EQ(held.settings.outputs, expected.outputs);
+    };
+    check(0, device->CurrentHeader(), device->CurrentSettings());
+    for (int slot : slots)
+        check(slot + 1, device->PresetHeader(slot), device->PresetSettings(slot));
+    EXPECT_FALSE(peer->WithModel([](auto& m) { return m.presets[2].headerSeen; })) << "an unused slot stays away";
+}
+
+TEST_F(MirtaLoopback, AnUploadLeavesTheSimulatedMirtaTheCoresImage)
+{
+    CRemoteFile& file = core->GetRemoteFile();
+    for (int u = 0; u < 60; ++u)
+        file.AppendUser(std::make_unique<CRemoteUser>("User with a long name " + std::to_string(u)));
+    ASSERT_TRUE(file.BuildImage());
+    std::vector<uint8_t> image;
+    uint32_t length = 0;
+    for (uint32_t block = 0;; ++block) {
+        const auto bytes = file.GetImageBlock(block, length);
+        if (!bytes || length == 0)
+            break;
+        image.insert(image.end(), bytes.get(), bytes.get() + length);
+    }
+    ASSERT_GT(image.size(), 1024u) << "more than one block";
+    device->Connect(0);
+    ASSERT_TRUE(WaitFor([&] { return device->IsConnected(); }, 10s));
+    device->UploadRemoteFile();
+    ASSERT_TRUE(WaitFor([&] { return peer->WithModel([](auto& m) { return !m.uploadHeader.empty(); }); }, 10s))
+        << "the upload did not finish";
+    EXPECT_EQ(peer->WithModel([](auto& m) { return m.uploadSize; }), image.size());
+    EXPECT_EQ(peer->WithModel([](auto& m) { return m.UploadedImage(); }), image);
+    CRemoteFileInfo header;
+    const auto sent = peer->WithModel([](auto& m) { return m.uploadHeader; });
+    ASSERT_TRUE(header.LoadFromBuffer(sent.data(), sent.size()));
+    EXPECT_EQ(header.GetFileName(), "DemoFilename");
+    EXPECT_EQ(header.GetMac(), device->GetMac());
+}
