@@ -8,6 +8,7 @@
 
 #include "core/codec/RemoteFile.h"
 #include "core/codec/RemoteUser.h"
+#include "core/codec/XPArchive.h"
 #include "tests/mirta/MirtaFixture.h"
 #include "tests/mirta/MirtaPeerMapping.h"
 #include "tests/peer/LoopbackTestHelpers.h"
@@ -41,6 +42,7 @@ protected:
     }
 
     CFamilyRegistry registry;
+    CFakeMainWindow window;
     std::unique_ptr<CCore> core;
     std::unique_ptr<CSimulatedMirta> peer;
     CMirtaDevice* device = nullptr;
@@ -144,4 +146,36 @@ TEST_F(MirtaLoopback, AnUploadLeavesTheSimulatedMirtaTheCoresImage)
     ASSERT_TRUE(header.LoadFromBuffer(sent.data(), sent.size()));
     EXPECT_EQ(header.GetFileName(), "DemoFilename");
     EXPECT_EQ(header.GetMac(), device->GetMac());
+}
+
+TEST_F(MirtaLoopback, ADownloadFromTheSimulatedMirtaFillsTheDevicesFile)
+{
+    window.SetCore(core.get());
+    core->SetMainWindow(&window);
+    CRemoteFile& file = core->GetRemoteFile();
+    for (int u = 0; u < 60; ++u)
+        file.AppendUser(std::make_unique<CRemoteUser>("Downloaded user " + std::to_string(u)));
+    ASSERT_TRUE(file.BuildImage());
+    std::vector<uint8_t> image;
+    uint32_t length = 0;
+    for (uint32_t block = 0;; ++block) {
+        const auto bytes = file.GetImageBlock(block, length);
+        if (!bytes || length == 0)
+            break;
+        image.insert(image.end(), bytes.get(), bytes.get() + length);
+    }
+    ASSERT_GT(image.size(), 2048u) << "three blocks or more";
+    CRemoteFileInfo info;
+    info.SetFileName("Site");
+    info.SetImageSize(static_cast<uint32_t>(image.size()));
+    CXPArchive record;
+    info.Serialize(record);
+    device->Connect(0);
+    ASSERT_TRUE(WaitFor([&] { return device->IsConnected(); }, 10s));
+    ASSERT_TRUE(peer->OfferRemoteFile(Written(record), image));
+    ASSERT_TRUE(window.PumpUntil([&] { return device->GetRemoteFile().GetUserCount() == 60; }, 10s))
+        << "the download did not reach the device's file";
+    EXPECT_EQ(device->GetRemoteFile().GetUser(59)->GetName(), "Downloaded user 59");
+    EXPECT_TRUE(device->HasRemoteFileInfo());
+    EXPECT_EQ(peer->RefusedCount(), 0u);
 }

@@ -221,4 +221,14 @@ std::vector<uint8_t> CModel::UploadedImage() const
     return image;
 }
 
+std::vector<uint8_t> CModel::DownloadBlock(uint32_t block, uint32_t wanted) const
+{
+    const uint64_t start = uint64_t{block} * kUploadBlock;
+    if (start >= remoteFile.size())
+        return {};
+    const auto count = static_cast<std::size_t>(std::min<uint64_t>({remoteFile.size() - start, wanted, kUploadBlock}));
+    return std::vector<uint8_t>(remoteFile.begin() + static_cast<std::ptrdiff_t>(start),
+                                remoteFile.begin() + static_cast<std::ptrdiff_t>(start + count));
+}
+
 } // namespace MirtaPeer

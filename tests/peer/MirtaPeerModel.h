@@ -92,6 +92,9 @@ public:
     bool TakeUploadHeader(const uint8_t* payload, uint32_t length);
     // The blocks received, in block order.
     std::vector<uint8_t> UploadedImage() const;
+    // The download: the bytes of block n up to `wanted` (at most 1024) of
+    // the file the device offers; empty past its end.
+    std::vector<uint8_t> DownloadBlock(uint32_t block, uint32_t wanted) const;
 
     std::array<SPreset, 101> presets;
     std::string deviceName;
@@ -101,6 +104,8 @@ public:
     uint32_t uploadSize = 0;
     std::map<int32_t, std::vector<uint8_t>> uploadBlocks;
     std::vector<uint8_t> uploadHeader;
+    // The file offered for download.
+    std::vector<uint8_t> remoteFile;
 };
 
 } // namespace MirtaPeer

@@ -16,12 +16,20 @@ constexpr int32_t kUploadSize = 158;
 constexpr int32_t kUploadBlock = 159;
 constexpr int32_t kUploadEnd = 160;
 constexpr int32_t kUploadHeader = 176;
+constexpr int32_t kFileInfo = 161;
+constexpr int32_t kDownloadBlock = 162;
 constexpr uint32_t kBlockAccepted = 0;
 constexpr uint32_t kBlockRefused = 1;
 
 CMessage Acknowledge(const CFrameView& frame)
 {
     return CMessage::Acknowledgement(frame.target, frame.index, frame.command);
+}
+
+void PutU32(std::vector<uint8_t>& bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 } // namespace
@@ -52,12 +60,41 @@ CSimulatedMirta::CSimulatedMirta(SSimulatedDeviceConfig config)
         if (!taken)
             ++state->refused;
         const uint32_t answer[2] = {taken ? kBlockAccepted : kBlockRefused, static_cast<uint32_t>(frame.index)};
-        uint8_t payload[8];
-        for (int w = 0; w < 2; ++w)
-            for (int i = 0; i < 4; ++i)
-                payload[4 * w + i] = static_cast<uint8_t>(answer[w] >> (8 * i));
-        return std::vector<CMessage>{CMessage(frame.target, frame.index, frame.command, sizeof payload, payload)};
+        std::vector<uint8_t> payload;
+        for (uint32_t word : answer)
+            PutU32(payload, word);
+        return std::vector<CMessage>{
+            CMessage(frame.target, frame.index, frame.command, static_cast<uint32_t>(payload.size()), payload.data())};
     });
+    // A download request {wanted} for block `index`: {block, length, bytes}.
+    SetAnswer(kDownloadBlock, [state = m_state](const CFrameView& frame) {
+        std::lock_guard guard(state->lock);
+        if (frame.length != 4 || frame.index < 0) {
+            ++state->refused;
+            return std::vector<CMessage>{Acknowledge(frame)};
+        }
+        const uint32_t wanted = static_cast<uint32_t>(frame.payload[0]) | frame.payload[1] << 8 |
+                                frame.payload[2] << 16 | static_cast<uint32_t>(frame.payload[3]) << 24;
+        const std::vector<uint8_t> bytes = state->model.DownloadBlock(static_cast<uint32_t>(frame.index), wanted);
+        std::vector<uint8_t> payload;
+        PutU32(payload, static_cast<uint32_t>(frame.index));
+        PutU32(payload, static_cast<uint32_t>(bytes.size()));
+        payload.insert(payload.end(), bytes.begin(), bytes.end());
+        return std::vector<CMessage>{
+            CMessage(frame.target, frame.index, frame.command, static_cast<uint32_t>(payload.size()), payload.data())};
+    });
+}
+
+bool CSimulatedMirta::OfferRemoteFile(const std::vector<uint8_t>& infoRecord, std::vector<uint8_t> file)
+{
+    {
+        std::lock_guard guard(m_state->lock);
+        m_state->model.remoteFile = std::move(file);
+    }
+    std::vector<uint8_t> payload;
+    PutU32(payload, static_cast<uint32_t>(infoRecord.size()));
+    payload.insert(payload.end(), infoRecord.begin(), infoRecord.end());
+    return SendFrames({CMessage(-1, 0, kFileInfo, static_cast<uint32_t>(payload.size()), payload.data())});
 }
 
 std::unique_ptr<CSimulatedMirta> CSimulatedMirta::StartOnLoopback(const std::string& seed, std::string* error)
