@@ -187,6 +187,93 @@ bool CModel::TakeLinkMasks(const uint8_t* payload, uint32_t length)
     return true;
 }
 
+bool CModel::TakeStore(const uint8_t* payload, uint32_t length)
+{
+    // slot, 305, the slot's name, 16 channel names, three masks, the mode.
+    if (length != 313 || U32(payload + 4) != 305 || U32(payload) >= 100)
+        return false;
+    const uint32_t slot = U32(payload);
+    SPreset& stored = presets[slot + 1];
+    stored = presets[0];
+    SHeader& h = stored.header;
+    std::copy_n(payload + 8, 64, h.name.begin());
+    for (int c = 0; c < 16; ++c)
+        std::copy_n(payload + 72 + 12 * c, 12, h.channelNames[c].begin());
+    std::copy_n(payload + 264, 16, h.linkMasks.begin());
+    std::copy_n(payload + 280, 16, h.secondMasks.begin());
+    std::copy_n(payload + 296, 16, h.thirdMasks.begin());
+    h.modeBytes[1] = payload[312];
+    h.recallFlags = recallFlags[slot];
+    used[slot] = true;
+    return true;
+}
+
+bool CModel::TakeRecall(const uint8_t* payload, uint32_t length)
+{
+    if (length != 4 || U32(payload) >= 100 || !used[U32(payload)])
+        return false;
+    presets[0] = presets[U32(payload) + 1];
+    return true;
+}
+
+bool CModel::TakeDelete(const uint8_t* payload, uint32_t length)
+{
+    if (length != 4 || U32(payload) >= 100)
+        return false;
+    used[U32(payload)] = false;
+    recallFlags[U32(payload)] = 0;
+    return true;
+}
+
+bool CModel::TakeRename(const uint8_t* payload, uint32_t length)
+{
+    // slot, 64, the 64-byte name.
+    if (length != 72 || U32(payload + 4) != 64 || U32(payload) >= 100)
+        return false;
+    std::copy_n(payload + 8, 64, presets[U32(payload) + 1].header.name.begin());
+    return true;
+}
+
+bool CModel::TakePresetFlags(const uint8_t* payload, uint32_t length)
+{
+    if (length != 8 || U32(payload) >= 100)
+        return false;
+    recallFlags[U32(payload)] = U32(payload + 4);
+    presets[U32(payload) + 1].header.recallFlags = U32(payload + 4);
+    return true;
+}
+
+namespace {
+
+void PutU32(std::vector<uint8_t>& bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+} // namespace
+
+std::vector<uint8_t> CModel::StoreConfirmation(uint32_t slot) const
+{
+    std::vector<uint8_t> payload;
+    PutU32(payload, slot);
+    PutU32(payload, slot < 100 ? recallFlags[slot] : 0);
+    PutU32(payload, 64);
+    const auto& name = presets[std::min<uint32_t>(slot, 99) + 1].header.name;
+    payload.insert(payload.end(), name.begin(), name.end());
+    return payload;
+}
+
+std::vector<uint8_t> CModel::RenameConfirmation(uint32_t slot) const
+{
+    std::vector<uint8_t> payload;
+    PutU32(payload, slot);
+    PutU32(payload, 64);
+    const auto& name = presets[std::min<uint32_t>(slot, 99) + 1].header.name;
+    payload.insert(payload.end(), name.begin(), name.end());
+    return payload;
+}
+
 bool CModel::TakeUploadSize(const uint8_t* payload, uint32_t length)
 {
     if (length != 4)

@@ -86,6 +86,20 @@ public:
     bool TakeDeviceName(const uint8_t* payload, uint32_t length);   // 113
     bool TakeChannelNames(const uint8_t* payload, uint32_t length); // 122
     bool TakeLinkMasks(const uint8_t* payload, uint32_t length);    // 127
+    // The presets the device keeps itself: a store (114) copies the current
+    // preset into a slot under the names and masks it carries, a recall
+    // (115) copies a slot into the current preset, a delete (116) empties
+    // it; a rename (117) and the recall flags (134) change a slot.
+    bool TakeStore(const uint8_t* payload, uint32_t length);
+    bool TakeRecall(const uint8_t* payload, uint32_t length);
+    bool TakeDelete(const uint8_t* payload, uint32_t length);
+    bool TakeRename(const uint8_t* payload, uint32_t length);
+    bool TakePresetFlags(const uint8_t* payload, uint32_t length);
+    // The confirmation of a store or rename of a slot 0-99: {slot, flags,
+    // 64, name} for 114, {slot, 64, name} for 117.
+    std::vector<uint8_t> StoreConfirmation(uint32_t slot) const;
+    std::vector<uint8_t> RenameConfirmation(uint32_t slot) const;
+
     // The upload: the announced size (158), the blocks (159), the header (176).
     bool TakeUploadSize(const uint8_t* payload, uint32_t length);
     bool TakeUploadBlock(int32_t block, const uint8_t* payload, uint32_t length);
@@ -97,6 +111,8 @@ public:
     std::vector<uint8_t> DownloadBlock(uint32_t block, uint32_t wanted) const;
 
     std::array<SPreset, 101> presets;
+    std::array<bool, 100> used{};
+    std::array<uint32_t, 100> recallFlags{};
     std::string deviceName;
     std::array<std::string, 16> channelNames;
     uint8_t routingMode = 0;

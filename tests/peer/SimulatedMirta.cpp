@@ -5,6 +5,11 @@
 namespace {
 
 constexpr int32_t kDeviceName = 113;
+constexpr int32_t kStore = 114;
+constexpr int32_t kRecall = 115;
+constexpr int32_t kDelete = 116;
+constexpr int32_t kRename = 117;
+constexpr int32_t kPresetFlags = 134;
 constexpr int32_t kChannelNames = 122;
 constexpr int32_t kAfterPush = 124;
 constexpr int32_t kHeader = 125;
@@ -50,6 +55,11 @@ CSimulatedMirta::CSimulatedMirta(SSimulatedDeviceConfig config)
     Keep(kHeader, &MirtaPeer::CModel::TakeHeader);
     Keep(kBlock, &MirtaPeer::CModel::TakeBlock);
     Keep(kUploadSize, &MirtaPeer::CModel::TakeUploadSize);
+    Confirm(kStore, &MirtaPeer::CModel::TakeStore, &MirtaPeer::CModel::StoreConfirmation);
+    Confirm(kRecall, &MirtaPeer::CModel::TakeRecall);
+    Confirm(kDelete, &MirtaPeer::CModel::TakeDelete);
+    Confirm(kRename, &MirtaPeer::CModel::TakeRename, &MirtaPeer::CModel::RenameConfirmation);
+    Keep(kPresetFlags, &MirtaPeer::CModel::TakePresetFlags);
     Keep(kUploadHeader, &MirtaPeer::CModel::TakeUploadHeader);
     for (int32_t command : {kAfterPush, kNetworkInputNames, kNetworkOutputNames, kUploadEnd})
         SetAnswer(command, [](const CFrameView& frame) { return std::vector<CMessage>{Acknowledge(frame)}; });
@@ -131,5 +141,24 @@ void CSimulatedMirta::Keep(int32_t command, Taker take)
         if (!(state->model.*take)(frame.payload, frame.length))
             ++state->refused;
         return std::vector<CMessage>{Acknowledge(frame)};
+    });
+}
+
+void CSimulatedMirta::Confirm(int32_t command, Taker take, Confirmer confirm)
+{
+    SetAnswer(command, [state = m_state, take, confirm](const CFrameView& frame) {
+        std::lock_guard guard(state->lock);
+        if (!(state->model.*take)(frame.payload, frame.length)) {
+            ++state->refused;
+            return std::vector<CMessage>{Acknowledge(frame)};
+        }
+        std::vector<uint8_t> payload(frame.payload, frame.payload + frame.length);
+        if (confirm) {
+            const uint32_t first = static_cast<uint32_t>(frame.payload[0]) | frame.payload[1] << 8 |
+                                   frame.payload[2] << 16 | static_cast<uint32_t>(frame.payload[3]) << 24;
+            payload = (state->model.*confirm)(first);
+        }
+        return std::vector<CMessage>{
+            CMessage(frame.target, frame.index, frame.command, static_cast<uint32_t>(payload.size()), payload.data())};
     });
 }

@@ -39,6 +39,11 @@ private:
     using Taker = bool (MirtaPeer::CModel::*)(const uint8_t*, uint32_t);
     // Keeps the frame with `take` and acknowledges it.
     void Keep(int32_t command, Taker take);
+    // Keeps the frame with `take` and answers with its confirmation: the
+    // payload confirm gives for the frame's first word, or the frame's own
+    // payload; a frame it cannot take is acknowledged only.
+    using Confirmer = std::vector<uint8_t> (MirtaPeer::CModel::*)(uint32_t) const;
+    void Confirm(int32_t command, Taker take, Confirmer confirm = nullptr);
 
     // Shared with the handlers, which may outlive a stopping device by one
     // frame.

@@ -34,6 +34,12 @@ Bytes Frame(int32_t command, const Bytes& payload, int32_t index)
     return frame;
 }
 
+Bytes Concat2(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 Bytes With(Bytes head, std::size_t size, uint8_t fill = 0)
 {
     head.resize(size, fill);
@@ -125,4 +131,44 @@ TEST_F(SimulatedMirtaTest, KeepsWhatEachPushedFrameCarriesAndRefusesAShortOne)
     EXPECT_EQ(uploaded[1024], 0xCD);
     for (int32_t command : {124, 153, 154, 160})
         EXPECT_EQ(Exchange(command, Words({0})), Words({2222})) << command;
+}
+
+TEST_F(SimulatedMirtaTest, TakesThePresetCommandsWithTheirConfirmations)
+{
+    ASSERT_TRUE(started);
+    // The current preset first: block 2 with channel 1's delay.
+    Bytes block = Words({0, 2, 192});
+    block.resize(12 + 192, 0);
+    block[12] = 0x21;
+    ASSERT_EQ(Exchange(126, block), Words({2222}));
+
+    Bytes store = Words({4, 305});
+    store.resize(313, 0);
+    store[8] = 'P';
+    store[72 + 12 * 9] = 'N';
+    store[280 + 3] = 0x40; // channel 4's second mask
+    store[312] = 2;
+    EXPECT_EQ(Exchange(114, Bytes(store.begin(), store.end() - 1)), Words({2222})) << "short: refused";
+    EXPECT_EQ(mirta->RefusedCount(), 1u);
+    EXPECT_EQ(Exchange(134, Words({4, 0x9})), Words({2222}));
+    Bytes name(64, 0);
+    name[0] = 'P';
+    EXPECT_EQ(Exchange(114, store), Concat2(Words({4, 0x9, 64}), name));
+    EXPECT_TRUE(mirta->WithModel([](auto& m) {
+        const auto& h = m.presets[5].header;
+        return m.used[4] && h.Name() == "P" && h.ChannelName(9) == "N" && h.secondMasks[3] == 0x40 &&
+               h.modeBytes[1] == 2 && h.recallFlags == 0x9u && m.presets[5].settings.delays[0].delay == 0x21u;
+    }));
+
+    Bytes rename = Words({4, 64});
+    rename.resize(72, 0);
+    rename[8] = 'Q';
+    name[0] = 'Q';
+    EXPECT_EQ(Exchange(117, rename), Concat2(Words({4, 64}), name));
+    EXPECT_EQ(Exchange(115, Words({4})), Words({4})) << "recalled";
+    EXPECT_TRUE(mirta->WithModel([](auto& m) { return m.presets[0].header.Name() == "Q"; }));
+    EXPECT_EQ(Exchange(116, Words({4})), Words({4})) << "deleted";
+    EXPECT_FALSE(mirta->WithModel([](auto& m) { return m.used[4]; }));
+    EXPECT_EQ(Exchange(115, Words({4})), Words({2222})) << "an empty slot is not recalled";
+    EXPECT_EQ(mirta->RefusedCount(), 2u);
 }
