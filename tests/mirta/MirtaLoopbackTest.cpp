@@ -48,6 +48,20 @@ protected:
     CMirtaDevice* device = nullptr;
 };
 
+// The core's remote file image as its blocks give it.
+std::vector<uint8_t> ImageOf(const CRemoteFile& file)
+{
+    std::vector<uint8_t> image;
+    uint32_t length = 0;
+    for (uint32_t block = 0;; ++block) {
+        const auto bytes = file.GetImageBlock(block, length);
+        if (!bytes || length == 0)
+            break;
+        image.insert(image.end(), bytes.get(), bytes.get() + length);
+    }
+    return image;
+}
+
 // Every object of the record told apart from the others.
 void FillDistinct(CMirtaSettings& s, int seed)
 {
@@ -125,14 +139,7 @@ TEST_F(MirtaLoopback, AnUploadLeavesTheSimulatedMirtaTheCoresImage)
     for (int u = 0; u < 60; ++u)
         file.AppendUser(std::make_unique<CRemoteUser>("User with a long name " + std::to_string(u)));
     ASSERT_TRUE(file.BuildImage());
-    std::vector<uint8_t> image;
-    uint32_t length = 0;
-    for (uint32_t block = 0;; ++block) {
-        const auto bytes = file.GetImageBlock(block, length);
-        if (!bytes || length == 0)
-            break;
-        image.insert(image.end(), bytes.get(), bytes.get() + length);
-    }
+    const std::vector<uint8_t> image = ImageOf(file);
     ASSERT_GT(image.size(), 1024u) << "more than one block";
     device->Connect(0);
     ASSERT_TRUE(WaitFor([&] { return device->IsConnected(); }, 10s));
@@ -156,14 +163,7 @@ TEST_F(MirtaLoopback, ADownloadFromTheSimulatedMirtaFillsTheDevicesFile)
     for (int u = 0; u < 60; ++u)
         file.AppendUser(std::make_unique<CRemoteUser>("Downloaded user " + std::to_string(u)));
     ASSERT_TRUE(file.BuildImage());
-    std::vector<uint8_t> image;
-    uint32_t length = 0;
-    for (uint32_t block = 0;; ++block) {
-        const auto bytes = file.GetImageBlock(block, length);
-        if (!bytes || length == 0)
-            break;
-        image.insert(image.end(), bytes.get(), bytes.get() + length);
-    }
+    const std::vector<uint8_t> image = ImageOf(file);
     ASSERT_GT(image.size(), 2048u) << "three blocks or more";
     CRemoteFileInfo info;
     info.SetFileName("Site");
@@ -171,7 +171,8 @@ TEST_F(MirtaLoopback, ADownloadFromTheSimulatedMirtaFillsTheDevicesFile)
     CXPArchive record;
     info.Serialize(record);
     device->Connect(0);
-    ASSERT_TRUE(WaitFor([&] { return device->IsConnected(); }, 10s));
+    // The simulated device answers whoever spoke to it last.
+    ASSERT_TRUE(peer->WaitForFrames(104, 1, 10s));
     ASSERT_TRUE(peer->OfferRemoteFile(Written(record), image));
     ASSERT_TRUE(window.PumpUntil([&] { return device->GetRemoteFile().GetUserCount() == 60; }, 10s))
         << "the download did not reach the device's file";

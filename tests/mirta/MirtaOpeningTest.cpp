@@ -1,44 +1,21 @@
 // The firmware start, the update notice and the opening of the control panel.
-#include <deque>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "core/codec/ByteOrder.h"
 #include "core/system/MainWindowMessages.h"
-#include "devices/shared/PinGate.h"
 #include "tests/mirta/MirtaFixture.h"
+#include "tests/support/FakePinEntry.h"
+#include "tests/support/FirmwareImage.h"
 
 namespace {
 
 constexpr uint32_t kFileVersion = 200100;
 
-uint8_t Reversed(uint8_t byte)
-{
-    uint8_t out = 0;
-    for (int bit = 0; bit < 8; ++bit)
-        if (byte >> bit & 1)
-            out |= static_cast<uint8_t>(0x80 >> bit);
-    return out;
-}
-
-// A firmware image: the 30-byte header {magic DE 51 FF 00, version at 20}
-// with every byte's bits reversed, then the body.
 void WriteFirmware(const std::filesystem::path& path, std::size_t bodySize)
 {
-    Bytes header(30, 0);
-    const Bytes magic = Hex({0xDE, 0x51, 0xFF, 0x00});
-    std::copy(magic.begin(), magic.end(), header.begin());
-    PutU32LE(header.data() + 20, kFileVersion);
-    for (uint8_t& b : header)
-        b = Reversed(b);
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
-    const std::string body(bodySize, '\x5A');
-    out.write(body.data(), static_cast<std::streamsize>(body.size()));
+    WriteFirmwareImage(path, kFileVersion, bodySize);
 }
 
 class MirtaFirmware : public MirtaFixture
@@ -55,22 +32,6 @@ protected:
         core->SetMainWindow(&window);
     }
     CTempDir firmware;
-};
-
-class CFakePinEntry : public CPinEntryInterface
-{
-public:
-    std::optional<uint32_t> AskPin(const std::string& prompt) override
-    {
-        prompts.push_back(prompt);
-        if (answers.empty())
-            return std::nullopt;
-        const auto answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::deque<std::optional<uint32_t>> answers;
-    std::vector<std::string> prompts;
 };
 
 class MirtaOpening : public MirtaFixture
