@@ -1,16 +1,14 @@
 // The firmware start and the opening of the control panel.
-#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "core/codec/ByteOrder.h"
 #include "core/system/MainWindowMessages.h"
 #include "core/system/QueueOnlyConnection.h"
-#include "devices/shared/PinGate.h"
 #include "tests/quenta/QuentaFixture.h"
+#include "tests/support/FakePinEntry.h"
 
 namespace {
 
@@ -80,22 +78,6 @@ protected:
         core->SetMainWindow(&window);
     }
     CTempDir firmware;
-};
-
-class CFakePinEntry : public CPinEntryInterface
-{
-public:
-    std::optional<uint32_t> AskPin(const std::string& prompt) override
-    {
-        prompts.push_back(prompt);
-        if (answers.empty())
-            return std::nullopt;
-        const auto answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::deque<std::optional<uint32_t>> answers;
-    std::vector<std::string> prompts;
 };
 
 class QuentaOpening : public QuentaFixture
