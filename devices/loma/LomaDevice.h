@@ -1,0 +1,133 @@
+#pragma once
+// The loudspeaker processor with two inputs and two or four outputs: its
+// information record, current preset, 25 preset slots in the device and the
+// values it reads back. Channels count inputs first (0 and 1), then the
+// outputs; names and links use slots (inputs 0-3, outputs 4-7).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/system/DSPDevice.h"
+#include "devices/loma/LomaModels.h"
+#include "devices/loma/LomaPresetStore.h"
+#include "devices/shared/UpdateIcon.h"
+#include "platform/CString.h"
+
+class CFilterObj;
+class CLomaPanelHooks;
+class CProcObj;
+
+class CLomaDevice : public CDSPDevice
+{
+public:
+    static constexpr int kChannelCapacity = CLomaSettings::kChannels;
+    // The rows of the panel's preset list; index 20 of its value is the
+    // selected row.
+    static constexpr int kListedPresets = 20;
+    static constexpr uint32_t kFirmwareStartTimeout = 1000;
+    // Device-level parameters the device itself refers to.
+    static constexpr int32_t kCurrentPresetParameter = 18;
+
+    CLomaDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name, const CMacAddress& mac);
+    ~CLomaDevice() override;
+
+    // The device part, then {u32 1, info, current settings and header, the
+    // used slots among 0-24}. A part that lists more than 25 slots, one
+    // outside 0-24 or twice, or ends short is refused with nothing taken; a
+    // whole one gives the device the info's MAC.
+    bool Serialize(CXPArchive& ar) override;
+
+    int GetNumChannels() override { return GetNumInputs() + GetNumOutputs(); }
+    int GetChannelCapacity() override { return kChannelCapacity; }
+    int GetNumInputs() override { return m_model.inputs; }
+    int GetNumOutputs() override { return m_model.outputs; }
+    int GetDeviceType() override;
+    // Empty for a channel the model lacks.
+    std::string GetChannelName(int channel) override;
+    CRectangle GetTileMeterRect(const CRectangle& tile) override;
+
+    int DrawTile(CGraphics* graphics, const CRectangle& tile) override;
+    int DrawTileChannelNames(CGraphics* graphics, bool measureOnly, const CPointValue& topLeft) override;
+    CRectangle DrawTileMeters(CGraphics* graphics, const CRectangle& tile) override;
+    // The meter level above -1 dB.
+    bool IsChannelClipping(int channel) override;
+
+    // No PIN: the family is never locked.
+    void ShowControlPanel() override;
+    // A file of the model's line with its header, else refused with a
+    // warning; one that cannot be read turns keep-alives back on. False when
+    // nothing started.
+    bool UpgradeFirmware(const CString& path) override;
+    uint32_t GetFirmwareVersion() override { return m_store.info.firmwareVersion; }
+    // A version other than 0 below the newest file of the model's line.
+    bool IsFirmwareUpdateAvailable() override;
+    void QueueMessage(std::unique_ptr<CMessage> message) override;
+
+    // --- Parameter access (LomaValues.cpp) -------------------------------
+    // Channel -1 answers the device's own values; a channel address its
+    // object in the current settings, the meters as the connection allows.
+    CParameterValue GetParameterValue(const CParameterAddress& address) override;
+    bool IsParameterEnabled(const CParameterAddress& address) override;
+    bool IsParameterHidden(const CParameterAddress& address) override;
+    bool IsParameterLocked(const CParameterAddress& address) override;
+    // A channel value lands on its object; any change but a mute or a meter
+    // marks the current preset modified unless values are being applied.
+    void SetParameterValue(const CParameterValue& value, bool send, bool keep) override;
+    // I/O thread, mutex held: a channel's block read back, decoded here and
+    // applied on the user-interface thread. False for a frame of no channel
+    // of the model, or one shorter than its block, which is dropped whole.
+    bool OnParameterMessage(const CMessage& frame) override;
+    // User-interface thread: the values through the core, as the device's
+    // own changes (not sent back, passed on to linked devices), marking
+    // nothing modified.
+    void ApplyReadBack(const std::vector<CParameterValue>& values);
+
+    // Both channels inputs, or both outputs of the model, and b in a's mask.
+    bool IsChannelLinked(int a, int b) const;
+    // Inputs 0-5 EQ and 6 the high-pass; outputs 0-7 EQ, 8 high-, 9 low-pass.
+    CFilterObj* GetFilterObject(int channel, int index);
+
+    // Clears the modified mark, or sets it on a current preset that has none
+    // while values are not being applied, and redraws its name.
+    void SetPresetModified(bool modified) override;
+    bool IsSuppressingModified() const { return m_suppressModified != 0; }
+
+    // dB: -200 offline, else the channel's level meter; 0 for another channel.
+    float GetMeterLevel(int channel);
+    std::string GetSystemInfoText();
+    // The panel's 48 dB slopes, its DEQ button (48 kHz only) and layout.
+    void OnSampleRateChanged(uint32_t sampleRate);
+
+    const SLomaModel& GetModel() const { return m_model; }
+    int32_t GetOutputReferenceLevel() const { return m_model.outputReferenceLevel; }
+    int32_t GetInputReferenceLevel() const { return m_model.inputReferenceLevel; }
+    // The family's defaults, at this model's reference levels.
+    void ResetPresetRecords(CLomaSettings& settings, CLomaPresetHeader& header, const std::string& name) const;
+
+    CDeviceInfo& Info() { return m_store.info; }
+    CLomaSettings& CurrentSettings() { return *m_store.current; }
+    CLomaPresetHeader& CurrentHeader() { return m_store.currentHeader; }
+    CLomaPresetHeader& PresetHeader(int slot) { return m_store.headers[slot]; }
+    CLomaSettings& PresetSettings(int slot) { return m_store.settings[slot]; }
+    bool IsPresetUsed(int slot) const;
+    // Ignored outside the slots.
+    void SetPresetUsed(int slot, bool used);
+    uint8_t GetCurrentPreset() const { return m_store.GetCurrentPreset(); }
+    void SetCurrentPreset(uint8_t value) { m_store.SetCurrentPreset(value); }
+    int GetSelectedPresetRow() const { return m_selectedPresetRow; }
+    const CString& GetFirmwarePath() const { return m_firmwarePath; }
+
+private:
+    CLomaPanelHooks* PanelHooks();
+    CProcObj* FindObject(const CParameterAddress& address);
+    CParameterValue GetDeviceLevelValue(const CParameterAddress& address);
+    CParameterValue GetMeterValue(const CParameterAddress& address, const CProcObj& meter);
+
+    const SLomaModel& m_model;
+    uint8_t m_suppressModified = 0;
+    CLomaPresetStore m_store;
+    int32_t m_selectedPresetRow = 0;
+    CString m_firmwarePath;
+    CUpdateIconHolder m_updateIcon;
+};
