@@ -2,13 +2,10 @@
 // slots used, beside writing and reading the same bytes with plain file I/O
 // in the same run.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "bench/BenchCore.h"
+#include "bench/FamilySystemFileBench.h"
 #include "devices/quenta/QuentaDevice.h"
 #include "devices/quenta/QuentaFamily.h"
 
@@ -37,12 +34,7 @@ void BM_SaveAndOpenQuentaSystem(benchmark::State& state)
     SBenchCore system(RegisterQuentaFamily);
     Fill(system);
     SBenchCore opened(RegisterQuentaFamily);
-    const CString path = Utf8ToCString(SystemPath(system).string());
-    for (auto _ : state) {
-        if (!system.core->SaveSystemFile(path) || !opened.core->OpenSystemFile(path))
-            state.SkipWithError("save or open failed");
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(SystemPath(system))));
+    RunSaveAndOpen(state, system, opened, SystemPath(system));
 }
 BENCHMARK(BM_SaveAndOpenQuentaSystem)->Unit(benchmark::kMillisecond);
 
@@ -51,22 +43,7 @@ void BM_PlainWriteAndReadOfTheSameQuentaBytes(benchmark::State& state)
     SBenchCore system(RegisterQuentaFamily);
     Fill(system);
     system.core->SaveSystemFile(Utf8ToCString(SystemPath(system).string()));
-    std::vector<char> bytes;
-    {
-        std::ifstream in(SystemPath(system), std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    const auto plain = system.folder / "plain.bin";
-    for (auto _ : state) {
-        {
-            std::ofstream out(plain, std::ios::binary | std::ios::trunc);
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        }
-        std::ifstream in(plain, std::ios::binary);
-        std::vector<char> back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        benchmark::DoNotOptimize(back.data());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+    RunPlainWriteAndRead(state, SystemPath(system), system.folder / "plain.bin");
 }
 BENCHMARK(BM_PlainWriteAndReadOfTheSameQuentaBytes)->Unit(benchmark::kMillisecond);
 
