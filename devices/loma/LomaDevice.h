@@ -3,6 +3,7 @@
 // information record, current preset, 25 preset slots in the device and the
 // values it reads back. Channels count inputs first (0 and 1), then the
 // outputs; names and links use slots (inputs 0-3, outputs 4-7).
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,6 +65,18 @@ public:
     bool IsFirmwareUpdateAvailable() override;
     void QueueMessage(std::unique_ptr<CMessage> message) override;
 
+    // --- Device messages and synchronisation (LomaMessages.cpp) -----------
+    // I/O thread, mutex held: each frame is checked before it is read, then
+    // the requests it implies are queued and the rest handed over.
+    void OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload) override;
+    void OnAcknowledged(int32_t command) override;
+    // 0 fetches the device's settings, any other value sends the system's.
+    void SyncToDevice(int direction) override;
+    // Preset 0 (current) to 25 (slot 24); block 0 inputs, 1 outputs or 125
+    // the header. Null for anything else.
+    std::unique_ptr<CMessage> BuildSettingsBlock(int preset, int block);
+    const std::array<uint8_t, 44>& GetStatusRecord() const { return m_status; }
+
     // --- Parameter access (LomaValues.cpp) -------------------------------
     // Channel -1 answers the device's own values; a channel address its
     // object in the current settings, the meters as the connection allows.
@@ -120,6 +133,14 @@ public:
 
 private:
     CLomaPanelHooks* PanelHooks();
+    void OnDeviceInformation(const uint8_t* payload);
+    void OnMeters(uint32_t length, const uint8_t* payload);
+    void OnPresetDirectory(uint32_t length, const uint8_t* payload);
+    void OnPresetHeader(uint32_t length, const uint8_t* payload);
+    void OnPresetBlock(uint32_t length, const uint8_t* payload);
+    void PostToMainWindow(uint32_t message, uintptr_t wParam);
+    // User-interface thread: the panel's view again, and a posted redraw.
+    void ShowPanelViewAgain();
     CProcObj* FindObject(const CParameterAddress& address);
     CParameterValue GetDeviceLevelValue(const CParameterAddress& address);
     CParameterValue GetMeterValue(const CParameterAddress& address, const CProcObj& meter);
@@ -127,6 +148,8 @@ private:
     const SLomaModel& m_model;
     uint8_t m_suppressModified = 0;
     CLomaPresetStore m_store;
+    // The first 44 bytes of the device's last status report.
+    std::array<uint8_t, 44> m_status{};
     int32_t m_selectedPresetRow = 0;
     CString m_firmwarePath;
     CUpdateIconHolder m_updateIcon;

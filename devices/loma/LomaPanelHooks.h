@@ -9,6 +9,7 @@ public:
     virtual ~CLomaPanelHooks() = default;
     // 0 the mixer, 1 EQ, 2 dynamic EQ.
     virtual int GetView() const { return 0; }
+    virtual void SetView(int /*view*/) {}
     // A compact channel number, inputs first.
     virtual int GetSelectedChannel() const { return 0; }
     // The output's high- and low-pass selectors offer the 48 dB types.

@@ -30,6 +30,8 @@ public:
         SetConnection(std::move(connection));
     }
 
+    using CDevice::StartTransfer;
+
     std::vector<CMessage> Queued()
     {
         CScopedLock lock(*this);
@@ -38,7 +40,26 @@ public:
             out.push_back(*m);
         return out;
     }
+    void ClearQueue()
+    {
+        CScopedLock lock(*this);
+        const bool connected = m_connection->IsConnected();
+        m_connection->Disconnect();
+        m_connection->SetConnected(connected);
+    }
     void SetConnected(bool connected) { m_connection->SetConnected(connected); }
+    void SuspendKeepAlivesForTest() { m_connection->SuspendKeepAlives(true); }
+    // As the transport delivers a device-level frame.
+    void Frame(int32_t command, const Bytes& payload)
+    {
+        CScopedLock lock(*this);
+        OnDeviceMessage(command, static_cast<uint32_t>(payload.size()), payload.data());
+    }
+    void Acknowledge(int32_t command)
+    {
+        CScopedLock lock(*this);
+        OnAcknowledged(command);
+    }
     bool KeepAlivesSuspended() const { return m_connection->AreKeepAlivesSuspended(); }
     // As the transport delivers a channel frame.
     bool Channel(int32_t target, const Bytes& payload, uint32_t length)
@@ -60,6 +81,8 @@ public:
     void Add48dBTypes(int output) override { steps.push_back("48 dB " + std::to_string(output)); }
     void ShowDeqButton(bool shown) override { steps.push_back(shown ? "DEQ shown" : "DEQ hidden"); }
     void Relayout() override { steps.push_back("layout"); }
+
+    void SetView(int shown) override { steps.push_back("view " + std::to_string(shown)); }
 
     int view = 0;
     int channel = 0;
