@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "core/codec/FamilyIds.h"
+#include "core/codec/ImageResource.h"
 #include "core/codec/XPArchive.h"
 #include "core/system/Core.h"
 #include "devices/loma/LomaDefaults.h"
 #include "devices/loma/LomaPanelHooks.h"
 #include "devices/loma/LomaSystemInfo.h"
-#include "devices/shared/TileRenderer.h"
 
 namespace {
 
@@ -26,7 +26,11 @@ std::string PresetName(int slot)
 
 CLomaDevice::CLomaDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name,
                          const CMacAddress& mac)
-    : CDSPDevice(core, modelCode, deviceId, name, mac), m_model(FindLomaModel(modelCode))
+    : CDSPDevice(core, modelCode, deviceId, name, mac),
+      m_model(FindLomaModel(modelCode)),
+      m_tileLogoId(TileLogoId(modelCode)),
+      m_tileLogo(std::make_unique<CImageResource>(m_tileLogoId)),
+      m_tileCache(std::make_unique<CTileMeterCache>())
 {
     ResetPresetRecords(*m_store.current, m_store.currentHeader, "Current Settings");
     for (int slot = 0; slot < CLomaPresetStore::kUsedSlots; ++slot)
@@ -68,27 +72,6 @@ std::string CLomaDevice::GetChannelName(int channel)
         return m_store.currentHeader.GetChannelName(channel);
     if (channel >= inputs && channel < inputs + m_model.outputs)
         return m_store.currentHeader.GetChannelName(CLomaPresetHeader::kSideSlots + channel - inputs);
-    return {};
-}
-
-CRectangle CLomaDevice::GetTileMeterRect(const CRectangle& tile)
-{
-    return TileMeterRect(tile, GetNumChannels());
-}
-
-// The rack tile comes with the device's messages; until then it takes no room.
-int CLomaDevice::DrawTile(CGraphics*, const CRectangle&)
-{
-    return 0;
-}
-
-int CLomaDevice::DrawTileChannelNames(CGraphics*, bool, const CPointValue&)
-{
-    return 0;
-}
-
-CRectangle CLomaDevice::DrawTileMeters(CGraphics*, const CRectangle&)
-{
     return {};
 }
 

@@ -12,10 +12,12 @@
 #include "core/system/DSPDevice.h"
 #include "devices/loma/LomaModels.h"
 #include "devices/loma/LomaPresetStore.h"
+#include "devices/shared/TileRenderer.h"
 #include "devices/shared/UpdateIcon.h"
 #include "platform/CString.h"
 
 class CFilterObj;
+class CImageResource;
 class CLomaPanelHooks;
 class CProcObj;
 
@@ -48,9 +50,18 @@ public:
     std::string GetChannelName(int channel) override;
     CRectangle GetTileMeterRect(const CRectangle& tile) override;
 
+    // The rack tile (LomaTile.cpp): the face by model, and the meter section
+    // (barsOnly: the bars alone) drawn from the device's gradient cache.
     int DrawTile(CGraphics* graphics, const CRectangle& tile) override;
-    int DrawTileChannelNames(CGraphics* graphics, bool measureOnly, const CPointValue& topLeft) override;
+    int DrawTileChannelNames(CGraphics* graphics, bool barsOnly, const CPointValue& topLeft) override;
     CRectangle DrawTileMeters(CGraphics* graphics, const CRectangle& tile) override;
+    // What the bars show now: levels and scales in dB.
+    STileMeters GetTileMeters();
+    const CTileMeterCache& GetTileMeterCache() const { return *m_tileCache; }
+    static const STileLook& TileLook();
+    // The picture of the tile's face, by brand and model.
+    static int TileLogoId(int32_t modelCode);
+    int GetTileLogoId() const { return m_tileLogoId; }
     // The meter level above -1 dB.
     bool IsChannelClipping(int channel) override;
 
@@ -152,5 +163,8 @@ private:
     std::array<uint8_t, 44> m_status{};
     int32_t m_selectedPresetRow = 0;
     CString m_firmwarePath;
+    int m_tileLogoId = 0;
+    std::unique_ptr<CImageResource> m_tileLogo;
+    std::unique_ptr<CTileMeterCache> m_tileCache;
     CUpdateIconHolder m_updateIcon;
 };

@@ -20,10 +20,6 @@ CParameterValue Enum(int32_t value)
 {
     return {{}, value, ValueKind::Enumeration};
 }
-CParameterValue Level(int32_t level)
-{
-    return {{}, level};
-}
 
 // The record's kind and numbers, whatever it addresses.
 void ExpectSame(const CParameterValue& got, const CParameterValue& want, const std::string& what)
