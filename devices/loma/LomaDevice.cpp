@@ -28,8 +28,7 @@ CLomaDevice::CLomaDevice(CCore* core, int32_t modelCode, int32_t deviceId, const
                          const CMacAddress& mac)
     : CDSPDevice(core, modelCode, deviceId, name, mac),
       m_model(FindLomaModel(modelCode)),
-      m_tileLogoId(TileLogoId(modelCode)),
-      m_tileLogo(std::make_unique<CImageResource>(m_tileLogoId)),
+      m_tileLogo(std::make_unique<CImageResource>(TileLogoId(modelCode))),
       m_tileCache(std::make_unique<CTileMeterCache>())
 {
     ResetPresetRecords(*m_store.current, m_store.currentHeader, "Current Settings");

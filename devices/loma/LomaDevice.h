@@ -61,7 +61,6 @@ public:
     static const STileLook& TileLook();
     // The picture of the tile's face, by brand and model.
     static int TileLogoId(int32_t modelCode);
-    int GetTileLogoId() const { return m_tileLogoId; }
     // The meter level above -1 dB.
     bool IsChannelClipping(int channel) override;
 
@@ -102,10 +101,6 @@ public:
     // applied on the user-interface thread. False for a frame of no channel
     // of the model, or one shorter than its block, which is dropped whole.
     bool OnParameterMessage(const CMessage& frame) override;
-    // User-interface thread: the values through the core, as the device's
-    // own changes (not sent back, passed on to linked devices), marking
-    // nothing modified.
-    void ApplyReadBack(const std::vector<CParameterValue>& values);
 
     // Both channels inputs, or both outputs of the model, and b in a's mask.
     bool IsChannelLinked(int a, int b) const;
@@ -152,6 +147,10 @@ private:
     void PostToMainWindow(uint32_t message, uintptr_t wParam);
     // User-interface thread: the panel's view again, and a posted redraw.
     void ShowPanelViewAgain();
+    // User-interface thread: the values through the core, as the device's
+    // own changes (not sent back, passed on to linked devices), marking
+    // nothing modified.
+    void ApplyReadBack(const std::vector<CParameterValue>& values);
     CProcObj* FindObject(const CParameterAddress& address);
     CParameterValue GetDeviceLevelValue(const CParameterAddress& address);
     CParameterValue GetMeterValue(const CParameterAddress& address, const CProcObj& meter);
@@ -163,7 +162,6 @@ private:
     std::array<uint8_t, 44> m_status{};
     int32_t m_selectedPresetRow = 0;
     CString m_firmwarePath;
-    int m_tileLogoId = 0;
     std::unique_ptr<CImageResource> m_tileLogo;
     std::unique_ptr<CTileMeterCache> m_tileCache;
     CUpdateIconHolder m_updateIcon;

@@ -18,6 +18,7 @@
 #include "devices/loma/LomaMeters.h"
 #include "devices/loma/LomaPanelHooks.h"
 #include "devices/shared/FixedText.h"
+#include "devices/shared/MinimumPayloads.h"
 
 namespace {
 
@@ -33,10 +34,6 @@ constexpr uint32_t kPresetNamePayload = 8 + kPresetNameSize;
 
 // The least each frame must hold before any field of it is read; the
 // directory, the blocks and the meters check the rest themselves.
-struct SMinimumPayload {
-    int32_t command;
-    uint32_t bytes;
-};
 constexpr SMinimumPayload kMinimumPayloads[] = {
     {Command::FirmwareStart, 4},       {Command::FirmwareChunk, 4},       {Command::DeviceInfo, kInfoPayload},
     {Command::PresetDirectory, 4},     {Command::PresetHeader, LomaBlockCodec::kHeaderPayloadSize},
@@ -44,13 +41,6 @@ constexpr SMinimumPayload kMinimumPayloads[] = {
     {Command::DeviceStatusValue, 4},
 };
 
-bool HoldsMinimum(int32_t command, uint32_t length)
-{
-    for (const SMinimumPayload& row : kMinimumPayloads)
-        if (row.command == command)
-            return length >= row.bytes;
-    return true;
-}
 
 std::unique_ptr<CMessage> Kept(std::unique_ptr<CMessage> message)
 {
@@ -73,8 +63,8 @@ void CLomaDevice::OnDeviceMessage(int32_t command, uint32_t length, const uint8_
 {
     if (length > 0 && !payload)
         return;
-    const bool meters = command == Command::Meters;
-    if (!HoldsMinimum(command, length) || (meters && length < LomaMeters::PayloadSize(m_model.inputs))) {
+    const bool shortMeters = command == Command::Meters && length < LomaMeters::PayloadSize(m_model.inputs);
+    if (!HoldsMinimumPayload(kMinimumPayloads, command, length) || shortMeters) {
         NoteDroppedFrame(command, length); // a short frame is dropped whole
         return;
     }

@@ -6,26 +6,13 @@
 
 #include "core/codec/ByteOrder.h"
 #include "core/system/MainWindowMessages.h"
-#include "core/system/MessageWindowInterface.h"
 #include "devices/loma/LomaBlockCodec.h"
 #include "tests/loma/LomaFixture.h"
 #include "tests/support/FirmwareImage.h"
 #include "tests/support/RecordBytes.h"
+#include "tests/support/RecordingWindow.h"
 
 namespace {
-
-// A window that records what reaches it.
-class CRecordingWindow : public CMessageWindowInterface
-{
-public:
-    bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t) override
-    {
-        posts.emplace_back(message, wParam);
-        return true;
-    }
-    intptr_t SendMessage(uint32_t, uintptr_t, intptr_t) override { return 0; }
-    std::vector<std::pair<uint32_t, uintptr_t>> posts;
-};
 
 uint32_t Word(const CMessage& m, uint32_t n)
 {

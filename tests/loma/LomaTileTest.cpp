@@ -174,6 +174,10 @@ TEST_F(LomaTile, FacesByModel)
         {208, true, ETileImage::Half, false, 0xFF464646},           {226, true, ETileImage::Half, false, 0xFF464646},
         {299, false, ETileImage::Natural, false, 0},
     };
+    const std::pair<int32_t, int> logos[] = {{203, 4074}, {205, 4075}, {227, 4075}, {234, 4089},
+                                             {238, 4108}, {226, 4081}, {219, 4081}};
+    for (const auto& [model, logo] : logos)
+        EXPECT_EQ(CLomaDevice::TileLogoId(model), logo) << model;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
         const STileHeaderRow* row = FindTileHeaderRow(look, c.model);
