@@ -35,7 +35,6 @@ constexpr SMinimumPayload kMinimumPayloads[] = {
     {155, 4},                         {156, 4},                        {157, 4},
 };
 
-
 // Whether a dropped reply of this command leaves a load's count short: the
 // blocks and a stored preset's FIR replies are counted, and a stored preset's
 // header brings counted replies; the current preset's bring none. A payload
