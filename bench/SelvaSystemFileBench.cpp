@@ -2,14 +2,12 @@
 // every preset slot used (about 20 MB), beside writing and reading the same
 // bytes with plain file I/O in the same run.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include "bench/SystemFileRoundTrip.h"
 #include "core/codec/TextHelpers.h"
 #include "core/system/Core.h"
 #include "core/system/FamilyRegistry.h"
@@ -89,22 +87,7 @@ void BM_PlainWriteAndReadOfTheSameBytes(benchmark::State& state)
     SSystem system(folder);
     const auto file = folder.Path() / "selva.qsy";
     system.core->SaveSystemFile(Utf8ToCString(file.string()));
-    std::vector<char> bytes;
-    {
-        std::ifstream in(file, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    const auto plain = folder.Path() / "plain.bin";
-    for (auto _ : state) {
-        {
-            std::ofstream out(plain, std::ios::binary | std::ios::trunc);
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        }
-        std::ifstream in(plain, std::ios::binary);
-        std::vector<char> back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        benchmark::DoNotOptimize(back.data());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+    RunPlainWriteAndRead(state, file, folder.Path() / "plain.bin");
 }
 BENCHMARK(BM_PlainWriteAndReadOfTheSameBytes)->Unit(benchmark::kMillisecond);
 

@@ -19,15 +19,12 @@
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
 #include "devices/proc4x8/SelvaBlockCodec.h"
 #include "devices/shared/FixedText.h"
+#include "devices/shared/MinimumPayloads.h"
 #include "devices/shared/WallPanelRelay.h"
 
 namespace {
 
 // The least each frame must hold before any field of it is read.
-struct SMinimumPayload {
-    int32_t command;
-    uint32_t bytes;
-};
 constexpr SMinimumPayload kMinimumPayloads[] = {
     {Command::FirmwareStart, 4},      {Command::FirmwareChunk, 4},     {Command::DeviceInfo, 92},
     {Command::Meters, Meters4x8::kMinPayload}, {Command::StorePreset, 12}, {Command::RecallPreset, 4},
@@ -37,14 +34,6 @@ constexpr SMinimumPayload kMinimumPayloads[] = {
     {Command::WallPanelRelay, 12},    {Command::FirDataRequest, 1036}, {Command::FirNamesRequest, 516},
     {155, 4},                         {156, 4},                        {157, 4},
 };
-
-bool HoldsMinimum(int32_t command, uint32_t length)
-{
-    for (const SMinimumPayload& row : kMinimumPayloads)
-        if (row.command == command)
-            return length >= row.bytes;
-    return true;
-}
 
 // Whether a dropped reply of this command leaves a load's count short: the
 // blocks and a stored preset's FIR replies are counted, and a stored preset's
@@ -109,7 +98,7 @@ void CProcessor4x8Device::OnDeviceMessage(int32_t command, uint32_t length, cons
         return;
     if (length > 0 && !payload)
         return;
-    if (!HoldsMinimum(command, length)) {
+    if (!HoldsMinimumPayload(kMinimumPayloads, command, length)) {
         DropFrame(command, length, payload); // a short frame is dropped whole
         return;
     }

@@ -60,9 +60,12 @@ void CTileMeterCache::Prepare(int height)
     g.FillRectangle(brush, CRectF(0.0f, 0.0f, static_cast<float>(S(kBarWidth)), static_cast<float>(height)));
 }
 
-int TileMeterSectionWidth(int channels)
+int TileMeterSectionWidth(int channels, ETileSectionWidth rule)
 {
-    return S(static_cast<int>(1.5 * channels + 6) * 8 + 10);
+    const int pitches = static_cast<int>(1.5 * channels + 6);
+    if (rule == ETileSectionWidth::ScaledPitch)
+        return pitches * S(8) + 10;
+    return S(pitches * 8 + 10);
 }
 
 CRectangle TileMeterRect(const CRectangle& section, int channels)
@@ -126,7 +129,7 @@ int DrawTileMeterSection(CGraphics* graphics, CTileMeterCache& cache, bool barsO
                          const std::string& name, bool connected, const STileMeters& meters)
 {
     const int n = static_cast<int>(meters.bars.size());
-    const int W = TileMeterSectionWidth(n);
+    const int W = TileMeterSectionWidth(n, meters.width);
     if (!graphics)
         return W;
     CGraphics& g = *graphics;

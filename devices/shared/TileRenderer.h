@@ -74,13 +74,21 @@ struct STileBar {
     bool fireAlarm = false;
 };
 
+// How a section's width of floor(1.5n + 6) x 8 + 10 pixels scales: as a
+// whole, or only by the bar pitch with the 10 left unscaled.
+enum class ETileSectionWidth {
+    ScaledWhole,
+    ScaledPitch,
+};
+
 struct STileMeters {
     int inputs = 0;
     std::vector<STileBar> bars; // inputs first
+    ETileSectionWidth width = ETileSectionWidth::ScaledWhole;
 };
 
 // The section's width for that many channels.
-int TileMeterSectionWidth(int channels);
+int TileMeterSectionWidth(int channels, ETileSectionWidth rule = ETileSectionWidth::ScaledWhole);
 // The bar area of a section rectangle.
 CRectangle TileMeterRect(const CRectangle& section, int channels);
 // A column from top to bottom, 8 px wide at left.

@@ -119,3 +119,23 @@ TEST(LomaDefaults, HeaderNamesAndLinksOnlyTheRestStays)
     EXPECT_EQ(header.deviceValueA, 9);
     EXPECT_EQ(header.deviceBytes, (std::array<uint8_t, 4>{1, 2, 3, 4}));
 }
+
+TEST(LomaDefaults, AnAssignedRecordKeepsEveryDynamicsReferenceOfItsOwn)
+{
+    // Model 223 holds both sides against 1200, model 203 against 2200 and 1400.
+    CLomaPresetHeader header;
+    auto fenn = std::make_unique<CLomaSettings>();
+    ResetLomaPresetRecords(*fenn, header, "Fenn", FindLomaModel(223));
+    auto loma = std::make_unique<CLomaSettings>();
+    ResetLomaPresetRecords(*loma, header, "Loma", FindLomaModel(203));
+    auto t = loma->compressors[1].GetSettings();
+    t.dynamics.threshold = 1700;
+    loma->compressors[1].SetSettings(t);
+
+    *fenn = *loma;
+    EXPECT_EQ(fenn->compressors[1].GetSettings().dynamics.threshold, 1700);
+    for (int n = 0; n < CLomaSettings::kInputs; ++n)
+        EXPECT_EQ(fenn->compressors[n].GetReferenceLevel(), 1200) << n;
+    for (int n = 0; n < CLomaSettings::kOutputs; ++n)
+        EXPECT_EQ(fenn->limiters[n].GetReferenceLevel(), 1200) << n;
+}

@@ -15,7 +15,7 @@ constexpr uint32_t kFileVersion = 200100;
 
 void WriteFirmware(const std::filesystem::path& path, std::size_t bodySize)
 {
-    WriteFirmwareImage(path, kFileVersion, bodySize);
+    WriteBitReversedFirmware(path, kFileVersion, bodySize);
 }
 
 class MirtaFirmware : public MirtaFixture

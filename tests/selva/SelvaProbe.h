@@ -20,6 +20,7 @@
 #include "tests/support/FakeControlPanel.h"
 #include "tests/support/FakeDeviceConnection.h"
 #include "tests/support/FakeMainWindow.h"
+#include "tests/support/RecordingWindow.h"
 #include "tests/support/TestDevice.h"
 
 class CSelvaProbe : public CSelvaDevice
@@ -82,19 +83,6 @@ public:
 
 private:
     CFakeDeviceConnection* m_connection = nullptr;
-};
-
-// A window that records what reaches it.
-class CRecordingWindow : public CMessageWindowInterface
-{
-public:
-    bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t) override
-    {
-        posts.emplace_back(message, wParam);
-        return true;
-    }
-    intptr_t SendMessage(uint32_t, uintptr_t, intptr_t) override { return 0; }
-    std::vector<std::pair<uint32_t, uintptr_t>> posts;
 };
 
 // A drawn panel that answers its view.

@@ -78,3 +78,19 @@ TEST(TileRenderer, AFireAlarmBarIsEmptyWithAYellowActivityLampAndARedClipLamp)
         EXPECT_EQ(at(1, y), 0xFF323232u) << "empty at " << y;
     EXPECT_EQ(at(1, 108), 0xFFFFFF00u) << "activity lamp";
 }
+
+TEST(TileRenderer, TheSectionWidthScalesAsAWholeOrByItsPitchAlone)
+{
+    struct Case {
+        int dpi;
+        int channels;
+        int whole;
+        int pitch;
+    };
+    for (const Case& c : {Case{96, 6, 130, 130}, Case{96, 4, 106, 106}, Case{144, 6, 195, 190}, Case{144, 4, 159, 154}}) {
+        SetScreenDpi(c.dpi);
+        EXPECT_EQ(TileMeterSectionWidth(c.channels), c.whole) << c.dpi << " " << c.channels;
+        EXPECT_EQ(TileMeterSectionWidth(c.channels, ETileSectionWidth::ScaledPitch), c.pitch) << c.dpi << " " << c.channels;
+    }
+    SetScreenDpi(96);
+}

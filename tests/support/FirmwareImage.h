@@ -1,7 +1,8 @@
 #pragma once
-// Firmware files as the families' upload tests write them: the 30-byte
-// header {magic DE 51 FF 00, version at 20} with every byte's bits
-// reversed, then the body.
+// A firmware file as the bit-reversed lines store it: the 30-byte header
+// {magic DE 51 FF 00, version at 20} with every byte's bits reversed, then
+// the body.
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,7 +10,7 @@
 #include "core/codec/ByteOrder.h"
 #include "tests/support/ByteHelpers.h"
 
-inline uint8_t BitsReversed(uint8_t byte)
+inline uint8_t BitReversed(uint8_t byte)
 {
     uint8_t out = 0;
     for (int bit = 0; bit < 8; ++bit)
@@ -18,14 +19,16 @@ inline uint8_t BitsReversed(uint8_t byte)
     return out;
 }
 
-inline void WriteFirmwareImage(const std::filesystem::path& path, uint32_t version, std::size_t bodySize)
+// A bad magic makes its last byte 01.
+inline void WriteBitReversedFirmware(const std::filesystem::path& path, uint32_t version, std::size_t bodySize,
+                                     bool goodMagic = true)
 {
     Bytes header(30, 0);
-    const Bytes magic = Hex({0xDE, 0x51, 0xFF, 0x00});
+    const Bytes magic = Hex({0xDE, 0x51, 0xFF, static_cast<uint8_t>(goodMagic ? 0x00 : 0x01)});
     std::copy(magic.begin(), magic.end(), header.begin());
     PutU32LE(header.data() + 20, version);
     for (uint8_t& b : header)
-        b = BitsReversed(b);
+        b = BitReversed(b);
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));

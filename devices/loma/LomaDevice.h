@@ -1,0 +1,168 @@
+#pragma once
+// The loudspeaker processor with two inputs and two or four outputs: its
+// information record, current preset, 25 preset slots in the device and the
+// values it reads back. Channels count inputs first (0 and 1), then the
+// outputs; names and links use slots (inputs 0-3, outputs 4-7).
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/system/DSPDevice.h"
+#include "devices/loma/LomaModels.h"
+#include "devices/loma/LomaPresetStore.h"
+#include "devices/shared/TileRenderer.h"
+#include "devices/shared/UpdateIcon.h"
+#include "platform/CString.h"
+
+class CFilterObj;
+class CImageResource;
+class CLomaPanelHooks;
+class CProcObj;
+
+class CLomaDevice : public CDSPDevice
+{
+public:
+    static constexpr int kChannelCapacity = CLomaSettings::kChannels;
+    // The rows of the panel's preset list; index 20 of its value is the
+    // selected row.
+    static constexpr int kListedPresets = 20;
+    static constexpr uint32_t kFirmwareStartTimeout = 1000;
+    // Device-level parameters the device itself refers to.
+    static constexpr int32_t kCurrentPresetParameter = 18;
+
+    CLomaDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name, const CMacAddress& mac);
+    ~CLomaDevice() override;
+
+    // The device part, then {u32 1, info, current settings and header, the
+    // used slots among 0-24}. A part that lists more than 25 slots, one
+    // outside 0-24 or twice, or ends short is refused with nothing taken; a
+    // whole one gives the device the info's MAC.
+    bool Serialize(CXPArchive& ar) override;
+
+    int GetNumChannels() override { return GetNumInputs() + GetNumOutputs(); }
+    int GetChannelCapacity() override { return kChannelCapacity; }
+    int GetNumInputs() override { return m_model.inputs; }
+    int GetNumOutputs() override { return m_model.outputs; }
+    int GetDeviceType() override;
+    // Empty for a channel the model lacks.
+    std::string GetChannelName(int channel) override;
+    CRectangle GetTileMeterRect(const CRectangle& tile) override;
+
+    // The rack tile (LomaTile.cpp): the face by model, and the meter section
+    // (barsOnly: the bars alone) drawn from the device's gradient cache.
+    int DrawTile(CGraphics* graphics, const CRectangle& tile) override;
+    int DrawTileChannelNames(CGraphics* graphics, bool barsOnly, const CPointValue& topLeft) override;
+    CRectangle DrawTileMeters(CGraphics* graphics, const CRectangle& tile) override;
+    // What the bars show now: levels and scales in dB.
+    STileMeters GetTileMeters();
+    const CTileMeterCache& GetTileMeterCache() const { return *m_tileCache; }
+    static const STileLook& TileLook();
+    // The picture of the tile's face, by brand and model.
+    static int TileLogoId(int32_t modelCode);
+    // The meter level above -1 dB.
+    bool IsChannelClipping(int channel) override;
+
+    // No PIN: the family is never locked.
+    void ShowControlPanel() override;
+    // A file of the model's line with its header, else refused with a
+    // warning; one that cannot be read turns keep-alives back on. False when
+    // nothing started.
+    bool UpgradeFirmware(const CString& path) override;
+    uint32_t GetFirmwareVersion() override { return m_store.info.firmwareVersion; }
+    // A version other than 0 below the newest file of the model's line.
+    bool IsFirmwareUpdateAvailable() override;
+    void QueueMessage(std::unique_ptr<CMessage> message) override;
+
+    // --- Device messages and synchronisation (LomaMessages.cpp) -----------
+    // I/O thread, mutex held: each frame is checked before it is read, then
+    // the requests it implies are queued and the rest handed over.
+    void OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload) override;
+    void OnAcknowledged(int32_t command) override;
+    // 0 fetches the device's settings, any other value sends the system's.
+    void SyncToDevice(int direction) override;
+    // Preset 0 (current) to 25 (slot 24); block 0 inputs, 1 outputs or 125
+    // the header. Null for anything else.
+    std::unique_ptr<CMessage> BuildSettingsBlock(int preset, int block);
+    const std::array<uint8_t, 44>& GetStatusRecord() const { return m_status; }
+
+    // --- Parameter access (LomaValues.cpp) -------------------------------
+    // Channel -1 answers the device's own values; a channel address its
+    // object in the current settings, the meters as the connection allows.
+    CParameterValue GetParameterValue(const CParameterAddress& address) override;
+    bool IsParameterEnabled(const CParameterAddress& address) override;
+    bool IsParameterHidden(const CParameterAddress& address) override;
+    bool IsParameterLocked(const CParameterAddress& address) override;
+    // A channel value lands on its object; any change but a mute or a meter
+    // marks the current preset modified unless values are being applied.
+    void SetParameterValue(const CParameterValue& value, bool send, bool keep) override;
+    // I/O thread, mutex held: a channel's block read back, decoded here and
+    // applied on the user-interface thread. False for a frame of no channel
+    // of the model, or one shorter than its block, which is dropped whole.
+    bool OnParameterMessage(const CMessage& frame) override;
+
+    // Both channels inputs, or both outputs of the model, and b in a's mask.
+    bool IsChannelLinked(int a, int b) const;
+    // Inputs 0-5 EQ and 6 the high-pass; outputs 0-7 EQ, 8 high-, 9 low-pass.
+    CFilterObj* GetFilterObject(int channel, int index);
+
+    // Clears the modified mark, or sets it on a current preset that has none
+    // while values are not being applied, and redraws its name.
+    void SetPresetModified(bool modified) override;
+    bool IsSuppressingModified() const { return m_suppressModified != 0; }
+
+    // dB: -200 offline, else the channel's level meter; 0 for another channel.
+    float GetMeterLevel(int channel);
+    std::string GetSystemInfoText();
+    // The panel's 48 dB slopes, its DEQ button (48 kHz only) and layout.
+    void OnSampleRateChanged(uint32_t sampleRate);
+
+    const SLomaModel& GetModel() const { return m_model; }
+    int32_t GetOutputReferenceLevel() const { return m_model.outputReferenceLevel; }
+    int32_t GetInputReferenceLevel() const { return m_model.inputReferenceLevel; }
+    // The family's defaults, at this model's reference levels.
+    void ResetPresetRecords(CLomaSettings& settings, CLomaPresetHeader& header, const std::string& name) const;
+
+    CDeviceInfo& Info() { return m_store.info; }
+    CLomaSettings& CurrentSettings() { return *m_store.current; }
+    CLomaPresetHeader& CurrentHeader() { return m_store.currentHeader; }
+    CLomaPresetHeader& PresetHeader(int slot) { return m_store.headers[slot]; }
+    CLomaSettings& PresetSettings(int slot) { return m_store.settings[slot]; }
+    bool IsPresetUsed(int slot) const;
+    // Ignored outside the slots.
+    void SetPresetUsed(int slot, bool used);
+    uint8_t GetCurrentPreset() const { return m_store.GetCurrentPreset(); }
+    void SetCurrentPreset(uint8_t value) { m_store.SetCurrentPreset(value); }
+    int GetSelectedPresetRow() const { return m_selectedPresetRow; }
+    const CString& GetFirmwarePath() const { return m_firmwarePath; }
+
+private:
+    CLomaPanelHooks* PanelHooks();
+    void OnDeviceInformation(const uint8_t* payload);
+    void OnMeters(uint32_t length, const uint8_t* payload);
+    void OnPresetDirectory(uint32_t length, const uint8_t* payload);
+    void OnPresetHeader(uint32_t length, const uint8_t* payload);
+    void OnPresetBlock(uint32_t length, const uint8_t* payload);
+    void PostToMainWindow(uint32_t message, uintptr_t wParam);
+    // User-interface thread: the panel's view again, and a posted redraw.
+    void ShowPanelViewAgain();
+    // User-interface thread: the values through the core, as the device's
+    // own changes (not sent back, passed on to linked devices), marking
+    // nothing modified.
+    void ApplyReadBack(const std::vector<CParameterValue>& values);
+    CProcObj* FindObject(const CParameterAddress& address);
+    CParameterValue GetDeviceLevelValue(const CParameterAddress& address);
+    CParameterValue GetMeterValue(const CParameterAddress& address, const CProcObj& meter);
+
+    const SLomaModel& m_model;
+    uint8_t m_suppressModified = 0;
+    CLomaPresetStore m_store;
+    // The first 44 bytes of the device's last status report.
+    std::array<uint8_t, 44> m_status{};
+    int32_t m_selectedPresetRow = 0;
+    CString m_firmwarePath;
+    std::unique_ptr<CImageResource> m_tileLogo;
+    std::unique_ptr<CTileMeterCache> m_tileCache;
+    CUpdateIconHolder m_updateIcon;
+};
