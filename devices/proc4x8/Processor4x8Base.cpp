@@ -1,5 +1,6 @@
 #include "devices/proc4x8/Processor4x8Base.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -55,6 +56,13 @@ const CImageResource* CProcessor4x8Base::GetWarningImage()
 std::string CProcessor4x8Base::GetChannelName(int channel)
 {
     return CurrentHeader4x8().GetChannelName(channel);
+}
+
+CRoutingWizardTarget::LinkMasks CProcessor4x8Base::GetWizardLinkMasks() const
+{
+    LinkMasks masks{};
+    std::copy_n(CurrentHeader4x8().linkMasks.begin(), kChannels, masks.begin());
+    return masks;
 }
 
 void CProcessor4x8Base::ShowControlPanel()

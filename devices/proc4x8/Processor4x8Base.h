@@ -86,6 +86,14 @@ public:
     std::unique_ptr<CMessage> BuildChannelNamesMessage() const;
     std::unique_ptr<CMessage> BuildLinkMasksMessage() const;
 
+    // The routing wizard's reading of the device.
+    int32_t GetWizardModelCode() const override { return GetModelCode(); }
+    uint32_t GetWizardSampleRate() const override { return m_info.sampleRate; }
+    int GetWizardOutputCount() override { return GetNumOutputs(); }
+    int GetWizardRoutingMode() const override { return CurrentHeader4x8().routingMode; }
+    LinkMasks GetWizardLinkMasks() const override;
+    CControlPanelInterface* GetWizardPanel() override { return GetControlPanel(); }
+
     // Mutex held (CDevice::Connect); only queues. 1 pushes, 0 fetches.
     void SyncToDevice(int direction) override;
 

@@ -121,12 +121,6 @@ public:
     void CopyChannelSettings(int from, int to);
 
     // The routing wizard's target (Processor4x8Wizard.cpp).
-    int32_t GetWizardModelCode() const override { return GetModelCode(); }
-    uint32_t GetWizardSampleRate() const override { return m_info.sampleRate; }
-    int GetWizardOutputCount() override { return GetNumOutputs(); }
-    int GetWizardRoutingMode() const override { return m_currentHeader.routingMode; }
-    LinkMasks GetWizardLinkMasks() const override;
-    CControlPanelInterface* GetWizardPanel() override { return GetControlPanel(); }
     // Rebuilds the current settings for the mode (reset, output mutes, the
     // crossover, the matrix, the links and the leaders' copies) and queues
     // them. The caller keeps the device busy so that the matrix changes leave

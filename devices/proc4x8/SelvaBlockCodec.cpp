@@ -1,8 +1,6 @@
 #include "devices/proc4x8/SelvaBlockCodec.h"
 
-#include <cstring>
-
-#include "core/codec/ByteOrder.h"
+#include "devices/proc4x8/BlockPayload4x8.h"
 #include "devices/proc4x8/SelvaSettings.h"
 #include "devices/proc4x8/SelvaPresetHeader.h"
 
@@ -61,21 +59,16 @@ uint32_t CSelvaBlockCodec::SaveBlock(const CSelvaSettings& settings, int block, 
 {
     if (!IsBlock(block))
         return 0;
-    uint32_t at = 0;
-    WalkBlock(
-        settings, block, [&](const auto& object) { at += object.SaveToBlock(data + at); },
-        [&](const CFilterObj& filter) { at += filter.SaveToShortBlock(data + at); });
-    return at;
+    return BlockPayload4x8::Save(
+        data, [&](auto visit, auto visitShort) { WalkBlock(settings, block, visit, visitShort); });
 }
 
 bool CSelvaBlockCodec::LoadBlock(CSelvaSettings& settings, int block, const uint8_t* data, uint32_t length)
 {
     if (!IsBlock(block) || length < kBlockDataSize[block])
         return false;
-    uint32_t at = 0;
-    WalkBlock(
-        settings, block, [&](auto& object) { at += object.LoadFromBlock(data + at); },
-        [&](CFilterObj& filter) { at += filter.LoadFromShortBlock(data + at); });
+    BlockPayload4x8::Load(data,
+                          [&](auto visit, auto visitShort) { WalkBlock(settings, block, visit, visitShort); });
     return true;
 }
 
@@ -83,44 +76,25 @@ std::vector<uint8_t> CSelvaBlockCodec::BuildBlockPayload(uint32_t preset, const 
 {
     if (!IsBlock(block))
         return {};
-    // Spare bytes of the images go out as zeros.
-    std::vector<uint8_t> payload(kBlockPrefixSize + kBlockDataSize[block], 0);
-    PutU32LE(payload.data(), preset);
-    PutU32LE(payload.data() + 4, static_cast<uint32_t>(block));
-    PutU32LE(payload.data() + 8, kBlockDataSize[block]);
-    SaveBlock(settings, block, payload.data() + kBlockPrefixSize);
-    return payload;
+    return BlockPayload4x8::BuildBlock(preset, block, kBlockDataSize[block],
+                                       [&](uint8_t* data) { SaveBlock(settings, block, data); });
 }
 
 bool CSelvaBlockCodec::LoadBlockPayload(const uint8_t* payload, uint32_t length, CSelvaSettings& settings,
                                         uint32_t& preset, int& block)
 {
-    if (!payload || length < kBlockPrefixSize)
+    if (!BlockPayload4x8::ReadBlockPrefix(payload, length, kBlockDataSize, preset, block))
         return false;
-    const uint32_t number = GetU32LE(payload + 4);
-    const uint32_t size = GetU32LE(payload + 8);
-    if (number >= kBlockCount || size != kBlockDataSize[number] || length - kBlockPrefixSize < size)
-        return false;
-    block = static_cast<int>(number);
-    preset = GetU32LE(payload);
-    return LoadBlock(settings, block, payload + kBlockPrefixSize, size);
+    return LoadBlock(settings, block, payload + kBlockPrefixSize, kBlockDataSize[block]);
 }
 
 std::vector<uint8_t> CSelvaBlockCodec::BuildHeaderPayload(uint32_t preset, const CSelvaPresetHeader& header)
 {
-    std::vector<uint8_t> payload(kHeaderPayloadSize, 0);
-    PutU32LE(payload.data(), preset);
-    PutU32LE(payload.data() + 4, static_cast<uint32_t>(CPresetHeader4x8::kImageSize));
-    header.SaveToImage(payload.data() + 8);
-    return payload;
+    return BlockPayload4x8::BuildHeader(preset, header);
 }
 
 bool CSelvaBlockCodec::LoadHeaderPayload(const uint8_t* payload, uint32_t length, CSelvaPresetHeader& header,
                                          uint32_t& preset)
 {
-    if (!payload || length < kHeaderPayloadSize || GetU32LE(payload + 4) != CPresetHeader4x8::kImageSize)
-        return false;
-    preset = GetU32LE(payload);
-    header.LoadFromImage(payload + 8);
-    return true;
+    return BlockPayload4x8::LoadHeader(payload, length, header, preset);
 }
