@@ -6,93 +6,9 @@
 namespace SelvaPeer {
 namespace {
 
-// Reads or writes one image in table order; spare bytes are skipped on
-// reading and zero on writing.
-class CCursor
-{
-public:
-    explicit CCursor(uint8_t* data) : m_data(data) {}
-    explicit CCursor(const uint8_t* data) : m_data(const_cast<uint8_t*>(data)), m_reading(true) {}
+using PeerImages::CCursor;
+using PeerImages::Image;
 
-    template <class T>
-    CCursor& Word(T& value)
-    {
-        if (m_reading) {
-            uint32_t v = 0;
-            for (int i = 0; i < 4; ++i)
-                v |= static_cast<uint32_t>(m_data[m_at + i]) << (8 * i);
-            value = static_cast<T>(v);
-        } else {
-            const auto v = static_cast<uint32_t>(value);
-            for (int i = 0; i < 4; ++i)
-                m_data[m_at + i] = static_cast<uint8_t>(v >> (8 * i));
-        }
-        m_at += 4;
-        return *this;
-    }
-    CCursor& Byte(uint8_t& value)
-    {
-        if (m_reading)
-            value = m_data[m_at];
-        else
-            m_data[m_at] = value;
-        ++m_at;
-        return *this;
-    }
-    CCursor& Spare(std::size_t count)
-    {
-        if (!m_reading)
-            std::fill_n(m_data + m_at, count, 0);
-        m_at += count;
-        return *this;
-    }
-    std::size_t At() const { return m_at; }
-
-private:
-    uint8_t* m_data;
-    bool m_reading = false;
-    std::size_t m_at = 0;
-};
-
-// gain, second level, third level, flags, lock, 2 spare: 16
-void Image(CCursor& c, SGain& g)
-{
-    c.Word(g.gain).Word(g.secondLevel).Word(g.thirdLevel).Byte(g.flags).Byte(g.lock).Spare(2);
-}
-// delay, second delay, lock, 3 spare: 12
-void Image(CCursor& c, SDelay& d)
-{
-    c.Word(d.delay).Word(d.secondDelay).Byte(d.lock).Spare(3);
-}
-// frequency, gain, Q, type, bypass, lock, spare: 16
-void Image(CCursor& c, SFilter& f)
-{
-    c.Word(f.frequency).Word(f.gain).Word(f.q).Byte(f.type).Byte(f.bypass).Byte(f.lock).Spare(1);
-}
-// frequency, type, bypass, lock, spare: 8
-void Image(CCursor& c, SShortFilter& f)
-{
-    c.Word(f.frequency).Byte(f.type).Byte(f.bypass).Byte(f.lock).Spare(1);
-}
-// threshold, attack, release, ratio, knee, lock, 3 spare: 24
-void Image(CCursor& c, SCompressor& k)
-{
-    c.Word(k.threshold).Word(k.attack).Word(k.release).Word(k.ratio).Word(k.knee).Byte(k.lock).Spare(3);
-}
-// threshold, attack, release, ratio, level 9, byte B, 3 spare, frequency,
-// max effect, Q, type, bypass, byte A, spare, mode word: 44
-void Image(CCursor& c, SDeqBand& d)
-{
-    c.Word(d.threshold).Word(d.attack).Word(d.release).Word(d.ratio).Word(d.level9).Byte(d.deviceByteB).Spare(3);
-    c.Word(d.frequency).Word(d.maxEffect).Word(d.q).Byte(d.type).Byte(d.bypass).Byte(d.deviceByteA).Spare(1);
-    c.Word(d.modeWord);
-}
-// threshold, attack, multiplier A, knee, multiplier B, mode, lock, 3 spare: 28
-void Image(CCursor& c, SLimiter& l)
-{
-    c.Word(l.threshold).Word(l.attack).Word(l.multiplierA).Word(l.knee).Word(l.multiplierB).Word(l.mode);
-    c.Byte(l.lock).Spare(3);
-}
 // 28 gains, bypass, lock, 2 spare: 116
 void Image(CCursor& c, SGeq& g)
 {
@@ -162,17 +78,8 @@ void HeaderImage(CCursor& c, SHeader& h)
     }
 }
 
-uint32_t U32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-std::string Terminated(const uint8_t* bytes, std::size_t width)
-{
-    const auto* end = std::find(bytes, bytes + width, 0);
-    return std::string(bytes, end);
-}
+using PeerImages::Terminated;
+using PeerImages::U32;
 
 uint32_t TapsOf(uint8_t mode)
 {

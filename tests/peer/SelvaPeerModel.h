@@ -11,58 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "tests/peer/PeerImages.h"
+
 namespace SelvaPeer {
 
-// Block images. Thresholds are as the wire carries them: relative to the
-// device's reference level.
-struct SGain {
-    bool operator==(const SGain&) const = default;
-    int32_t gain = 0, secondLevel = 0, thirdLevel = 0;
-    uint8_t flags = 0, lock = 0;
-};
-struct SDelay {
-    bool operator==(const SDelay&) const = default;
-    uint32_t delay = 0, secondDelay = 0;
-    uint8_t lock = 0;
-};
-struct SFilter {
-    bool operator==(const SFilter&) const = default;
-    uint32_t frequency = 0;
-    int32_t gain = 0;
-    uint32_t q = 0;
-    uint8_t type = 0, bypass = 0, lock = 0;
-};
-struct SShortFilter {
-    bool operator==(const SShortFilter&) const = default;
-    uint32_t frequency = 0;
-    uint8_t type = 0, bypass = 0, lock = 0;
-};
-struct SCompressor {
-    bool operator==(const SCompressor&) const = default;
-    int32_t threshold = 0;
-    uint32_t attack = 0, release = 0;
-    int32_t ratio = 0, knee = 0;
-    uint8_t lock = 0;
-};
-struct SDeqBand {
-    bool operator==(const SDeqBand&) const = default;
-    int32_t threshold = 0;
-    uint32_t attack = 0, release = 0;
-    int32_t ratio = 0, level9 = 0;
-    uint8_t deviceByteB = 0;
-    uint32_t frequency = 0;
-    int32_t maxEffect = 0;
-    uint32_t q = 0;
-    uint8_t type = 0, bypass = 0, deviceByteA = 0;
-    uint32_t modeWord = 0;
-};
-struct SLimiter {
-    bool operator==(const SLimiter&) const = default;
-    int32_t threshold = 0;
-    uint32_t attack = 0;
-    int32_t multiplierA = 0, knee = 0, multiplierB = 0, mode = 0;
-    uint8_t lock = 0;
-};
+// Block images, as the first generation's (tests/peer/PeerImages.h).
+using PeerImages::SCompressor;
+using PeerImages::SDelay;
+using PeerImages::SDeqBand;
+using PeerImages::SFilter;
+using PeerImages::SGain;
+using PeerImages::SLimiter;
+using PeerImages::SShortFilter;
+
 struct SGeq {
     bool operator==(const SGeq&) const = default;
     std::array<int32_t, 28> gains{};
