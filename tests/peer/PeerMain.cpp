@@ -1,6 +1,7 @@
 // qv_peer: one simulated device, run by hand inside a network namespace.
 #include "tests/peer/NetworkNamespace.h"
 #include "tests/peer/SimulatedDevice.h"
+#include "tests/peer/SimulatedKora.h"
 #include "tests/peer/SimulatedPaxo.h"
 #include "tests/peer/SimulatedSelva.h"
 
@@ -40,7 +41,8 @@ const char* const kUsage =
     "  --silent               start silent: answer nothing, send no meters\n"
     "  --selva                play a second-generation 4x8 processor that keeps what a push brings\n"
     "  --paxo                 play the prototype 4x8 processor: --selva with model 319\n"
-    "  --firmware N           its firmware version (default 100170)\n"
+    "  --kora                 play a first-generation 4x8 processor (model 201) that keeps what a push brings\n"
+    "  --firmware N           its firmware version (default 100170; 600400 with --kora)\n"
     "Runs until SIGINT or SIGTERM; SIGUSR1 switches silence on and off.\n";
 
 template <typename T>
@@ -79,7 +81,8 @@ struct SOptions {
     unsigned delay = 0;
     bool silent = false;
     bool selva = false;
-    uint32_t firmware = CSimulatedSelva::kFirmwareWithFir;
+    bool kora = false;
+    std::optional<uint32_t> firmware;
 };
 
 // Fills options; an error text when the command line is wrong.
@@ -107,6 +110,11 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SOptions& options
             continue;
         }
         // A later --model still names the model.
+        if (name == "--kora") {
+            options.kora = true;
+            options.config.modelCode = CSimulatedKora::kDefaultModel;
+            continue;
+        }
         if (name == "--paxo") {
             options.selva = true;
             options.config.modelCode = CSimulatedPaxo::kModelCode;
@@ -148,8 +156,10 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SOptions& options
             if (!ParseNumber<unsigned>(*text, 0, 1000000, options.drop))
                 return bad("not a count");
         } else if (name == "--firmware") {
-            if (!ParseNumber<uint32_t>(*text, 0, UINT32_MAX, options.firmware))
+            uint32_t firmware = 0;
+            if (!ParseNumber<uint32_t>(*text, 0, UINT32_MAX, firmware))
                 return bad("not a firmware version");
+            options.firmware = firmware;
         } else if (name == "--delay") {
             if (!ParseNumber<unsigned>(*text, 0, 60000, options.delay))
                 return bad("must be 0 to 60000 ms");
@@ -159,6 +169,8 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SOptions& options
     }
     if (!options.haveAddress)
         return std::string("--bind is required");
+    if (options.kora && options.selva)
+        return std::string("--kora plays neither --selva nor --paxo");
     options.config.meterPayload.assign(meterLength, 0);
     return std::nullopt;
 }
@@ -211,20 +223,22 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    std::unique_ptr<CSimulatedSelva> selva;
-    std::unique_ptr<CSimulatedDevice> plain;
+    std::unique_ptr<CSimulatedDevice> device;
     if (options.selva)
-        selva = std::make_unique<CSimulatedSelva>(options.config, options.firmware);
+        device = std::make_unique<CSimulatedSelva>(options.config,
+                                                   options.firmware.value_or(CSimulatedSelva::kFirmwareWithFir));
+    else if (options.kora)
+        device = std::make_unique<CSimulatedKora>(options.config,
+                                                  options.firmware.value_or(CSimulatedKora::kDefaultFirmware));
     else
-        plain = std::make_unique<CSimulatedDevice>(options.config);
-    CSimulatedDevice& device = selva ? *selva : *plain;
-    device.SetEventLog(Print);
-    device.DropNext(options.drop);
-    device.SetDropAll(options.dropAll);
-    device.SetAnswerDelay(std::chrono::milliseconds(options.delay));
-    device.SetSilent(options.silent);
+        device = std::make_unique<CSimulatedDevice>(options.config);
+    device->SetEventLog(Print);
+    device->DropNext(options.drop);
+    device->SetDropAll(options.dropAll);
+    device->SetAnswerDelay(std::chrono::milliseconds(options.delay));
+    device->SetSilent(options.silent);
     std::string error;
-    if (!device.Start(&error)) {
+    if (!device->Start(&error)) {
         std::cerr << "qv_peer: " << error << "\n";
         return 1;
     }
@@ -244,9 +258,9 @@ int main(int argc, char** argv)
         if (sigwait(&signals, &received) != 0 || received != SIGUSR1)
             break;
         silent = !silent;
-        device.SetSilent(silent);
+        device->SetSilent(silent);
     }
     Print("stopping");
-    device.Stop();
+    device->Stop();
     return 0;
 }
