@@ -13,15 +13,12 @@ CKoraDevice::CKoraDevice(CCore* core, int32_t modelCode, int32_t deviceId, const
       m_current(std::make_unique<CKoraSettings>())
 {
     InitDefaultSettings(*m_current, m_currentHeader, "Current Settings");
-    for (int k = 0; k < kStoredPresets; ++k) {
-        m_used[k] = 0;
+    // Slots 30-99 exist but the device never uses them.
+    for (int k = 0; k < kStoredPresets; ++k)
         InitDefaultSettings(m_presetSettings[k], m_presetHeaders[k], (boost::format("Preset %d") % (k + 1)).str());
-    }
-    m_info.mac = {};
+    // The record's other fields start as a new record's: no MAC, no lock,
+    // the trailing bytes 0, 0, 0x40, 0.
     m_info.sampleRate = KoraModels::SampleRate(modelCode);
-    m_info.lockWord = 0;
-    m_info.SetTrailingBytes({0, 0, CDeviceInfo::kDefaultReserved82, 0});
-    m_selectedPreset = 0;
     FinishConstruction();
 }
 
@@ -85,8 +82,13 @@ const CGainObj& CKoraDevice::CrossPointGain(int input, int output) const
 CProcessor4x8Base::SPeriods CKoraDevice::Periods() const
 {
     using KoraModels::EPeriod;
-    return {KoraModels::Period(EPeriod::Names, true), KoraModels::Period(EPeriod::Names, false),
-            KoraModels::Period(EPeriod::Directory, true)};
+    using KoraModels::Period;
+    return {Period(EPeriod::Names, true),
+            Period(EPeriod::Names, false),
+            Period(EPeriod::Directory, true),
+            Period(EPeriod::AfterPush, true),
+            Period(EPeriod::FirmwareStart, true),
+            Period(EPeriod::FirmwareStart, false)};
 }
 
 int CKoraDevice::DrawTile(CGraphics*, const CRectangle&)

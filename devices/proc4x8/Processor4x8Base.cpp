@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr uint32_t kFirmwareStartTimeoutUsb = 8000;
-constexpr uint32_t kFirmwareStartTimeoutUdp = 1000;
-constexpr uint32_t kAfterSendTimeoutUsb = 250;
 constexpr int32_t kInfoCommand = 104;
 constexpr int32_t kCurrentHeaderCommand = 119;
 constexpr int32_t kDirectoryCommand = 118;
@@ -88,8 +85,9 @@ void CProcessor4x8Base::QueueMessage(std::unique_ptr<CMessage> message)
 
 bool CProcessor4x8Base::UpgradeFirmware(const CString& path)
 {
+    const SPeriods periods = Periods();
     return StartFirmwareUpload(path, FirmwareLine(),
-                               GetUsbHandle() ? kFirmwareStartTimeoutUsb : kFirmwareStartTimeoutUdp);
+                               GetUsbHandle() ? periods.firmwareStartUsb : periods.firmwareStartUdp);
 }
 
 int32_t CProcessor4x8Base::GetSerialNumber() const
@@ -322,7 +320,7 @@ void CProcessor4x8Base::SyncToDevice(int direction)
         QueueMessage(std::make_unique<CMessage>(0, kInfoCommand, 0u));
         auto afterSend = std::make_unique<CMessage>(0, kAfterSendCommand, 0u);
         if (GetUsbHandle())
-            afterSend->SetTimeout(kAfterSendTimeoutUsb);
+            afterSend->SetTimeout(Periods().afterPushUsb);
         QueueMessage(std::move(afterSend));
         for (int n = 1; n <= StoredPresetCount(); ++n)
             if (m_used[n - 1])

@@ -125,9 +125,12 @@ public:
 protected:
     // The waiting periods of a generation's frames, by transport.
     struct SPeriods {
-        uint32_t namesUsb;      // 113, 122, 127
+        uint32_t namesUsb; // 113, 122, 127
         uint32_t namesUdp;
-        uint32_t directoryUsb;  // the pull's 118
+        uint32_t directoryUsb; // the pull's 118
+        uint32_t afterPushUsb; // the push's 124
+        uint32_t firmwareStartUsb;
+        uint32_t firmwareStartUdp;
     };
     // How a generation words its information text.
     struct SInformationRule {

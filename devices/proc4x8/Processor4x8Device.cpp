@@ -17,6 +17,9 @@ namespace {
 
 constexpr uint32_t kNameTimeoutUsb = 100;
 constexpr uint32_t kNameTimeoutUdp = 50;
+constexpr uint32_t kAfterPushTimeoutUsb = 250;
+constexpr uint32_t kFirmwareStartTimeoutUsb = 8000;
+constexpr uint32_t kFirmwareStartTimeoutUdp = 1000;
 constexpr uint32_t kLastLockedFirmware = 100120;
 
 constexpr std::array<uint32_t, 8> kInputBandFrequencies = {3175, 6250, 12500, 25000, 50000, 100000, 200000, 400000};
@@ -168,7 +171,8 @@ uint32_t CProcessor4x8Device::LockedFallbackBound() const
 
 CProcessor4x8Base::SPeriods CProcessor4x8Device::Periods() const
 {
-    return {kNameTimeoutUsb, kNameTimeoutUdp, CMessage::kDefaultTimeout};
+    return {kNameTimeoutUsb,      kNameTimeoutUdp,         CMessage::kDefaultTimeout,
+            kAfterPushTimeoutUsb, kFirmwareStartTimeoutUsb, kFirmwareStartTimeoutUdp};
 }
 
 // --- The system file and snapshots -------------------------------------------
