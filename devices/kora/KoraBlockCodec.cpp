@@ -1,8 +1,9 @@
 #include "devices/kora/KoraBlockCodec.h"
 
-#include "devices/proc4x8/BlockPayload4x8.h"
+#include "core/codec/ByteOrder.h"
 #include "devices/proc4x8/KoraPresetHeader.h"
 #include "devices/proc4x8/KoraSettings.h"
+#include "devices/shared/SettingsBlockFrame.h"
 
 namespace {
 
@@ -58,16 +59,21 @@ uint32_t CKoraBlockCodec::SaveBlock(const CKoraSettings& settings, int block, ui
 {
     if (!IsBlock(block))
         return 0;
-    return BlockPayload4x8::Save(
-        data, [&](auto visit, auto visitShort) { WalkBlock(settings, block, visit, visitShort); });
+    uint32_t at = 0;
+    WalkBlock(
+        settings, block, [&](const auto& object) { at += object.SaveToBlock(data + at); },
+        [&](const CFilterObj& filter) { at += filter.SaveToShortBlock(data + at); });
+    return at;
 }
 
 bool CKoraBlockCodec::LoadBlock(CKoraSettings& settings, int block, const uint8_t* data, uint32_t length)
 {
     if (!IsBlock(block) || length < kBlockDataSize[block])
         return false;
-    BlockPayload4x8::Load(data,
-                          [&](auto visit, auto visitShort) { WalkBlock(settings, block, visit, visitShort); });
+    uint32_t at = 0;
+    WalkBlock(
+        settings, block, [&](auto& object) { at += object.LoadFromBlock(data + at); },
+        [&](CFilterObj& filter) { at += filter.LoadFromShortBlock(data + at); });
     return true;
 }
 
@@ -75,25 +81,33 @@ std::vector<uint8_t> CKoraBlockCodec::BuildBlockPayload(uint32_t preset, const C
 {
     if (!IsBlock(block))
         return {};
-    return BlockPayload4x8::BuildBlock(preset, block, kBlockDataSize[block],
+    return SettingsBlockFrame::Build(preset, block, kBlockDataSize[block],
                                        [&](uint8_t* data) { SaveBlock(settings, block, data); });
 }
 
 bool CKoraBlockCodec::LoadBlockPayload(const uint8_t* payload, uint32_t length, CKoraSettings& settings,
                                        uint32_t& preset, int& block)
 {
-    if (!BlockPayload4x8::ReadBlockPrefix(payload, length, kBlockDataSize, preset, block))
+    if (!SettingsBlockFrame::Parse(payload, length, kBlockDataSize, preset, block))
         return false;
     return LoadBlock(settings, block, payload + kBlockPrefixSize, kBlockDataSize[block]);
 }
 
 std::vector<uint8_t> CKoraBlockCodec::BuildHeaderPayload(uint32_t preset, const CKoraPresetHeader& header)
 {
-    return BlockPayload4x8::BuildHeader(preset, header);
+    std::vector<uint8_t> payload(kHeaderPayloadSize, 0);
+    PutU32LE(payload.data(), preset);
+    PutU32LE(payload.data() + 4, static_cast<uint32_t>(CPresetHeader4x8::kImageSize));
+    header.SaveToImage(payload.data() + 8);
+    return payload;
 }
 
 bool CKoraBlockCodec::LoadHeaderPayload(const uint8_t* payload, uint32_t length, CKoraPresetHeader& header,
                                         uint32_t& preset)
 {
-    return BlockPayload4x8::LoadHeader(payload, length, header, preset);
+    if (!payload || length < kHeaderPayloadSize || GetU32LE(payload + 4) != CPresetHeader4x8::kImageSize)
+        return false;
+    preset = GetU32LE(payload);
+    header.LoadFromImage(payload + 8);
+    return true;
 }

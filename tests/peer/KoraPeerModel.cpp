@@ -7,8 +7,18 @@ namespace {
 
 using PeerImages::CCursor;
 using PeerImages::Image;
-using PeerImages::Terminated;
-using PeerImages::U32;
+
+uint32_t U32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+std::string Terminated(const uint8_t* bytes, std::size_t width)
+{
+    const auto* end = std::find(bytes, bytes + width, 0);
+    return std::string(bytes, end);
+}
 
 void BlockImage(CCursor& c, int block, SSettings& s)
 {

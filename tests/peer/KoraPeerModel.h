@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/peer/PeerImages.h"
+#include "tests/peer/PeerObjectImages.h"
 
 namespace KoraPeer {
 

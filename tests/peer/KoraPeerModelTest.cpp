@@ -23,7 +23,10 @@ std::vector<uint8_t> BlockPayload(uint32_t preset, uint32_t block, const KoraPee
 
 uint32_t WordAt(const std::vector<uint8_t>& bytes, std::size_t at)
 {
-    return PeerImages::U32(bytes.data() + at);
+    uint32_t word = 0;
+    for (int i = 0; i < 4; ++i)
+        word |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
+    return word;
 }
 
 } // namespace

@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/peer/PeerImages.h"
+#include "tests/peer/PeerObjectImages.h"
 
 namespace SelvaPeer {
 
-// Block images, as the first generation's (tests/peer/PeerImages.h).
 using PeerImages::SCompressor;
 using PeerImages::SDelay;
 using PeerImages::SDeqBand;

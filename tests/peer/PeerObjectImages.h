@@ -1,16 +1,14 @@
 #pragma once
-// The processing objects' block images as a simulated 4x8 processor reads
-// and writes them, field by field from the wire tables, apart from the
-// families' codecs. Both generations' simulated devices use them.
+// The processing objects' block images as the simulated processors read and
+// write them, field by field from the wire tables, apart from the families'
+// codecs. Thresholds are as the wire carries them: relative to the device's
+// reference level.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace PeerImages {
 
-// Block images. Thresholds are as the wire carries them: relative to the
-// device's reference level.
 struct SGain {
     bool operator==(const SGain&) const = default;
     int32_t gain = 0, secondLevel = 0, thirdLevel = 0;
@@ -59,6 +57,7 @@ struct SLimiter {
     int32_t multiplierA = 0, knee = 0, multiplierB = 0, mode = 0;
     uint8_t lock = 0;
 };
+
 // Reads or writes one image in table order; spare bytes are skipped on
 // reading and zero on writing.
 class CCursor
@@ -146,16 +145,4 @@ inline void Image(CCursor& c, SLimiter& l)
     c.Word(l.threshold).Word(l.attack).Word(l.multiplierA).Word(l.knee).Word(l.multiplierB).Word(l.mode);
     c.Byte(l.lock).Spare(3);
 }
-inline uint32_t U32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-inline std::string Terminated(const uint8_t* bytes, std::size_t width)
-{
-    const auto* end = std::find(bytes, bytes + width, 0);
-    return std::string(bytes, end);
-}
-
 } // namespace PeerImages
