@@ -1,58 +1,14 @@
 // Construction, the small operations, the panel's opening, the firmware
 // start, the information text and the name frames.
-#include <deque>
-#include <optional>
-
-#include "core/codec/ImageResource.h"
+#include "core/codec/FirmwareFile.h"
 #include "core/system/MainWindowMessages.h"
-#include "devices/shared/PinGate.h"
 #include "devices/shared/UpdateIcon.h"
 #include "tests/kora/KoraFixture.h"
+#include "tests/support/FakePinEntry.h"
+#include "tests/support/FirmwareImage.h"
 #include "tests/support/RecordBytes.h"
 
 namespace {
-
-class CFakePinEntry : public CPinEntryInterface
-{
-public:
-    std::optional<uint32_t> AskPin(const std::string& prompt) override
-    {
-        prompts.push_back(prompt);
-        if (answers.empty())
-            return std::nullopt;
-        const auto answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::deque<std::optional<uint32_t>> answers;
-    std::vector<std::string> prompts;
-};
-
-uint8_t Reversed(uint8_t byte)
-{
-    uint8_t out = 0;
-    for (int bit = 0; bit < 8; ++bit)
-        if (byte >> bit & 1)
-            out |= static_cast<uint8_t>(0x80 >> bit);
-    return out;
-}
-
-// A firmware image: the 30-byte header {magic DE 51 FF 00, version at 20}
-// stored with every byte's bits reversed, then the body.
-void WriteFirmware(const std::filesystem::path& path, uint32_t version, std::size_t bodySize)
-{
-    Bytes header(30, 0);
-    const Bytes magic = Hex({0xDE, 0x51, 0xFF, 0x00});
-    std::copy(magic.begin(), magic.end(), header.begin());
-    PutU32LE(header.data() + 20, version);
-    for (uint8_t& b : header)
-        b = Reversed(b);
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
-    const std::string body(bodySize, '\x5A');
-    out.write(body.data(), static_cast<std::streamsize>(body.size()));
-}
 
 class KoraPin : public KoraFixture
 {
@@ -223,7 +179,7 @@ TEST_F(KoraFixture, LockAndRestrictedDeqView)
 TEST_F(KoraFixture, AnUpdateIsAvailableBelowTheNewestKoraFile)
 {
     CProbeKora& device = Add();
-    WriteFirmware(firmware.Path() / "Kora_6_4.bin", 600400, 64);
+    WriteFirmwareImage(firmware.Path() / "Kora_6_4.bin", 600400, 64);
     core->ScanFirmwareFolder();
     for (auto [version, available] : {std::pair{0u, false}, {600371u, true}, {600400u, false}, {700000u, false}}) {
         device.GetInfo().firmwareVersion = version;
@@ -259,10 +215,10 @@ TEST_F(KoraPin, RestrictedAccessNeedsNoPinAndWrongPinsAreCounted)
 TEST_F(KoraFixture, TheFirmwareStartGoesOnlyForAKoraFile)
 {
     const auto dir = firmware.Path();
-    WriteFirmware(dir / "Kora_6_4.bin", 600400, 1000);
-    WriteFirmware(dir / "kora_6_4.bin", 600400, 1000);
-    WriteFirmware(dir / "Kora" / "update.bin", 600400, 1000);
-    WriteFirmware(dir / "Selva_2_0.bin", 100200, 1000);
+    WriteFirmwareImage(dir / "Kora_6_4.bin", 600400, 1000);
+    WriteFirmwareImage(dir / "kora_6_4.bin", 600400, 1000);
+    WriteFirmwareImage(dir / "Kora" / "update.bin", 600400, 1000);
+    WriteFirmwareImage(dir / "Selva_2_0.bin", 100200, 1000);
     const struct {
         std::filesystem::path path;
         CDevice::UsbHandle usb;
@@ -298,7 +254,7 @@ TEST_F(KoraFixture, TheFirmwareStartGoesOnlyForAKoraFile)
 TEST_F(KoraFixture, AFirmwareFileThatCannotBeReadFailsAndTurnsKeepAlivesBackOn)
 {
     const auto path = firmware.Path() / "Kora_huge.bin";
-    WriteFirmware(path, 600400, 10);
+    WriteFirmwareImage(path, 600400, 10);
     std::filesystem::resize_file(path, CFirmwareFile::kMaxFileSize + 1); // sparse
     CProbeKora& device = Add();
     EXPECT_FALSE(device.UpgradeFirmware(path.wstring()));
