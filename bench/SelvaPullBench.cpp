@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/SelvaLoopbackBench.h"
+#include "bench/LoopbackBench.h"
 #include "core/codec/ByteOrder.h"
 #include "core/system/Core.h"
 #include "core/system/FamilyRegistry.h"
@@ -22,7 +22,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using namespace SelvaLoopbackBench;
+using namespace LoopbackBench;
 
 constexpr int kFirPresets = 10;
 

@@ -1,5 +1,5 @@
 #pragma once
-// What the benches that time a whole exchange with the simulated Selva on
+// What the benches that time a whole exchange with a simulated device on
 // loopback share: the core's environment, a count of what the device saw
 // come back, a bare UDP echo to set the exchange beside, the timing loop and
 // its counters.
@@ -14,7 +14,7 @@
 #include "core/system/CoreEnvironment.h"
 #include "core/transport/TransportEnvironment.h"
 
-namespace SelvaLoopbackBench {
+namespace LoopbackBench {
 
 using Clock = std::chrono::steady_clock;
 
@@ -70,4 +70,4 @@ inline void SetRatioCounters(benchmark::State& state, const std::string& name, c
     state.counters[name + "_per_floor"] = floorMs > 0 ? means.exchangeMs / floorMs : 0;
 }
 
-} // namespace SelvaLoopbackBench
+} // namespace LoopbackBench
