@@ -11,7 +11,7 @@ namespace {
 using DefaultObjects::ResetCrossover;
 using DefaultObjects::ResetDynamics;
 
-constexpr std::array<uint32_t, 8> kBandFrequencies = {6350, 12500, 25000, 50000, 100000, 200000, 400000, 800000};
+constexpr const auto& kBandFrequencies = CKoraSettings::kBandFrequencies;
 constexpr int32_t kLimiterReference = 2200;
 
 void MapSettings(CSelvaSettings& to, const CKoraSettings& from)

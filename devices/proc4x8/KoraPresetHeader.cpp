@@ -39,6 +39,12 @@ bool CKoraPresetHeader::Serialize(CXPArchive& ar)
     }
 }
 
+void CKoraPresetHeader::CopyForRecall(const CKoraPresetHeader& source, uint32_t flags)
+{
+    CopyCommonForRecall(source, flags);
+    reserved240 = source.reserved240;
+}
+
 void CKoraPresetHeader::SaveToImage(uint8_t* image) const
 {
     SaveCommonToImage(image);

@@ -16,5 +16,10 @@ public:
     void SaveToImage(uint8_t* image) const;
     void LoadFromImage(const uint8_t* image);
 
+    // Takes what a recalled preset brings: everything but the channel names
+    // and links of the sides the flags leave out (inputs with 0x2, outputs
+    // with 0x8).
+    void CopyForRecall(const CKoraPresetHeader& source, uint32_t flags);
+
     std::array<uint8_t, 16> reserved240{};
 };

@@ -24,6 +24,10 @@ public:
     static constexpr int kInputBands = 6;
     static constexpr int kOutputBands = 8;
     static constexpr int kDeqBands = 2;
+    // The EQ bands' default frequencies (1/100 Hz), octaves from 63.5 Hz;
+    // the inputs take the first six.
+    static constexpr std::array<uint32_t, kOutputBands> kBandFrequencies = {6350,   12500,  25000,  50000,
+                                                                            100000, 200000, 400000, 800000};
 
     bool operator==(const CKoraSettings&) const = default;
 

@@ -39,6 +39,36 @@ void CPresetHeader4x8::SetDefaultLinkMasks()
         linkMasks[channel] = OwnLinkMask(channel);
 }
 
+bool CPresetHeader4x8::IsChannelLinked(int a, int b) const
+{
+    if (a >= 0 && a < kInputCount)
+        return b >= 0 && b < kInputCount && (linkMasks[a] >> b & 1) != 0;
+    if (a >= kInputCount && a < kChannelCount)
+        return b >= kInputCount && b < kChannelCount && (linkMasks[a] >> (b - kInputCount) & 1) != 0;
+    return false;
+}
+
+void CPresetHeader4x8::CopyCommonForRecall(const CPresetHeader4x8& source, uint32_t flags)
+{
+    name = source.name;
+    sampleRate = source.sampleRate;
+    reserved212 = source.reserved212;
+    recallFlags = source.recallFlags;
+    firOptions = source.firOptions;
+    reserved224 = source.reserved224;
+    routingMode = source.routingMode;
+    firMode = source.firMode;
+    firMask = source.firMask;
+    const bool inputs = (flags & RecallFlag::kSkipInputs) == 0;
+    const bool outputs = (flags & RecallFlag::kSkipOutputs) == 0;
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (c < kInputCount ? inputs : outputs) {
+            channelNames[c] = source.channelNames[c];
+            linkMasks[c] = source.linkMasks[c];
+        }
+    }
+}
+
 void CPresetHeader4x8::CommonFields(CRecordFields& io, CPresetHeader4x8& h)
 {
     for (uint8_t& b : h.name)

@@ -34,6 +34,8 @@ public:
     // Input i bit i, output channel 4+j bit j.
     static uint8_t OwnLinkMask(int channel);
     void SetDefaultLinkMasks();
+    // Input channels link with inputs only, outputs with outputs only.
+    bool IsChannelLinked(int a, int b) const;
 
     std::array<uint8_t, kNameSize> name{};
     std::array<std::array<uint8_t, kChannelNameSize>, kChannelCount> channelNames{};
@@ -48,6 +50,10 @@ public:
     std::array<uint8_t, kChannelCount> linkMasks{};
 
 protected:
+    // What a recall takes of the shared 240 bytes: everything but the channel
+    // names and links of the sides the flags leave out (inputs with 0x2,
+    // outputs with 0x8).
+    void CopyCommonForRecall(const CPresetHeader4x8& source, uint32_t flags);
     // Bytes 0-227 in archive order: the version-1 record.
     static void CommonFields(CRecordFields& io, CPresetHeader4x8& header);
     static void LinkMaskFields(CRecordFields& io, CPresetHeader4x8& header);

@@ -1,12 +1,9 @@
 #include "devices/proc4x8/Processor4x8Device.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include <boost/format.hpp>
 
-#include "core/codec/ByteOrder.h"
-#include "core/codec/ImageResource.h"
 #include "core/codec/XPArchive.h"
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
@@ -14,18 +11,16 @@
 #include "devices/proc4x8/Processor4x8Commands.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
 #include "devices/shared/DefaultObjects.h"
-#include "devices/shared/DeviceNameFrame.h"
-#include "devices/shared/GainsReport.h"
-#include "devices/shared/InformationText.h"
-#include "devices/shared/PinGate.h"
 #include "devices/shared/PresetStoreArchive.h"
-#include "devices/shared/RemotePresetItems.h"
-#include "devices/shared/UpdateIcon.h"
 
 namespace {
 
 constexpr uint32_t kNameTimeoutUsb = 100;
 constexpr uint32_t kNameTimeoutUdp = 50;
+constexpr uint32_t kAfterPushTimeoutUsb = 250;
+constexpr uint32_t kFirmwareStartTimeoutUsb = 8000;
+constexpr uint32_t kFirmwareStartTimeoutUdp = 1000;
+constexpr uint32_t kLastLockedFirmware = 100120;
 
 constexpr std::array<uint32_t, 8> kInputBandFrequencies = {3175, 6250, 12500, 25000, 50000, 100000, 200000, 400000};
 constexpr std::array<uint32_t, 16> kOutputBandFrequencies = {3175,  4375,  6250,   8750,   12500,  17500,
@@ -50,29 +45,16 @@ void SetMeter(CMeterObj& meter, int32_t level)
 
 CProcessor4x8Device::CProcessor4x8Device(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name,
                                          const CMacAddress& mac, UsbHandle usbHandle)
-    : CDSPDevice(core, modelCode, deviceId, name, mac),
+    : CProcessor4x8Base(core, modelCode, deviceId, name, mac, usbHandle),
       m_presetSettings(kPresetCount),
       m_current(std::make_unique<CSelvaSettings>())
 {
-    SetUsbHandle(usbHandle);
     InitDefaultSettings(*m_current, m_currentHeader, "Current Settings");
     for (int n = 1; n <= kPresetCount; ++n)
         InitDefaultSettings(m_presetSettings[n - 1], m_presetHeaders[n - 1], (boost::format("Preset %d") % n).str());
 }
 
 CProcessor4x8Device::~CProcessor4x8Device() = default;
-
-void CProcessor4x8Device::FinishConstruction()
-{
-    m_brandImageId = BrandImageIdOf(GetModelCode());
-    m_brandImage = std::make_unique<CImageResource>(m_brandImageId);
-    SetPanelSampleRate(m_info.sampleRate);
-}
-
-const CImageResource* CProcessor4x8Device::GetWarningImage()
-{
-    return GetUpdateIcon();
-}
 
 int32_t CProcessor4x8Device::ReferenceLevel() const
 {
@@ -136,20 +118,6 @@ void CProcessor4x8Device::InitDefaultSettings(CSelvaSettings& s, CSelvaPresetHea
     header.SetName(name);
 }
 
-bool CProcessor4x8Device::IsChannelLinked(const CPresetHeader4x8& header, int a, int b)
-{
-    if (a >= 0 && a < kInputs)
-        return b >= 0 && b < kInputs && (header.linkMasks[a] >> b & 1) != 0;
-    if (a >= kInputs && a < kChannels)
-        return b >= kInputs && b < kChannels && (header.linkMasks[a] >> (b - kInputs) & 1) != 0;
-    return false;
-}
-
-std::string CProcessor4x8Device::GetChannelName(int channel)
-{
-    return m_currentHeader.GetChannelName(channel);
-}
-
 int CProcessor4x8Device::GetLinkBehaviour(const CParameterValue& value)
 {
     if (value.address.channel != kDeviceLevelChannel)
@@ -181,46 +149,30 @@ void CProcessor4x8Device::SetPresetModified(bool modified)
     }
 }
 
-void CProcessor4x8Device::ShowControlPanel()
+const CGainObj& CProcessor4x8Device::CrossPointGain(int input, int output) const
 {
-    if (!PassPinGate(*this, m_info.lockWord))
-        return;
-    CControlPanelInterface* panel = GetControlPanel();
-    if (panel && GetCore())
-        GetCore()->ShowPanel(panel);
-    RefreshPanelState();
+    return m_current->crossPoints[CSelvaSettings::CrossPoint(input, output)];
 }
 
-bool CProcessor4x8Device::IsFirmwareUpdateAvailable()
+bool CProcessor4x8Device::HasLockedSettings() const
 {
-    const uint32_t version = m_info.firmwareVersion;
-    return version != 0 && GetCore() && version < GetCore()->GetNewestFirmwareVersion(FirmwareLine());
+    if (m_current->HasLockedParameters())
+        return true;
+    for (const CSelvaSettings& settings : m_presetSettings)
+        if (settings.HasLockedParameters())
+            return true;
+    return false;
 }
 
-void CProcessor4x8Device::QueueMessage(std::unique_ptr<CMessage> message)
+uint32_t CProcessor4x8Device::LockedFallbackBound() const
 {
-    QueueProcessorMessage(std::move(message));
+    return kLastLockedFirmware;
 }
 
-int32_t CProcessor4x8Device::GetSerialNumber() const
+CProcessor4x8Base::SPeriods CProcessor4x8Device::Periods() const
 {
-    return GetI32LE(m_status.data() + kStatusSize - 4);
-}
-
-void CProcessor4x8Device::SetSerialNumber(int32_t serial)
-{
-    PutU32LE(m_status.data() + kStatusSize - 4, static_cast<uint32_t>(serial));
-}
-
-CProcessor4x8PanelHooks* CProcessor4x8Device::PanelHooks()
-{
-    return dynamic_cast<CProcessor4x8PanelHooks*>(GetControlPanel());
-}
-
-void CProcessor4x8Device::PostToMainWindow(uint32_t message, uintptr_t wParam)
-{
-    if (GetCore())
-        GetCore()->PostMainMessage(message, wParam, 0);
+    return {kNameTimeoutUsb,      kNameTimeoutUdp,         CMessage::kDefaultTimeout,
+            kAfterPushTimeoutUsb, kFirmwareStartTimeoutUsb, kFirmwareStartTimeoutUdp};
 }
 
 // --- The system file and snapshots -------------------------------------------
@@ -262,154 +214,6 @@ void CProcessor4x8Device::ApplySnapshotBlob(const CSnapshotBlob& blob)
         hooks->InvalidateGraphs();
     if (CControlPanelInterface* panel = GetControlPanel(); panel && GetCore())
         GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(panel));
-}
-
-// --- Wall panels: the gains report and the item lists -----------------------
-
-void CProcessor4x8Device::SendGainsToRemotePanels()
-{
-    // The channel gains, then the cross-points output-major: output 1 with
-    // inputs A-D first.
-    std::array<int32_t, kChannels + kOutputs * kInputs> levels{};
-    for (int c = 0; c < kChannels; ++c)
-        levels[c] = m_current->gains[c].GetSettings().gain;
-    for (int j = 0; j < kOutputs; ++j)
-        for (int i = 0; i < kInputs; ++i)
-            levels[kChannels + j * kInputs + i] =
-                m_current->crossPoints[CSelvaSettings::CrossPoint(i, j)].GetSettings().gain;
-    const std::vector<uint8_t> report = BuildGainsReport(GetModelCode(), GetMac(), levels);
-    CCore::SendToRemotePanels(static_cast<uint32_t>(report.size()), report.data());
-}
-
-std::string CProcessor4x8Device::GetPresetItemText(int index)
-{
-    return PresetItemText(GetName(), m_used, index, [this](int slot) { return m_presetHeaders[slot].GetName(); });
-}
-
-void CProcessor4x8Device::GetPresetItems(std::vector<CRemotePresetEntry>& items)
-{
-    AppendPresetItems(items, m_used, GetMac(), GetId());
-}
-
-std::string CProcessor4x8Device::ItemText(int32_t channel, int32_t source, int32_t kind, const char* matrixText,
-                                          const char* invalidText)
-{
-    std::string text = GetName() + " - ";
-    const bool channelOk = channel >= 0 && channel < kChannels;
-    if (kind == 0 && channelOk)
-        return text + GetChannelName(channel);
-    if (kind == 1 && channelOk && source >= 0 && source < kInputs)
-        return text + GetChannelName(channel) + matrixText + GetChannelName(source);
-    return text + invalidText;
-}
-
-std::string CProcessor4x8Device::GetGainItemText(int32_t channel, int32_t source, int32_t kind)
-{
-    return ItemText(channel, source, kind, " - Matrix Gain from ", "Invalid Gain");
-}
-
-std::string CProcessor4x8Device::GetMuteItemText(int32_t channel, int32_t source, int32_t kind)
-{
-    return ItemText(channel, source, kind, " - Matrix Mute from ", "Invalid Mute");
-}
-
-void CProcessor4x8Device::FillItemEntry(CRemoteItemEntry& entry, int32_t kind, int32_t channel, int32_t source) const
-{
-    entry.mac = GetMac();
-    entry.modelCode = GetModelCode();
-    entry.kind = kind;
-    entry.channel = channel;
-    entry.source = source;
-    entry.value = 0;
-    entry.deviceId = GetId();
-}
-
-int CProcessor4x8Device::GetGainItems(std::vector<CRemoteItemEntry>& items, int filter)
-{
-    if (filter == 0 || filter == 1) {
-        for (int c = filter == 0 ? 0 : kInputs; c < kChannels; ++c)
-            FillItemEntry(items.emplace_back(), 0, c, 0);
-    }
-    if (filter == 0 || filter == 2) {
-        for (int j = 0; j < kOutputs; ++j)
-            for (int i = 0; i < kInputs; ++i)
-                FillItemEntry(items.emplace_back(), 1, kInputs + j, i);
-    }
-    return GetNumOutputs();
-}
-
-void CProcessor4x8Device::GetMuteItems(std::vector<CRemoteItemEntry>& items)
-{
-    for (int c = 0; c < kChannels; ++c)
-        FillItemEntry(items.emplace_back(), 0, c, 0);
-    for (int j = 0; j < kOutputs; ++j)
-        for (int i = 0; i < kInputs; ++i)
-            FillItemEntry(items.emplace_back(), 1, kInputs + j, i);
-}
-
-// --- Information and names ----------------------------------------------------
-
-std::string CProcessor4x8Device::GetInformationText()
-{
-    return InformationText({GetIpAddress(), m_info.mac, m_info.sampleRate, m_info.firmwareVersion, GetSerialNumber(),
-                            m_messageErrorCount.load()});
-}
-
-std::unique_ptr<CMessage> CProcessor4x8Device::BuildDeviceNameMessage() const
-{
-    return ::BuildDeviceNameMessage(GetName(), GetUsbHandle() ? kNameTimeoutUsb : kNameTimeoutUdp);
-}
-
-std::unique_ptr<CMessage> CProcessor4x8Device::BuildChannelNamesMessage() const
-{
-    constexpr uint32_t kNames = kChannels * CPresetHeader4x8::kChannelNameSize;
-    uint8_t payload[4 + kNames + 1] = {};
-    PutU32LE(payload, kNames + 1);
-    for (int c = 0; c < kChannels; ++c)
-        std::memcpy(payload + 4 + c * CPresetHeader4x8::kChannelNameSize, m_currentHeader.channelNames[c].data(),
-                    CPresetHeader4x8::kChannelNameSize);
-    payload[4 + kNames] = m_currentHeader.routingMode;
-    auto message = std::make_unique<CMessage>(-1, 0, kChannelNamesCommand, sizeof payload, payload);
-    message->SetTimeout(GetUsbHandle() ? kNameTimeoutUsb : kNameTimeoutUdp);
-    return message;
-}
-
-std::unique_ptr<CMessage> CProcessor4x8Device::BuildLinkMasksMessage() const
-{
-    auto message = std::make_unique<CMessage>(-1, 0, kLinkMasksCommand, kChannels, m_currentHeader.linkMasks.data());
-    message->SetTimeout(GetUsbHandle() ? kNameTimeoutUsb : kNameTimeoutUdp);
-    return message;
-}
-
-void CProcessor4x8Device::SendDeviceName()
-{
-    CScopedLock lock(*this);
-    QueueMessage(BuildDeviceNameMessage());
-}
-
-void CProcessor4x8Device::SendChannelNames()
-{
-    CScopedLock lock(*this);
-    QueueMessage(BuildChannelNamesMessage());
-    QueueMessage(BuildLinkMasksMessage());
-}
-
-void CProcessor4x8Device::SetPanelSampleRate(uint32_t sampleRate)
-{
-    CProcessor4x8PanelHooks* hooks = PanelHooks();
-    if (!hooks)
-        return;
-    hooks->ApplySampleRate(sampleRate);
-    PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetControlPanel()));
-}
-
-void CProcessor4x8Device::Disconnect()
-{
-    CDSPDevice::Disconnect();
-    CloseTransferProgress();
-    CProcessor4x8PanelHooks* hooks = PanelHooks();
-    if (hooks && hooks->IsOpen())
-        PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetControlPanel()));
 }
 
 namespace {

@@ -1,10 +1,9 @@
 #pragma once
 // The second-generation 4-input/8-output processor's device model, shared by
-// the families that run it unchanged: its current settings, 100 preset slots
-// and information record, and every body that does not differ by family.
-// A family adds its tables (models, brands, images, firmware line).
+// the families that run it unchanged: its current settings and 100 preset
+// slots with the bodies that read them, over the 4x8 base. A family adds its
+// tables (models, brands, images, firmware line).
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -12,17 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "core/system/DSPDevice.h"
 #include "devices/proc4x8/FirCoefficients.h"
+#include "devices/proc4x8/Processor4x8Base.h"
 #include "devices/proc4x8/SelvaPresetHeader.h"
-#include "devices/shared/RoutingWizardTarget.h"
 #include "devices/proc4x8/SelvaSettings.h"
-#include "devices/shared/DeviceInfo.h"
 #include "devices/shared/TileRenderer.h"
-#include "devices/shared/UpdateIcon.h"
 #include "platform/CString.h"
 
-class CImageResource;
 class CXPArchive;
 
 // What a family names its files (the extensions without their dots, which
@@ -58,22 +53,11 @@ struct SFamilyFileTexts {
     const wchar_t* saveLibraryFilter;
     const wchar_t* saveLibraryPattern;
 };
-class CProcessor4x8PanelHooks;
 struct SChannelFrame4x8;
 
-class CProcessor4x8Device : public CDSPDevice, public CRoutingWizardTarget
+class CProcessor4x8Device : public CProcessor4x8Base
 {
 public:
-    static constexpr int kPresetCount = 100;
-    static constexpr int kInputs = 4;
-    static constexpr int kOutputs = 8;
-    static constexpr int kChannels = 12;
-    static constexpr std::size_t kStatusSize = 60;
-    static constexpr int32_t kPresetNameParameter = 31;
-    // Channel-name and link-mask frames.
-    static constexpr int32_t kChannelNamesCommand = 122;
-    static constexpr int32_t kLinkMasksCommand = 127;
-
     ~CProcessor4x8Device() override;
 
     // The system file's device record. Loading reads into scratch records
@@ -86,10 +70,6 @@ public:
     // first word 1.
     void ApplySnapshotBlob(const CSnapshotBlob& blob) override;
 
-    int GetNumChannels() override { return GetNumInputs() + GetNumOutputs(); }
-    int GetChannelCapacity() override { return kChannels; }
-    int GetNumInputs() override { return IsFamilyModel() ? kInputs : 0; }
-    int GetNumOutputs() override { return IsFamilyModel() ? kOutputs : 0; }
     // The rack tile: its header, and the meter section (barsOnly: the bars
     // alone) with the bars drawn from the device's gradient cache.
     int DrawTile(CGraphics* graphics, const CRectangle& tile) override;
@@ -98,29 +78,9 @@ public:
     CRectangle GetTileMeterRect(const CRectangle& tile) override;
     // What the bars show now: levels and scales in dB.
     STileMeters GetTileMeters();
-    const CTileMeterCache* GetTileMeterCache() const { return m_tileCache.get(); }
     bool IsChannelClipping(int channel) override;
-    // Behind the PIN while the device is locked without restricted access.
-    void ShowControlPanel() override;
-    void Disconnect() override;
-    bool IsLocked() override { return m_info.IsLocked(); }
-    uint32_t GetFirmwareVersion() override { return m_info.firmwareVersion; }
-    bool IsFirmwareUpdateAvailable() override;
-    void ClearBusy() override { m_busy = false; }
-    void SetBusy() override { m_busy = true; }
-    std::string GetChannelName(int channel) override;
     int GetLinkBehaviour(const CParameterValue& value) override;
-    std::string GetPresetItemText(int index) override;
-    void GetPresetItems(std::vector<CRemotePresetEntry>& items) override;
-    std::string GetGainItemText(int32_t channel, int32_t source, int32_t kind) override;
-    int GetGainItems(std::vector<CRemoteItemEntry>& items, int filter) override;
-    std::string GetMuteItemText(int32_t channel, int32_t source, int32_t kind) override;
-    void GetMuteItems(std::vector<CRemoteItemEntry>& items) override;
-    void QueueMessage(std::unique_ptr<CMessage> message) override;
     void SetPresetModified(bool modified) override;
-    // The firmware line's file: its name and header are checked, then the
-    // upload starts with keep-alives off (Processor4x8Lock.cpp).
-    bool UpgradeFirmware(const CString& path) override;
 
     // Sends the lock word and the access bits and keeps them; empties the
     // undo history.
@@ -132,13 +92,6 @@ public:
     void OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload) override;
     void OnAcknowledged(int32_t command) override;
     bool OnParameterMessage(const CMessage& frame) override;
-    // User-interface thread: the panel tells which meters can be seen
-    // whenever its view, selected channel or window changes; the meters
-    // frame reads it on the I/O thread.
-    void NotePanelState(int view, int selectedChannel, bool open);
-    // The same from the panel's own answers; the meter values from the
-    // device take it too, so that a window opened since is seen.
-    void RefreshPanelState();
     // User-interface thread: a channel frame's values through the core as
     // changes the device made; a dump marks nothing modified and keeps the
     // routing mode while its cross-points land.
@@ -154,27 +107,12 @@ public:
     // Inputs: bands 0-7, 8 high-pass; outputs: 0-15, 16 high-pass, 17
     // low-pass; null otherwise.
     CFilterObj* GetFilterObject(unsigned channel, unsigned band);
-    uint32_t GetEqDefeatBands(int channel) const { return static_cast<uint32_t>(m_eqDefeatWords[channel]); }
 
-    // Input channels link with inputs only, outputs with outputs only.
-    static bool IsChannelLinked(const CPresetHeader4x8& header, int a, int b);
-    bool IsChannelLinked(int a, int b) const { return IsChannelLinked(m_currentHeader, a, b); }
     // 1000 for model 216, else 2200: the dynamics' reference level.
     void InitDefaultSettings(CSelvaSettings& settings, CSelvaPresetHeader& header, const std::string& name) const;
-    void SendGainsToRemotePanels();
-    std::string GetInformationText();
-    // Mutex taken around the queueing.
-    void SendDeviceName();
-    void SendChannelNames();
-    void SetPanelSampleRate(uint32_t sampleRate);
 
     static bool HasAesInputs(int32_t modelCode);
     static bool HasAesOutputs(int32_t modelCode);
-
-    // The frames, built apart from queueing so that their bytes can be checked.
-    std::unique_ptr<CMessage> BuildDeviceNameMessage() const;
-    std::unique_ptr<CMessage> BuildChannelNamesMessage() const;
-    std::unique_ptr<CMessage> BuildLinkMasksMessage() const;
 
     // The routing wizard's duplicate of one channel onto another of the same
     // side, inside the current settings: no mutex, no sends, no refresh (the
@@ -183,12 +121,6 @@ public:
     void CopyChannelSettings(int from, int to);
 
     // The routing wizard's target (Processor4x8Wizard.cpp).
-    int32_t GetWizardModelCode() const override { return GetModelCode(); }
-    uint32_t GetWizardSampleRate() const override { return m_info.sampleRate; }
-    int GetWizardOutputCount() override { return GetNumOutputs(); }
-    int GetWizardRoutingMode() const override { return m_currentHeader.routingMode; }
-    LinkMasks GetWizardLinkMasks() const override;
-    CControlPanelInterface* GetWizardPanel() override { return GetControlPanel(); }
     // Rebuilds the current settings for the mode (reset, output mutes, the
     // crossover, the matrix, the links and the leaders' copies) and queues
     // them. The caller keeps the device busy so that the matrix changes leave
@@ -235,26 +167,10 @@ public:
     void PasteDevice(CDevice* source, uint32_t flags) override;
     void PasteChannel(CDevice* source, int sourceChannel, int targetChannel, uint32_t flags) override;
 
-    CDeviceInfo& GetInfo() { return m_info; }
     CSelvaPresetHeader& GetCurrentHeader() { return m_currentHeader; }
     CSelvaSettings& GetCurrentSettings() { return *m_current; }
     CSelvaPresetHeader& GetPresetHeader(int slot) { return m_presetHeaders[slot]; }
     CSelvaSettings& GetPresetSettings(int slot) { return m_presetSettings[slot]; }
-    bool IsPresetUsed(int slot) const { return slot >= 0 && slot < kPresetCount && m_used[slot] != 0; }
-    void SetPresetUsed(int slot, bool used) { m_used[slot] = used ? 1 : 0; }
-    // The serial number: the status record's last word.
-    int32_t GetSerialNumber() const;
-    void SetSerialNumber(int32_t serial);
-    int32_t GetMessageErrorCount() const { return m_messageErrorCount.load(); }
-    void SetMessageErrorCount(int32_t count) { m_messageErrorCount = count; }
-    bool IsApplyingValues() const { return m_applyingValues; }
-    void SetApplyingValues(bool applying) { m_applyingValues = applying; }
-    bool IsBusy() const { return m_busy; }
-    bool IsEqDefeated(int channel) const { return m_eqDefeat[channel] != 0; }
-    const CImageResource* GetBrandImage() const { return m_brandImage.get(); }
-    int GetBrandImageId() const { return m_brandImageId; }
-    // The update icon, shared by every device that draws it.
-    static const CImageResource* GetWarningImage();
 
     // --- Settings blocks and synchronisation ------------------------------
     static constexpr int kHeaderBlock = 125;
@@ -278,8 +194,6 @@ public:
     // QueuePresetSlot with this header: its five settings blocks, and its
     // FIR chunks and names when the firmware takes FIR.
     uint32_t SlotTransferSteps(const CSelvaPresetHeader& header);
-    // Mutex held (CDevice::Connect); only queues. 1 pushes, 0 fetches.
-    void SyncToDevice(int direction) override;
     // Slot 0-99, after the device confirmed a recall. Runs on the
     // user-interface thread; a call from the I/O thread is handed over.
     void RecallPresetLocally(int slot);
@@ -315,39 +229,31 @@ public:
     void ResetChannelPeq(int channel);
     // Command 114 for storing the current settings into the slot.
     std::unique_ptr<CMessage> BuildStoreMessage(int slot) const;
-    int GetSelectedPreset() const { return m_selectedPreset; }
-    void SelectPreset(int slot)
-    {
-        if (slot >= 0 && slot < kPresetCount)
-            m_selectedPreset = slot;
-    }
     // The parameter path's bypass-all of a channel's EQ; the word holds the
     // bands it found active.
     void SetEqDefeat(int channel, bool on, int32_t activeBands);
-    int32_t GetEqDefeatWord(int channel) const { return m_eqDefeatWords[channel]; }
 
 protected:
     CProcessor4x8Device(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name,
                         const CMacAddress& mac, UsbHandle usbHandle);
 
-    // The family's tables.
-    virtual bool IsFamilyModel() const = 0;
     // The family's file names and dialog texts; without them the channel
     // menu and the file commands open no file dialog.
     virtual const SFamilyFileTexts* FileTexts() const { return nullptr; }
-    virtual int BrandImageIdOf(int32_t modelCode) const = 0;
-    virtual CString FirmwareLine() const = 0;
     virtual const STileLook& TileLook() const = 0;
 
-    // Second half of construction, once the family's tables answer.
-    void FinishConstruction();
-
-    uint32_t GetLockWord() const override { return m_info.lockWord; }
-    uint32_t GetAccessBits() const override { return m_info.accessBits; }
-
-    // Null until the panel library gives the device a panel.
-    CProcessor4x8PanelHooks* PanelHooks();
-    void PostToMainWindow(uint32_t message, uintptr_t wParam);
+    // The second generation's records for the base's bodies.
+    const CPresetHeader4x8& CurrentHeader4x8() const override { return m_currentHeader; }
+    const CPresetHeader4x8& StoredHeader4x8(int slot) const override { return m_presetHeaders[slot]; }
+    const CGainObj& ChannelGain(int channel) const override { return m_current->gains[channel]; }
+    const CGainObj& CrossPointGain(int input, int output) const override;
+    int StoredPresetCount() const override { return kPresetCount; }
+    bool HasLockedSettings() const override;
+    uint32_t LockedFallbackBound() const override;
+    void QueueSlot(int preset) override { QueuePresetSlot(preset); }
+    SPeriods Periods() const override;
+    SInformationRule InformationRule() const override { return {false, std::nullopt}; }
+    void OnDisconnected() override { CloseTransferProgress(); }
     // User-interface thread, after a FIR upload of the current settings:
     // the EQ view of an output that now runs FIR is applied again.
     void ShowFirOutputAgain(uint8_t mask);
@@ -407,7 +313,6 @@ private:
     // Everything of a pasted header but the sample rate and routing mode;
     // the FIR fields only with withFir.
     void CopyHeaderForPaste(const CSelvaPresetHeader& from, bool withFir);
-    void FillItemEntry(CRemoteItemEntry& entry, int32_t kind, int32_t channel, int32_t source) const;
     // Processor4x8Messages.cpp
     void OnDeviceInformation(const uint8_t* payload);
     void OnPresetDirectory(uint32_t length, const uint8_t* payload);
@@ -437,33 +342,10 @@ private:
     bool IsRefused(const CParameterAddress& address);
     void ApplyMatrix(const CParameterValue& value, bool fromUser, std::unique_ptr<CMessage>& message);
     void ToggleEqBypassAll(const CParameterValue& value);
-    std::string ItemText(int32_t channel, int32_t source, int32_t kind, const char* matrixText,
-                         const char* invalidText);
 
-    bool m_applyingValues = false;
-    CDeviceInfo m_info;
     CSelvaPresetHeader m_currentHeader;
     std::array<CSelvaPresetHeader, kPresetCount> m_presetHeaders;
-    std::array<uint8_t, kPresetCount> m_used{};
     std::vector<CSelvaSettings> m_presetSettings;
-    int m_selectedPreset = 0;
-    std::array<uint8_t, kStatusSize> m_status{};
-    std::array<uint8_t, kChannels> m_eqDefeat{};
-    std::array<int32_t, kChannels> m_eqDefeatWords{};
-    bool m_busy = false;
     bool m_showGlobalEq = false;
-    std::atomic<int32_t> m_messageErrorCount{0};
-    // Set on the user-interface thread, read by the meters frame.
-    std::atomic<int> m_panelView{-1};
-    std::atomic<int> m_panelChannel{-1};
-    std::atomic<bool> m_panelOpen{false};
-    // The firmware version the device last reported, which sizes what the
-    // I/O thread asks for before the information record is applied.
-    std::atomic<uint32_t> m_reportedFirmware{0};
     std::unique_ptr<CSelvaSettings> m_current;
-    std::unique_ptr<CImageResource> m_brandImage;
-    int m_brandImageId = 0;
-    // Shared so that the record's destructor needs no complete type.
-    std::shared_ptr<CTileMeterCache> m_tileCache = std::make_shared<CTileMeterCache>();
-    CUpdateIconHolder m_updateIcon;
 };

@@ -1,4 +1,4 @@
-// The PIN lock and the start of a firmware upgrade.
+// The PIN lock and the firmware command.
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
 #include "devices/proc4x8/Processor4x8Device.h"
@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kFirmwareStartTimeoutUsb = 8000;
-constexpr uint32_t kFirmwareStartTimeoutUdp = 1000;
 constexpr int kSystemView = 5;
 // Model 301 alone offers the front-panel recall option.
 constexpr SPinLockOptions kLockOptions{301, true, true, true};
@@ -73,10 +71,4 @@ void CProcessor4x8Device::RunFirmwareCommand()
 {
     CProcessor4x8LockTarget target(*this);
     PinLock::RunFirmwareCommand(target);
-}
-
-bool CProcessor4x8Device::UpgradeFirmware(const CString& path)
-{
-    return StartFirmwareUpload(path, FirmwareLine(),
-                               GetUsbHandle() ? kFirmwareStartTimeoutUsb : kFirmwareStartTimeoutUdp);
 }

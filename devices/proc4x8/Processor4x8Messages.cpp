@@ -572,19 +572,6 @@ bool CProcessor4x8Device::PanelShowsView(int view)
     return hooks && hooks->GetView() == view;
 }
 
-void CProcessor4x8Device::NotePanelState(int view, int selectedChannel, bool open)
-{
-    m_panelView = view;
-    m_panelChannel = selectedChannel;
-    m_panelOpen = open;
-}
-
-void CProcessor4x8Device::RefreshPanelState()
-{
-    if (CProcessor4x8PanelHooks* hooks = PanelHooks())
-        NotePanelState(hooks->GetView(), hooks->GetSelectedChannel(), hooks->IsOpen());
-}
-
 void CProcessor4x8Device::NotifyPresetName()
 {
     if (!GetControlPanel() || !GetCore())

@@ -13,19 +13,10 @@ namespace {
 constexpr uint32_t kBlockTimeoutUdp = 60;
 constexpr uint32_t kBlockTimeoutUsb = 150;
 constexpr uint32_t kMatrixBlockTimeoutUsb = 250;
-constexpr uint32_t kSlowTimeoutUsb = 250;
-constexpr int32_t kInfoCommand = 104;
-constexpr int32_t kCurrentHeaderCommand = 119;
-constexpr int32_t kDirectoryCommand = 118;
-constexpr int32_t kAfterSendCommand = 124;
 constexpr int32_t kLoadProgressParameter = 38;
-constexpr uint32_t kLastLockedFirmware = 100120;
 constexpr uint32_t kSettingsBlocks = 5;
 // The order in which the device takes a slot's blocks.
 constexpr int kSlotOrder[] = {CProcessor4x8Device::kHeaderBlock, 0, 1, 3, 4, 2};
-
-const char* const kLockedFallbackText =
-    "Cannot load locked settings into this firmware version. Getting settings from device instead";
 
 } // namespace
 
@@ -87,43 +78,6 @@ void CProcessor4x8Device::QueueCurrentSettings()
 {
     CScopedLock lock(*this);
     QueuePresetSlot(0);
-}
-
-void CProcessor4x8Device::SyncToDevice(int direction)
-{
-    if (direction != 0) {
-        bool locked = m_current->HasLockedParameters();
-        for (int slot = 0; slot < kPresetCount && !locked; ++slot)
-            locked = m_presetSettings[slot].HasLockedParameters();
-        const uint32_t firmware = m_info.firmwareVersion;
-        if (locked && firmware != 0 && firmware <= kLastLockedFirmware) {
-            // The mutex is held here: the warning waits for the user
-            // interface, the fetch does not wait for the warning.
-            PostHandOver([](CDevice&) { CCore::ShowMessageBox(kLockedFallbackText, false); });
-            SyncToDevice(0);
-            return;
-        }
-        SendDeviceName();
-        QueuePresetSlot(0);
-        QueueMessage(std::make_unique<CMessage>(0, kInfoCommand, 0u));
-        auto afterSend = std::make_unique<CMessage>(0, kAfterSendCommand, 0u);
-        if (GetUsbHandle())
-            afterSend->SetTimeout(kSlowTimeoutUsb);
-        QueueMessage(std::move(afterSend));
-        for (int n = 1; n <= kPresetCount; ++n)
-            if (m_used[n - 1])
-                QueuePresetSlot(n);
-        return;
-    }
-    QueueMessage(std::make_unique<CMessage>(0, kInfoCommand, 0u));
-    // In flight, so that the directory's header requests, which share its
-    // header, never take its place.
-    auto currentHeader = std::make_unique<CMessage>(0, kCurrentHeaderCommand, 0u);
-    currentHeader->SetKeepQueued(true);
-    QueueMessage(std::move(currentHeader));
-    for (int c = 0; c < kChannels; ++c)
-        QueueMessage(std::make_unique<CMessage>(c, -1, kInfoCommand, 0u, true));
-    QueueMessage(std::make_unique<CMessage>(0, kDirectoryCommand, 0u));
 }
 
 void CProcessor4x8Device::RecallPresetLocally(int slot)

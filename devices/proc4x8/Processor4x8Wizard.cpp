@@ -147,13 +147,6 @@ void CProcessor4x8Device::ApplyRoutingWizard(int mode, const LinkMasks& linkMask
     ApplyRoutingWizardSteps(steps, mode, linkMasks, xover, applyXover, reset);
 }
 
-CRoutingWizardTarget::LinkMasks CProcessor4x8Device::GetWizardLinkMasks() const
-{
-    LinkMasks masks{};
-    std::copy_n(m_currentHeader.linkMasks.begin(), kChannels, masks.begin());
-    return masks;
-}
-
 void CProcessor4x8Device::ResetForRoutingWizard()
 {
     // The defaults of a new device, taken object by object: the matrix, the

@@ -82,22 +82,6 @@ void CSelvaPresetHeader::LoadFromImage(const uint8_t* image)
 
 void CSelvaPresetHeader::CopyForRecall(const CSelvaPresetHeader& source, uint32_t flags)
 {
-    name = source.name;
-    sampleRate = source.sampleRate;
-    reserved212 = source.reserved212;
-    recallFlags = source.recallFlags;
-    firOptions = source.firOptions;
-    reserved224 = source.reserved224;
-    routingMode = source.routingMode;
-    firMode = source.firMode;
-    firMask = source.firMask;
+    CopyCommonForRecall(source, flags);
     firDelays = source.firDelays;
-    const bool inputs = (flags & RecallFlag::kSkipInputs) == 0;
-    const bool outputs = (flags & RecallFlag::kSkipOutputs) == 0;
-    for (int c = 0; c < kChannelCount; ++c) {
-        if (c < kInputCount ? inputs : outputs) {
-            channelNames[c] = source.channelNames[c];
-            linkMasks[c] = source.linkMasks[c];
-        }
-    }
 }

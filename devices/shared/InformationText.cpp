@@ -17,8 +17,12 @@ std::string InformationText(const SInformationFields& f)
     text += (boost::format("Firmware Version : %d.%d.%d.%d\n") % (v / 10000000) % ((v % 10000000) / 100000) %
              ((v % 100000) / 1000) % (v % 1000))
                 .str();
+    const auto number = [&](int64_t n) {
+        return f.unsignedNumbers ? std::to_string(static_cast<uint32_t>(n)) : std::to_string(n);
+    };
     if (f.serialNumber != 0 && f.serialNumber != -1)
-        text += (boost::format("Serial Number : %s\n") % std::to_string(f.serialNumber)).str();
-    text += (boost::format("Message Error Count : %s\n") % std::to_string(f.messageErrorCount)).str();
+        text += (boost::format("Serial Number : %s\n") % number(f.serialNumber)).str();
+    if (!f.errorCountAbove || v > *f.errorCountAbove)
+        text += (boost::format("Message Error Count : %s\n") % number(f.messageErrorCount)).str();
     return text;
 }

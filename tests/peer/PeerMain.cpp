@@ -1,6 +1,7 @@
 // qv_peer: one simulated device, run by hand inside a network namespace.
 #include "tests/peer/NetworkNamespace.h"
 #include "tests/peer/SimulatedDevice.h"
+#include "tests/peer/SimulatedKora.h"
 #include "tests/peer/SimulatedMirta.h"
 #include "tests/peer/SimulatedPaxo.h"
 #include "tests/peer/SimulatedSelva.h"
@@ -42,7 +43,8 @@ const char* const kUsage =
     "  --selva                play a second-generation 4x8 processor that keeps what a push brings\n"
     "  --paxo                 play the prototype 4x8 processor: --selva with model 319\n"
     "  --mirta                play a matrix processor (model 501) that keeps what a push and an upload bring\n"
-    "  --firmware N           its firmware version (default 100170)\n"
+    "  --kora                 play a first-generation 4x8 processor (model 201) that keeps what a push brings\n"
+    "  --firmware N           its firmware version (default 100170; 600400 with --kora)\n"
     "Runs until SIGINT or SIGTERM; SIGUSR1 switches silence on and off.\n";
 
 template <typename T>
@@ -82,7 +84,8 @@ struct SOptions {
     bool silent = false;
     bool selva = false;
     bool mirta = false;
-    uint32_t firmware = CSimulatedSelva::kFirmwareWithFir;
+    bool kora = false;
+    std::optional<uint32_t> firmware;
 };
 
 // Fills options; an error text when the command line is wrong.
@@ -113,6 +116,11 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SOptions& options
         if (name == "--mirta") {
             options.mirta = true;
             options.config.modelCode = CSimulatedMirta::kModelCode;
+            continue;
+        }
+        if (name == "--kora") {
+            options.kora = true;
+            options.config.modelCode = CSimulatedKora::kDefaultModel;
             continue;
         }
         if (name == "--paxo") {
@@ -156,8 +164,10 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SOptions& options
             if (!ParseNumber<unsigned>(*text, 0, 1000000, options.drop))
                 return bad("not a count");
         } else if (name == "--firmware") {
-            if (!ParseNumber<uint32_t>(*text, 0, UINT32_MAX, options.firmware))
+            uint32_t firmware = 0;
+            if (!ParseNumber<uint32_t>(*text, 0, UINT32_MAX, firmware))
                 return bad("not a firmware version");
+            options.firmware = firmware;
         } else if (name == "--delay") {
             if (!ParseNumber<unsigned>(*text, 0, 60000, options.delay))
                 return bad("must be 0 to 60000 ms");
@@ -167,6 +177,8 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SOptions& options
     }
     if (!options.haveAddress)
         return std::string("--bind is required");
+    if (options.kora && options.selva)
+        return std::string("--kora plays neither --selva nor --paxo");
     options.config.meterPayload.assign(meterLength, 0);
     return std::nullopt;
 }
@@ -222,15 +234,21 @@ int main(int argc, char** argv)
     // Each kind in a pointer of its own type: the simulated device's
     // destructor is not virtual.
     std::unique_ptr<CSimulatedMirta> mirta;
+    std::unique_ptr<CSimulatedKora> kora;
     std::unique_ptr<CSimulatedSelva> selva;
     std::unique_ptr<CSimulatedDevice> plain;
     if (options.mirta)
         mirta = std::make_unique<CSimulatedMirta>(options.config);
+    else if (options.kora)
+        kora = std::make_unique<CSimulatedKora>(options.config,
+                                                options.firmware.value_or(CSimulatedKora::kDefaultFirmware));
     else if (options.selva)
-        selva = std::make_unique<CSimulatedSelva>(options.config, options.firmware);
+        selva = std::make_unique<CSimulatedSelva>(options.config,
+                                                  options.firmware.value_or(CSimulatedSelva::kFirmwareWithFir));
     else
         plain = std::make_unique<CSimulatedDevice>(options.config);
-    CSimulatedDevice& device = mirta ? static_cast<CSimulatedDevice&>(*mirta)
+    CSimulatedDevice& device = mirta   ? static_cast<CSimulatedDevice&>(*mirta)
+                               : kora  ? static_cast<CSimulatedDevice&>(*kora)
                                : selva ? static_cast<CSimulatedDevice&>(*selva)
                                        : *plain;
     device.SetEventLog(Print);

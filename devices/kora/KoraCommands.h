@@ -1,0 +1,8 @@
+#pragma once
+// The family's device-level commands (channel -1) as data.
+#include "devices/shared/DeviceCommandTable.h"
+
+class CKoraDevice;
+
+// Null for a number without a row.
+const SDeviceCommandRow<CKoraDevice>* FindKoraCommand(int32_t command);

@@ -1,0 +1,94 @@
+#pragma once
+// The first-generation 4-input/8-output processor and the amplifier models
+// with six outputs that share its parameter model: its current settings, the
+// 30 stored presets it uses of 100 slots, and the first generation's blocks,
+// over the 4x8 base.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "devices/proc4x8/KoraPresetHeader.h"
+#include "devices/proc4x8/KoraSettings.h"
+#include "devices/proc4x8/Processor4x8Base.h"
+
+class CKoraDevice : public CProcessor4x8Base
+{
+public:
+    // The stored presets the device holds (slots 0-29).
+    static constexpr int kStoredPresets = 30;
+    static constexpr int32_t kHeaderPart = 125;
+    static constexpr int32_t kHeaderCommand = 125;
+    static constexpr int32_t kBlockCommand = 126;
+    // Firmware at or below this takes no locked settings.
+    static constexpr uint32_t kLastLockedFirmware = 600371;
+    // The error-count line shows only on firmware above this.
+    static constexpr uint32_t kLastFirmwareWithoutErrorCount = 600302;
+
+    CKoraDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name, const CMacAddress& mac,
+                UsbHandle usbHandle = 0);
+    ~CKoraDevice() override;
+
+    int GetDeviceType() override;
+    int GetNumOutputs() override;
+    int GetLinkBehaviour(const CParameterValue& value) override;
+
+    // The rack tile is the family's tile part; until then it draws nothing.
+    int DrawTile(CGraphics* graphics, const CRectangle& tile) override;
+    int DrawTileChannelNames(CGraphics* graphics, bool barsOnly, const CPointValue& topLeft) override;
+    CRectangle DrawTileMeters(CGraphics* graphics, const CRectangle& tile) override;
+    // The routing wizard's application is the family's wizard part; until
+    // then it changes nothing.
+    void ApplyRoutingWizard(int mode, const LinkMasks& linkMasks, const CXoverSettings& xover, bool applyXover,
+                            bool reset) override;
+    void NameChannelsForRoutingMode() override;
+
+    bool HasInputPairModes() const;
+    bool HasOutputPairModes() const;
+    uint32_t GetSampleRate() const { return m_info.sampleRate; }
+    // Locked with restricted access, and both the DEQ view's access bits set.
+    bool IsDeqViewRestricted();
+
+    // One settings slot to the factory defaults of the model: only the
+    // objects and the header fields the defaults name change. The readers'
+    // scratch records take them with the device's model code.
+    static void InitDefaultSettings(int32_t modelCode, CKoraSettings& settings, CKoraPresetHeader& header,
+                                    const std::string& name);
+    void InitDefaultSettings(CKoraSettings& settings, CKoraPresetHeader& header, const std::string& name) const
+    {
+        InitDefaultSettings(GetModelCode(), settings, header, name);
+    }
+
+    // Preset 0 the current settings, 1-30 stored slot preset - 1; part 125
+    // the header (command 125), parts 0-3 the blocks (command 126), kept
+    // queued. Null for any other preset or part.
+    std::unique_ptr<CMessage> BuildSettingsMessage(int preset, int part) const;
+
+    CKoraPresetHeader& GetCurrentHeader() { return m_currentHeader; }
+    CKoraSettings& GetCurrentSettings() { return *m_current; }
+    CKoraPresetHeader& GetPresetHeader(int slot) { return m_presetHeaders[slot]; }
+    CKoraSettings& GetPresetSettings(int slot) { return m_presetSettings[slot]; }
+
+protected:
+    bool IsFamilyModel() const override;
+    int BrandImageIdOf(int32_t modelCode) const override;
+    CString FirmwareLine() const override;
+
+    const CPresetHeader4x8& CurrentHeader4x8() const override { return m_currentHeader; }
+    const CPresetHeader4x8& StoredHeader4x8(int slot) const override { return m_presetHeaders[slot]; }
+    const CGainObj& ChannelGain(int channel) const override { return m_current->gains[channel]; }
+    const CGainObj& CrossPointGain(int input, int output) const override;
+    int StoredPresetCount() const override { return kStoredPresets; }
+    bool HasLockedSettings() const override;
+    uint32_t LockedFallbackBound() const override { return kLastLockedFirmware; }
+    void QueueSlot(int preset) override;
+    SPeriods Periods() const override;
+    SInformationRule InformationRule() const override { return {true, kLastFirmwareWithoutErrorCount}; }
+
+private:
+    CKoraPresetHeader m_currentHeader;
+    std::array<CKoraPresetHeader, kPresetCount> m_presetHeaders;
+    std::vector<CKoraSettings> m_presetSettings;
+    std::unique_ptr<CKoraSettings> m_current;
+};

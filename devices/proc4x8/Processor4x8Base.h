@@ -1,0 +1,206 @@
+#pragma once
+// What every 4-input/8-output processor runs whichever generation of records
+// it holds: the information record, the preset flags and selection, the wall
+// panels' items, the name frames, the PIN gate, the firmware start and the
+// order of a synchronisation. Each generation reaches its records for these
+// through the few virtuals below.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/system/DSPDevice.h"
+#include "devices/proc4x8/PresetHeader4x8.h"
+#include "devices/shared/DeviceInfo.h"
+#include "devices/shared/RoutingWizardTarget.h"
+#include "devices/shared/TileRenderer.h"
+#include "devices/shared/UpdateIcon.h"
+#include "platform/CString.h"
+
+class CGainObj;
+class CImageResource;
+class CProcessor4x8PanelHooks;
+
+class CProcessor4x8Base : public CDSPDevice, public CRoutingWizardTarget
+{
+public:
+    static constexpr int kPresetCount = 100;
+    static constexpr int kInputs = 4;
+    static constexpr int kOutputs = 8;
+    static constexpr int kChannels = 12;
+    static constexpr std::size_t kStatusSize = 60;
+    static constexpr int32_t kPresetNameParameter = 31;
+    // Channel-name and link-mask frames.
+    static constexpr int32_t kChannelNamesCommand = 122;
+    static constexpr int32_t kLinkMasksCommand = 127;
+
+    ~CProcessor4x8Base() override;
+
+    int GetNumChannels() override { return GetNumInputs() + GetNumOutputs(); }
+    int GetChannelCapacity() override { return kChannels; }
+    int GetNumInputs() override { return IsFamilyModel() ? kInputs : 0; }
+    int GetNumOutputs() override { return IsFamilyModel() ? kOutputs : 0; }
+    const CTileMeterCache* GetTileMeterCache() const { return m_tileCache.get(); }
+    // Behind the PIN while the device is locked without restricted access.
+    void ShowControlPanel() override;
+    void Disconnect() override;
+    bool IsLocked() override { return m_info.IsLocked(); }
+    uint32_t GetFirmwareVersion() override { return m_info.firmwareVersion; }
+    bool IsFirmwareUpdateAvailable() override;
+    void ClearBusy() override { m_busy = false; }
+    void SetBusy() override { m_busy = true; }
+    std::string GetChannelName(int channel) override;
+    std::string GetPresetItemText(int index) override;
+    void GetPresetItems(std::vector<CRemotePresetEntry>& items) override;
+    std::string GetGainItemText(int32_t channel, int32_t source, int32_t kind) override;
+    int GetGainItems(std::vector<CRemoteItemEntry>& items, int filter) override;
+    std::string GetMuteItemText(int32_t channel, int32_t source, int32_t kind) override;
+    void GetMuteItems(std::vector<CRemoteItemEntry>& items) override;
+    void QueueMessage(std::unique_ptr<CMessage> message) override;
+    // The firmware line's file: its name and header are checked, then the
+    // upload starts with keep-alives off.
+    bool UpgradeFirmware(const CString& path) override;
+
+    // User-interface thread: the panel tells which meters can be seen
+    // whenever its view, selected channel or window changes; the meters
+    // frame reads it on the I/O thread.
+    void NotePanelState(int view, int selectedChannel, bool open);
+    // The same from the panel's own answers; the meter values from the
+    // device take it too, so that a window opened since is seen.
+    void RefreshPanelState();
+
+    static bool IsChannelLinked(const CPresetHeader4x8& header, int a, int b) { return header.IsChannelLinked(a, b); }
+    bool IsChannelLinked(int a, int b) const { return CurrentHeader4x8().IsChannelLinked(a, b); }
+    void SendGainsToRemotePanels();
+    std::string GetInformationText();
+    // Mutex taken around the queueing.
+    void SendDeviceName();
+    void SendChannelNames();
+    void SetPanelSampleRate(uint32_t sampleRate);
+
+    // The frames, built apart from queueing so that their bytes can be checked.
+    std::unique_ptr<CMessage> BuildDeviceNameMessage() const;
+    std::unique_ptr<CMessage> BuildChannelNamesMessage() const;
+    std::unique_ptr<CMessage> BuildLinkMasksMessage() const;
+
+    // The routing wizard's reading of the device.
+    int32_t GetWizardModelCode() const override { return GetModelCode(); }
+    uint32_t GetWizardSampleRate() const override { return m_info.sampleRate; }
+    int GetWizardOutputCount() override { return GetNumOutputs(); }
+    int GetWizardRoutingMode() const override { return CurrentHeader4x8().routingMode; }
+    LinkMasks GetWizardLinkMasks() const override;
+    CControlPanelInterface* GetWizardPanel() override { return GetControlPanel(); }
+
+    // Mutex held (CDevice::Connect); only queues. 1 pushes, 0 fetches.
+    void SyncToDevice(int direction) override;
+
+    CDeviceInfo& GetInfo() { return m_info; }
+    bool IsPresetUsed(int slot) const { return slot >= 0 && slot < kPresetCount && m_used[slot] != 0; }
+    void SetPresetUsed(int slot, bool used) { m_used[slot] = used ? 1 : 0; }
+    // The serial number: the status record's last word.
+    int32_t GetSerialNumber() const;
+    void SetSerialNumber(int32_t serial);
+    int32_t GetMessageErrorCount() const { return m_messageErrorCount.load(); }
+    void SetMessageErrorCount(int32_t count) { m_messageErrorCount = count; }
+    bool IsApplyingValues() const { return m_applyingValues; }
+    void SetApplyingValues(bool applying) { m_applyingValues = applying; }
+    bool IsBusy() const { return m_busy; }
+    bool IsEqDefeated(int channel) const { return m_eqDefeat[channel] != 0; }
+    uint32_t GetEqDefeatBands(int channel) const { return static_cast<uint32_t>(m_eqDefeatWords[channel]); }
+    int32_t GetEqDefeatWord(int channel) const { return m_eqDefeatWords[channel]; }
+    const CImageResource* GetBrandImage() const { return m_brandImage.get(); }
+    int GetBrandImageId() const { return m_brandImageId; }
+    // The update icon, shared by every device that draws it.
+    static const CImageResource* GetWarningImage();
+    int GetSelectedPreset() const { return m_selectedPreset; }
+    void SelectPreset(int slot)
+    {
+        if (slot >= 0 && slot < kPresetCount)
+            m_selectedPreset = slot;
+    }
+
+protected:
+    // The waiting periods of a generation's frames, by transport.
+    struct SPeriods {
+        uint32_t namesUsb; // 113, 122, 127
+        uint32_t namesUdp;
+        uint32_t directoryUsb; // the pull's 118
+        uint32_t afterPushUsb; // the push's 124
+        uint32_t firmwareStartUsb;
+        uint32_t firmwareStartUdp;
+    };
+    // How a generation words its information text.
+    struct SInformationRule {
+        bool unsignedNumbers; // the serial and the error count
+        // The error-count line only on firmware above this; always without.
+        std::optional<uint32_t> errorCountAbove;
+    };
+
+    CProcessor4x8Base(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name,
+                      const CMacAddress& mac, UsbHandle usbHandle);
+
+    // The family's tables.
+    virtual bool IsFamilyModel() const = 0;
+    virtual int BrandImageIdOf(int32_t modelCode) const = 0;
+    virtual CString FirmwareLine() const = 0;
+
+    // The generation's records, as the shared bodies read them.
+    virtual const CPresetHeader4x8& CurrentHeader4x8() const = 0;
+    virtual const CPresetHeader4x8& StoredHeader4x8(int slot) const = 0;
+    virtual const CGainObj& ChannelGain(int channel) const = 0;
+    virtual const CGainObj& CrossPointGain(int input, int output) const = 0;
+    // Slots 0 to this - 1 are the stored presets a push sends.
+    virtual int StoredPresetCount() const = 0;
+    // Any lock in the current settings or a stored slot, used or not.
+    virtual bool HasLockedSettings() const = 0;
+    // Firmware at or below this (and known) takes no locked settings.
+    virtual uint32_t LockedFallbackBound() const = 0;
+    // Mutex held: one slot's header and blocks (0 the current settings,
+    // n stored slot n - 1).
+    virtual void QueueSlot(int preset) = 0;
+    virtual SPeriods Periods() const = 0;
+    virtual SInformationRule InformationRule() const = 0;
+    // Before the panel is told of a disconnection.
+    virtual void OnDisconnected() {}
+
+    // Second half of construction, once the family's tables answer.
+    void FinishConstruction();
+
+    uint32_t GetLockWord() const override { return m_info.lockWord; }
+    uint32_t GetAccessBits() const override { return m_info.accessBits; }
+
+    // Null until the panel library gives the device a panel.
+    CProcessor4x8PanelHooks* PanelHooks();
+    void PostToMainWindow(uint32_t message, uintptr_t wParam);
+    uint32_t NamePeriod() const;
+
+    bool m_applyingValues = false;
+    CDeviceInfo m_info;
+    std::array<uint8_t, kPresetCount> m_used{};
+    int m_selectedPreset = 0;
+    std::array<uint8_t, kStatusSize> m_status{};
+    std::array<uint8_t, kChannels> m_eqDefeat{};
+    std::array<int32_t, kChannels> m_eqDefeatWords{};
+    bool m_busy = false;
+    std::atomic<int32_t> m_messageErrorCount{0};
+    // Set on the user-interface thread, read by the meters frame.
+    std::atomic<int> m_panelView{-1};
+    std::atomic<int> m_panelChannel{-1};
+    std::atomic<bool> m_panelOpen{false};
+    // The firmware version the device last reported, which sizes what the
+    // I/O thread asks for before the information record is applied.
+    std::atomic<uint32_t> m_reportedFirmware{0};
+    std::unique_ptr<CImageResource> m_brandImage;
+    int m_brandImageId = 0;
+    // Shared so that the record's destructor needs no complete type.
+    std::shared_ptr<CTileMeterCache> m_tileCache = std::make_shared<CTileMeterCache>();
+    CUpdateIconHolder m_updateIcon;
+
+private:
+    void FillItemEntry(CRemoteItemEntry& entry, int32_t kind, int32_t channel, int32_t source) const;
+    std::string ItemText(int32_t channel, int32_t source, int32_t kind, const char* matrixText,
+                         const char* invalidText);
+};
