@@ -18,6 +18,7 @@
 #include "devices/shared/RoutingWizardTarget.h"
 #include "devices/proc4x8/SelvaSettings.h"
 #include "devices/shared/DeviceInfo.h"
+#include "devices/shared/PresetSlots.h"
 #include "devices/shared/TileRenderer.h"
 #include "devices/shared/UpdateIcon.h"
 #include "platform/CString.h"
@@ -313,6 +314,8 @@ public:
     void ResetToDefaults() override;
     void FlattenLinkedGeq(int channel);
     void ResetChannelPeq(int channel);
+    // The slots' records for the shared store and delete steps.
+    SPresetSlots<CSelvaPresetHeader, CSelvaSettings> Slots();
     // Command 114 for storing the current settings into the slot.
     std::unique_ptr<CMessage> BuildStoreMessage(int slot) const;
     int GetSelectedPreset() const { return m_selectedPreset; }
