@@ -182,6 +182,32 @@ TEST_F(QuentaFixture, SnapshotBlobHoldsTheHeaderThenTheSettings)
     EXPECT_EQ(fake->eqInvalidations, 1);
 }
 
+TEST_F(QuentaFixture, ApplyingABlobResendsTheCurrentSettingsEvenWhenItKeepsThem)
+{
+    CQuentaDevice& source = Add();
+    source.CurrentHeader().SetName("Scene");
+    std::unique_ptr<CSnapshotBlob> blob = source.CreateSnapshotBlob();
+    ASSERT_NE(blob, nullptr);
+    for (uint32_t first : {1u, 2u}) {
+        SCOPED_TRACE(first);
+        PutU32LE(blob->data.data() + 4, first);
+        CQueuedQuenta target(core.get(), 60 + static_cast<int32_t>(first));
+        target.SetEqBypass(3, true, 0x7);
+        target.ApplySnapshotBlob(*blob);
+        EXPECT_EQ(target.CurrentHeader().GetName(), first == 1 ? "Scene" : "Current Settings");
+        EXPECT_FALSE(target.IsEqBypassed(3));
+        const std::vector<CMessage> queued = target.Queued();
+        ASSERT_EQ(queued.size(), 11u);
+        EXPECT_EQ(queued[0].GetCommand(), 125);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(queued[0].GetPayload() + 8)),
+                  first == 1 ? "Scene" : "Current Settings");
+        for (uint32_t b = 0; b < 10; ++b) {
+            EXPECT_EQ(queued[1 + b].GetCommand(), 126);
+            EXPECT_EQ(GetU32LE(queued[1 + b].GetPayload() + 4), b);
+        }
+    }
+}
+
 TEST_F(QuentaFixture, ASnapshotBlobNotReadWholeChangesNoSettings)
 {
     CQuentaDevice& source = Add();
