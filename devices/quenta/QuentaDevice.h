@@ -68,6 +68,20 @@ public:
     CRectangle DrawTileMeters(CGraphics* graphics, const CRectangle& tile) override;
 
     void ShowControlPanel() override;
+
+    // Any address: the record's value, or the empty record where it names
+    // nothing; meters read offline (and the output meter in fire alarm) as
+    // their floor.
+    CParameterValue GetParameterValue(const CParameterAddress& address) override;
+    // The access bit of the address's object in force makes it read-only.
+    bool IsParameterEnabled(const CParameterAddress& address) override;
+    bool IsParameterHidden(const CParameterAddress& address) override;
+    bool IsParameterLocked(const CParameterAddress& address) override;
+    // An output's EQ band 0-15, high-pass 16 or low-pass 17; null otherwise.
+    CFilterObj* GetFilterObject(int output, int band);
+    // Bit 7 of the current preset byte; setting it announces the preset's
+    // name again, unless values from the device are being applied.
+    void SetPresetModified(bool modified) override;
     bool IsLocked() override { return m_info.IsLocked(); }
     bool UpgradeFirmware(const CString& path) override;
     uint32_t GetFirmwareVersion() override { return m_info.firmwareVersion; }
@@ -148,6 +162,7 @@ protected:
 
 private:
     CQuentaPanelHooks* PanelHooks();
+    CParameterValue GetDeviceLevelValue(const CParameterAddress& address);
     std::unique_ptr<CMessage> BuildStoreMessage(int slot) const;
     // The addressed slots' records for the shared store and delete steps.
     SPresetSlots<CQuentaPresetHeader, CQuentaSettings> Slots();

@@ -46,12 +46,16 @@ protected:
 class CFakeQuentaPanel : public CControlPanelInterface, public CQuentaPanelHooks
 {
 public:
-    void OnParameterChanged(const CParameterValue&, std::vector<CRectangle>&) override {}
+    void OnParameterChanged(const CParameterValue& value, std::vector<CRectangle>&) override
+    {
+        changed.push_back(value.address);
+    }
     void OnMeterParameterChanged(const CParameterValue&, std::vector<CRectangle>&) override {}
     void SetView(int view) override { views.push_back(view); }
     void InvalidateEqGraphs() override { ++eqInvalidations; }
 
     std::vector<int> views;
+    std::vector<CParameterAddress> changed;
     int eqInvalidations = 0;
 };
 
