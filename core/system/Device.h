@@ -313,6 +313,7 @@ protected:
     // a transfer of no steps).
     void StartTransfer(uint32_t totalSteps);
     uint32_t CountTransferStep();
+    uint32_t GetTransferTotal() const { return m_transferTotal; }
     // Mutex held: a frame of this command failed its checks and was dropped.
     // The first of each command is logged, by its command and length only.
     void NoteDroppedFrame(int32_t command, uint32_t length);

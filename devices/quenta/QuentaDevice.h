@@ -4,6 +4,8 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,7 +88,8 @@ public:
     bool UpgradeFirmware(const CString& path) override;
     uint32_t GetFirmwareVersion() override { return m_info.firmwareVersion; }
     bool IsFirmwareUpdateAvailable() override;
-    void ClearBusy() override { m_busy = 0; }
+    // Runs, in order, what the device reported while the device was busy.
+    void ClearBusy() override;
 
     std::string GetPresetItemText(int index) override;
     void GetPresetItems(std::vector<CRemotePresetEntry>& items) override;
@@ -94,6 +97,19 @@ public:
     void QueueMessage(std::unique_ptr<CMessage> message) override;
     // Mutex held (Connect holds it): 1 pushes the model, 0 pulls the device's.
     void SyncToDevice(int direction) override;
+
+    // I/O thread, mutex held: frames are checked against their layouts
+    // before they are read and dropped when short; what they bring is
+    // handed over to the user-interface thread.
+    void OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload) override;
+    bool OnParameterMessage(const CMessage& frame) override;
+    void OnAcknowledged(int32_t command) override;
+    // The device recalled slot 0-29 itself: the model follows the slot's
+    // recall options, muting the outputs unless it keeps them.
+    void RecallPresetLocally(int slot);
+    // User-interface thread: the panel says what it shows, for the meters.
+    void NotePanelState(int view, bool open);
+    bool AreMetersShown() const;
 
     // The header block (kHeaderBlock) or settings block 0-9 of preset 0 (the
     // current settings) or 1-30, in flight; null for anything else.
@@ -163,6 +179,32 @@ protected:
 private:
     CQuentaPanelHooks* PanelHooks();
     CParameterValue GetDeviceLevelValue(const CParameterAddress& address);
+    // Slot 0-29, used: its recalled parts into the current settings and header.
+    void CopyRecalledParts(int slot);
+
+    // The frame handlers (QuentaMessages.cpp), I/O thread, mutex held.
+    void DropFrame(int32_t command, uint32_t length);
+    void OnDeviceInformation(const uint8_t* payload);
+    void OnMeters(uint32_t length, const uint8_t* payload);
+    void OnPresetConfirmation(int32_t command, uint32_t length, const uint8_t* payload);
+    void OnPresetDirectory(uint32_t length, const uint8_t* payload);
+    void OnPresetHeader(uint32_t length, const uint8_t* payload);
+    void OnPresetBlock(uint32_t length, const uint8_t* payload);
+    void OnCurrentBlock(uint32_t length, const uint8_t* payload);
+    void OnWallPanelRelay(uint32_t length, const uint8_t* data);
+    // Any thread: apply runs on the user-interface thread, after what was
+    // handed over while the device was busy.
+    void HandOver(std::function<void(CQuentaDevice&)> apply);
+    // User-interface thread: values the device reported, through the core
+    // without sending them back; with suppressModified none marks the
+    // current preset modified.
+    void ApplyReportedValues(const std::vector<CParameterValue>& values, bool suppressModified);
+    void PostToMainWindow(uint32_t message, uintptr_t wParam);
+    // The panel's view selected again and the panel redrawn.
+    void PanelTail();
+    bool PanelShowsView(int view);
+    void NotifyPresetName();
+    void RedrawAndCompleteLoad();
     std::unique_ptr<CMessage> BuildStoreMessage(int slot) const;
     // The addressed slots' records for the shared store and delete steps.
     SPresetSlots<CQuentaPresetHeader, CQuentaSettings> Slots();
@@ -184,6 +226,10 @@ private:
     std::array<uint32_t, kOutputs> m_eqBandMasks{};
     uint8_t m_busy = 0;
     uint8_t m_showGlobalEq = 0;
+    std::deque<std::function<void(CQuentaDevice&)>> m_heldHandOvers;
+    // Set by the user-interface thread, read by the meters on the I/O thread.
+    std::atomic<int> m_panelView{0};
+    std::atomic<bool> m_panelOpen{false};
     // Set by the meter frames on the I/O thread, read on the user-interface thread.
     std::atomic<uint32_t> m_messageErrorCount{0};
     std::atomic<uint32_t> m_fireAlarmMute{0};

@@ -27,7 +27,7 @@ constexpr int32_t kAnyParameter = -2;
 constexpr SEditRow kEditRows[] = {
     {ObjectNumber::Gain, 1, QuentaAccess::kOutputMutesEdit},
     {ObjectNumber::Gain, 2, QuentaAccess::kOutputPhaseView},
-    {ObjectNumber::Gain, kAnyParameter, AccessBit::InputGainsEdit},
+    {ObjectNumber::Gain, 0, AccessBit::InputGainsEdit},
     {ObjectNumber::Delay, kAnyParameter, AccessBit::InputDelayEdit},
     {ObjectNumber::Filter, kAnyParameter, AccessBit::InputEqEdit},
     {ObjectNumber::Limiter, kAnyParameter, AccessBit::InputCompressorEdit},

@@ -126,48 +126,70 @@ SPresetSlots<CQuentaPresetHeader, CQuentaSettings> CQuentaDevice::Slots()
             m_info.currentPreset};
 }
 
+void CQuentaDevice::CopyRecalledParts(int slot)
+{
+    const CQuentaPresetHeader& header = m_presetHeaders[slot];
+    const uint32_t flags = header.recallFlags;
+    const CQuentaSettings& source = m_presetSettings[slot];
+    CQuentaSettings& current = *m_current;
+    // Each object's own assignment (a limiter keeps its reference level);
+    // the meters are not copied.
+    if (::RecallsMatrix(flags)) {
+        current.crossPoints = source.crossPoints;
+        current.inputGains = source.inputGains;
+    }
+    if (::RecallsOutputs(flags)) {
+        current.outputGains = source.outputGains;
+        current.offsetGains = source.offsetGains;
+        current.delays = source.delays;
+        current.limiters = source.limiters;
+        current.bands = source.bands;
+        current.highPass = source.highPass;
+        current.lowPass = source.lowPass;
+    }
+    m_currentHeader.CopyForRecall(header, flags);
+    m_info.currentPreset = static_cast<uint8_t>(slot + 1);
+}
+
 void CQuentaDevice::RecallPreset(int slot)
 {
     if (!IsPresetUsed(slot) || slot >= kUsedPresets)
         return;
-    const CQuentaPresetHeader& header = m_presetHeaders[slot];
-    const uint32_t flags = header.recallFlags;
+    const uint32_t flags = m_presetHeaders[slot].recallFlags;
     {
         CScopedLock lock(*this);
         auto message = std::make_unique<CMessage>(0, kRecallCommand, static_cast<uint32_t>(slot));
         message->SetTimeout(kRecallTimeout);
         QueueMessage(std::move(message));
-        const CQuentaSettings& source = m_presetSettings[slot];
-        CQuentaSettings& current = *m_current;
-        // Each object's own assignment (a limiter keeps its reference
-        // level); the meters are not copied.
-        if (::RecallsMatrix(flags)) {
-            current.crossPoints = source.crossPoints;
-            current.inputGains = source.inputGains;
-        }
-        if (::RecallsOutputs(flags)) {
-            current.outputGains = source.outputGains;
-            current.offsetGains = source.offsetGains;
-            current.delays = source.delays;
-            current.limiters = source.limiters;
-            current.bands = source.bands;
-            current.highPass = source.highPass;
-            current.lowPass = source.lowPass;
-        }
-        m_currentHeader.CopyForRecall(header, flags);
-        m_info.currentPreset = static_cast<uint8_t>(slot + 1);
+        CopyRecalledParts(slot);
         ClearEqBypassState();
     }
     if ((flags & RecallFlag::kKeepOutputMutes) == 0 && GetCore()) {
         // Muted as the panel mutes, without marking the preset modified.
-        m_suppressModified = 1;
-        for (int o = 0; o < kOutputs; ++o) {
-            CParameterValue mute(CParameterAddress(GetId(), o, 0, 1, 0, 0), 1, ValueKind::OnOff);
-            std::vector<CRectangle> changed;
-            GetCore()->SetParameterValue(mute, changed, nullptr, false, false, true);
-        }
-        m_suppressModified = 0;
+        std::vector<CParameterValue> mutes;
+        for (int o = 0; o < kOutputs; ++o)
+            mutes.emplace_back(CParameterAddress(GetId(), o, 0, 1, 0, 0), 1, ValueKind::OnOff);
+        ApplyReportedValues(mutes, true);
     }
+    RedrawWithEqGraphs();
+}
+
+void CQuentaDevice::RecallPresetLocally(int slot)
+{
+    if (!IsPresetUsed(slot) || slot >= kUsedPresets)
+        return;
+    {
+        CScopedLock lock(*this);
+        CopyRecalledParts(slot);
+        if ((m_presetHeaders[slot].recallFlags & RecallFlag::kKeepOutputMutes) == 0)
+            for (CGainObj& gain : m_current->outputGains) {
+                auto g = gain.GetSettings();
+                g.flags |= CGainObj::kMute;
+                gain.SetSettings(g);
+            }
+    }
+    if (CQuentaPanelHooks* hooks = PanelHooks())
+        hooks->SetView(hooks->GetView());
     RedrawWithEqGraphs();
 }
 
