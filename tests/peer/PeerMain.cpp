@@ -2,6 +2,7 @@
 #include "tests/peer/NetworkNamespace.h"
 #include "tests/peer/SimulatedDevice.h"
 #include "tests/peer/SimulatedPaxo.h"
+#include "tests/peer/SimulatedQuenta.h"
 #include "tests/peer/SimulatedSelva.h"
 
 #include <boost/asio/ip/address_v4.hpp>
@@ -40,7 +41,8 @@ const char* const kUsage =
     "  --silent               start silent: answer nothing, send no meters\n"
     "  --selva                play a second-generation 4x8 processor that keeps what a push brings\n"
     "  --paxo                 play the prototype 4x8 processor: --selva with model 319\n"
-    "  --firmware N           its firmware version (default 100170)\n"
+    "  --quenta               play a 16-output Quenta processor (model 502) that keeps what a push brings\n"
+    "  --firmware N           its firmware version (default 100170; 200047 with --quenta)\n"
     "Runs until SIGINT or SIGTERM; SIGUSR1 switches silence on and off.\n";
 
 template <typename T>
@@ -79,7 +81,8 @@ struct SOptions {
     unsigned delay = 0;
     bool silent = false;
     bool selva = false;
-    uint32_t firmware = CSimulatedSelva::kFirmwareWithFir;
+    bool quenta = false;
+    std::optional<uint32_t> firmware;
 };
 
 // Fills options; an error text when the command line is wrong.
@@ -110,6 +113,13 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SOptions& options
         if (name == "--paxo") {
             options.selva = true;
             options.config.modelCode = CSimulatedPaxo::kModelCode;
+            continue;
+        }
+        // A later --model or --info-length still says otherwise.
+        if (name == "--quenta") {
+            options.quenta = true;
+            options.config.modelCode = CSimulatedQuenta::kModelCode;
+            options.config.infoLength = CSimulatedQuenta::DefaultConfig().infoLength;
             continue;
         }
         if (name == "--help" || name == "-h")
@@ -148,8 +158,10 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SOptions& options
             if (!ParseNumber<unsigned>(*text, 0, 1000000, options.drop))
                 return bad("not a count");
         } else if (name == "--firmware") {
-            if (!ParseNumber<uint32_t>(*text, 0, UINT32_MAX, options.firmware))
+            uint32_t version = 0;
+            if (!ParseNumber<uint32_t>(*text, 0, UINT32_MAX, version))
                 return bad("not a firmware version");
+            options.firmware = version;
         } else if (name == "--delay") {
             if (!ParseNumber<unsigned>(*text, 0, 60000, options.delay))
                 return bad("must be 0 to 60000 ms");
@@ -211,13 +223,16 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    std::unique_ptr<CSimulatedSelva> selva;
-    std::unique_ptr<CSimulatedDevice> plain;
-    if (options.selva)
-        selva = std::make_unique<CSimulatedSelva>(options.config, options.firmware);
+    std::unique_ptr<CSimulatedDevice> simulated;
+    if (options.quenta)
+        simulated = std::make_unique<CSimulatedQuenta>(
+            options.config, options.firmware.value_or(CSimulatedQuenta::kFirmwareWithNames));
+    else if (options.selva)
+        simulated = std::make_unique<CSimulatedSelva>(options.config,
+                                                      options.firmware.value_or(CSimulatedSelva::kFirmwareWithFir));
     else
-        plain = std::make_unique<CSimulatedDevice>(options.config);
-    CSimulatedDevice& device = selva ? *selva : *plain;
+        simulated = std::make_unique<CSimulatedDevice>(options.config);
+    CSimulatedDevice& device = *simulated;
     device.SetEventLog(Print);
     device.DropNext(options.drop);
     device.SetDropAll(options.dropAll);
