@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tests/peer/LoopbackDevice.h"
+
 namespace {
 
 constexpr int32_t kInformation = 104;
@@ -101,6 +103,26 @@ CSimulatedQuenta::CSimulatedQuenta(SSimulatedDeviceConfig config, uint32_t firmw
     Handle(kDelete, [](SState& s, const CFrameView& frame) {
         return ReplyOrAck(frame, s.model.Delete(frame.payload, frame.length));
     });
+}
+
+std::unique_ptr<CSimulatedQuenta> CSimulatedQuenta::StartOnLoopback(const std::string& seed, std::string* error)
+{
+    // The loopback helper finds a free address; the Quenta takes it over.
+    std::unique_ptr<CSimulatedDevice> probe = StartLoopbackDevice(DefaultConfig(), seed, 0, error);
+    if (!probe)
+        return nullptr;
+    SSimulatedDeviceConfig config = DefaultConfig();
+    config.address = probe->DeviceEndpoint().address().to_string();
+    config.discoveryPort = 0;
+    probe.reset();
+    auto quenta = std::make_unique<CSimulatedQuenta>(config);
+    std::string reason;
+    if (!quenta->Start(&reason)) {
+        if (error)
+            *error = reason;
+        return nullptr;
+    }
+    return quenta;
 }
 
 void CSimulatedQuenta::Handle(int32_t command, Handler handler)

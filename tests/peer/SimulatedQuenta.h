@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "tests/peer/QuentaPeerModel.h"
@@ -20,6 +21,9 @@ public:
     explicit CSimulatedQuenta(SSimulatedDeviceConfig config = DefaultConfig(), uint32_t firmware = kFirmwareWithNames);
 
     static SSimulatedDeviceConfig DefaultConfig();
+    // Started at port 7077 of a loopback address of its own (see
+    // StartLoopbackDevice); null with the reason in error.
+    static std::unique_ptr<CSimulatedQuenta> StartOnLoopback(const std::string& seed, std::string* error = nullptr);
 
     // A copy of the model, or a change of it, under the model's lock.
     QuentaPeer::CModel Model() const;
