@@ -428,37 +428,11 @@ void CQuentaDevice::OnWallPanelRelay(uint32_t length, const uint8_t* data)
         return;
     }
 
-    std::vector<CParameterValue> changes;
-    if (relay->type == RelayType::Gains || relay->type == RelayType::Mutes) {
-        const bool gains = relay->type == RelayType::Gains;
-        for (const SRelayItemEntry& entry : relay->items) {
-            if (!ours(entry.mac) || !contract.AcceptsItemKind(entry.kind) || !isOutput(entry.channel))
-                continue;
-            const auto channel = static_cast<int32_t>(entry.channel);
-            const int32_t parameter = gains ? 0 : 1;
-            CParameterAddress address(id, channel, ObjectNumber::Gain, parameter, 0, 0);
-            if (entry.kind != RelayKind::Channel) {
-                if (entry.input >= static_cast<uint32_t>(kNetworkInputs))
-                    continue;
-                address = CParameterAddress(id, channel, static_cast<int32_t>(entry.kind), parameter, id,
-                                            static_cast<int32_t>(entry.input));
-            }
-            changes.push_back(gains ? CParameterValue(address, entry.value)
-                                    : CParameterValue(address, entry.value != 0 ? 1 : 0, ValueKind::OnOff));
-        }
-    } else if (relay->type == RelayType::SourceSelect) {
-        const SRelaySourceMatrix& matrix = contract.sourceMatrices[0];
-        for (const SRelaySourceEntry& a : relay->sources) {
-            if (!ours(a.mac) || !isOutput(a.channel))
-                continue;
-            for (uint32_t j = 0; j < matrix.inputs; ++j) {
-                const bool open = RelayOpensSource(*relay, mac, matrix, a.channel, j);
-                const CParameterAddress address(id, static_cast<int32_t>(a.channel), QuentaObjectMap::kCrossPoint, 1,
-                                                id, static_cast<int32_t>(j));
-                changes.emplace_back(address, open ? 0 : 1, ValueKind::OnOff);
-            }
-        }
-    }
+    auto crossOk = [&isOutput](uint32_t channel, uint32_t input) {
+        return isOutput(channel) && input < static_cast<uint32_t>(kNetworkInputs);
+    };
+    const std::vector<CParameterValue> changes =
+        RelayChanges(*relay, contract, mac, id, static_cast<uint32_t>(kNetworkInputs), isOutput, crossOk);
     if (changes.empty())
         return;
     // Mirrored into the model only: the device made the change itself.
