@@ -367,6 +367,22 @@ TEST_F(QuentaMessages, AcknowledgedBlocksCountOnlyInATransfer)
     device->AttachProgressWindow(nullptr);
 }
 
+TEST_F(QuentaMessages, ARefusedFirmwareStartOrChunkEndsTheUploadAsAFailure)
+{
+    for (uint32_t command : {100u, 101u}) {
+        SCOPED_TRACE(command);
+        CRecordingWindowForQuenta firmware;
+        device->AttachFirmwareWindow(&firmware);
+        device->SuspendKeepAlivesForTest();
+        device->Frame(static_cast<int32_t>(command), Words({3}));
+        EXPECT_FALSE(device->KeepAlivesSuspended()) << "keep-alives back on";
+        EXPECT_TRUE(device->Queued().empty()) << "nothing more is sent";
+        ASSERT_FALSE(firmware.posts.empty());
+        EXPECT_EQ(firmware.posts.back(), std::make_pair(UWM_FIRMWARE_FAILED, uintptr_t{3}));
+        device->AttachFirmwareWindow(nullptr);
+    }
+}
+
 // A wall panel's event as the device takes it: the type at 4, then the
 // type's fields from 68.
 Bytes Relay(uint32_t type, const Bytes& fields)

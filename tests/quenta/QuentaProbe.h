@@ -66,6 +66,8 @@ public:
         m_connection->SetConnected(connected);
     }
     void SetConnected(bool connected) { m_connection->SetConnected(connected); }
+    bool KeepAlivesSuspended() const { return m_connection->AreKeepAlivesSuspended(); }
+    void SuspendKeepAlivesForTest() { m_connection->SuspendKeepAlives(true); }
     void Frame(int32_t command, const Bytes& payload)
     {
         CScopedLock lock(*this);
