@@ -188,7 +188,7 @@ void CQuentaDevice::OnDeviceMessage(int32_t command, uint32_t length, const uint
         }
         std::array<std::string, 8> names;
         for (uint32_t i = 0; i < names.size(); ++i)
-            names[i] = ReadFixedText(payload + 8 + kNameField * i, kNameField);
+            names[i] = CutAtCharacter(ReadFixedText(payload + 8 + kNameField * i, kNameField), kNameField);
         HandOver([half, names](CQuentaDevice& self) {
             for (uint32_t i = 0; i < names.size(); ++i)
                 self.m_networkInputNames[8 * half + i] = names[i];
@@ -216,7 +216,7 @@ void CQuentaDevice::OnDeviceInformation(const uint8_t* payload)
     info.LoadFromImage(payload + 8);
     HandOver([info](CQuentaDevice& self) {
         self.m_info = info;
-        self.SetName(info.GetName());
+        self.SetName(CutAtCharacter(info.GetName(), CQuentaDeviceInfo::kNameSize));
         if (CCore* core = self.GetCore(); core && core->GetGlobalMute() != info.globalToggle)
             self.SendGlobalToggle(core->GetGlobalMute());
         self.PostToMainWindow(UWM_REFRESH_SIDEBAR, 0);
