@@ -352,7 +352,7 @@ TEST_F(QuentaMessages, WhileBusyWhatTheDeviceReportsWaitsAndThenRunsInOrder)
 
 TEST_F(QuentaMessages, AcknowledgedBlocksCountOnlyInATransfer)
 {
-    CRecordingWindowForQuenta progress;
+    CRecordingWindow progress;
     device->AttachProgressWindow(&progress);
     device->Acknowledge(126);
     EXPECT_TRUE(progress.posts.empty()) << "no transfer: nothing posted";
@@ -371,7 +371,7 @@ TEST_F(QuentaMessages, ARefusedFirmwareStartOrChunkEndsTheUploadAsAFailure)
 {
     for (uint32_t command : {100u, 101u}) {
         SCOPED_TRACE(command);
-        CRecordingWindowForQuenta firmware;
+        CRecordingWindow firmware;
         device->AttachFirmwareWindow(&firmware);
         device->SuspendKeepAlivesForTest();
         device->Frame(static_cast<int32_t>(command), Words({3}));

@@ -1,8 +1,6 @@
 #pragma once
-// A Quenta device on a connection the test drives: frames go in as the
-// transport hands them (mutex held), the queue comes out as copies, the
-// values the core hands it are recorded, hand-overs run when the window is
-// pumped.
+// A Quenta device on a connection the test drives, recording the values the
+// core hands it; hand-overs run when the window is pumped.
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -10,19 +8,14 @@
 
 #include "core/codec/ByteOrder.h"
 #include "core/system/MainWindowMessages.h"
-#include "core/system/MessageWindowInterface.h"
 #include "tests/quenta/QuentaFixture.h"
-#include "tests/support/FakeDeviceConnection.h"
+#include "tests/support/FrameProbe.h"
+#include "tests/support/RecordingWindow.h"
 
-class CQuentaProbe : public CQuentaDevice
+class CQuentaProbe : public CFrameProbe<CQuentaDevice>
 {
 public:
-    CQuentaProbe(CCore* core, int32_t id, const CMacAddress& mac) : CQuentaDevice(core, 502, id, "Probe", mac)
-    {
-        auto connection = std::make_unique<CFakeDeviceConnection>();
-        m_connection = connection.get();
-        SetConnection(std::move(connection));
-    }
+    CQuentaProbe(CCore* core, int32_t id, const CMacAddress& mac) : CFrameProbe(core, 502, id, "Probe", mac) {}
 
     using CDevice::GetExpectedReplies;
     using CDevice::GetReceivedReplies;
@@ -48,65 +41,9 @@ public:
         never.text = "\x01";
         return never;
     }
+
     bool passEveryValue = true;
-
-    std::vector<CMessage> Queued()
-    {
-        CScopedLock lock(*this);
-        std::vector<CMessage> out;
-        for (const CMessage* m : GetQueuedMessages())
-            out.push_back(*m);
-        return out;
-    }
-    void ClearQueue()
-    {
-        CScopedLock lock(*this);
-        const bool connected = m_connection->IsConnected();
-        m_connection->Disconnect();
-        m_connection->SetConnected(connected);
-    }
-    void SetConnected(bool connected) { m_connection->SetConnected(connected); }
-    bool KeepAlivesSuspended() const { return m_connection->AreKeepAlivesSuspended(); }
-    void SuspendKeepAlivesForTest() { m_connection->SuspendKeepAlives(true); }
-    void Frame(int32_t command, const Bytes& payload)
-    {
-        CScopedLock lock(*this);
-        OnDeviceMessage(command, static_cast<uint32_t>(payload.size()), payload.data());
-    }
-    // As the core hands a wall panel's event: 4 bytes into the payload.
-    void Relay(const Bytes& payload)
-    {
-        CScopedLock lock(*this);
-        OnDeviceMessage(135, static_cast<uint32_t>(payload.size()), payload.data() + 4);
-    }
-    void Channel(int32_t target, int32_t index, int32_t command, const Bytes& payload)
-    {
-        CScopedLock lock(*this);
-        OnParameterMessage(CMessage(target, index, command, static_cast<uint32_t>(payload.size()), payload.data()));
-    }
-    void Acknowledge(int32_t command)
-    {
-        CScopedLock lock(*this);
-        OnAcknowledged(command);
-    }
-
     std::vector<SReceived> received;
-
-private:
-    CFakeDeviceConnection* m_connection = nullptr;
-};
-
-// A window that records what reaches it.
-class CRecordingWindowForQuenta : public CMessageWindowInterface
-{
-public:
-    bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t) override
-    {
-        posts.emplace_back(message, wParam);
-        return true;
-    }
-    intptr_t SendMessage(uint32_t, uintptr_t, intptr_t) override { return 0; }
-    std::vector<std::pair<uint32_t, uintptr_t>> posts;
 };
 
 class CQuentaViewPanel : public CFakeQuentaPanel
