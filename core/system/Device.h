@@ -315,6 +315,7 @@ protected:
     uint32_t CountTransferStep();
     // Mutex held: a transfer of at least one step was started.
     bool IsTransferring() const { return m_transferTotal != 0; }
+    uint32_t GetTransferTotal() const { return m_transferTotal; }
     // Mutex held: a frame of this command failed its checks and was dropped.
     // The first of each command is logged, by its command and length only.
     void NoteDroppedFrame(int32_t command, uint32_t length);

@@ -15,6 +15,8 @@
 #include "devices/proc4x8/Processor4x8Base.h"
 #include "devices/proc4x8/SelvaPresetHeader.h"
 #include "devices/proc4x8/SelvaSettings.h"
+#include "devices/shared/DeviceInfo.h"
+#include "devices/shared/PresetSlots.h"
 #include "devices/shared/TileRenderer.h"
 #include "platform/CString.h"
 
@@ -227,6 +229,8 @@ public:
     void ResetToDefaults() override;
     void FlattenLinkedGeq(int channel);
     void ResetChannelPeq(int channel);
+    // The slots' records for the shared store and delete steps.
+    SPresetSlots<CSelvaPresetHeader, CSelvaSettings> Slots();
     // Command 114 for storing the current settings into the slot.
     std::unique_ptr<CMessage> BuildStoreMessage(int slot) const;
     // The parameter path's bypass-all of a channel's EQ; the word holds the

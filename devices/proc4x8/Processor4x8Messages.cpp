@@ -504,41 +504,8 @@ void CProcessor4x8Device::OnWallPanelRelay(uint32_t length, const uint8_t* data)
         return;
     }
 
-    std::vector<CParameterValue> changes;
-    if (relay->type == RelayType::Gains || relay->type == RelayType::Mutes) {
-        const bool gains = relay->type == RelayType::Gains;
-        for (const SRelayItemEntry& entry : relay->items) {
-            if (!ours(entry.mac) || !contract.AcceptsItemKind(entry.kind))
-                continue;
-            const auto channel = static_cast<int32_t>(entry.channel);
-            const int32_t parameter = gains ? 0 : 1;
-            CParameterAddress address;
-            if (entry.kind == RelayKind::Channel && channelOk(entry.channel))
-                address = CParameterAddress(id, channel, ObjectNumber::Gain, parameter, 0, 0);
-            else if (entry.kind != RelayKind::Channel && crossOk(entry.channel, entry.input))
-                address = CParameterAddress(id, channel, static_cast<int32_t>(entry.kind), parameter, id,
-                                            static_cast<int32_t>(entry.input));
-            else
-                continue;
-            changes.push_back(gains ? CParameterValue(address, entry.value)
-                                    : CParameterValue(address, entry.value != 0 ? 1 : 0, ValueKind::OnOff));
-        }
-    } else if (relay->type == RelayType::SourceSelect) {
-        for (uint32_t m = 0; m < contract.sourceMatrixCount; ++m) {
-            const SRelaySourceMatrix& matrix = contract.sourceMatrices[m];
-            const uint32_t inputs = matrix.inputs != 0 ? matrix.inputs : static_cast<uint32_t>(kInputs);
-            for (const SRelaySourceEntry& a : relay->sources) {
-                if (!ours(a.mac) || !crossOk(a.channel, 0))
-                    continue;
-                for (uint32_t j = 0; j < inputs; ++j) {
-                    const bool open = RelayOpensSource(*relay, mac, matrix, a.channel, j);
-                    const CParameterAddress address(id, static_cast<int32_t>(a.channel),
-                                                    static_cast<int32_t>(matrix.kind), 1, id, static_cast<int32_t>(j));
-                    changes.emplace_back(address, open ? 0 : 1, ValueKind::OnOff);
-                }
-            }
-        }
-    }
+    const std::vector<CParameterValue> changes =
+        RelayChanges(*relay, contract, mac, id, static_cast<uint32_t>(kInputs), channelOk, crossOk);
     if (changes.empty())
         return;
     // Mirrored into the model only: the device made the change itself, and

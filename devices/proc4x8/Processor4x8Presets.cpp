@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include <boost/format.hpp>
-
 #include "core/codec/ByteOrder.h"
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
+#include "devices/shared/DefaultObjects.h"
+#include "devices/shared/PresetSlots.h"
 
 namespace {
 
@@ -22,21 +22,11 @@ constexpr uint32_t kDeleteTimeoutUsb = 250;
 constexpr uint32_t kDeleteTimeoutUdp = 100;
 constexpr int32_t kGeqObject = 11;
 constexpr int32_t kGeqFlatten = 2;
-constexpr int32_t kFilterBypass = 5;
-constexpr int32_t kFilterObject = 3;
 
 constexpr std::array<uint32_t, 8> kInputBandFrequencies = {3175, 6250, 12500, 25000, 50000, 100000, 200000, 400000};
 constexpr std::array<uint32_t, 16> kOutputBandFrequencies = {3175,  4375,  6250,   8750,   12500,  17500,
                                                              25000, 35000, 50000,  70000,  100000, 140000,
                                                              200000, 280000, 400000, 560000};
-
-template <std::size_t N>
-void ResetUnlockedBands(CFilterObj* bands, const std::array<uint32_t, N>& frequencies)
-{
-    for (std::size_t b = 0; b < N; ++b)
-        if (bands[b].GetSettings().lock == 0)
-            bands[b].SetDefaultFrequency(frequencies[b]);
-}
 
 } // namespace
 
@@ -73,33 +63,19 @@ void CProcessor4x8Device::StorePreset(int slot)
     {
         CScopedLock lock(*this);
         std::unique_ptr<CMessage> message = BuildStoreMessage(slot);
-        CSelvaPresetHeader& stored = m_presetHeaders[slot];
-        const auto oldName = stored.name;
-        m_currentHeader.recallFlags = m_used[slot] ? stored.recallFlags : 0;
-        m_used[slot] = 1;
+        StoreIntoSlot(Slots(), slot);
         CSelvaSettings& settings = m_presetSettings[slot];
-        settings = *m_current;
-        stored = m_currentHeader;
-        // The slot keeps what the bypass-all hid: bands it found active are
-        // stored active, every other band with its own bypass.
-        for (int c = 0; c < kChannels; ++c) {
-            if (!m_eqDefeat[c])
-                continue;
-            const bool input = c < kInputs;
-            const int bands = input ? CSelvaSettings::kInputBands : CSelvaSettings::kOutputBands;
-            for (int b = 0; b < bands; ++b) {
-                if ((m_eqDefeatWords[c] >> b & 1) == 0)
-                    continue;
-                CFilterObj& band = input ? settings.inputBands[CSelvaSettings::InputBand(c, b)]
-                                         : settings.outputBands[CSelvaSettings::OutputBand(c - kInputs, b)];
-                CParameterValue value(CParameterAddress(GetId(), c, kFilterObject, kFilterBypass, b, 0), 0,
-                                      ValueKind::OnOff);
-                band.ApplyChange(value, false);
-            }
-        }
-        stored.name = oldName;
+        StoreBypassedBandsActive(std::span<const uint8_t>(m_eqDefeat), std::span<const int32_t>(m_eqDefeatWords),
+                                 GetId(), [&settings](int c, int b) -> CFilterObj* {
+                                     if (c < kInputs)
+                                         return b < CSelvaSettings::kInputBands
+                                                    ? &settings.inputBands[CSelvaSettings::InputBand(c, b)]
+                                                    : nullptr;
+                                     return b < CSelvaSettings::kOutputBands
+                                                ? &settings.outputBands[CSelvaSettings::OutputBand(c - kInputs, b)]
+                                                : nullptr;
+                                 });
         QueueMessage(std::move(message));
-        m_info.currentPreset = static_cast<uint8_t>(slot + 1);
     }
     if (GetCore())
         GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(GetControlPanel()));
@@ -118,19 +94,14 @@ void CProcessor4x8Device::DeletePreset()
         auto message = std::make_unique<CMessage>(0, kDeleteCommand, static_cast<uint32_t>(slot));
         message->SetTimeout(GetUsbHandle() ? kDeleteTimeoutUsb : kDeleteTimeoutUdp);
         QueueMessage(std::move(message));
-        m_used[slot] = 0;
-        m_presetHeaders[slot].SetName((boost::format("Preset %d") % (slot + 1)).str());
-        m_presetHeaders[slot].recallFlags = 0;
-        if ((m_info.currentPreset & CDeviceInfo::kPresetNumberMask) == slot + 1)
-            m_info.currentPreset = 0;
+        DeleteFromSlot(Slots(), slot, CDeviceInfo::kPresetNumberMask);
     }
-    CControlPanelInterface* panel = GetControlPanel();
-    if (!panel || !GetCore())
-        return;
-    CParameterValue name;
-    name.address = CParameterAddress(GetId(), kDeviceLevelChannel, 0, kPresetNameParameter, 0, 0);
-    GetCore()->NotifyParameterChanged(name);
-    GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(panel));
+    AnnouncePresetDeleted(*this, kPresetNameParameter);
+}
+
+SPresetSlots<CSelvaPresetHeader, CSelvaSettings> CProcessor4x8Device::Slots()
+{
+    return {*m_current, m_currentHeader, m_presetHeaders, m_presetSettings, m_used, m_info.currentPreset};
 }
 
 void CProcessor4x8Device::ResetToDefaults()
@@ -191,14 +162,14 @@ void CProcessor4x8Device::ResetChannelPeq(int channel)
         if (channel >= 0 && channel < kInputs) {
             for (int i = 0; i < kInputs; ++i)
                 if (m_currentHeader.linkMasks[channel] >> i & 1)
-                    ResetUnlockedBands(&m_current->inputBands[CSelvaSettings::InputBand(i, 0)],
-                                       kInputBandFrequencies);
+                    DefaultObjects::ResetUnlockedBands(&m_current->inputBands[CSelvaSettings::InputBand(i, 0)],
+                                                       kInputBandFrequencies);
             QueueMessage(BuildBlockMessage(0, 1));
         } else if (channel >= kInputs && channel < kChannels) {
             for (int o = kInputs; o < kChannels; ++o)
                 if (IsChannelLinked(channel, o))
-                    ResetUnlockedBands(&m_current->outputBands[CSelvaSettings::OutputBand(o - kInputs, 0)],
-                                       kOutputBandFrequencies);
+                    DefaultObjects::ResetUnlockedBands(
+                        &m_current->outputBands[CSelvaSettings::OutputBand(o - kInputs, 0)], kOutputBandFrequencies);
             QueueMessage(BuildBlockMessage(0, 3));
             QueueMessage(BuildBlockMessage(0, 4));
         } else {

@@ -4,6 +4,7 @@
 
 #include <boost/format.hpp>
 
+#include "core/codec/ByteOrder.h"
 #include "core/codec/FamilyIds.h"
 #include "core/codec/ImageResource.h"
 #include "core/codec/XPArchive.h"
@@ -192,11 +193,19 @@ std::unique_ptr<CSnapshotBlob> CQuentaDevice::CreateSnapshotBlob()
 
 void CQuentaDevice::ApplySnapshotBlob(const CSnapshotBlob& blob)
 {
+    // A blob that does not read whole keeps the settings; the device is
+    // sent them all the same.
     ApplySettingsBlob(blob.data, m_currentHeader, *m_current);
     ClearEqBypassState();
+    {
+        CScopedLock lock(*this);
+        QueuePresetBlocks(0);
+    }
     m_info.currentPreset = 0;
-    if (CQuentaPanelHooks* hooks = PanelHooks())
-        hooks->InvalidateEqGraphs();
-    if (CControlPanelInterface* panel = GetControlPanel(); panel && GetCore())
-        GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(panel));
+    RedrawWithEqGraphs();
+}
+
+uint32_t CQuentaDevice::GetSerialNumber() const
+{
+    return GetU32LE(m_status.data() + 72);
 }

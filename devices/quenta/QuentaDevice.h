@@ -2,6 +2,10 @@
 // The 16-output networked processor: every output is fed from the 16
 // network inputs through a 16 x 16 matrix; 30 presets in the device.
 #include <array>
+#include <atomic>
+#include <cstddef>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +14,7 @@
 #include "devices/quenta/QuentaDeviceInfo.h"
 #include "devices/quenta/QuentaPresetHeader.h"
 #include "devices/quenta/QuentaSettings.h"
+#include "devices/shared/PresetSlots.h"
 #include "devices/shared/UpdateIcon.h"
 
 class CImageResource;
@@ -36,6 +41,9 @@ public:
     static constexpr int kUsedPresets = 30;
     static constexpr int kReducedView = 35;
     static constexpr uint32_t kFirmwareStartTimeout = 1000;
+    // BuildBlockMessage's number for the header block.
+    static constexpr int kHeaderBlock = 125;
+    static constexpr std::size_t kStatusSize = 76;
 
     CQuentaDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name, const CMacAddress& mac);
     ~CQuentaDevice() override;
@@ -62,16 +70,52 @@ public:
     CRectangle DrawTileMeters(CGraphics* graphics, const CRectangle& tile) override;
 
     void ShowControlPanel() override;
+
+    // Any address: the record's value, or the empty record where it names
+    // nothing; meters read offline (and the output meter in fire alarm) as
+    // their floor.
+    CParameterValue GetParameterValue(const CParameterAddress& address) override;
+    // The access bit of the address's object in force makes it read-only.
+    bool IsParameterEnabled(const CParameterAddress& address) override;
+    bool IsParameterHidden(const CParameterAddress& address) override;
+    bool IsParameterLocked(const CParameterAddress& address) override;
+    // An output's EQ band 0-15, high-pass 16 or low-pass 17; null otherwise.
+    CFilterObj* GetFilterObject(int output, int band);
+    // Bit 7 of the current preset byte; setting it announces the preset's
+    // name again, unless values from the device are being applied.
+    void SetPresetModified(bool modified) override;
     bool IsLocked() override { return m_info.IsLocked(); }
     bool UpgradeFirmware(const CString& path) override;
     uint32_t GetFirmwareVersion() override { return m_info.firmwareVersion; }
     bool IsFirmwareUpdateAvailable() override;
-    void ClearBusy() override { m_busy = 0; }
+    // Runs, in order, what the device reported while the device was busy.
+    void ClearBusy() override;
 
     std::string GetPresetItemText(int index) override;
     void GetPresetItems(std::vector<CRemotePresetEntry>& items) override;
     int GetPresetSlotCount() override { return kUsedPresets; }
     void QueueMessage(std::unique_ptr<CMessage> message) override;
+    // Mutex held (Connect holds it): 1 pushes the model, 0 pulls the device's.
+    void SyncToDevice(int direction) override;
+
+    // I/O thread, mutex held: frames are checked against their layouts
+    // before they are read and dropped when short; what they bring is
+    // handed over to the user-interface thread.
+    void OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload) override;
+    bool OnParameterMessage(const CMessage& frame) override;
+    void OnAcknowledged(int32_t command) override;
+    // The device recalled slot 0-29 itself: the model follows the slot's
+    // recall options, muting the outputs unless it keeps them.
+    void RecallPresetLocally(int slot);
+    // User-interface thread: the panel says what it shows, for the meters.
+    void NotePanelState(int view, bool open);
+    bool AreMetersShown() const;
+
+    // The header block (kHeaderBlock) or settings block 0-9 of preset 0 (the
+    // current settings) or 1-30, in flight; null for anything else.
+    std::unique_ptr<CMessage> BuildBlockMessage(int preset, int block) const;
+    // Mutex held: the preset's header block, then its blocks 0-9.
+    void QueuePresetBlocks(int preset);
 
     // Empty outside 0-15.
     std::string GetNetworkInputName(int index) const;
@@ -109,10 +153,24 @@ public:
     // Slot 0-29, when used: 115 goes to the device, which recalls it itself;
     // the model follows the slot's recall options.
     void RecallPreset(int slot);
+    // The family's defaults into the current settings with every output
+    // muted, sent as the header and ten blocks.
+    void ResetToDefaults() override;
+    // The unlocked EQ bands of the output and those linked with it go flat;
+    // the four output blocks are sent.
+    void ResetChannelPeq(int output);
     void SetBusy() override { m_busy = 1; }
     bool IsBusy() const { return m_busy != 0; }
     bool IsSuppressingModified() const { return m_suppressModified != 0; }
     int32_t GetFrontImageId() const { return m_frontImageId; }
+    // The last status record (command 128); its word at 72 is the serial number.
+    const std::array<uint8_t, kStatusSize>& GetStatus() const { return m_status; }
+    uint32_t GetSerialNumber() const;
+    bool IsGlobalEqShown() const { return m_showGlobalEq != 0; }
+    void SetGlobalEqShown(bool shown) { m_showGlobalEq = shown ? 1 : 0; }
+    // What the meter frames report beside the levels.
+    uint32_t GetMessageErrorCount() const { return m_messageErrorCount.load(); }
+    bool IsFireAlarmMuted() const { return m_fireAlarmMute.load() != 0; }
 
 protected:
     uint32_t GetLockWord() const override { return m_info.lockWord; }
@@ -120,8 +178,39 @@ protected:
 
 private:
     CQuentaPanelHooks* PanelHooks();
+    CParameterValue GetDeviceLevelValue(const CParameterAddress& address);
+    // Slot 0-29, used: its recalled parts into the current settings and header.
+    void CopyRecalledParts(int slot);
+
+    // The frame handlers (QuentaMessages.cpp), I/O thread, mutex held.
+    void DropFrame(int32_t command, uint32_t length);
+    void OnDeviceInformation(const uint8_t* payload);
+    void OnMeters(uint32_t length, const uint8_t* payload);
+    void OnPresetConfirmation(int32_t command, uint32_t length, const uint8_t* payload);
+    void OnPresetDirectory(uint32_t length, const uint8_t* payload);
+    void OnPresetHeader(uint32_t length, const uint8_t* payload);
+    void OnPresetBlock(uint32_t length, const uint8_t* payload);
+    void OnCurrentBlock(uint32_t length, const uint8_t* payload);
+    void OnWallPanelRelay(uint32_t length, const uint8_t* data);
+    // Any thread: apply runs on the user-interface thread, after what was
+    // handed over while the device was busy.
+    void HandOver(std::function<void(CQuentaDevice&)> apply);
+    // User-interface thread: values the device reported, through the core
+    // without sending them back; with suppressModified none marks the
+    // current preset modified.
+    void ApplyReportedValues(const std::vector<CParameterValue>& values, bool suppressModified);
+    void PostToMainWindow(uint32_t message, uintptr_t wParam);
+    // The panel's view selected again and the panel redrawn.
+    void PanelTail();
+    bool PanelShowsView(int view);
+    void NotifyPresetName();
+    void RedrawAndCompleteLoad();
     std::unique_ptr<CMessage> BuildStoreMessage(int slot) const;
+    // The addressed slots' records for the shared store and delete steps.
+    SPresetSlots<CQuentaPresetHeader, CQuentaSettings> Slots();
     void ClearEqBypassState();
+    // With a panel: its EQ graphs recomputed and the whole panel redrawn.
+    void RedrawWithEqGraphs();
 
     uint8_t m_suppressModified = 0;
     CQuentaDeviceInfo m_info;
@@ -130,11 +219,20 @@ private:
     std::array<uint8_t, kPresetSlots> m_used{};
     std::vector<CQuentaSettings> m_presetSettings;
     int32_t m_selectedPreset = 0;
+    std::array<uint8_t, kStatusSize> m_status{};
     std::array<std::string, kNetworkInputs> m_networkInputNames;
     // Per output: all EQ bands held bypassed, and which were active before.
     std::array<uint8_t, kOutputs> m_eqBypassed{};
     std::array<uint32_t, kOutputs> m_eqBandMasks{};
     uint8_t m_busy = 0;
+    uint8_t m_showGlobalEq = 0;
+    std::deque<std::function<void(CQuentaDevice&)>> m_heldHandOvers;
+    // Set by the user-interface thread, read by the meters on the I/O thread.
+    std::atomic<int> m_panelView{0};
+    std::atomic<bool> m_panelOpen{false};
+    // Set by the meter frames on the I/O thread, read on the user-interface thread.
+    std::atomic<uint32_t> m_messageErrorCount{0};
+    std::atomic<uint32_t> m_fireAlarmMute{0};
     std::unique_ptr<CQuentaSettings> m_current;
     int32_t m_frontImageId = 0;
     std::unique_ptr<CImageResource> m_frontImage;

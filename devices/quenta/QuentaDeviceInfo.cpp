@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "core/codec/ByteOrder.h"
-#include "core/codec/FaultLog.h"
 #include "core/codec/XPArchive.h"
+#include "devices/shared/DeviceInfo.h"
 #include "devices/shared/FixedText.h"
 
 void CQuentaDeviceInfo::SaveToImage(uint8_t* image) const
@@ -51,37 +51,14 @@ void CQuentaDeviceInfo::LoadFromImage(const uint8_t* image)
 
 bool CQuentaDeviceInfo::Serialize(CXPArchive& ar)
 {
-    try {
-        uint8_t image[kImageSize];
-        // The padding at 50 and 130 is not archived: a load keeps ours.
-        SaveToImage(image);
-        if (ar.IsStoring()) {
-            ar.WriteInt(1u);
-            ar.Write(image, kNameSize);
-            // The MAC and its reserved bytes travel inside the first two words.
-            for (std::size_t offset = 52; offset < 84; offset += 4)
-                ar.Write(image + offset, 4);
-            ar.Write(image + 84, 130 - 84);
-            return ar.IsGood();
-        }
-        uint32_t version = 0;
-        if (!ar.ReadInt(version) || version != 1)
-            return false;
-        bool whole = true;
-        for (std::size_t i = 0; i < kNameSize && whole; ++i)
-            whole = ar.ReadByte(image[i]);
-        for (std::size_t offset = 52; offset < 84 && whole; offset += 4)
-            whole = ar.Read4(image + offset);
-        for (std::size_t i = 84; i < 130 && whole; ++i)
-            whole = ar.ReadByte(image[i]);
-        if (!whole)
-            return false;
-        LoadFromImage(image);
-        return true;
-    } catch (...) {
-        ReportCodecFault("CQuentaDeviceInfo::Serialize");
+    uint8_t image[kImageSize];
+    // The padding at 130 is not archived: a load keeps ours.
+    SaveToImage(image);
+    if (!SerializeInfoImage(ar, image, 84, 130, "CQuentaDeviceInfo::Serialize"))
         return false;
-    }
+    if (!ar.IsStoring())
+        LoadFromImage(image);
+    return true;
 }
 
 std::string CQuentaDeviceInfo::GetName() const

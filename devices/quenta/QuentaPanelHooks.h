@@ -8,6 +8,8 @@ class CQuentaPanelHooks
 public:
     virtual ~CQuentaPanelHooks() = default;
     virtual int GetView() const { return 0; }
+    // The output the panel has selected.
+    virtual int GetSelectedOutput() const { return 0; }
     // 0 the normal view; 35 the reduced view of a locked 507.
     virtual void SetView(int /*view*/) {}
     // The outputs' EQ graphs compute again.

@@ -1,14 +1,16 @@
-// The 30 preset slots as the program changes them: store, recall and delete.
+// The 30 preset slots as the program changes them: store, recall and
+// delete; and the resets of the current settings.
 #include "devices/quenta/QuentaDevice.h"
 
 #include <cstring>
 
-#include <boost/format.hpp>
-
 #include "core/codec/ByteOrder.h"
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
+#include "devices/quenta/QuentaDefaults.h"
 #include "devices/quenta/QuentaPanelHooks.h"
+#include "devices/shared/DefaultObjects.h"
+#include "devices/shared/PresetSlots.h"
 
 namespace {
 
@@ -19,9 +21,9 @@ constexpr uint32_t kStorePayloadSize = 457;
 constexpr uint32_t kStoreTimeout = 300;
 constexpr uint32_t kRecallTimeout = 200;
 constexpr uint32_t kDeleteTimeout = 100;
-constexpr int32_t kFilterObject = 3;
-constexpr int32_t kFilterBypass = 5;
 constexpr int32_t kPresetNameParameter = 29;
+// The blocks that hold the outputs' EQ.
+constexpr int kOutputBlocks[] = {6, 7, 8, 9};
 
 } // namespace
 
@@ -81,29 +83,14 @@ void CQuentaDevice::StorePreset(int slot)
     {
         CScopedLock lock(*this);
         std::unique_ptr<CMessage> message = BuildStoreMessage(slot);
-        CQuentaPresetHeader& stored = m_presetHeaders[slot];
-        const auto oldName = stored.name;
-        m_currentHeader.recallFlags = m_used[slot] ? stored.recallFlags : 0;
-        m_used[slot] = 1;
+        StoreIntoSlot(Slots(), slot);
         CQuentaSettings& settings = m_presetSettings[slot];
-        settings = *m_current;
-        stored = m_currentHeader;
-        // The slot keeps what Bypass All EQ hid: the bands it found active
-        // are stored active, every other band with its own bypass.
-        for (int o = 0; o < kOutputs; ++o) {
-            if (!m_eqBypassed[o])
-                continue;
-            for (int b = 0; b < CQuentaSettings::kBands; ++b) {
-                if ((m_eqBandMasks[o] >> b & 1) == 0)
-                    continue;
-                CParameterValue value(CParameterAddress(GetId(), o, kFilterObject, kFilterBypass, b, 0), 0,
-                                      ValueKind::OnOff);
-                settings.bands[CQuentaSettings::Band(o, b)].ApplyChange(value, false);
-            }
-        }
-        stored.name = oldName;
+        StoreBypassedBandsActive(std::span<const uint8_t>(m_eqBypassed), std::span<const uint32_t>(m_eqBandMasks),
+                                 GetId(), [&settings](int o, int b) -> CFilterObj* {
+                                     return b < CQuentaSettings::kBands ? &settings.bands[CQuentaSettings::Band(o, b)]
+                                                                        : nullptr;
+                                 });
         QueueMessage(std::move(message));
-        m_info.currentPreset = static_cast<uint8_t>(slot + 1);
     }
     if (GetCore())
         GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(GetControlPanel()));
@@ -124,63 +111,124 @@ void CQuentaDevice::DeletePreset()
         auto message = std::make_unique<CMessage>(0, kDeleteCommand, static_cast<uint32_t>(slot));
         message->SetTimeout(kDeleteTimeout);
         QueueMessage(std::move(message));
-        m_used[slot] = 0;
-        m_presetHeaders[slot].SetName((boost::format("Preset %d") % (slot + 1)).str());
-        m_presetHeaders[slot].recallFlags = 0;
-        if ((m_info.currentPreset & CQuentaDeviceInfo::kPresetNumberMask) == slot + 1)
-            m_info.currentPreset = 0;
+        DeleteFromSlot(Slots(), slot, CQuentaDeviceInfo::kPresetNumberMask);
     }
-    CControlPanelInterface* panel = GetControlPanel();
-    if (!panel || !GetCore())
-        return;
-    CParameterValue name;
-    name.address = CParameterAddress(GetId(), kDeviceLevelChannel, 0, kPresetNameParameter, 0, 0);
-    GetCore()->NotifyParameterChanged(name);
-    GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(panel));
+    AnnouncePresetDeleted(*this, kPresetNameParameter);
+}
+
+SPresetSlots<CQuentaPresetHeader, CQuentaSettings> CQuentaDevice::Slots()
+{
+    return {*m_current,
+            m_currentHeader,
+            std::span<CQuentaPresetHeader>(m_presetHeaders.data(), kUsedPresets),
+            std::span<CQuentaSettings>(m_presetSettings.data(), kUsedPresets),
+            std::span<uint8_t>(m_used.data(), kUsedPresets),
+            m_info.currentPreset};
+}
+
+void CQuentaDevice::CopyRecalledParts(int slot)
+{
+    const CQuentaPresetHeader& header = m_presetHeaders[slot];
+    const uint32_t flags = header.recallFlags;
+    const CQuentaSettings& source = m_presetSettings[slot];
+    CQuentaSettings& current = *m_current;
+    // Each object's own assignment (a limiter keeps its reference level);
+    // the meters are not copied.
+    if (::RecallsMatrix(flags)) {
+        current.crossPoints = source.crossPoints;
+        current.inputGains = source.inputGains;
+    }
+    if (::RecallsOutputs(flags)) {
+        current.outputGains = source.outputGains;
+        current.offsetGains = source.offsetGains;
+        current.delays = source.delays;
+        current.limiters = source.limiters;
+        current.bands = source.bands;
+        current.highPass = source.highPass;
+        current.lowPass = source.lowPass;
+    }
+    m_currentHeader.CopyForRecall(header, flags);
+    m_info.currentPreset = static_cast<uint8_t>(slot + 1);
 }
 
 void CQuentaDevice::RecallPreset(int slot)
 {
     if (!IsPresetUsed(slot) || slot >= kUsedPresets)
         return;
-    const CQuentaPresetHeader& header = m_presetHeaders[slot];
-    const uint32_t flags = header.recallFlags;
+    const uint32_t flags = m_presetHeaders[slot].recallFlags;
     {
         CScopedLock lock(*this);
         auto message = std::make_unique<CMessage>(0, kRecallCommand, static_cast<uint32_t>(slot));
         message->SetTimeout(kRecallTimeout);
         QueueMessage(std::move(message));
-        const CQuentaSettings& source = m_presetSettings[slot];
-        CQuentaSettings& current = *m_current;
-        // Each object's own assignment (a limiter keeps its reference
-        // level); the meters are not copied.
-        if (::RecallsMatrix(flags)) {
-            current.crossPoints = source.crossPoints;
-            current.inputGains = source.inputGains;
-        }
-        if (::RecallsOutputs(flags)) {
-            current.outputGains = source.outputGains;
-            current.offsetGains = source.offsetGains;
-            current.delays = source.delays;
-            current.limiters = source.limiters;
-            current.bands = source.bands;
-            current.highPass = source.highPass;
-            current.lowPass = source.lowPass;
-        }
-        m_currentHeader.CopyForRecall(header, flags);
-        m_info.currentPreset = static_cast<uint8_t>(slot + 1);
+        CopyRecalledParts(slot);
         ClearEqBypassState();
     }
     if ((flags & RecallFlag::kKeepOutputMutes) == 0 && GetCore()) {
         // Muted as the panel mutes, without marking the preset modified.
-        m_suppressModified = 1;
-        for (int o = 0; o < kOutputs; ++o) {
-            CParameterValue mute(CParameterAddress(GetId(), o, 0, 1, 0, 0), 1, ValueKind::OnOff);
-            std::vector<CRectangle> changed;
-            GetCore()->SetParameterValue(mute, changed, nullptr, false, false, true);
-        }
-        m_suppressModified = 0;
+        std::vector<CParameterValue> mutes;
+        for (int o = 0; o < kOutputs; ++o)
+            mutes.emplace_back(CParameterAddress(GetId(), o, 0, 1, 0, 0), 1, ValueKind::OnOff);
+        ApplyReportedValues(mutes, true);
     }
+    RedrawWithEqGraphs();
+}
+
+void CQuentaDevice::RecallPresetLocally(int slot)
+{
+    if (!IsPresetUsed(slot) || slot >= kUsedPresets)
+        return;
+    {
+        CScopedLock lock(*this);
+        CopyRecalledParts(slot);
+        if ((m_presetHeaders[slot].recallFlags & RecallFlag::kKeepOutputMutes) == 0)
+            for (CGainObj& gain : m_current->outputGains) {
+                auto g = gain.GetSettings();
+                g.flags |= CGainObj::kMute;
+                gain.SetSettings(g);
+            }
+    }
+    if (CQuentaPanelHooks* hooks = PanelHooks())
+        hooks->SetView(hooks->GetView());
+    RedrawWithEqGraphs();
+}
+
+void CQuentaDevice::ResetToDefaults()
+{
+    {
+        CScopedLock lock(*this);
+        InitDefaultSettings(*m_current, m_currentHeader, "Current Settings");
+        ClearEqBypassState();
+        for (CGainObj& gain : m_current->outputGains) {
+            auto g = gain.GetSettings();
+            g.flags |= CGainObj::kMute;
+            gain.SetSettings(g);
+        }
+        QueuePresetBlocks(0);
+    }
+    m_info.currentPreset = 0;
+    RedrawWithEqGraphs();
+}
+
+void CQuentaDevice::ResetChannelPeq(int output)
+{
+    if (output < 0 || output >= kOutputs)
+        return;
+    {
+        CScopedLock lock(*this);
+        const uint32_t group = m_currentHeader.linkMasks[output];
+        for (int o = 0; o < kOutputs; ++o)
+            if (group >> o & 1)
+                DefaultObjects::ResetUnlockedBands(&m_current->bands[CQuentaSettings::Band(o, 0)],
+                                                   kQuentaBandFrequencies);
+        for (int block : kOutputBlocks)
+            QueueMessage(BuildBlockMessage(0, block));
+    }
+    RedrawWithEqGraphs();
+}
+
+void CQuentaDevice::RedrawWithEqGraphs()
+{
     CControlPanelInterface* panel = GetControlPanel();
     if (!panel || !GetCore())
         return;

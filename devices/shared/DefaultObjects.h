@@ -1,8 +1,10 @@
 #pragma once
-// The resets that build both generations' default settings: a crossover
-// filter at its corner and type, and a dynamics object whose threshold is
-// held absolute.
+// The resets that build the processors' default settings: a crossover
+// filter at its corner and type, a dynamics object whose threshold is held
+// absolute, and a channel's EQ bands flat where they are not locked.
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "core/codec/FilterObj.h"
 
@@ -29,6 +31,15 @@ void ResetDynamics(T& object, int32_t reference)
     else
         s.threshold += reference;
     object.SetSettings(s);
+}
+
+// Bands 0.. of one channel, as many as there are frequencies: each with no
+// lock bit goes flat at its default frequency; locked ones keep theirs.
+inline void ResetUnlockedBands(CFilterObj* bands, std::span<const uint32_t> frequencies)
+{
+    for (std::size_t b = 0; b < frequencies.size(); ++b)
+        if (bands[b].GetSettings().lock == 0)
+            bands[b].SetDefaultFrequency(frequencies[b]);
 }
 
 } // namespace DefaultObjects

@@ -41,41 +41,48 @@ void CDeviceInfo::LoadFromImage(const uint8_t* image)
     currentPreset = image[83];
 }
 
-bool CDeviceInfo::Serialize(CXPArchive& ar)
+bool SerializeInfoImage(CXPArchive& ar, std::span<uint8_t> image, std::size_t wordsEnd, std::size_t archivedEnd,
+                        const char* where)
 {
+    constexpr std::size_t kNameSize = 50;
+    constexpr std::size_t kWordsStart = 52;
+    if (image.size() < archivedEnd || wordsEnd < kWordsStart || archivedEnd < wordsEnd)
+        return false;
     try {
-        uint8_t image[kImageSize];
         if (ar.IsStoring()) {
-            SaveToImage(image);
             ar.WriteInt(1u);
-            for (std::size_t i = 0; i < kNameSize; ++i)
-                ar.WriteByte(image[i]);
-            // The MAC and its spare bytes travel inside the first two words.
-            for (std::size_t offset = 52; offset < 80; offset += 4)
-                ar.Write(image + offset, 4);
-            for (std::size_t i = 80; i < kImageSize; ++i)
-                ar.WriteByte(image[i]);
+            ar.Write(image.data(), kNameSize);
+            for (std::size_t offset = kWordsStart; offset < wordsEnd; offset += 4)
+                ar.Write(image.data() + offset, 4);
+            ar.Write(image.data() + wordsEnd, archivedEnd - wordsEnd);
             return ar.IsGood();
         }
         uint32_t version = 0;
         if (!ar.ReadInt(version) || version != 1)
             return false;
-        SaveToImage(image); // the spare bytes at 50 are not archived: keep ours
         bool whole = true;
         for (std::size_t i = 0; i < kNameSize && whole; ++i)
             whole = ar.ReadByte(image[i]);
-        for (std::size_t offset = 52; offset < 80 && whole; offset += 4)
-            whole = ar.Read4(image + offset);
-        for (std::size_t i = 80; i < kImageSize && whole; ++i)
+        for (std::size_t offset = kWordsStart; offset < wordsEnd && whole; offset += 4)
+            whole = ar.Read4(image.data() + offset);
+        for (std::size_t i = wordsEnd; i < archivedEnd && whole; ++i)
             whole = ar.ReadByte(image[i]);
-        if (!whole)
-            return false;
-        LoadFromImage(image);
-        return true;
+        return whole;
     } catch (...) {
-        ReportCodecFault("CDeviceInfo::Serialize");
+        ReportCodecFault(where);
         return false;
     }
+}
+
+bool CDeviceInfo::Serialize(CXPArchive& ar)
+{
+    uint8_t image[kImageSize];
+    SaveToImage(image);
+    if (!SerializeInfoImage(ar, image, 80, kImageSize, "CDeviceInfo::Serialize"))
+        return false;
+    if (!ar.IsStoring())
+        LoadFromImage(image);
+    return true;
 }
 
 std::string CDeviceInfo::GetName() const

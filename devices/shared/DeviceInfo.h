@@ -4,11 +4,21 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "core/codec/MacAddress.h"
 
 class CXPArchive;
+
+// The archive form of the processors' information images: version 1, the 50
+// name bytes, the words from byte 52 up to wordsEnd (the MAC and its spare
+// bytes inside the first two), then the bytes up to archivedEnd. The caller
+// fills image with the record first: loading overwrites only what it reads,
+// so what is not archived stays the record's own. True when a store went
+// out whole, or a load of version 1 read whole; `where` names a fault.
+bool SerializeInfoImage(CXPArchive& ar, std::span<uint8_t> image, std::size_t wordsEnd, std::size_t archivedEnd,
+                        const char* where);
 
 class CDeviceInfo
 {

@@ -16,7 +16,7 @@ struct SInformationFields {
     // The first generation shows the serial and the error count unsigned,
     // and the error-count line only on firmware above a bound.
     bool unsignedNumbers = false;
-    std::optional<uint32_t> errorCountAbove;
+    std::optional<uint32_t> errorCountAbove{};
 };
 
 std::string InformationText(const SInformationFields& fields);

@@ -113,3 +113,50 @@ bool RelayOpensSource(const SWallPanelRelay& relay, const CMacAddress& device, c
             return true;
     return false;
 }
+
+std::vector<CParameterValue> RelayChanges(const SWallPanelRelay& relay, const SRelayContract& contract,
+                                          const CMacAddress& device, int32_t deviceId, uint32_t deviceInputs,
+                                          const std::function<bool(uint32_t channel)>& channelOk,
+                                          const std::function<bool(uint32_t channel, uint32_t input)>& crossOk)
+{
+    constexpr int32_t kGainObject = 0;
+    std::vector<CParameterValue> changes;
+    if (!contract.acceptsEvents)
+        return changes;
+    if (relay.type == RelayType::Gains || relay.type == RelayType::Mutes) {
+        const bool gains = relay.type == RelayType::Gains;
+        for (const SRelayItemEntry& entry : relay.items) {
+            if (!RelayTargets(entry.mac, device) || !contract.AcceptsItemKind(entry.kind))
+                continue;
+            const auto channel = static_cast<int32_t>(entry.channel);
+            const int32_t parameter = gains ? 0 : 1;
+            CParameterAddress address;
+            if (entry.kind == RelayKind::Channel && channelOk(entry.channel))
+                address = CParameterAddress(deviceId, channel, kGainObject, parameter, 0, 0);
+            else if (entry.kind != RelayKind::Channel && crossOk(entry.channel, entry.input))
+                address = CParameterAddress(deviceId, channel, static_cast<int32_t>(entry.kind), parameter, deviceId,
+                                            static_cast<int32_t>(entry.input));
+            else
+                continue;
+            changes.push_back(gains ? CParameterValue(address, entry.value)
+                                    : CParameterValue(address, entry.value != 0 ? 1 : 0, ValueKind::OnOff));
+        }
+    } else if (relay.type == RelayType::SourceSelect) {
+        for (uint32_t m = 0; m < contract.sourceMatrixCount; ++m) {
+            const SRelaySourceMatrix& matrix = contract.sourceMatrices[m];
+            const uint32_t inputs = matrix.inputs != 0 ? matrix.inputs : deviceInputs;
+            for (const SRelaySourceEntry& a : relay.sources) {
+                if (!RelayTargets(a.mac, device) || !crossOk(a.channel, 0))
+                    continue;
+                for (uint32_t j = 0; j < inputs; ++j) {
+                    const bool open = RelayOpensSource(relay, device, matrix, a.channel, j);
+                    const CParameterAddress address(deviceId, static_cast<int32_t>(a.channel),
+                                                    static_cast<int32_t>(matrix.kind), 1, deviceId,
+                                                    static_cast<int32_t>(j));
+                    changes.emplace_back(address, open ? 0 : 1, ValueKind::OnOff);
+                }
+            }
+        }
+    }
+    return changes;
+}

@@ -5,10 +5,12 @@
 // them into its model: the device itself is sent nothing.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "core/codec/MacAddress.h"
+#include "core/codec/ParameterValue.h"
 
 namespace RelayType {
 constexpr uint32_t PresetRecall = 1;
@@ -105,3 +107,14 @@ inline bool RelayTargets(const CMacAddress& entry, const CMacAddress& device)
 // of this device's matrix.
 bool RelayOpensSource(const SWallPanelRelay& relay, const CMacAddress& device, const SRelaySourceMatrix& matrix,
                       uint32_t channel, uint32_t input);
+
+// The gain, mute and source-select changes an event makes on the device with
+// this MAC and id, for the family to mirror into its model: a channel entry
+// to the channel's gain {channel, 0, parameter}, a cross-point entry to
+// {channel, kind, parameter, id, input}; a source select opens or mutes every
+// input of each named channel's matrices (inputs 0 there: deviceInputs).
+// channelOk and crossOk bound what the family has.
+std::vector<CParameterValue> RelayChanges(const SWallPanelRelay& relay, const SRelayContract& contract,
+                                          const CMacAddress& device, int32_t deviceId, uint32_t deviceInputs,
+                                          const std::function<bool(uint32_t channel)>& channelOk,
+                                          const std::function<bool(uint32_t channel, uint32_t input)>& crossOk);

@@ -124,7 +124,9 @@ TEST(KoraPushLoopback, TheSimulatedKoraHoldsWhatThePushSent)
         EXPECT_TRUE(model.IsUsed(slot));
         ExpectHeld(model.presets[slot + 1], device.GetPresetHeader(slot), device.GetPresetSettings(slot));
     }
-    for (int slot = 0; slot < 30; ++slot)
-        if (slot != 0 && slot != 3 && slot != 29)
+    for (int slot = 0; slot < 30; ++slot) {
+        if (slot != 0 && slot != 3 && slot != 29) {
             EXPECT_FALSE(model.presets[slot + 1].headerSeen) << "an unused slot stays away: " << slot;
+        }
+    }
 }

@@ -4,6 +4,7 @@
 #include "tests/peer/SimulatedKora.h"
 #include "tests/peer/SimulatedMirta.h"
 #include "tests/peer/SimulatedPaxo.h"
+#include "tests/peer/SimulatedQuenta.h"
 #include "tests/peer/SimulatedSelva.h"
 
 #include <boost/asio/ip/address_v4.hpp>
@@ -44,7 +45,8 @@ const char* const kUsage =
     "  --paxo                 play the prototype 4x8 processor: --selva with model 319\n"
     "  --mirta                play a matrix processor (model 501) that keeps what a push and an upload bring\n"
     "  --kora                 play a first-generation 4x8 processor (model 201) that keeps what a push brings\n"
-    "  --firmware N           its firmware version (default 100170; 600400 with --kora)\n"
+    "  --quenta               play a 16-output Quenta processor (model 502) that keeps what a push brings\n"
+    "  --firmware N           its firmware version (default 100170; 600400 with --kora, 200047 with --quenta)\n"
     "Runs until SIGINT or SIGTERM; SIGUSR1 switches silence on and off.\n";
 
 template <typename T>
@@ -85,6 +87,7 @@ struct SOptions {
     bool selva = false;
     bool mirta = false;
     bool kora = false;
+    bool quenta = false;
     std::optional<uint32_t> firmware;
 };
 
@@ -126,6 +129,13 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SOptions& options
         if (name == "--paxo") {
             options.selva = true;
             options.config.modelCode = CSimulatedPaxo::kModelCode;
+            continue;
+        }
+        // A later --model or --info-length still says otherwise.
+        if (name == "--quenta") {
+            options.quenta = true;
+            options.config.modelCode = CSimulatedQuenta::kModelCode;
+            options.config.infoLength = CSimulatedQuenta::DefaultConfig().infoLength;
             continue;
         }
         if (name == "--help" || name == "-h")
@@ -177,8 +187,8 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SOptions& options
     }
     if (!options.haveAddress)
         return std::string("--bind is required");
-    if (options.kora && options.selva)
-        return std::string("--kora plays neither --selva nor --paxo");
+    if (int(options.selva) + int(options.mirta) + int(options.kora) + int(options.quenta) > 1)
+        return std::string("plays one of --selva, --paxo, --mirta, --kora and --quenta");
     options.config.meterPayload.assign(meterLength, 0);
     return std::nullopt;
 }
@@ -231,26 +241,21 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    // Each kind in a pointer of its own type: the simulated device's
-    // destructor is not virtual.
-    std::unique_ptr<CSimulatedMirta> mirta;
-    std::unique_ptr<CSimulatedKora> kora;
-    std::unique_ptr<CSimulatedSelva> selva;
-    std::unique_ptr<CSimulatedDevice> plain;
+    std::unique_ptr<CSimulatedDevice> simulated;
     if (options.mirta)
-        mirta = std::make_unique<CSimulatedMirta>(options.config);
+        simulated = std::make_unique<CSimulatedMirta>(options.config);
     else if (options.kora)
-        kora = std::make_unique<CSimulatedKora>(options.config,
-                                                options.firmware.value_or(CSimulatedKora::kDefaultFirmware));
+        simulated = std::make_unique<CSimulatedKora>(options.config,
+                                                     options.firmware.value_or(CSimulatedKora::kDefaultFirmware));
+    else if (options.quenta)
+        simulated = std::make_unique<CSimulatedQuenta>(
+            options.config, options.firmware.value_or(CSimulatedQuenta::kFirmwareWithNames));
     else if (options.selva)
-        selva = std::make_unique<CSimulatedSelva>(options.config,
-                                                  options.firmware.value_or(CSimulatedSelva::kFirmwareWithFir));
+        simulated = std::make_unique<CSimulatedSelva>(options.config,
+                                                      options.firmware.value_or(CSimulatedSelva::kFirmwareWithFir));
     else
-        plain = std::make_unique<CSimulatedDevice>(options.config);
-    CSimulatedDevice& device = mirta   ? static_cast<CSimulatedDevice&>(*mirta)
-                               : kora  ? static_cast<CSimulatedDevice&>(*kora)
-                               : selva ? static_cast<CSimulatedDevice&>(*selva)
-                                       : *plain;
+        simulated = std::make_unique<CSimulatedDevice>(options.config);
+    CSimulatedDevice& device = *simulated;
     device.SetEventLog(Print);
     device.DropNext(options.drop);
     device.SetDropAll(options.dropAll);

@@ -83,7 +83,8 @@ public:
     static constexpr std::chrono::milliseconds kMinMeterPeriod{5};
 
     explicit CSimulatedDevice(SSimulatedDeviceConfig config = {});
-    ~CSimulatedDevice();
+    // Virtual: qv_peer holds every kind as a simulated device.
+    virtual ~CSimulatedDevice();
     CSimulatedDevice(const CSimulatedDevice&) = delete;
     CSimulatedDevice& operator=(const CSimulatedDevice&) = delete;
 

@@ -5,6 +5,7 @@
 #include "core/system/SnapshotBlob.h"
 #include "tests/quenta/QuentaFixture.h"
 #include "tests/support/RecordBytes.h"
+#include "tests/support/SystemFilePart.h"
 
 namespace {
 
@@ -12,21 +13,9 @@ constexpr std::size_t kInfoRecord = 132;
 constexpr std::size_t kHeaderRecord = 516;
 constexpr std::size_t kSettingsRecord = 12484;
 
-CMacAddress Mac(uint8_t last)
-{
-    const uint8_t raw[6] = {0x00, 0x1B, 0x2C, 0x3D, 0x4E, last};
-    return CMacAddress(raw);
-}
-
-// The device's part of the system file after the base record.
-std::size_t BasePart(const std::string& name)
-{
-    return 4 + 4 + name.size() + 4;
-}
-
 void Prepare(CQuentaDevice& device)
 {
-    const CMacAddress mac = Mac(7);
+    const CMacAddress mac = PartTestMac(7);
     std::copy(mac.bytes.begin(), mac.bytes.end(), device.Info().mac.begin());
     device.Info().firmwareVersion = 200047;
     device.CurrentHeader().SetName("Live");
@@ -39,29 +28,14 @@ void Prepare(CQuentaDevice& device)
     }
 }
 
-Bytes Store(CQuentaDevice& device)
-{
-    CXPArchive ar;
-    EXPECT_TRUE(device.Serialize(ar));
-    return RecordWritten(ar);
-}
-
-bool Load(CQuentaDevice& device, const Bytes& record)
-{
-    Bytes stream = Hex({1, 0, 0, 0});
-    stream.insert(stream.end(), record.begin(), record.end());
-    CXPArchive in(stream.data(), stream.size());
-    return device.Serialize(in);
-}
-
 } // namespace
 
 TEST_F(QuentaFixture, SystemFilePartListsUsedSlotsAndReadsThemBack)
 {
     CQuentaDevice& source = Add(502, "Hall");
     Prepare(source);
-    const Bytes bytes = Store(source);
-    const std::size_t part = BasePart("Hall");
+    const Bytes bytes = StoreDevicePart(source);
+    const std::size_t part = FamilyPartStart("Hall");
     ASSERT_EQ(bytes.size(), part + 4 + kInfoRecord + kSettingsRecord + kHeaderRecord + 4 +
                                 2 * (4 + kHeaderRecord + kSettingsRecord));
     auto word = [&](std::size_t at) { return GetU32LE(bytes.data() + at); };
@@ -87,9 +61,9 @@ TEST_F(QuentaFixture, SystemFilePartListsUsedSlotsAndReadsThemBack)
     auto panel = std::make_unique<CFakeQuentaPanel>();
     CFakeQuentaPanel* fake = panel.get();
     read.SetControlPanel(std::move(panel));
-    ASSERT_TRUE(Load(read, bytes));
+    ASSERT_TRUE(LoadDevicePart(read, bytes));
     EXPECT_EQ(read.GetName(), "Hall");
-    EXPECT_EQ(read.GetMac(), Mac(7));
+    EXPECT_EQ(read.GetMac(), PartTestMac(7));
     EXPECT_EQ(read.GetFirmwareVersion(), 200047u);
     EXPECT_EQ(read.CurrentHeader().GetName(), "Live");
     for (int slot = 0; slot < 100; ++slot)
@@ -102,13 +76,13 @@ TEST_F(QuentaFixture, SystemFilePartListsUsedSlotsAndReadsThemBack)
 TEST_F(QuentaFixture, NoUsedSlotsWriteACountOfZero)
 {
     CQuentaDevice& source = Add(505, "Empty");
-    const Bytes bytes = Store(source);
-    const std::size_t countAt = BasePart("Empty") + 4 + kInfoRecord + kSettingsRecord + kHeaderRecord;
+    const Bytes bytes = StoreDevicePart(source);
+    const std::size_t countAt = FamilyPartStart("Empty") + 4 + kInfoRecord + kSettingsRecord + kHeaderRecord;
     ASSERT_EQ(bytes.size(), countAt + 4);
     EXPECT_EQ(GetU32LE(bytes.data() + countAt), 0u);
     CQuentaDevice read(core.get(), 505, 41, "", CMacAddress());
     read.SetPresetUsed(3, true);
-    ASSERT_TRUE(Load(read, bytes));
+    ASSERT_TRUE(LoadDevicePart(read, bytes));
     EXPECT_TRUE(read.IsPresetUsed(3)) << "a slot not listed keeps its state";
 }
 
@@ -116,8 +90,8 @@ TEST_F(QuentaFixture, ABadSlotListRefusesThePartAndChangesNothing)
 {
     CQuentaDevice& source = Add(502, "Hall");
     Prepare(source);
-    const Bytes good = Store(source);
-    const std::size_t countAt = BasePart("Hall") + 4 + kInfoRecord + kSettingsRecord + kHeaderRecord;
+    const Bytes good = StoreDevicePart(source);
+    const std::size_t countAt = FamilyPartStart("Hall") + 4 + kInfoRecord + kSettingsRecord + kHeaderRecord;
     const std::size_t firstSlotAt = countAt + 4;
     const std::size_t secondSlotAt = firstSlotAt + 4 + kHeaderRecord + kSettingsRecord;
     auto patched = [&](std::size_t at, uint32_t value) {
@@ -135,12 +109,12 @@ TEST_F(QuentaFixture, ABadSlotListRefusesThePartAndChangesNothing)
         {"a negative slot", patched(firstSlotAt, 0xFFFFFFFF)},
         {"a repeated slot", patched(secondSlotAt, 0)},
         {"a part that ends short", Bytes(good.begin(), good.end() - 1)},
-        {"a settings record of another version", patched(BasePart("Hall") + 4 + kInfoRecord, 2)},
+        {"a settings record of another version", patched(FamilyPartStart("Hall") + 4 + kInfoRecord, 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CQuentaDevice read(core.get(), 502, 42, "", CMacAddress());
-        EXPECT_FALSE(Load(read, c.record));
+        EXPECT_FALSE(LoadDevicePart(read, c.record));
         EXPECT_TRUE(read.GetMac().IsZero());
         EXPECT_EQ(read.CurrentHeader().GetName(), "Current Settings");
         EXPECT_FALSE(read.IsPresetUsed(0));
@@ -169,7 +143,7 @@ TEST_F(QuentaFixture, TwoDevicesGoThroughTheCoresSystemFile)
     auto* right = dynamic_cast<CQuentaDevice*>(opened.GetDevices()[1].get());
     ASSERT_TRUE(left && right);
     EXPECT_EQ(left->GetName(), "Left");
-    EXPECT_EQ(left->GetMac(), Mac(7));
+    EXPECT_EQ(left->GetMac(), PartTestMac(7));
     EXPECT_TRUE(left->IsPresetUsed(29));
     EXPECT_EQ(right->GetModelCode(), 507);
     EXPECT_TRUE(right->IsPresetUsed(12));
@@ -206,6 +180,32 @@ TEST_F(QuentaFixture, SnapshotBlobHoldsTheHeaderThenTheSettings)
     EXPECT_EQ(target.CurrentSettings().inputGains[6].GetSettings().gain, -1500);
     EXPECT_EQ(target.Info().currentPreset, 0);
     EXPECT_EQ(fake->eqInvalidations, 1);
+}
+
+TEST_F(QuentaFixture, ApplyingABlobResendsTheCurrentSettingsEvenWhenItKeepsThem)
+{
+    CQuentaDevice& source = Add();
+    source.CurrentHeader().SetName("Scene");
+    std::unique_ptr<CSnapshotBlob> blob = source.CreateSnapshotBlob();
+    ASSERT_NE(blob, nullptr);
+    for (uint32_t first : {1u, 2u}) {
+        SCOPED_TRACE(first);
+        PutU32LE(blob->data.data() + 4, first);
+        CQueuedQuenta target(core.get(), 60 + static_cast<int32_t>(first));
+        target.SetEqBypass(3, true, 0x7);
+        target.ApplySnapshotBlob(*blob);
+        EXPECT_EQ(target.CurrentHeader().GetName(), first == 1 ? "Scene" : "Current Settings");
+        EXPECT_FALSE(target.IsEqBypassed(3));
+        const std::vector<CMessage> queued = target.Queued();
+        ASSERT_EQ(queued.size(), 11u);
+        EXPECT_EQ(queued[0].GetCommand(), 125);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(queued[0].GetPayload() + 8)),
+                  first == 1 ? "Scene" : "Current Settings");
+        for (uint32_t b = 0; b < 10; ++b) {
+            EXPECT_EQ(queued[1 + b].GetCommand(), 126);
+            EXPECT_EQ(GetU32LE(queued[1 + b].GetPayload() + 4), b);
+        }
+    }
 }
 
 TEST_F(QuentaFixture, ASnapshotBlobNotReadWholeChangesNoSettings)

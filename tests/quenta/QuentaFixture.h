@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/codec/TextHelpers.h"
+#include "core/system/QueueOnlyConnection.h"
 #include "core/system/Core.h"
 #include "core/system/FamilyRegistry.h"
 #include "devices/quenta/QuentaDevice.h"
@@ -45,11 +46,34 @@ protected:
 class CFakeQuentaPanel : public CControlPanelInterface, public CQuentaPanelHooks
 {
 public:
-    void OnParameterChanged(const CParameterValue&, std::vector<CRectangle>&) override {}
+    void OnParameterChanged(const CParameterValue& value, std::vector<CRectangle>&) override
+    {
+        changed.push_back(value.address);
+    }
     void OnMeterParameterChanged(const CParameterValue&, std::vector<CRectangle>&) override {}
     void SetView(int view) override { views.push_back(view); }
     void InvalidateEqGraphs() override { ++eqInvalidations; }
 
     std::vector<int> views;
+    std::vector<CParameterAddress> changed;
     int eqInvalidations = 0;
+};
+
+// A device outside any core whose queue the test reads.
+class CQueuedQuenta : public CQuentaDevice
+{
+public:
+    CQueuedQuenta(CCore* core, int32_t id, int32_t modelCode = 502)
+        : CQuentaDevice(core, modelCode, id, "Hall", CMacAddress())
+    {
+        SetConnection(std::make_unique<CQueueOnlyConnection>());
+    }
+    std::vector<CMessage> Queued()
+    {
+        CScopedLock lock(*this);
+        std::vector<CMessage> out;
+        for (const CMessage* m : GetQueuedMessages())
+            out.push_back(*m);
+        return out;
+    }
 };

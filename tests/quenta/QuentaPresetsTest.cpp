@@ -1,28 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "core/codec/ByteOrder.h"
-#include "core/system/QueueOnlyConnection.h"
+#include "devices/quenta/QuentaDefaults.h"
 #include "tests/quenta/QuentaFixture.h"
 #include "tests/support/RecordBytes.h"
 
 namespace {
-
-class CQueuedQuenta : public CQuentaDevice
-{
-public:
-    CQueuedQuenta(CCore* core, int32_t id) : CQuentaDevice(core, 502, id, "Hall", CMacAddress())
-    {
-        SetConnection(std::make_unique<CQueueOnlyConnection>());
-    }
-    std::vector<CMessage> Queued()
-    {
-        CScopedLock lock(*this);
-        std::vector<CMessage> out;
-        for (const CMessage* m : GetQueuedMessages())
-            out.push_back(*m);
-        return out;
-    }
-};
 
 Bytes PayloadOf(const CMessage& m)
 {
@@ -194,4 +177,138 @@ TEST_F(QuentaFixture, PresetNamesOfTheAddressedSlotsOnly)
     EXPECT_TRUE(d.IsBusy());
     d.ClearBusy();
     EXPECT_FALSE(d.IsBusy());
+}
+
+namespace {
+
+// The header block of preset 0, then its blocks 0 to 9.
+void ExpectCurrentSettingsSent(const std::vector<CMessage>& queued, std::size_t from)
+{
+    ASSERT_EQ(queued.size(), from + 11);
+    EXPECT_EQ(queued[from].GetCommand(), 125);
+    EXPECT_EQ(GetU32LE(queued[from].GetPayload()), 0u);
+    for (uint32_t b = 0; b < 10; ++b) {
+        const CMessage& m = queued[from + 1 + b];
+        EXPECT_EQ(m.GetCommand(), 126);
+        EXPECT_EQ(GetU32LE(m.GetPayload()), 0u);
+        EXPECT_EQ(GetU32LE(m.GetPayload() + 4), b);
+    }
+}
+
+// Records the values the core hands the device, and whether the device
+// held back the modified mark meanwhile.
+class CRecordingQuenta : public CQueuedQuenta
+{
+public:
+    using CQueuedQuenta::CQueuedQuenta;
+    void SetParameterValue(const CParameterValue& value, bool send, bool messageFlag) override
+    {
+        received.push_back({value, send, messageFlag, IsSuppressingModified()});
+    }
+    struct SReceived {
+        CParameterValue value;
+        bool send;
+        bool messageFlag;
+        bool suppressing;
+    };
+    std::vector<SReceived> received;
+};
+
+} // namespace
+
+TEST_F(QuentaFixture, ResetToDefaultsMutesEveryOutputAndSendsTheCurrentSettings)
+{
+    CQueuedQuenta d(core.get(), 1);
+    auto panel = std::make_unique<CFakeQuentaPanel>();
+    CFakeQuentaPanel* fake = panel.get();
+    d.SetControlPanel(std::move(panel));
+    d.CurrentHeader().SetName("Show");
+    SetGain(d.CurrentSettings().crossPoints[CQuentaSettings::CrossPoint(3, 5)], -900);
+    d.SetEqBypass(4, true, 0x1);
+    d.Info().currentPreset = 0x84;
+
+    d.ResetToDefaults();
+    const CQuentaSettings& s = d.CurrentSettings();
+    for (int o = 0; o < 16; ++o) {
+        EXPECT_TRUE(s.outputGains[o].GetSettings().flags & CGainObj::kMute) << o;
+        EXPECT_EQ(s.lowPass[o].GetSettings().bypass, 1) << o;
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ((s.crossPoints[CQuentaSettings::CrossPoint(i, o)].GetSettings().flags & CGainObj::kMute) != 0,
+                      i != o);
+    }
+    EXPECT_EQ(s.crossPoints[CQuentaSettings::CrossPoint(3, 5)].GetSettings().gain, 0);
+    EXPECT_EQ(d.CurrentHeader().GetName(), "Current Settings");
+    EXPECT_FALSE(d.IsEqBypassed(4));
+    EXPECT_EQ(d.Info().currentPreset, 0);
+    EXPECT_EQ(fake->eqInvalidations, 1);
+    ExpectCurrentSettingsSent(d.Queued(), 0);
+    EXPECT_TRUE(s.IsValid());
+}
+
+TEST_F(QuentaFixture, ResetChannelPeqFlattensTheUnlockedBandsOfTheOutputsGroup)
+{
+    CQueuedQuenta d(core.get(), 1);
+    CQuentaSettings& s = d.CurrentSettings();
+    for (int o : {1, 2, 3, 6}) {
+        auto band = s.bands[CQuentaSettings::Band(o, 4)].GetSettings();
+        band.gain = 500;
+        band.frequency = 12345;
+        s.bands[CQuentaSettings::Band(o, 4)].SetSettings(band);
+    }
+    auto locked = s.bands[CQuentaSettings::Band(3, 4)].GetSettings();
+    locked.lock = 0x01;
+    s.bands[CQuentaSettings::Band(3, 4)].SetSettings(locked);
+    for (int o : {1, 2, 3})
+        d.CurrentHeader().linkMasks[o] = 0xE;
+
+    d.ResetChannelPeq(2);
+    EXPECT_EQ(s.bands[CQuentaSettings::Band(1, 4)].GetSettings().gain, 0);
+    EXPECT_EQ(s.bands[CQuentaSettings::Band(1, 4)].GetSettings().frequency, 12500u);
+    EXPECT_EQ(s.bands[CQuentaSettings::Band(2, 4)].GetSettings().gain, 0);
+    EXPECT_EQ(s.bands[CQuentaSettings::Band(3, 4)].GetSettings().gain, 500) << "a locked band stays";
+    EXPECT_EQ(s.bands[CQuentaSettings::Band(6, 4)].GetSettings().gain, 500) << "not in the group";
+    const std::vector<CMessage> queued = d.Queued();
+    ASSERT_EQ(queued.size(), 4u);
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(queued[i].GetCommand(), 126);
+        EXPECT_EQ(GetU32LE(queued[i].GetPayload() + 4), 6 + i);
+    }
+    d.ResetChannelPeq(16);
+    EXPECT_EQ(d.Queued().size(), 4u);
+}
+
+TEST_F(QuentaFixture, ALimiterAttackOutsideItsRangeFailsTheSettings)
+{
+    CQuentaSettings s;
+    CQuentaPresetHeader h;
+    InitQuentaDefaults(s, h, "x", false);
+    ASSERT_TRUE(s.IsValid());
+    auto l = s.limiters[11].GetSettings();
+    l.attack = 0xFFFFFFF0u;
+    s.limiters[11].SetSettings(l);
+    EXPECT_FALSE(s.IsValid());
+}
+
+TEST_F(QuentaFixture, MuteOnRecallMutesEveryOutputThroughTheCoreWithoutSending)
+{
+    auto owned = std::make_unique<CRecordingQuenta>(core.get(), 7);
+    CRecordingQuenta& d = *static_cast<CRecordingQuenta*>(core->AddDevice(std::move(owned), 0, false));
+    d.SetPresetUsed(1, true);
+    d.PresetHeader(1).recallFlags = 0;
+    d.RecallPreset(1);
+    ASSERT_EQ(d.received.size(), 16u);
+    for (int o = 0; o < 16; ++o) {
+        const auto& r = d.received[o];
+        EXPECT_EQ(r.value.address, CParameterAddress(d.GetId(), o, 0, 1, 0, 0));
+        EXPECT_EQ(r.value.kind, ValueKind::OnOff);
+        EXPECT_EQ(r.value.value, 1);
+        EXPECT_FALSE(r.send);
+        EXPECT_TRUE(r.suppressing) << "nothing marked modified";
+    }
+    EXPECT_FALSE(d.IsSuppressingModified());
+
+    d.received.clear();
+    d.PresetHeader(1).recallFlags = RecallFlag::kKeepOutputMutes;
+    d.RecallPreset(1);
+    EXPECT_TRUE(d.received.empty());
 }

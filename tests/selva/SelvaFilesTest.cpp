@@ -9,6 +9,7 @@
 #include "core/system/SnapshotBlob.h"
 #include "tests/selva/SelvaFixture.h"
 #include "tests/support/RecordBytes.h"
+#include "tests/support/SystemFilePart.h"
 
 namespace {
 
@@ -16,21 +17,9 @@ constexpr std::size_t kInfoRecord = 86;
 constexpr std::size_t kHeaderRecord = 260;
 constexpr std::size_t kSettingsRecord = 39060 + 8 * 8; // FIR names empty
 
-CMacAddress Mac(uint8_t last)
-{
-    const uint8_t raw[6] = {0x00, 0x1B, 0x2C, 0x3D, 0x4E, last};
-    return CMacAddress(raw);
-}
-
-// The device's part of the system file after the base record.
-std::size_t BasePart(const std::string& name)
-{
-    return 4 + 4 + name.size() + 4;
-}
-
 void Prepare(CSelvaDevice& device)
 {
-    device.GetInfo().SetMac(Mac(7));
+    device.GetInfo().SetMac(PartTestMac(7));
     device.GetInfo().firmwareVersion = 100170;
     device.GetCurrentHeader().SetName("Live");
     for (int slot : {1, 8}) {
@@ -42,29 +31,14 @@ void Prepare(CSelvaDevice& device)
     }
 }
 
-Bytes Store(CSelvaDevice& device)
-{
-    CXPArchive ar;
-    EXPECT_TRUE(device.Serialize(ar));
-    return RecordWritten(ar);
-}
-
-bool Load(CSelvaDevice& device, const Bytes& record)
-{
-    Bytes stream = Hex({1, 0, 0, 0});
-    stream.insert(stream.end(), record.begin(), record.end());
-    CXPArchive in(stream.data(), stream.size());
-    return device.Serialize(in);
-}
-
 } // namespace
 
 TEST_F(SelvaFixture, SystemFilePartListsUsedSlotsInOrderAndReadsThemBack)
 {
     CSelvaDevice& source = Add(301, "Rack 1");
     Prepare(source);
-    const Bytes bytes = Store(source);
-    const std::size_t part = BasePart("Rack 1");
+    const Bytes bytes = StoreDevicePart(source);
+    const std::size_t part = FamilyPartStart("Rack 1");
     ASSERT_EQ(bytes.size(), part + 4 + kInfoRecord + kSettingsRecord + kHeaderRecord + 4 +
                                 2 * (4 + kHeaderRecord + kSettingsRecord));
     auto word = [&](std::size_t at) { return GetU32LE(bytes.data() + at); };
@@ -89,9 +63,9 @@ TEST_F(SelvaFixture, SystemFilePartListsUsedSlotsInOrderAndReadsThemBack)
     }
 
     CSelvaDevice read(core.get(), 301, 40, "", CMacAddress());
-    ASSERT_TRUE(Load(read, bytes));
+    ASSERT_TRUE(LoadDevicePart(read, bytes));
     EXPECT_EQ(read.GetName(), "Rack 1");
-    EXPECT_EQ(read.GetMac(), Mac(7));
+    EXPECT_EQ(read.GetMac(), PartTestMac(7));
     EXPECT_EQ(read.GetFirmwareVersion(), 100170u);
     EXPECT_EQ(read.GetCurrentHeader().GetName(), "Live");
     for (int slot = 0; slot < 100; ++slot)
@@ -104,8 +78,8 @@ TEST_F(SelvaFixture, ABadSlotListRefusesTheRecordAndChangesNothing)
 {
     CSelvaDevice& source = Add(301, "Rack 1");
     Prepare(source);
-    const Bytes good = Store(source);
-    const std::size_t countAt = BasePart("Rack 1") + 4 + kInfoRecord + kSettingsRecord + kHeaderRecord;
+    const Bytes good = StoreDevicePart(source);
+    const std::size_t countAt = FamilyPartStart("Rack 1") + 4 + kInfoRecord + kSettingsRecord + kHeaderRecord;
     const std::size_t firstSlotAt = countAt + 4;
     const std::size_t secondSlotAt = firstSlotAt + 4 + kHeaderRecord + kSettingsRecord;
 
@@ -124,12 +98,12 @@ TEST_F(SelvaFixture, ABadSlotListRefusesTheRecordAndChangesNothing)
         {"a negative slot", patched(firstSlotAt, 0xFFFFFFFF)},
         {"a repeated slot", patched(secondSlotAt, 1)},
         {"a record that ends short", Bytes(good.begin(), good.end() - 1)},
-        {"another version", patched(BasePart("Rack 1"), 2)},
+        {"another version", patched(FamilyPartStart("Rack 1"), 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CSelvaDevice read(core.get(), 301, 41, "", CMacAddress());
-        EXPECT_FALSE(Load(read, c.record));
+        EXPECT_FALSE(LoadDevicePart(read, c.record));
         EXPECT_TRUE(read.GetMac().IsZero());
         EXPECT_EQ(read.GetCurrentHeader().GetName(), "Current Settings");
         EXPECT_FALSE(read.IsPresetUsed(1));
@@ -142,7 +116,7 @@ TEST_F(SelvaFixture, TwoDevicesGoThroughTheCoresSystemFile)
     CSelvaDevice& a = Add(301, "Left");
     Prepare(a);
     CSelvaDevice& b = Add(305, "Right");
-    b.GetInfo().SetMac(Mac(9));
+    b.GetInfo().SetMac(PartTestMac(9));
     b.SetPresetUsed(99, true);
     CTempDir dir;
     const CString path = Utf8ToCString((dir.Path() / "two.qsy").string());
@@ -159,10 +133,10 @@ TEST_F(SelvaFixture, TwoDevicesGoThroughTheCoresSystemFile)
     auto* right = dynamic_cast<CSelvaDevice*>(opened.GetDevices()[1].get());
     ASSERT_TRUE(left && right);
     EXPECT_EQ(left->GetName(), "Left");
-    EXPECT_EQ(left->GetMac(), Mac(7));
+    EXPECT_EQ(left->GetMac(), PartTestMac(7));
     EXPECT_TRUE(left->IsPresetUsed(8));
     EXPECT_EQ(right->GetModelCode(), 305);
-    EXPECT_EQ(right->GetMac(), Mac(9));
+    EXPECT_EQ(right->GetMac(), PartTestMac(9));
     EXPECT_TRUE(right->IsPresetUsed(99));
     EXPECT_FALSE(right->IsPresetUsed(1));
 }

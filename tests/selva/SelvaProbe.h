@@ -20,69 +20,20 @@
 #include "tests/support/FakeControlPanel.h"
 #include "tests/support/FakeDeviceConnection.h"
 #include "tests/support/FakeMainWindow.h"
+#include "tests/support/FrameProbe.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/TestDevice.h"
 
-class CSelvaProbe : public CSelvaDevice
+class CSelvaProbe : public CFrameProbe<CSelvaDevice>
 {
 public:
-    CSelvaProbe(CCore* core, int32_t id, const CMacAddress& mac) : CSelvaDevice(core, 301, id, "Probe", mac)
-    {
-        auto connection = std::make_unique<CFakeDeviceConnection>();
-        m_connection = connection.get();
-        SetConnection(std::move(connection));
-    }
+    CSelvaProbe(CCore* core, int32_t id, const CMacAddress& mac) : CFrameProbe(core, 301, id, "Probe", mac) {}
 
     using CDevice::GetExpectedReplies;
     using CDevice::GetFirmwareFile;
     using CDevice::GetReceivedReplies;
     using CDevice::StartLoading;
     using CDevice::StartTransfer;
-
-    std::vector<CMessage> Queued()
-    {
-        CScopedLock lock(*this);
-        std::vector<CMessage> out;
-        for (const CMessage* m : GetQueuedMessages())
-            out.push_back(*m);
-        return out;
-    }
-    void ClearQueue()
-    {
-        CScopedLock lock(*this);
-        const bool connected = m_connection->IsConnected();
-        m_connection->Disconnect();
-        m_connection->SetConnected(connected);
-    }
-    void SetConnected(bool connected) { m_connection->SetConnected(connected); }
-    bool KeepAlivesSuspended() const { return m_connection->AreKeepAlivesSuspended(); }
-    void SuspendKeepAlivesForTest() { m_connection->SuspendKeepAlives(true); }
-    // As the transport delivers a device-level frame.
-    void Frame(int32_t command, const Bytes& payload)
-    {
-        CScopedLock lock(*this);
-        OnDeviceMessage(command, static_cast<uint32_t>(payload.size()), payload.data());
-    }
-    // As the core hands a wall panel's event: 4 bytes into the payload.
-    void Relay(const Bytes& payload)
-    {
-        CScopedLock lock(*this);
-        OnDeviceMessage(135, static_cast<uint32_t>(payload.size()), payload.data() + 4);
-    }
-    bool Channel(int32_t target, int32_t index, int32_t command, const Bytes& payload)
-    {
-        CScopedLock lock(*this);
-        return OnParameterMessage(
-            CMessage(target, index, command, static_cast<uint32_t>(payload.size()), payload.data()));
-    }
-    void Acknowledge(int32_t command)
-    {
-        CScopedLock lock(*this);
-        OnAcknowledged(command);
-    }
-
-private:
-    CFakeDeviceConnection* m_connection = nullptr;
 };
 
 // A drawn panel that answers its view.
