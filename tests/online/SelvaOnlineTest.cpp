@@ -12,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "core/codec/ByteOrder.h"
+#include "core/codec/FamilyIds.h"
 #include "core/codec/TextHelpers.h"
 #include "core/system/Core.h"
 #include "core/transport/TransportEnvironment.h"
+#include "devices/paxo/PaxoDevice.h"
+#include "devices/paxo/PaxoFamily.h"
 #include "devices/proc4x8/SelvaBlockCodec.h"
 #include "devices/selva/SelvaDevice.h"
 #include "devices/selva/SelvaFamily.h"
@@ -405,52 +408,68 @@ TEST_F(SelvaOnlineLab, APullCutShortByAGiveUpIsMadeWholeOnTheNextConnection)
 
 } // namespace
 
-TEST(SelvaOnline, ADiscovered301JoinsAsASelvaDevice)
+// Each second-generation family row: a discovered model of it joins as the
+// family's device, both families registered as the program has them.
+TEST(SelvaOnline, ADiscoveredModelJoinsAsItsFamilysDevice)
 {
     if (!CNetnsLab::UnavailableReason().empty())
         GTEST_SKIP() << CNetnsLab::UnavailableReason();
-    CNetnsLab lab;
-    const int peer = lab.AddPeer();
-    SSimulatedDeviceConfig config;
-    config.address = lab.PeerAddress(peer);
-    config.modelCode = 301;
-    const uint8_t raw[6] = {0x02, 0x51, 0x00, 0x00, 0x00, 0x31};
-    config.mac = CMacAddress(raw);
-    std::unique_ptr<CSimulatedDevice> simulated;
-    lab.RunInPeer(peer, [&] {
-        simulated = std::make_unique<CSimulatedDevice>(config);
-        std::string error;
-        if (!simulated->Start(&error))
-            throw std::runtime_error(error);
-    });
+    const struct Row {
+        int32_t model;
+        int deviceType;
+        uint8_t macTail;
+    } rows[] = {{301, DeviceType::Selva, 0x31}, {CPaxoDevice::kModelCode, DeviceType::Paxo, 0x32}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.model);
+        CNetnsLab lab;
+        const int peer = lab.AddPeer();
+        SSimulatedDeviceConfig config;
+        config.address = lab.PeerAddress(peer);
+        config.modelCode = row.model;
+        const uint8_t raw[6] = {0x02, 0x51, 0x00, 0x00, 0x00, row.macTail};
+        config.mac = CMacAddress(raw);
+        std::unique_ptr<CSimulatedDevice> simulated;
+        lab.RunInPeer(peer, [&] {
+            simulated = std::make_unique<CSimulatedDevice>(config);
+            std::string error;
+            if (!simulated->Start(&error))
+                throw std::runtime_error(error);
+        });
 
-    CFamilyRegistry registry;
-    RegisterSelvaFamily(registry);
-    registry.RegisterSystemPanel(ESystemPanel::Sidebar, [](CCore&) { return std::make_unique<CFakeSidebar>(); });
-    CTempDir dataFolder;
-    CCoreEnvironment environment = LabEnvironment(dataFolder);
-    CFakeMainWindow window;
-    {
-        CCore core(registry, std::move(environment));
-        core.SetMainWindow(&window);
-        window.SetCore(&core);
-        core.GetPreferences().goOnlineMode = CAppPreferences::kGoOnlineGet;
-        ASSERT_TRUE(core.SetOnline(true));
-        const bool joined = window.PumpUntil(
-            [&] {
-                CDevice* device = core.FindDeviceByMac(config.mac);
-                return device && device->IsConnected();
-            },
-            5s);
-        CDevice* device = core.FindDeviceByMac(config.mac);
-        EXPECT_TRUE(joined);
-        auto* selva = dynamic_cast<CSelvaDevice*>(device);
-        ASSERT_NE(selva, nullptr);
-        EXPECT_EQ(selva->GetModelCode(), 301);
-        EXPECT_EQ(selva->GetIpAddress(), simulated->DeviceEndpoint().address().to_string());
-        core.SetOnline(false);
-        window.SetCore(nullptr);
-        core.SetMainWindow(nullptr);
+        CFamilyRegistry registry;
+        RegisterSelvaFamily(registry);
+        RegisterPaxoFamily(registry);
+        registry.RegisterSystemPanel(ESystemPanel::Sidebar, [](CCore&) { return std::make_unique<CFakeSidebar>(); });
+        CTempDir dataFolder;
+        CCoreEnvironment environment = LabEnvironment(dataFolder);
+        CFakeMainWindow window;
+        {
+            CCore core(registry, std::move(environment));
+            core.SetMainWindow(&window);
+            window.SetCore(&core);
+            core.GetPreferences().goOnlineMode = CAppPreferences::kGoOnlineGet;
+            ASSERT_TRUE(core.SetOnline(true));
+            const bool joined = window.PumpUntil(
+                [&] {
+                    CDevice* device = core.FindDeviceByMac(config.mac);
+                    return device && device->IsConnected();
+                },
+                5s);
+            CDevice* device = core.FindDeviceByMac(config.mac);
+            EXPECT_TRUE(joined);
+            ASSERT_NE(device, nullptr);
+            EXPECT_EQ(device->GetDeviceType(), row.deviceType);
+            EXPECT_EQ(device->GetModelCode(), row.model);
+            if (row.deviceType == DeviceType::Paxo)
+                EXPECT_NE(dynamic_cast<CPaxoDevice*>(device), nullptr);
+            else
+                EXPECT_NE(dynamic_cast<CSelvaDevice*>(device), nullptr);
+            EXPECT_EQ(device->GetIpAddress(), simulated->DeviceEndpoint().address().to_string());
+            EXPECT_EQ(core.GetDevices().size(), 1u);
+            core.SetOnline(false);
+            window.SetCore(nullptr);
+            core.SetMainWindow(nullptr);
+        }
+        simulated.reset();
     }
-    simulated.reset();
 }
