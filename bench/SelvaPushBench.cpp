@@ -1,6 +1,6 @@
 // A full push of a second-generation 4x8 processor (the current preset and
 // 100 used ones, ten of them with FIR sets) over loopback to the simulated
-// Selva, beside the same frames through a bare UDP echo, one at a time as
+// device of its family row (Selva, Paxo), beside the same frames through a bare UDP echo, one at a time as
 // the transport sends them, and beside the sum of the frames' wait periods:
 // what the push would take if every frame waited out its tick.
 #include <chrono>
@@ -11,7 +11,9 @@
 #include "bench/SelvaLoopbackBench.h"
 #include "core/system/Core.h"
 #include "core/system/FamilyRegistry.h"
+#include "devices/paxo/PaxoDevice.h"
 #include "devices/selva/SelvaDevice.h"
+#include "tests/peer/SimulatedPaxo.h"
 #include "tests/peer/SimulatedSelva.h"
 
 namespace {
@@ -19,30 +21,32 @@ namespace {
 using namespace std::chrono_literals;
 using namespace SelvaLoopbackBench;
 
-class CBenchSelva : public CSelvaDevice
+// The row's device class, counting acknowledgements.
+template <class Device>
+class TBench4x8 : public Device
 {
 public:
-    using CSelvaDevice::CSelvaDevice;
+    using Device::Device;
 
     void OnAcknowledged(int32_t command) override
     {
-        CSelvaDevice::OnAcknowledged(command);
+        Device::OnAcknowledged(command);
         m_acks.Add();
     }
     uint64_t Acks() { return m_acks.Count(); }
     bool WaitForAcks(uint64_t count, std::chrono::milliseconds timeout) { return m_acks.WaitFor(count, timeout); }
     void Push()
     {
-        CScopedLock lock(*this);
-        SyncToDevice(1);
+        CDevice::CScopedLock lock(*this);
+        this->SyncToDevice(1);
     }
     // The push's frames as the queue holds them.
     std::vector<CMessage> PushFrames()
     {
-        CScopedLock lock(*this);
-        SyncToDevice(1);
+        CDevice::CScopedLock lock(*this);
+        this->SyncToDevice(1);
         std::vector<CMessage> frames;
-        for (const CMessage* message : GetQueuedMessages())
+        for (const CMessage* message : this->GetQueuedMessages())
             frames.push_back(*message);
         return frames;
     }
@@ -51,7 +55,7 @@ private:
     CEventCount m_acks;
 };
 
-void FillForPush(CSelvaDevice& device)
+void FillForPush(CProcessor4x8Device& device)
 {
     device.GetInfo().firmwareVersion = 100170;
     for (int slot = 0; slot < CProcessor4x8Device::kPresetCount; ++slot) {
@@ -67,18 +71,32 @@ void FillForPush(CSelvaDevice& device)
     }
 }
 
+// A family row: its device class, model and simulated device.
+struct SSelvaRow {
+    using Device = CSelvaDevice;
+    using Peer = CSimulatedSelva;
+    static constexpr int32_t kModel = 301;
+};
+struct SPaxoRow {
+    using Device = CPaxoDevice;
+    using Peer = CSimulatedPaxo;
+    static constexpr int32_t kModel = CPaxoDevice::kModelCode;
+};
+
 } // namespace
 
 // Each iteration: one full push to the device's last acknowledgement, then
 // the same frames through the echo. Counters: milliseconds of each, the sum
 // of the wait periods, and the push's ratios to the echo and to that floor.
+template <class Row>
 static void BM_FullPushBesideUdpEchoAndTickFloor(benchmark::State& state)
 {
+    using CBench = TBench4x8<typename Row::Device>;
     CFamilyRegistry registry;
     std::vector<CMessage> frames;
     {
         CCore offline(registry, CCoreEnvironment());
-        CBenchSelva copy(&offline, 301, 2, "Copy", CMacAddress());
+        CBench copy(&offline, Row::kModel, 2, "Copy", CMacAddress());
         FillForPush(copy);
         frames = copy.PushFrames();
     }
@@ -88,13 +106,13 @@ static void BM_FullPushBesideUdpEchoAndTickFloor(benchmark::State& state)
     for (const CMessage& frame : frames)
         acknowledged += frame.GetCommand() != 104;
     std::string error;
-    std::unique_ptr<CSimulatedSelva> peer = CSimulatedSelva::StartOnLoopback("bench-selva-push", 100170, &error);
+    const auto peer = Row::Peer::StartOnLoopback("bench-4x8-push-" + std::to_string(Row::kModel), 100170, &error);
     if (!peer) {
         state.SkipWithError(error.c_str());
         return;
     }
     CCore core(registry, LoopbackEnvironment());
-    CBenchSelva device(&core, 301, 1, "Bench", CMacAddress());
+    CBench device(&core, Row::kModel, 1, "Bench", CMacAddress());
     FillForPush(device);
     device.SetIpAddress(peer->DeviceEndpoint().address().to_string());
     // The connection's own push first, so that every iteration starts idle.
@@ -128,4 +146,11 @@ static void BM_FullPushBesideUdpEchoAndTickFloor(benchmark::State& state)
     SetRatioCounters(state, "push", means, floorMs);
     device.Disconnect();
 }
-BENCHMARK(BM_FullPushBesideUdpEchoAndTickFloor)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK_TEMPLATE(BM_FullPushBesideUdpEchoAndTickFloor, SSelvaRow)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseManualTime();
+BENCHMARK_TEMPLATE(BM_FullPushBesideUdpEchoAndTickFloor, SPaxoRow)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseManualTime();
