@@ -14,6 +14,7 @@
 
 #include "core/system/DSPDevice.h"
 #include "devices/proc4x8/FirCoefficients.h"
+#include "devices/proc4x8/Meters4x8.h"
 #include "devices/proc4x8/SelvaPresetHeader.h"
 #include "devices/shared/RoutingWizardTarget.h"
 #include "devices/proc4x8/SelvaSettings.h"
@@ -338,6 +339,10 @@ protected:
     virtual int BrandImageIdOf(int32_t modelCode) const = 0;
     virtual CString FirmwareLine() const = 0;
     virtual const STileLook& TileLook() const = 0;
+    virtual Meters4x8::EInputReductionWords InputReductionWords() const
+    {
+        return Meters4x8::EInputReductionWords::Unsigned;
+    }
 
     // Second half of construction, once the family's tables answer.
     void FinishConstruction();
