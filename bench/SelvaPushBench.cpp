@@ -11,10 +11,6 @@
 #include "bench/SelvaLoopbackBench.h"
 #include "core/system/Core.h"
 #include "core/system/FamilyRegistry.h"
-#include "devices/paxo/PaxoDevice.h"
-#include "devices/selva/SelvaDevice.h"
-#include "tests/peer/SimulatedPaxo.h"
-#include "tests/peer/SimulatedSelva.h"
 
 namespace {
 
@@ -70,18 +66,6 @@ void FillForPush(CProcessor4x8Device& device)
             settings.firCoefficients[t] = static_cast<int32_t>(t * 31 + slot);
     }
 }
-
-// A family row: its device class, model and simulated device.
-struct SSelvaRow {
-    using Device = CSelvaDevice;
-    using Peer = CSimulatedSelva;
-    static constexpr int32_t kModel = 301;
-};
-struct SPaxoRow {
-    using Device = CPaxoDevice;
-    using Peer = CSimulatedPaxo;
-    static constexpr int32_t kModel = CPaxoDevice::kModelCode;
-};
 
 } // namespace
 
