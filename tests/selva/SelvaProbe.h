@@ -1,7 +1,8 @@
 #pragma once
-// A Selva device on a connection the test drives, in a core with a system
-// monitor panel: frames go in as the transport hands them (mutex held), the
-// queue comes out as copies, hand-overs run when the window is pumped.
+// A 4x8 device of a family row on a connection the test drives, in a core
+// with a system monitor panel: frames go in as the transport hands them
+// (mutex held), the queue comes out as copies, hand-overs run when the
+// window is pumped.
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "core/system/Core.h"
 #include "core/system/FamilyRegistry.h"
 #include "core/system/MessageWindowInterface.h"
+#include "devices/paxo/PaxoDevice.h"
+#include "devices/paxo/PaxoFamily.h"
 #include "devices/selva/SelvaDevice.h"
 #include "devices/selva/SelvaFamily.h"
 #include "tests/selva/SelvaFixture.h"
@@ -22,14 +25,16 @@
 #include "tests/support/FakeMainWindow.h"
 #include "tests/support/TestDevice.h"
 
-class CSelvaProbe : public CSelvaDevice
+// Over a family row: the row's device class with one of its models.
+template <class Device, int32_t Model>
+class TProbe4x8 : public Device
 {
 public:
-    CSelvaProbe(CCore* core, int32_t id, const CMacAddress& mac) : CSelvaDevice(core, 301, id, "Probe", mac)
+    TProbe4x8(CCore* core, int32_t id, const CMacAddress& mac) : Device(core, Model, id, "Probe", mac)
     {
         auto connection = std::make_unique<CFakeDeviceConnection>();
         m_connection = connection.get();
-        SetConnection(std::move(connection));
+        this->SetConnection(std::move(connection));
     }
 
     using CDevice::GetExpectedReplies;
@@ -40,15 +45,15 @@ public:
 
     std::vector<CMessage> Queued()
     {
-        CScopedLock lock(*this);
+        CDevice::CScopedLock lock(*this);
         std::vector<CMessage> out;
-        for (const CMessage* m : GetQueuedMessages())
+        for (const CMessage* m : this->GetQueuedMessages())
             out.push_back(*m);
         return out;
     }
     void ClearQueue()
     {
-        CScopedLock lock(*this);
+        CDevice::CScopedLock lock(*this);
         const bool connected = m_connection->IsConnected();
         m_connection->Disconnect();
         m_connection->SetConnected(connected);
@@ -59,30 +64,33 @@ public:
     // As the transport delivers a device-level frame.
     void Frame(int32_t command, const Bytes& payload)
     {
-        CScopedLock lock(*this);
-        OnDeviceMessage(command, static_cast<uint32_t>(payload.size()), payload.data());
+        CDevice::CScopedLock lock(*this);
+        this->OnDeviceMessage(command, static_cast<uint32_t>(payload.size()), payload.data());
     }
     // As the core hands a wall panel's event: 4 bytes into the payload.
     void Relay(const Bytes& payload)
     {
-        CScopedLock lock(*this);
-        OnDeviceMessage(135, static_cast<uint32_t>(payload.size()), payload.data() + 4);
+        CDevice::CScopedLock lock(*this);
+        this->OnDeviceMessage(135, static_cast<uint32_t>(payload.size()), payload.data() + 4);
     }
     bool Channel(int32_t target, int32_t index, int32_t command, const Bytes& payload)
     {
-        CScopedLock lock(*this);
-        return OnParameterMessage(
+        CDevice::CScopedLock lock(*this);
+        return this->OnParameterMessage(
             CMessage(target, index, command, static_cast<uint32_t>(payload.size()), payload.data()));
     }
     void Acknowledge(int32_t command)
     {
-        CScopedLock lock(*this);
-        OnAcknowledged(command);
+        CDevice::CScopedLock lock(*this);
+        this->OnAcknowledged(command);
     }
 
 private:
     CFakeDeviceConnection* m_connection = nullptr;
 };
+
+using CSelvaProbe = TProbe4x8<CSelvaDevice, 301>;
+using CPaxoProbe = TProbe4x8<CPaxoDevice, CPaxoDevice::kModelCode>;
 
 // A window that records what reaches it.
 class CRecordingWindow : public CMessageWindowInterface
@@ -107,12 +115,14 @@ public:
     int channel = -1;
 };
 
-class SelvaProbeFixture : public ::testing::Test
+template <class Probe>
+class TProbeFixture : public ::testing::Test
 {
 protected:
-    SelvaProbeFixture()
+    TProbeFixture()
     {
         RegisterSelvaFamily(registry);
+        RegisterPaxoFamily(registry);
         CTestDevice::Register(registry, DeviceType::Zepa); // takes the gains reports
         registry.RegisterSystemPanel(ESystemPanel::SystemMonitor,
                                      [](CCore&) { return std::make_unique<CFakeControlPanel>(); });
@@ -122,11 +132,11 @@ protected:
         core->SetMainWindow(&window);
         window.SetCore(core.get());
         core->SetCurrentPanel(nullptr);
-        auto owned = std::make_unique<CSelvaProbe>(core.get(), core->TakeNextId(), CMacAddress(kMac));
+        auto owned = std::make_unique<Probe>(core.get(), core->TakeNextId(), CMacAddress(kMac));
         device = owned.get();
         core->AppendDevice(std::move(owned));
     }
-    ~SelvaProbeFixture() override
+    ~TProbeFixture() override
     {
         window.SetCore(nullptr);
         core.reset();
@@ -175,8 +185,10 @@ protected:
     CFamilyRegistry registry;
     CFakeMainWindow window;
     std::unique_ptr<CCore> core;
-    CSelvaProbe* device = nullptr;
+    Probe* device = nullptr;
 };
+
+using SelvaProbeFixture = TProbeFixture<CSelvaProbe>;
 
 inline Bytes Words(std::initializer_list<uint32_t> words)
 {
