@@ -11,15 +11,7 @@ template <class Probe>
 class SelvaMessages : public TProbeFixture<Probe>
 {
 };
-struct SRowNames {
-    template <class Probe>
-    static std::string GetName(int)
-    {
-        return std::is_same_v<Probe, CPaxoProbe> ? "Paxo" : "Selva";
-    }
-};
-using FamilyRows = ::testing::Types<CSelvaProbe, CPaxoProbe>;
-TYPED_TEST_SUITE(SelvaMessages, FamilyRows, SRowNames);
+TYPED_TEST_SUITE(SelvaMessages, ProbeRows, SProbeRowNames);
 
 Bytes HeaderReply(uint32_t preset, uint8_t routingMode, uint8_t firMode, uint8_t firMask)
 {

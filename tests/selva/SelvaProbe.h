@@ -5,6 +5,7 @@
 // window is pumped.
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -189,6 +190,16 @@ protected:
 };
 
 using SelvaProbeFixture = TProbeFixture<CSelvaProbe>;
+
+// A typed suite's rows, named by their family.
+using ProbeRows = ::testing::Types<CSelvaProbe, CPaxoProbe>;
+struct SProbeRowNames {
+    template <class Probe>
+    static std::string GetName(int)
+    {
+        return std::is_same_v<Probe, CPaxoProbe> ? "Paxo" : "Selva";
+    }
+};
 
 inline Bytes Words(std::initializer_list<uint32_t> words)
 {
