@@ -2,6 +2,7 @@
 
 #include "core/system/MainWindowMessages.h"
 #include "devices/proc4x8/SelvaBlockCodec.h"
+#include "devices/shared/MeterWords.h"
 #include "tests/selva/SelvaProbe.h"
 
 namespace {
@@ -440,6 +441,25 @@ TYPED_TEST(SelvaMessages, MetersPostOnlyWhatCanBeSeen)
     this->core->SetCurrentPanel(this->core->GetSystemPanel(ESystemPanel::SystemMonitor));
     this->device->Frame(111, meters);
     EXPECT_EQ(this->window.PostedNumbers(), (std::vector<uint32_t>{UWM_APPLY_DEVICE_VALUES, UWM_DEVICE_TILE_CHANGED}));
+}
+
+// The row's column: Paxo reads its input compressor and dynamic EQ words
+// signed, so a negative word is the floor; Selva reads them unsigned.
+TYPED_TEST(SelvaMessages, TheInputReductionWordsAreReadByTheRowsColumn)
+{
+    const bool paxo = std::is_same_v<TypeParam, CPaxoProbe>;
+    this->GivePanel(0);
+    this->device->NotePanelState(0, -1, true);
+    this->device->SetConnected(true);
+    Bytes meters(144, 0);
+    PutU32LE(meters.data() + 4 * (5 * 2 + 1), static_cast<uint32_t>(-600)); // input C's compressor
+    PutU32LE(meters.data() + 4 * (5 * 3 + 1), 1u << 23);
+    this->device->Frame(111, meters);
+    this->window.Pump();
+    const int32_t id = this->device->GetId();
+    EXPECT_EQ(this->device->GetParameterValue({id, 2, ObjectNumber::ThirdMeter, 0, 0, 0}).level,
+              paxo ? MeterWords::kZeroLevel : 5418);
+    EXPECT_EQ(this->device->GetParameterValue({id, 3, ObjectNumber::ThirdMeter, 0, 0, 0}).level, 0);
 }
 
 TYPED_TEST(SelvaMessages, MeterValuesTellTheFrameHandlerOfAPanelOpenedSince)
