@@ -339,6 +339,7 @@ protected:
     virtual int BrandImageIdOf(int32_t modelCode) const = 0;
     virtual CString FirmwareLine() const = 0;
     virtual const STileLook& TileLook() const = 0;
+    // How the meters frame's input compressor and dynamic EQ words read.
     virtual Meters4x8::EInputReductionWords InputReductionWords() const
     {
         return Meters4x8::EInputReductionWords::Unsigned;

@@ -1,7 +1,7 @@
 #pragma once
-// A core with a fake main window and a concrete 4x8 processor whose queue a
-// test reads: what was queued, in order, and under which hold of the device
-// mutex.
+// A core with a fake main window and a 4x8 processor over a family row (the
+// base's own test row or the prototype's) whose queue a test reads: what was
+// queued, in order, and under which hold of the device mutex.
 #include <memory>
 #include <utility>
 #include <vector>

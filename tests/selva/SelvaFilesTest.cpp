@@ -117,8 +117,9 @@ TEST_F(SelvaRowsFixture, SystemFilePartListsUsedSlotsInOrderAndReadsThemBack)
         }
 
         std::unique_ptr<CProcessor4x8Device> read = Create(model);
-        CFakeSelvaPanel& panel = *new CFakeSelvaPanel;
-        read->SetControlPanel(std::unique_ptr<CFakeSelvaPanel>(&panel));
+        auto owned = std::make_unique<CFakeSelvaPanel>();
+        CFakeSelvaPanel& panel = *owned;
+        read->SetControlPanel(std::move(owned));
         ASSERT_TRUE(Load(*read, bytes));
         EXPECT_EQ(read->GetName(), "Rack 1");
         EXPECT_EQ(read->GetMac(), Mac(7));
