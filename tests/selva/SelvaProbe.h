@@ -28,10 +28,10 @@
 
 // Over a family row: the row's device class with one of its models.
 template <class Device, int32_t Model>
-class TProbe4x8 : public Device
+class TFrameProbe4x8 : public Device
 {
 public:
-    TProbe4x8(CCore* core, int32_t id, const CMacAddress& mac) : Device(core, Model, id, "Probe", mac)
+    TFrameProbe4x8(CCore* core, int32_t id, const CMacAddress& mac) : Device(core, Model, id, "Probe", mac)
     {
         auto connection = std::make_unique<CFakeDeviceConnection>();
         m_connection = connection.get();
@@ -90,8 +90,8 @@ private:
     CFakeDeviceConnection* m_connection = nullptr;
 };
 
-using CSelvaProbe = TProbe4x8<CSelvaDevice, 301>;
-using CPaxoProbe = TProbe4x8<CPaxoDevice, CPaxoDevice::kModelCode>;
+using CSelvaProbe = TFrameProbe4x8<CSelvaDevice, 301>;
+using CPaxoProbe = TFrameProbe4x8<CPaxoDevice, CPaxoDevice::kModelCode>;
 
 // A window that records what reaches it.
 class CRecordingWindow : public CMessageWindowInterface
