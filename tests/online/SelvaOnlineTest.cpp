@@ -442,19 +442,14 @@ TEST(SelvaOnline, ADiscoveredModelJoinsAsItsFamilysDevice)
 {
     if (!CNetnsLab::UnavailableReason().empty())
         GTEST_SKIP() << CNetnsLab::UnavailableReason();
-    const struct Row {
-        int32_t model;
-        int deviceType;
-        uint8_t macTail;
-    } rows[] = {{301, DeviceType::Selva, 0x31}, {CPaxoDevice::kModelCode, DeviceType::Paxo, 0x32}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.model);
+    for (const SOnlineRow& row : {kSelvaRow, kPaxoRow}) {
+        SCOPED_TRACE(row.name);
         CNetnsLab lab;
         const int peer = lab.AddPeer();
         SSimulatedDeviceConfig config;
         config.address = lab.PeerAddress(peer);
         config.modelCode = row.model;
-        const uint8_t raw[6] = {0x02, 0x51, 0x00, 0x00, 0x00, row.macTail};
+        const uint8_t raw[6] = {0x02, 0x51, 0x00, 0x00, 0x01, static_cast<uint8_t>(row.model)};
         config.mac = CMacAddress(raw);
         std::unique_ptr<CSimulatedDevice> simulated;
         lab.RunInPeer(peer, [&] {
