@@ -2,6 +2,7 @@
 // peer namespaces, found by the core's discovery with both families
 // registered: pulled, edited, presets stored and recalled, meters, a change
 // on the device, and a push of other settings.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "core/codec/FamilyIds.h"
 #include "core/codec/TextHelpers.h"
 #include "core/system/Core.h"
+#include "core/system/MainWindowMessages.h"
 #include "core/transport/TransportEnvironment.h"
 #include "devices/paxo/PaxoDevice.h"
 #include "devices/paxo/PaxoFamily.h"
@@ -257,6 +259,8 @@ TEST_P(SelvaOnlineLab, FoundPulledEditedStoredRecalledAndMetered)
     ASSERT_TRUE(GoOnlineAndWait(CAppPreferences::kGoOnlineGet, pulled));
     CProcessor4x8Device& device = *Device(0);
     EXPECT_EQ(device.GetModelCode(), GetParam().model);
+    const std::vector<uint32_t> posted = window.PostedNumbers();
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), UWM_DEVICE_LOAD_COMPLETE), 1) << "after the last reply";
     EXPECT_EQ(device.GetName(), "Stage Left");
     EXPECT_EQ(device.GetFirmwareVersion(), CSimulatedSelva::kFirmwareWithFir);
     EXPECT_EQ(PeerView(device.GetCurrentHeader()), model.presets[0].header);
