@@ -1,6 +1,6 @@
 #pragma once
-// What the benches that time a whole exchange with a simulated 4x8 processor
-// on loopback share: the family rows, the core's environment, a count of what the device saw
+// What the benches that time a whole exchange with the simulated Selva on
+// loopback share: the core's environment, a count of what the device saw
 // come back, a bare UDP echo to set the exchange beside, the timing loop and
 // its counters.
 #include <chrono>
@@ -13,27 +13,10 @@
 #include "bench/UdpEcho.h"
 #include "core/system/CoreEnvironment.h"
 #include "core/transport/TransportEnvironment.h"
-#include "devices/paxo/PaxoDevice.h"
-#include "devices/selva/SelvaDevice.h"
-#include "tests/peer/SimulatedPaxo.h"
-#include "tests/peer/SimulatedSelva.h"
 
 namespace SelvaLoopbackBench {
 
 using Clock = std::chrono::steady_clock;
-
-// A second-generation family row: its device class, a model and its
-// simulated device.
-struct SSelvaRow {
-    using Device = CSelvaDevice;
-    using Peer = CSimulatedSelva;
-    static constexpr int32_t kModel = 301;
-};
-struct SPaxoRow {
-    using Device = CPaxoDevice;
-    using Peer = CSimulatedPaxo;
-    static constexpr int32_t kModel = CPaxoDevice::kModelCode;
-};
 
 // The real transport with no interface to broadcast on.
 inline CCoreEnvironment LoopbackEnvironment()

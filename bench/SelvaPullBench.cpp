@@ -18,6 +18,7 @@
 #include "core/system/QueueOnlyConnection.h"
 #include "devices/proc4x8/Meters4x8.h"
 #include "devices/proc4x8/SelvaBlockCodec.h"
+#include "bench/Processor4x8BenchRows.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/Processor4x8BenchRows.h"
 #include "bench/SelvaLoopbackBench.h"
 #include "core/system/Core.h"
 #include "core/system/FamilyRegistry.h"
