@@ -1,8 +1,10 @@
 // A full pull of a second-generation 4x8 processor (100 used presets, ten of
-// them with FIR sets) over loopback from the simulated Selva, beside the same
+// them with FIR sets) over loopback from the simulated device of its family
+// row (Selva, Paxo), beside the same
 // requests and reply sizes through a bare UDP echo, and beside the sum of the
 // requests' wait periods (the transport's tick floor). Then one meters frame
-// decoded into its value batch beside a plain copy of its bytes.
+// decoded into its value batch by each row's meter column beside a plain copy
+// of its bytes.
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -16,8 +18,7 @@
 #include "core/system/QueueOnlyConnection.h"
 #include "devices/proc4x8/Meters4x8.h"
 #include "devices/proc4x8/SelvaBlockCodec.h"
-#include "devices/selva/SelvaDevice.h"
-#include "tests/peer/SimulatedSelva.h"
+#include "bench/Processor4x8BenchRows.h"
 
 namespace {
 
@@ -26,23 +27,25 @@ using namespace LoopbackBench;
 
 constexpr int kFirPresets = 10;
 
-class CPullSelva : public CSelvaDevice
+// The row's device class, counting completed loads.
+template <class Device>
+class TPull4x8 : public Device
 {
 public:
-    using CSelvaDevice::CSelvaDevice;
+    using Device::Device;
 
     void CountReply() override
     {
-        CSelvaDevice::CountReply();
-        if (!IsLoading())
+        Device::CountReply();
+        if (!this->IsLoading())
             m_loads.Add();
     }
     uint64_t Loads() { return m_loads.Count(); }
     bool WaitForLoads(uint64_t count, std::chrono::milliseconds timeout) { return m_loads.WaitFor(count, timeout); }
     void Pull()
     {
-        CScopedLock lock(*this);
-        SyncToDevice(0);
+        CDevice::CScopedLock lock(*this);
+        this->SyncToDevice(0);
     }
     // The requests of a pull as this device's own handlers make them, with
     // the length of the answer each awaits.
@@ -51,22 +54,22 @@ public:
     {
         auto connection = std::make_unique<CQueueOnlyConnection>();
         CQueueOnlyConnection* queue = connection.get();
-        SetConnection(std::move(connection));
-        CScopedLock lock(*this);
+        this->SetConnection(std::move(connection));
+        CDevice::CScopedLock lock(*this);
         std::vector<std::pair<CMessage, uint32_t>> out;
         auto take = [&] {
-            for (const CMessage* m : GetQueuedMessages())
+            for (const CMessage* m : this->GetQueuedMessages())
                 out.emplace_back(*m, ReplyLength(*m));
             queue->Disconnect();
         };
         std::vector<uint8_t> info(92, 0);
         PutU32LE(info.data() + 8 + 60, CSimulatedSelva::kFirmwareWithFir);
-        OnDeviceMessage(104, 92, info.data());
-        SyncToDevice(0);
+        this->OnDeviceMessage(104, 92, info.data());
+        this->SyncToDevice(0);
         take();
         std::vector<uint8_t> directory(4 + 100, 1);
         PutU32LE(directory.data(), 100);
-        OnDeviceMessage(118, static_cast<uint32_t>(directory.size()), directory.data());
+        this->OnDeviceMessage(118, static_cast<uint32_t>(directory.size()), directory.data());
         take();
         for (uint32_t n = 1; n <= 100; ++n) {
             std::vector<uint8_t> header(264, 0);
@@ -74,7 +77,7 @@ public:
             PutU32LE(header.data() + 4, 256);
             header[8 + 226] = n <= kFirPresets ? 1 : 0;
             header[8 + 227] = n <= kFirPresets ? 0xFF : 0;
-            OnDeviceMessage(119, static_cast<uint32_t>(header.size()), header.data());
+            this->OnDeviceMessage(119, static_cast<uint32_t>(header.size()), header.data());
             take();
         }
         return out;
@@ -126,24 +129,26 @@ void FillPeer(CSimulatedSelva& peer)
 // Each iteration: one full pull until the last awaited reply is counted,
 // then the same requests through the echo. Counters: milliseconds of each,
 // the wait-period sum, and the pull's ratios to the echo and to that floor.
+template <class Row>
 static void BM_FullPullBesideUdpEchoAndTickFloor(benchmark::State& state)
 {
+    using CPull = TPull4x8<typename Row::Device>;
     CFamilyRegistry registry;
     std::vector<std::pair<CMessage, uint32_t>> requests;
     {
         CCore offline(registry, CCoreEnvironment());
-        CPullSelva copy(&offline, 301, 2, "Copy", CMacAddress());
+        CPull copy(&offline, Row::kModel, 2, "Copy", CMacAddress());
         requests = copy.PullRequests();
     }
     std::string error;
-    std::unique_ptr<CSimulatedSelva> peer = CSimulatedSelva::StartOnLoopback("bench-selva-pull", 100170, &error);
+    const auto peer = Row::Peer::StartOnLoopback("bench-4x8-pull-" + std::to_string(Row::kModel), 100170, &error);
     if (!peer) {
         state.SkipWithError(error.c_str());
         return;
     }
     FillPeer(*peer);
     CCore core(registry, LoopbackEnvironment());
-    CPullSelva device(&core, 301, 1, "Bench", CMacAddress());
+    CPull device(&core, Row::kModel, 1, "Bench", CMacAddress());
     device.SetIpAddress(peer->DeviceEndpoint().address().to_string());
     uint64_t loads = device.Loads();
     device.Connect(0);
@@ -185,7 +190,14 @@ static void BM_FullPullBesideUdpEchoAndTickFloor(benchmark::State& state)
     SetRatioCounters(state, "pull", means, floorMs);
     device.Disconnect();
 }
-BENCHMARK(BM_FullPullBesideUdpEchoAndTickFloor)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK_TEMPLATE(BM_FullPullBesideUdpEchoAndTickFloor, SSelvaRow)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseManualTime();
+BENCHMARK_TEMPLATE(BM_FullPullBesideUdpEchoAndTickFloor, SPaxoRow)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseManualTime();
 
 namespace {
 
@@ -199,17 +211,18 @@ std::vector<uint8_t> MetersPayload()
 
 } // namespace
 
-// Every reading visible: the largest batch a frame makes.
-static void BM_MetersFrameIntoItsBatch(benchmark::State& state)
+// Every reading visible: the largest batch a frame makes, by the row's column.
+static void BM_MetersFrameIntoItsBatch(benchmark::State& state, Meters4x8::EInputReductionWords column)
 {
     const std::vector<uint8_t> payload = MetersPayload();
     const Meters4x8::SVisibility all{true, true, 1};
     for (auto _ : state) {
-        auto decoded = Meters4x8::Decode(1, payload.data(), static_cast<uint32_t>(payload.size()), all);
+        auto decoded = Meters4x8::Decode(1, payload.data(), static_cast<uint32_t>(payload.size()), all, column);
         benchmark::DoNotOptimize(decoded);
     }
 }
-BENCHMARK(BM_MetersFrameIntoItsBatch);
+BENCHMARK_CAPTURE(BM_MetersFrameIntoItsBatch, Selva, Meters4x8::EInputReductionWords::Unsigned);
+BENCHMARK_CAPTURE(BM_MetersFrameIntoItsBatch, Paxo, Meters4x8::EInputReductionWords::Signed);
 
 static void BM_MemcpyOfTheMetersFrame(benchmark::State& state)
 {

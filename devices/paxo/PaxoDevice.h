@@ -20,4 +20,6 @@ protected:
     CString FirmwareLine() const override;
     const SFamilyFileTexts* FileTexts() const override;
     const STileLook& TileLook() const override;
+    // Its input compressor and dynamic EQ meter words are signed.
+    Meters4x8::EInputReductionWords InputReductionWords() const override;
 };

@@ -1,5 +1,5 @@
 // The family's row of the 4x8 base: its model, picture, firmware line, file
-// texts and tile look.
+// texts, tile look and meter words.
 #include "devices/paxo/PaxoDevice.h"
 
 namespace {
@@ -77,4 +77,9 @@ const STileLook& CPaxoDevice::TileLook() const
 {
     static const STileLook look = MakeTileLook();
     return look;
+}
+
+Meters4x8::EInputReductionWords CPaxoDevice::InputReductionWords() const
+{
+    return Meters4x8::EInputReductionWords::Signed;
 }

@@ -24,7 +24,8 @@ using MeterWords::Reduction;
 
 } // namespace
 
-std::optional<SDecoded> Decode(int32_t deviceId, const uint8_t* payload, uint32_t length, const SVisibility& visible)
+std::optional<SDecoded> Decode(int32_t deviceId, const uint8_t* payload, uint32_t length, const SVisibility& visible,
+                               EInputReductionWords inputWords)
 {
     if (!payload || length < kMinPayload)
         return std::nullopt;
@@ -32,14 +33,16 @@ std::optional<SDecoded> Decode(int32_t deviceId, const uint8_t* payload, uint32_
     SDecoded out;
     out.batch = std::make_unique<CParameterValueBatch>();
     CParameterValueBatch& batch = *out.batch;
+    const auto inputReduction = inputWords == EInputReductionWords::Signed ? MeterWords::SignedReduction : Reduction;
     for (int i = 0; i < kInputs; ++i) {
         if (visible.levels)
             Add(batch, deviceId, i, ObjectNumber::Meter, 0, InputLevel(word(5 * i)));
         if (visible.inputReductions)
-            Add(batch, deviceId, i, ObjectNumber::ThirdMeter, 0, Reduction(word(5 * i + 1), kInputReductionBits));
+            Add(batch, deviceId, i, ObjectNumber::ThirdMeter, 0, inputReduction(word(5 * i + 1), kInputReductionBits));
         if (visible.deqInput == i)
             for (int band = 0; band < 3; ++band)
-                Add(batch, deviceId, i, ObjectNumber::DynamicEqMeter, band, Reduction(word(5 * i + 2 + band), kBandBits));
+                Add(batch, deviceId, i, ObjectNumber::DynamicEqMeter, band,
+                    inputReduction(word(5 * i + 2 + band), kBandBits));
     }
     if (visible.levels) {
         // Outputs 1-4 at words 20-27, outputs 5-8 at 28-35: reductions first.

@@ -12,6 +12,10 @@ namespace Meters4x8 {
 constexpr uint32_t kMinPayload = 36 * 4;
 constexpr uint32_t kErrorCountPayload = 148;
 
+// How a family reads its input compressor and dynamic EQ words: unsigned,
+// or signed, where a word of 0 or below is the floor.
+enum class EInputReductionWords { Unsigned, Signed };
+
 // Which readings someone can see; the others are not decoded.
 struct SVisibility {
     bool levels = false;         // channel levels and output gain reductions
@@ -25,6 +29,7 @@ struct SDecoded {
 };
 
 // Nothing for a payload shorter than 36 words.
-std::optional<SDecoded> Decode(int32_t deviceId, const uint8_t* payload, uint32_t length, const SVisibility& visible);
+std::optional<SDecoded> Decode(int32_t deviceId, const uint8_t* payload, uint32_t length, const SVisibility& visible,
+                               EInputReductionWords inputWords = EInputReductionWords::Unsigned);
 
 } // namespace Meters4x8

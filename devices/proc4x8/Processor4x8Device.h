@@ -13,6 +13,7 @@
 
 #include "devices/proc4x8/FirCoefficients.h"
 #include "devices/proc4x8/Processor4x8Base.h"
+#include "devices/proc4x8/Meters4x8.h"
 #include "devices/proc4x8/SelvaPresetHeader.h"
 #include "devices/proc4x8/SelvaSettings.h"
 #include "devices/shared/DeviceInfo.h"
@@ -245,6 +246,11 @@ protected:
     // menu and the file commands open no file dialog.
     virtual const SFamilyFileTexts* FileTexts() const { return nullptr; }
     virtual const STileLook& TileLook() const = 0;
+    // How the meters frame's input compressor and dynamic EQ words read.
+    virtual Meters4x8::EInputReductionWords InputReductionWords() const
+    {
+        return Meters4x8::EInputReductionWords::Unsigned;
+    }
 
     // The second generation's records for the base's bodies.
     const CPresetHeader4x8& CurrentHeader4x8() const override { return m_currentHeader; }

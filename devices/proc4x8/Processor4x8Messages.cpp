@@ -233,7 +233,8 @@ void CProcessor4x8Device::OnMeters(uint32_t length, const uint8_t* payload)
     visible.levels = monitor || (open && (view == 0 || view == 6));
     visible.inputReductions = open && view == 0;
     visible.deqInput = open && view == 2 && channel >= 0 && channel < kInputs ? channel : -1;
-    std::optional<Meters4x8::SDecoded> decoded = Meters4x8::Decode(GetId(), payload, length, visible);
+    std::optional<Meters4x8::SDecoded> decoded =
+        Meters4x8::Decode(GetId(), payload, length, visible, InputReductionWords());
     if (!decoded)
         return;
     if (decoded->errorCount && *decoded->errorCount != m_messageErrorCount.load()) {

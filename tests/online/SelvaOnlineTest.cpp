@@ -1,7 +1,8 @@
-// Simulated second-generation 4x8 processors in the lab's peer namespaces,
-// found by the core's discovery with the Selva family registered: pulled,
-// edited, presets stored and recalled, meters, a change on the device, and a
-// push of other settings.
+// Simulated second-generation 4x8 processors of each family row in the lab's
+// peer namespaces, found by the core's discovery with both families
+// registered: pulled, edited, presets stored and recalled, meters, a change
+// on the device, and a push of other settings.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -12,9 +13,13 @@
 #include <gtest/gtest.h>
 
 #include "core/codec/ByteOrder.h"
+#include "core/codec/FamilyIds.h"
 #include "core/codec/TextHelpers.h"
 #include "core/system/Core.h"
+#include "core/system/MainWindowMessages.h"
 #include "core/transport/TransportEnvironment.h"
+#include "devices/paxo/PaxoDevice.h"
+#include "devices/paxo/PaxoFamily.h"
 #include "devices/proc4x8/SelvaBlockCodec.h"
 #include "devices/selva/SelvaDevice.h"
 #include "devices/selva/SelvaFamily.h"
@@ -22,6 +27,7 @@
 #include "tests/netns/NetnsLab.h"
 #include "tests/peer/SimulatedBridge.h"
 #include "tests/peer/SimulatedDevice.h"
+#include "tests/peer/SimulatedPaxo.h"
 #include "tests/peer/SimulatedSelva.h"
 #include "tests/support/ByteHelpers.h"
 #include "tests/support/FakeControlPanel.h"
@@ -83,7 +89,24 @@ CCoreEnvironment LabEnvironment(const CTempDir& dataFolder)
     return environment;
 }
 
-class SelvaOnlineLab : public ::testing::Test
+// A second-generation family row: its model, the device class it joins as
+// and its simulated device.
+struct SOnlineRow {
+    const char* name;
+    int32_t model;
+    int deviceType;
+    std::unique_ptr<CSimulatedSelva> (*makePeer)(const SSimulatedDeviceConfig&);
+};
+
+const SOnlineRow kSelvaRow{"Selva", 301, DeviceType::Selva, [](const SSimulatedDeviceConfig& config) {
+                               return std::make_unique<CSimulatedSelva>(config);
+                           }};
+const SOnlineRow kPaxoRow{"Paxo", CSimulatedPaxo::kModelCode, DeviceType::Paxo,
+                          [](const SSimulatedDeviceConfig& config) -> std::unique_ptr<CSimulatedSelva> {
+                              return std::make_unique<CSimulatedPaxo>(config);
+                          }};
+
+class SelvaOnlineLab : public ::testing::TestWithParam<SOnlineRow>
 {
 protected:
     void SetUp() override
@@ -92,6 +115,7 @@ protected:
             GTEST_SKIP() << CNetnsLab::UnavailableReason();
         lab = std::make_unique<CNetnsLab>();
         RegisterSelvaFamily(registry);
+        RegisterPaxoFamily(registry);
         registry.RegisterSystemPanel(ESystemPanel::Sidebar, [](CCore&) { return std::make_unique<CFakeSidebar>(); });
         registry.RegisterSystemPanel(ESystemPanel::SystemMonitor,
                                      [](CCore&) { return std::make_unique<CFakeControlPanel>(); });
@@ -112,27 +136,28 @@ protected:
         peers.clear();
     }
 
-    // A simulated Selva in a peer of its own, its model filled from settings
-    // the family builds (so that what the channel dumps do not carry holds
-    // the family's defaults), changed by `edit`.
+    // The row's simulated device in a peer of its own, its model filled from
+    // settings the family builds (so that what the channel dumps do not carry
+    // holds the family's defaults), changed by `edit`.
     CSimulatedSelva& StartPeer(uint8_t macTail, const std::string& name,
                                const std::function<void(CSelvaSettings&, CSelvaPresetHeader&)>& edit)
     {
         const int peer = lab->AddPeer();
         SSimulatedDeviceConfig config = CSimulatedSelva::DefaultConfig();
+        config.modelCode = GetParam().model;
         config.address = lab->PeerAddress(peer);
         const uint8_t raw[6] = {0x02, 0x51, 0x00, 0x00, 0x00, macTail};
         config.mac = CMacAddress(raw);
         std::unique_ptr<CSimulatedSelva> selva;
         lab->RunInPeer(peer, [&] {
-            selva = std::make_unique<CSimulatedSelva>(config);
+            selva = GetParam().makePeer(config);
             std::string error;
             if (!selva->Start(&error))
                 throw std::runtime_error(error);
         });
-        CSelvaDevice seed(core.get(), 301, 9000 + macTail, "Seed", CMacAddress());
-        CSelvaSettings current = seed.GetCurrentSettings();
-        CSelvaPresetHeader header = seed.GetCurrentHeader();
+        const std::unique_ptr<CDevice> seed = core->CreateDevice(GetParam().model, 0, "Seed");
+        CSelvaSettings current = static_cast<CProcessor4x8Device&>(*seed).GetCurrentSettings();
+        CSelvaPresetHeader header = static_cast<CProcessor4x8Device&>(*seed).GetCurrentHeader();
         edit(current, header);
         selva->EditModel([&](SelvaPeer::CModel& model) {
             model.deviceName = name;
@@ -144,9 +169,13 @@ protected:
         return *peers.back();
     }
 
-    CSelvaDevice* Device(std::size_t peer) const
+    // The row's device class, or null.
+    CProcessor4x8Device* Device(std::size_t peer) const
     {
-        return dynamic_cast<CSelvaDevice*>(core->FindDeviceByMac(macs[peer]));
+        CDevice* device = core->FindDeviceByMac(macs[peer]);
+        if (!device || device->GetDeviceType() != GetParam().deviceType)
+            return nullptr;
+        return dynamic_cast<CProcessor4x8Device*>(device);
     }
 
     bool GoOnlineAndWait(uint32_t mode, const std::function<bool()>& done)
@@ -166,7 +195,7 @@ protected:
     std::vector<CMacAddress> macs;
 };
 
-TEST_F(SelvaOnlineLab, FoundPulledEditedStoredRecalledAndMetered)
+TEST_P(SelvaOnlineLab, FoundPulledEditedStoredRecalledAndMetered)
 {
     CSimulatedSelva& selva = StartPeer(0x31, "Stage Left", [](CSelvaSettings& s, CSelvaPresetHeader& h) {
         SetGain(s.gains[1], -650);
@@ -219,7 +248,7 @@ TEST_F(SelvaOnlineLab, FoundPulledEditedStoredRecalledAndMetered)
 
     const SelvaPeer::CModel model = selva.Model();
     auto pulled = [&] {
-        CSelvaDevice* d = Device(0);
+        CProcessor4x8Device* d = Device(0);
         if (!d || !d->IsConnected() || d->IsLoading() || !d->IsPresetUsed(0) || !d->IsPresetUsed(7))
             return false;
         return PeerView(d->GetCurrentSettings()) == model.presets[0].settings &&
@@ -228,7 +257,10 @@ TEST_F(SelvaOnlineLab, FoundPulledEditedStoredRecalledAndMetered)
                SameFir(d->GetCurrentSettings(), model.presets[0].fir, 2);
     };
     ASSERT_TRUE(GoOnlineAndWait(CAppPreferences::kGoOnlineGet, pulled));
-    CSelvaDevice& device = *Device(0);
+    CProcessor4x8Device& device = *Device(0);
+    EXPECT_EQ(device.GetModelCode(), GetParam().model);
+    const std::vector<uint32_t> posted = window.PostedNumbers();
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), UWM_DEVICE_LOAD_COMPLETE), 1) << "after the last reply";
     EXPECT_EQ(device.GetName(), "Stage Left");
     EXPECT_EQ(device.GetFirmwareVersion(), CSimulatedSelva::kFirmwareWithFir);
     EXPECT_EQ(PeerView(device.GetCurrentHeader()), model.presets[0].header);
@@ -285,7 +317,7 @@ TEST_F(SelvaOnlineLab, FoundPulledEditedStoredRecalledAndMetered)
         [&] { return device.GetCurrentSettings().gains[3].GetSettings().gain == -2000; }, 3s));
 }
 
-TEST_F(SelvaOnlineLab, ASecondDeviceWithOtherSettingsIsPushed)
+TEST_P(SelvaOnlineLab, ASecondDeviceWithOtherSettingsIsPushed)
 {
     CSimulatedSelva& first = StartPeer(0x41, "Left", [](CSelvaSettings& s, CSelvaPresetHeader&) {
         SetGain(s.gains[0], -300);
@@ -300,7 +332,7 @@ TEST_F(SelvaOnlineLab, ASecondDeviceWithOtherSettingsIsPushed)
                Device(0)->GetCurrentSettings().gains[0].GetSettings().gain == -300;
     }));
 
-    CSelvaDevice& right = *Device(1);
+    CProcessor4x8Device& right = *Device(1);
     SetGain(right.GetCurrentSettings().gains[7], -1100);
     SetGain(right.GetCurrentSettings().crossPoints[CSelvaSettings::CrossPoint(1, 3)], -250);
     right.GetCurrentHeader().SetName("Pushed");
@@ -325,7 +357,7 @@ TEST_F(SelvaOnlineLab, ASecondDeviceWithOtherSettingsIsPushed)
 // block request, is given up, changes while silent and speaks again. The
 // next connection's pull asks for what a first pull asks, in the same order,
 // and ends with the program's copy equal to the device's.
-TEST_F(SelvaOnlineLab, APullCutShortByAGiveUpIsMadeWholeOnTheNextConnection)
+TEST_P(SelvaOnlineLab, APullCutShortByAGiveUpIsMadeWholeOnTheNextConnection)
 {
     CSimulatedSelva& selva = StartPeer(0x51, "Balcony", [](CSelvaSettings& s, CSelvaPresetHeader& h) {
         SetGain(s.gains[2], -400);
@@ -356,7 +388,7 @@ TEST_F(SelvaOnlineLab, APullCutShortByAGiveUpIsMadeWholeOnTheNextConnection)
     ASSERT_TRUE(core->SetOnline(true));
     ASSERT_TRUE(window.PumpUntil([&] { return Device(0) && Device(0)->IsConnected(); }, 15s));
     ASSERT_TRUE(window.PumpUntil([&] { return !Device(0)->IsConnected(); }, 15s)) << "given up";
-    CSelvaDevice& device = *Device(0);
+    CProcessor4x8Device& device = *Device(0);
     EXPECT_FALSE(device.IsLoading()) << "the load ended with the connection";
 
     // Changed while silent: only a whole second pull brings all of it.
@@ -403,54 +435,68 @@ TEST_F(SelvaOnlineLab, APullCutShortByAGiveUpIsMadeWholeOnTheNextConnection)
     EXPECT_EQ(pull, expected);
 }
 
+INSTANTIATE_TEST_SUITE_P(Rows, SelvaOnlineLab, ::testing::Values(kSelvaRow, kPaxoRow),
+                         [](const ::testing::TestParamInfo<SOnlineRow>& info) { return std::string(info.param.name); });
+
 } // namespace
 
-TEST(SelvaOnline, ADiscovered301JoinsAsASelvaDevice)
+// Each second-generation family row: a discovered model of it joins as the
+// family's device, both families registered as the program has them.
+TEST(SelvaOnline, ADiscoveredModelJoinsAsItsFamilysDevice)
 {
     if (!CNetnsLab::UnavailableReason().empty())
         GTEST_SKIP() << CNetnsLab::UnavailableReason();
-    CNetnsLab lab;
-    const int peer = lab.AddPeer();
-    SSimulatedDeviceConfig config;
-    config.address = lab.PeerAddress(peer);
-    config.modelCode = 301;
-    const uint8_t raw[6] = {0x02, 0x51, 0x00, 0x00, 0x00, 0x31};
-    config.mac = CMacAddress(raw);
-    std::unique_ptr<CSimulatedDevice> simulated;
-    lab.RunInPeer(peer, [&] {
-        simulated = std::make_unique<CSimulatedDevice>(config);
-        std::string error;
-        if (!simulated->Start(&error))
-            throw std::runtime_error(error);
-    });
+    for (const SOnlineRow& row : {kSelvaRow, kPaxoRow}) {
+        SCOPED_TRACE(row.name);
+        CNetnsLab lab;
+        const int peer = lab.AddPeer();
+        SSimulatedDeviceConfig config;
+        config.address = lab.PeerAddress(peer);
+        config.modelCode = row.model;
+        const uint8_t raw[6] = {0x02, 0x51, 0x00, 0x00, 0x01, static_cast<uint8_t>(row.model)};
+        config.mac = CMacAddress(raw);
+        std::unique_ptr<CSimulatedDevice> simulated;
+        lab.RunInPeer(peer, [&] {
+            simulated = std::make_unique<CSimulatedDevice>(config);
+            std::string error;
+            if (!simulated->Start(&error))
+                throw std::runtime_error(error);
+        });
 
-    CFamilyRegistry registry;
-    RegisterSelvaFamily(registry);
-    registry.RegisterSystemPanel(ESystemPanel::Sidebar, [](CCore&) { return std::make_unique<CFakeSidebar>(); });
-    CTempDir dataFolder;
-    CCoreEnvironment environment = LabEnvironment(dataFolder);
-    CFakeMainWindow window;
-    {
-        CCore core(registry, std::move(environment));
-        core.SetMainWindow(&window);
-        window.SetCore(&core);
-        core.GetPreferences().goOnlineMode = CAppPreferences::kGoOnlineGet;
-        ASSERT_TRUE(core.SetOnline(true));
-        const bool joined = window.PumpUntil(
-            [&] {
-                CDevice* device = core.FindDeviceByMac(config.mac);
-                return device && device->IsConnected();
-            },
-            5s);
-        CDevice* device = core.FindDeviceByMac(config.mac);
-        EXPECT_TRUE(joined);
-        auto* selva = dynamic_cast<CSelvaDevice*>(device);
-        ASSERT_NE(selva, nullptr);
-        EXPECT_EQ(selva->GetModelCode(), 301);
-        EXPECT_EQ(selva->GetIpAddress(), simulated->DeviceEndpoint().address().to_string());
-        core.SetOnline(false);
-        window.SetCore(nullptr);
-        core.SetMainWindow(nullptr);
+        CFamilyRegistry registry;
+        RegisterSelvaFamily(registry);
+        RegisterPaxoFamily(registry);
+        registry.RegisterSystemPanel(ESystemPanel::Sidebar, [](CCore&) { return std::make_unique<CFakeSidebar>(); });
+        CTempDir dataFolder;
+        CCoreEnvironment environment = LabEnvironment(dataFolder);
+        CFakeMainWindow window;
+        {
+            CCore core(registry, std::move(environment));
+            core.SetMainWindow(&window);
+            window.SetCore(&core);
+            core.GetPreferences().goOnlineMode = CAppPreferences::kGoOnlineGet;
+            ASSERT_TRUE(core.SetOnline(true));
+            const bool joined = window.PumpUntil(
+                [&] {
+                    CDevice* device = core.FindDeviceByMac(config.mac);
+                    return device && device->IsConnected();
+                },
+                5s);
+            CDevice* device = core.FindDeviceByMac(config.mac);
+            EXPECT_TRUE(joined);
+            ASSERT_NE(device, nullptr);
+            EXPECT_EQ(device->GetDeviceType(), row.deviceType);
+            EXPECT_EQ(device->GetModelCode(), row.model);
+            if (row.deviceType == DeviceType::Paxo)
+                EXPECT_NE(dynamic_cast<CPaxoDevice*>(device), nullptr);
+            else
+                EXPECT_NE(dynamic_cast<CSelvaDevice*>(device), nullptr);
+            EXPECT_EQ(device->GetIpAddress(), simulated->DeviceEndpoint().address().to_string());
+            EXPECT_EQ(core.GetDevices().size(), 1u);
+            core.SetOnline(false);
+            window.SetCore(nullptr);
+            core.SetMainWindow(nullptr);
+        }
+        simulated.reset();
     }
-    simulated.reset();
 }

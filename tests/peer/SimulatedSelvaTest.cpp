@@ -231,3 +231,81 @@ TEST(SimulatedPaxoTest, IsTheSimulatedSelvaReportingModel319)
     EXPECT_EQ((*info)[16] | (*info)[17] << 8, 319);
     EXPECT_EQ((*info)[16 + 68] | (*info)[16 + 69] << 8 | (*info)[16 + 70] << 16, 100170);
 }
+
+namespace {
+
+// A record written field by field at its offset in a zeroed block.
+struct CBlockBytes {
+    explicit CBlockBytes(std::size_t size) : bytes(size, 0) {}
+    CBlockBytes& U32(std::size_t at, uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+        return *this;
+    }
+    CBlockBytes& U8(std::size_t at, uint8_t value)
+    {
+        bytes[at] = value;
+        return *this;
+    }
+    std::vector<uint8_t> bytes;
+};
+
+SelvaPeer::SSettings Decoded(int block, const CBlockBytes& data)
+{
+    SelvaPeer::SSettings settings;
+    EXPECT_TRUE(SelvaPeer::DecodeBlock(block, data.bytes.data(), static_cast<uint32_t>(data.bytes.size()), settings));
+    return settings;
+}
+
+} // namespace
+
+// The prototype's settings blocks, written from its block table (per
+// channel: input 172 and 252 bytes, the matrix of 16-byte gains then the
+// 12-byte delays, output 316 bytes) with the objects' block images: gain
+// {gain, second, third, flags, lock}, delay {delay, second, lock}, band
+// {frequency, gain, Q, type, bypass, lock}, short filter {frequency, type,
+// bypass, lock}. The peer model reads each field where the table puts it.
+TEST(SimulatedPaxoTest, ThePeerModelReadsTheBlocksAsThePrototypesTableLaysThemOut)
+{
+    EXPECT_EQ(SelvaPeer::kBlockSizes, (std::array<uint32_t, 5>{4 * 172, 4 * 252, 32 * 16 + 12 * 12, 4 * 316, 4 * 316}));
+
+    // Block 0: input C's gain at 2 x 172.
+    CBlockBytes b0(4 * 172);
+    b0.U32(344, static_cast<uint32_t>(-650)).U32(348, 11).U32(352, 12).U8(356, 0x03).U8(357, 0x81);
+    const SelvaPeer::SGain inputGain = Decoded(0, b0).inputs[2].gain;
+    EXPECT_EQ(inputGain, (SelvaPeer::SGain{-650, 11, 12, 0x03, 0x81}));
+
+    // Block 1: input D's band 8 at 3 x 252 + 7 x 16, its high-pass after the 8 bands.
+    CBlockBytes b1(4 * 252);
+    b1.U32(756 + 112, 400000).U32(756 + 116, static_cast<uint32_t>(-300)).U32(756 + 120, 141);
+    b1.U8(756 + 124, 9).U8(756 + 125, 1).U8(756 + 126, 0x80);
+    b1.U32(756 + 128, 2500).U8(756 + 132, 104).U8(756 + 133, 1).U8(756 + 134, 0x82);
+    const SelvaPeer::SInput inputD = Decoded(1, b1).inputs[3];
+    EXPECT_EQ(inputD.bands[7], (SelvaPeer::SFilter{400000, -300, 141, 9, 1, 0x80}));
+    EXPECT_EQ(inputD.highPass, (SelvaPeer::SShortFilter{2500, 104, 1, 0x82}));
+
+    // Block 2: output 6's gain from input B at (5 x 4 + 1) x 16, then output 3's delay (channel 6).
+    CBlockBytes b2(32 * 16 + 12 * 12);
+    b2.U32(336, static_cast<uint32_t>(-900)).U8(348, 0x02);
+    b2.U32(512 + 6 * 12, 1500).U32(512 + 6 * 12 + 4, 7).U8(512 + 6 * 12 + 8, 0x81);
+    const SelvaPeer::SSettings matrix = Decoded(2, b2);
+    EXPECT_EQ(matrix.crossPoints[5][1].gain, -900);
+    EXPECT_EQ(matrix.crossPoints[5][1].flags, 0x02);
+    EXPECT_EQ(matrix.delays[6], (SelvaPeer::SDelay{1500, 7, 0x81}));
+
+    // Block 4: output 7 (the third of 5-8) at 2 x 316: band 16, high-pass, low-pass, gain.
+    CBlockBytes b4(4 * 316);
+    const std::size_t o = 632;
+    b4.U32(o + 240, 1600000).U8(o + 252, 3);
+    b4.U32(o + 256, 8000).U8(o + 260, 108).U8(o + 262, 0x80);
+    b4.U32(o + 264, 1800000).U8(o + 268, 208).U8(o + 269, 1);
+    b4.U32(o + 272, static_cast<uint32_t>(-120)).U8(o + 284, 0x01);
+    const SelvaPeer::SOutput output7 = Decoded(4, b4).outputs[6];
+    EXPECT_EQ(output7.bands[15].frequency, 1600000u);
+    EXPECT_EQ(output7.bands[15].type, 3);
+    EXPECT_EQ(output7.highPass, (SelvaPeer::SShortFilter{8000, 108, 0, 0x80}));
+    EXPECT_EQ(output7.lowPass, (SelvaPeer::SShortFilter{1800000, 208, 1, 0}));
+    EXPECT_EQ(output7.gain.gain, -120);
+    EXPECT_EQ(output7.gain.flags, 0x01);
+}

@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "core/codec/ByteOrder.h"
@@ -57,6 +59,51 @@ TEST(Meters4x8, WordsLandOnTheirChannelsAndOnlyVisibleOnesAreDecoded)
     ASSERT_TRUE(nothing);
     EXPECT_TRUE(nothing->batch->empty());
     EXPECT_FALSE(Meters4x8::Decode(7, payload.data(), 143, all)) << "short frame";
+}
+
+// The input compressor and dynamic EQ words by the family's column: read
+// unsigned (Selva), or signed with 0 and below the floor (Paxo); the other
+// words alike in both.
+TEST(Meters4x8, TheInputReductionColumnReadsItsWordsUnsignedOrSigned)
+{
+    constexpr int32_t kFloor = MeterWords::kZeroLevel;
+    const struct Case {
+        const char* what;
+        uint32_t word;
+        int32_t compressorUnsigned, compressorSigned; // against 2^23
+        int32_t bandUnsigned, bandSigned;             // against 2^24
+    } cases[] = {
+        {"zero", 0, kFloor, kFloor, kFloor, kFloor},
+        {"all ones", 0xFFFFFFFFu, 5418, kFloor, 4816, kFloor},
+        {"2^23", 1u << 23, 0, 0, -602, -602},
+        {"top bit set", 0x80000000u | (1u << 23), 4819, kFloor, 4217, kFloor},
+        {"a negative word", static_cast<uint32_t>(-600), 5418, kFloor, 4816, kFloor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> payload(144);
+        for (uint32_t n = 0; n < 36; ++n)
+            PutU32LE(payload.data() + 4 * n, c.word);
+        for (auto [column, compressor, band] :
+             {std::tuple{Meters4x8::EInputReductionWords::Unsigned, c.compressorUnsigned, c.bandUnsigned},
+              std::tuple{Meters4x8::EInputReductionWords::Signed, c.compressorSigned, c.bandSigned}}) {
+            auto decoded = Meters4x8::Decode(7, payload.data(), 144, {true, true, 3}, column);
+            ASSERT_TRUE(decoded);
+            for (const auto& v : *decoded->batch) {
+                const int32_t object = v->address.object;
+                if (object == ObjectNumber::ThirdMeter)
+                    EXPECT_EQ(v->level, compressor) << v->address.channel;
+                else if (object == ObjectNumber::DynamicEqMeter)
+                    EXPECT_EQ(v->level, band) << v->address.index;
+                else if (v->address.channel < 4)
+                    EXPECT_EQ(v->level, MeterWords::InputLevel(c.word));
+                else if (object == ObjectNumber::SecondMeter)
+                    EXPECT_EQ(v->level, MeterWords::Reduction(c.word, 24)) << "output reductions stay unsigned";
+                else
+                    EXPECT_EQ(v->level, MeterWords::OutputLevel(c.word));
+            }
+        }
+    }
 }
 
 } // namespace

@@ -80,44 +80,50 @@ TEST_F(Processor4x8Fixture, CurrentSettingsGoAsHeaderThenBlocksThenFirUnderOneHo
         {"FIR mode 1 on output 1", kFirFirmware, 1, with({{147, 0}, {150, 0}, {146, 0}})},
         {"firmware without FIR", 100169, 1, blocks},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CTest4x8Device device(core.get(), 1);
-        device.SetFirmware(c.firmware);
-        device.GetCurrentHeader().firMode = c.firMode;
-        device.GetCurrentHeader().firMask = c.firMode ? 0x1 : 0;
-        device.QueueCurrentSettings();
-        EXPECT_EQ(device.Commands(), c.expected);
-        int blockOrder[5] = {};
-        int n = 0;
-        for (const CMessage& m : device.Queue())
-            if (m.GetCommand() == 126 && n < 5)
-                blockOrder[n++] = static_cast<int>(GetU32LE(m.GetPayload() + 4));
-        EXPECT_EQ(std::vector<int>(blockOrder, blockOrder + 5), (std::vector<int>{0, 1, 3, 4, 2}));
-        for (const CTest4x8Device::SQueued& q : device.queued)
-            EXPECT_EQ(q.hold, device.queued.front().hold) << "command " << q.command;
-    }
+    OverRows([&]<class Device>() {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            Device device(core.get(), 1);
+            device.SetFirmware(c.firmware);
+            device.GetCurrentHeader().firMode = c.firMode;
+            device.GetCurrentHeader().firMask = c.firMode ? 0x1 : 0;
+            device.QueueCurrentSettings();
+            EXPECT_EQ(device.Commands(), c.expected);
+            int blockOrder[5] = {};
+            int n = 0;
+            for (const CMessage& m : device.Queue())
+                if (m.GetCommand() == 126 && n < 5)
+                    blockOrder[n++] = static_cast<int>(GetU32LE(m.GetPayload() + 4));
+            EXPECT_EQ(std::vector<int>(blockOrder, blockOrder + 5), (std::vector<int>{0, 1, 3, 4, 2}));
+            for (const auto& q : device.queued)
+                EXPECT_EQ(q.hold, device.queued.front().hold) << "command " << q.command;
+        }
+    });
 }
 
 TEST_F(Processor4x8Fixture, ApplyingASnapshotSendsTheCurrentSettings)
 {
-    CTest4x8Device source(core.get(), 1);
-    source.GetCurrentHeader().SetName("Snap");
-    std::unique_ptr<CSnapshotBlob> blob = source.CreateSnapshotBlob();
-    ASSERT_NE(blob, nullptr);
-    for (bool good : {true, false}) {
-        SCOPED_TRACE(good);
-        CTest4x8Device target(core.get(), 2);
-        target.SetFirmware(kFirFirmware);
-        target.GetInfo().currentPreset = 3;
-        CSnapshotBlob applied = *blob;
-        if (!good)
-            applied.data[0] = applied.data[4] = 2; // taken nowhere, sent all the same
-        target.ApplySnapshotBlob(applied);
-        EXPECT_EQ(target.GetCurrentHeader().GetName(), good ? "Snap" : "Current Settings");
-        EXPECT_EQ(target.Commands(), (Commands{{125, 0}, {126, 0}, {126, 0}, {126, 0}, {126, 0}, {126, 0}, {146, 0}}));
-        for (const CTest4x8Device::SQueued& q : target.queued)
-            EXPECT_EQ(q.hold, target.queued.front().hold) << "one hold of the mutex for the whole set";
-        EXPECT_EQ(target.GetInfo().currentPreset, 0);
-    }
+    OverRows([&]<class Device>() {
+        Device source(core.get(), 1);
+        source.GetCurrentHeader().SetName("Snap");
+        std::unique_ptr<CSnapshotBlob> blob = source.CreateSnapshotBlob();
+        ASSERT_NE(blob, nullptr);
+        for (bool good : {true, false}) {
+            SCOPED_TRACE(good);
+            Device target(core.get(), 2);
+            target.SetFirmware(kFirFirmware);
+            target.GetInfo().currentPreset = 3;
+            target.SetEqDefeat(6, true, 3);
+            CSnapshotBlob applied = *blob;
+            if (!good)
+                applied.data[0] = applied.data[4] = 2; // taken nowhere, sent all the same
+            target.ApplySnapshotBlob(applied);
+            EXPECT_EQ(target.GetCurrentHeader().GetName(), good ? "Snap" : "Current Settings");
+            EXPECT_EQ(target.Commands(), (Commands{{125, 0}, {126, 0}, {126, 0}, {126, 0}, {126, 0}, {126, 0}, {146, 0}}));
+            for (const auto& q : target.queued)
+                EXPECT_EQ(q.hold, target.queued.front().hold) << "one hold of the mutex for the whole set";
+            EXPECT_EQ(target.GetInfo().currentPreset, 0);
+            EXPECT_FALSE(target.IsEqDefeated(6)) << "the EQ switches cleared";
+        }
+    });
 }

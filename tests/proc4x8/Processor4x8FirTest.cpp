@@ -62,47 +62,63 @@ TEST_F(Processor4x8Fixture, ACoefficientFileThatCannotBeReadIsReportedAndChanges
 
 TEST_F(Processor4x8Fixture, AnUploadSendsTheChunksInOutputOrderThenTheNamesThenTheConfiguration)
 {
-    for (CDevice::UsbHandle usb : {CDevice::UsbHandle(0), CDevice::UsbHandle(9)}) {
-        SCOPED_TRACE(usb);
-        CTest4x8Device device(core.get(), 1, usb);
-        device.SetFirmware(kFirFirmware);
-        std::array<int32_t, 8 * 1024> taps{};
-        for (int k = 0; k < 8; ++k)
-            for (int t = 0; t < 1024; ++t)
-                taps[k * 1024 + t] = k * 100000 + t;
-        const CFirCoefficients::Delays delays = {2, 2, 1, 2, 2, 2, 0, 2};
-        {
-            CDevice::CScopedLock lock(device);
-            device.UploadFirConfig(3, 0x44, taps, 0x1, delays, TestNames(), 5);
-        }
-        const std::vector<CMessage> queue = device.Queue();
-        ASSERT_EQ(queue.size(), 10u);
-        for (uint32_t chunk = 0; chunk < 8; ++chunk) {
-            const CMessage& m = queue[chunk];
-            EXPECT_EQ(m.GetCommand(), 147);
-            ASSERT_EQ(m.GetPayloadLength(), 1032u);
-            EXPECT_EQ(GetU32LE(m.GetPayload()), 5u);
-            EXPECT_EQ(GetU32LE(m.GetPayload() + 4), chunk);
-            // Output 3 (index 2) gives chunks 0-3, output 7 (index 6) 4-7.
-            const int output = chunk < 4 ? 2 : 6;
-            EXPECT_EQ(GetI32LE(m.GetPayload() + 8), output * 100000 + static_cast<int>(chunk % 4) * 256);
-            EXPECT_EQ(m.GetTimeout(), usb ? 100u : 30u);
-        }
-        EXPECT_EQ(queue[8].GetCommand(), 150);
-        EXPECT_EQ(queue[8].GetPayloadLength(), 516u);
-        EXPECT_EQ(queue[8].GetTimeout(), usb ? 300u : 70u);
-        EXPECT_EQ(queue[9].GetCommand(), 146);
-        EXPECT_EQ(queue[9].GetTimeout(), 250u);
-        const Bytes config(queue[9].GetPayload(), queue[9].GetPayload() + queue[9].GetPayloadLength());
-        EXPECT_EQ(config, CRecordBytes().U32(5).U8(3).U8(0x44).U32(1).U16(2).U16(2).U16(1).U16(2).U16(2).U16(2).U16(0).U16(2).bytes);
-        for (const CMessage& m : queue) {
-            EXPECT_EQ(m.GetTarget(), -1);
-            EXPECT_EQ(m.GetIndex(), 0);
-            EXPECT_TRUE(m.ExpectsReply());
-            EXPECT_TRUE(m.IsKeepQueued());
-        }
-        EXPECT_EQ(device.GetCurrentHeader().firMode, 0) << "a stored slot leaves the current header";
-    }
+    struct Case {
+        uint8_t mode;
+        uint8_t mask;
+        // Each 256-tap chunk's output (index) and first tap.
+        std::vector<std::pair<int, int>> chunks;
+    };
+    const Case cases[] = {
+        // 1024 taps: output 3 (index 2) gives chunks 0-3, output 7 (index 6) 4-7.
+        {3, 0x44, {{2, 0}, {2, 256}, {2, 512}, {2, 768}, {6, 0}, {6, 256}, {6, 512}, {6, 768}}},
+        // 512 taps: output 1 gives chunks 0 and 1, output 3 chunks 2 and 3.
+        {2, 0x05, {{0, 0}, {0, 256}, {2, 0}, {2, 256}}},
+    };
+    std::array<int32_t, 8 * 1024> taps{};
+    for (int k = 0; k < 8; ++k)
+        for (int t = 0; t < 1024; ++t)
+            taps[k * 1024 + t] = k * 100000 + t;
+    const CFirCoefficients::Delays delays = {2, 2, 1, 2, 2, 2, 0, 2};
+    OverRows([&]<class Device>() {
+        for (const Case& c : cases)
+            for (CDevice::UsbHandle usb : {CDevice::UsbHandle(0), CDevice::UsbHandle(9)}) {
+                SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << ", USB " << usb);
+                Device device(core.get(), 1, usb);
+                device.SetFirmware(kFirFirmware);
+                {
+                    CDevice::CScopedLock lock(device);
+                    device.UploadFirConfig(c.mode, c.mask, taps, 0x1, delays, TestNames(), 5);
+                }
+                const std::vector<CMessage> queue = device.Queue();
+                const std::size_t n = c.chunks.size();
+                ASSERT_EQ(queue.size(), n + 2);
+                for (uint32_t chunk = 0; chunk < n; ++chunk) {
+                    const CMessage& m = queue[chunk];
+                    EXPECT_EQ(m.GetCommand(), 147);
+                    ASSERT_EQ(m.GetPayloadLength(), 1032u);
+                    EXPECT_EQ(GetU32LE(m.GetPayload()), 5u);
+                    EXPECT_EQ(GetU32LE(m.GetPayload() + 4), chunk);
+                    const auto [output, first] = c.chunks[chunk];
+                    EXPECT_EQ(GetI32LE(m.GetPayload() + 8), output * 100000 + first) << chunk;
+                    EXPECT_EQ(GetI32LE(m.GetPayload() + 8 + 255 * 4), output * 100000 + first + 255) << chunk;
+                    EXPECT_EQ(m.GetTimeout(), usb ? 100u : 30u);
+                }
+                EXPECT_EQ(queue[n].GetCommand(), 150);
+                EXPECT_EQ(queue[n].GetPayloadLength(), 516u);
+                EXPECT_EQ(queue[n].GetTimeout(), usb ? 300u : 70u);
+                EXPECT_EQ(queue[n + 1].GetCommand(), 146);
+                EXPECT_EQ(queue[n + 1].GetTimeout(), 250u);
+                const Bytes config(queue[n + 1].GetPayload(), queue[n + 1].GetPayload() + queue[n + 1].GetPayloadLength());
+                EXPECT_EQ(config, CRecordBytes().U32(5).U8(c.mode).U8(c.mask).U32(1).U16(2).U16(2).U16(1).U16(2).U16(2).U16(2).U16(0).U16(2).bytes);
+                for (const CMessage& m : queue) {
+                    EXPECT_EQ(m.GetTarget(), -1);
+                    EXPECT_EQ(m.GetIndex(), 0);
+                    EXPECT_TRUE(m.ExpectsReply());
+                    EXPECT_TRUE(m.IsKeepQueued());
+                }
+                EXPECT_EQ(device.GetCurrentHeader().firMode, 0) << "a stored slot leaves the current header";
+            }
+    });
 }
 
 TEST_F(Processor4x8Fixture, FirOffIsTheSlotAndZeros)
@@ -124,21 +140,24 @@ TEST_F(Processor4x8Fixture, FirOffIsTheSlotAndZeros)
 
 TEST_F(Processor4x8Fixture, FirmwareWithoutFirGetsNothingAndStoresNothing)
 {
-    CTest4x8Device device(core.get(), 1);
-    for (uint32_t firmware : {0u, 100169u}) {
-        device.SetFirmware(firmware);
-        EXPECT_FALSE(device.SupportsFir());
-        std::array<int32_t, 8 * 1024> taps{};
-        taps[5] = 9;
-        CDevice::CScopedLock lock(device);
-        device.SendFirOff(0);
-        device.UploadFirConfig(1, 0x01, taps, 0, {}, TestNames(), 0);
-    }
-    EXPECT_TRUE(device.Queue().empty());
-    EXPECT_EQ(device.GetCurrentHeader().firMode, 0);
-    EXPECT_EQ(device.GetCurrentSettings().firCoefficients[5], 0);
-    device.SetFirmware(kFirFirmware);
-    EXPECT_TRUE(device.SupportsFir());
+    OverRows([&]<class Device>() {
+        Device device(core.get(), 1);
+        for (uint32_t firmware : {0u, 100169u}) {
+            device.SetFirmware(firmware);
+            EXPECT_FALSE(device.SupportsFir());
+            std::array<int32_t, 8 * 1024> taps{};
+            taps[5] = 9;
+            CDevice::CScopedLock lock(device);
+            device.SendFirOff(0);
+            device.UploadFirConfig(1, 0x01, taps, 0, {}, TestNames(), 0);
+            device.UploadFirConfig(2, 0x05, taps, 0, {}, TestNames(), 3);
+        }
+        EXPECT_TRUE(device.Queue().empty());
+        EXPECT_EQ(device.GetCurrentHeader().firMode, 0);
+        EXPECT_EQ(device.GetCurrentSettings().firCoefficients[5], 0);
+        device.SetFirmware(kFirFirmware);
+        EXPECT_TRUE(device.SupportsFir());
+    });
 }
 
 TEST_F(Processor4x8Fixture, AnUploadOfSlotZeroBecomesTheCurrentSet)

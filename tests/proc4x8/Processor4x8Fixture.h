@@ -1,7 +1,7 @@
 #pragma once
-// A core with a fake main window and a concrete 4x8 processor whose queue a
-// test reads: what was queued, in order, and under which hold of the device
-// mutex.
+// A core with a fake main window and a 4x8 processor over a family row (the
+// base's own test row or the prototype's) whose queue a test reads: what was
+// queued, in order, and under which hold of the device mutex.
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "core/system/FamilyRegistry.h"
 #include "core/system/QueueOnlyConnection.h"
 #include "devices/proc4x8/Processor4x8Device.h"
+#include "devices/paxo/PaxoDevice.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
 #include "devices/shared/TileRenderer.h"
 #include "tests/support/ByteHelpers.h"
@@ -38,7 +39,33 @@ public:
     int holds = 0;
 };
 
-class CTest4x8Device : public CProcessor4x8Device
+// The base's own test row: model 301 with an empty look.
+class CBare4x8Device : public CProcessor4x8Device
+{
+public:
+    static constexpr int32_t kModelCode = 301;
+
+    CBare4x8Device(CCore* core, int32_t modelCode, int32_t id, const std::string& name, const CMacAddress& mac,
+                   UsbHandle usb)
+        : CProcessor4x8Device(core, modelCode, id, name, mac, usb)
+    {
+        FinishConstruction();
+    }
+
+protected:
+    bool IsFamilyModel() const override { return true; }
+    int BrandImageIdOf(int32_t) const override { return 4081; }
+    CString FirmwareLine() const override { return L"Selva"; }
+    const STileLook& TileLook() const override
+    {
+        static const STileLook look;
+        return look;
+    }
+};
+
+// Over a family row: the row's device class with its model.
+template <class Row>
+class TTest4x8Device : public Row
 {
 public:
     struct SQueued {
@@ -48,15 +75,14 @@ public:
     };
 
     // Without countHolds the device keeps the connection its core made.
-    CTest4x8Device(CCore* core, int32_t id, UsbHandle usb = 0, bool countHolds = true)
-        : CProcessor4x8Device(core, 301, id, "Test " + std::to_string(id), CMacAddress(), usb)
+    TTest4x8Device(CCore* core, int32_t id, CDevice::UsbHandle usb = 0, bool countHolds = true)
+        : Row(core, Row::kModelCode, id, "Test " + std::to_string(id), CMacAddress(), usb)
     {
         if (countHolds) {
             auto connection = std::make_unique<CCountingConnection>();
             m_connection = connection.get();
-            SetConnection(std::move(connection));
+            this->SetConnection(std::move(connection));
         }
-        FinishConstruction();
     }
 
     void QueueMessage(std::unique_ptr<CMessage> message) override
@@ -66,20 +92,20 @@ public:
             const int32_t first = message->GetPayloadLength() >= 4 ? GetI32LE(message->GetPayload()) : -1;
             queued.push_back({message->GetCommand(), first, m_connection->holds});
         }
-        CProcessor4x8Device::QueueMessage(std::move(message));
+        Row::QueueMessage(std::move(message));
     }
     bool IsIdle()
     {
-        CScopedLock lock(*this);
-        return IsQueueIdle();
+        CDevice::CScopedLock lock(*this);
+        return this->IsQueueIdle();
     }
 
     // Copies of the queue, in sending order.
     std::vector<CMessage> Queue()
     {
-        CScopedLock lock(*this);
+        CDevice::CScopedLock lock(*this);
         std::vector<CMessage> copies;
-        for (const CMessage* message : GetQueuedMessages())
+        for (const CMessage* message : this->GetQueuedMessages())
             copies.push_back(*message);
         return copies;
     }
@@ -94,27 +120,20 @@ public:
     void ClearQueue()
     {
         queued.clear();
-        Disconnect();
+        this->Disconnect();
     }
-    void SetFirmware(uint32_t version) { GetInfo().firmwareVersion = version; }
+    void SetFirmware(uint32_t version) { this->GetInfo().firmwareVersion = version; }
 
-    using CDevice::StartLoading;
+    using Row::StartLoading;
 
     std::vector<SQueued> queued;
-
-protected:
-    bool IsFamilyModel() const override { return true; }
-    int BrandImageIdOf(int32_t) const override { return 4081; }
-    CString FirmwareLine() const override { return L"Selva"; }
-    const STileLook& TileLook() const override
-    {
-        static const STileLook look;
-        return look;
-    }
 
 private:
     CCountingConnection* m_connection = nullptr;
 };
+
+using CTest4x8Device = TTest4x8Device<CBare4x8Device>;
+using CTestPaxoDevice = TTest4x8Device<CPaxoDevice>;
 
 // A drawn panel as the device sees it.
 class CProbe4x8Panel : public CControlPanelInterface, public CProcessor4x8PanelHooks
@@ -159,10 +178,25 @@ protected:
     }
 
     // In the system, so that hand-overs reach it.
-    CTest4x8Device& Add(CDevice::UsbHandle usb = 0)
+    template <class Device = CTest4x8Device>
+    Device& Add(CDevice::UsbHandle usb = 0)
     {
-        auto device = std::make_unique<CTest4x8Device>(core.get(), nextId++, usb);
-        return *static_cast<CTest4x8Device*>(core->AddDevice(std::move(device), 0, false));
+        auto device = std::make_unique<Device>(core.get(), nextId++, usb);
+        return *static_cast<Device*>(core->AddDevice(std::move(device), 0, false));
+    }
+    // A test's body over each family row, the device class its template
+    // argument: the base's own row and the prototype's.
+    template <class Body>
+    static void OverRows(Body body)
+    {
+        {
+            SCOPED_TRACE("base row");
+            body.template operator()<CTest4x8Device>();
+        }
+        {
+            SCOPED_TRACE("Paxo row");
+            body.template operator()<CTestPaxoDevice>();
+        }
     }
     CProbe4x8Panel& GivePanel(CDevice& device)
     {

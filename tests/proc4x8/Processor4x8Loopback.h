@@ -26,17 +26,14 @@ protected:
         device.SetFirmware(CSimulatedSelva::kFirmwareWithFir);
     }
 
-    // The peer as the prototype's model instead, on the same address.
+    // The peer as the prototype's model instead, on an address of its own.
     void PlayPaxo()
     {
         const std::string seed = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
         peer.reset();
         std::string error;
-        std::optional<SSimulatedDeviceConfig> config = CSimulatedSelva::LoopbackConfig(seed, &error);
-        ASSERT_TRUE(config) << error;
-        config->modelCode = CSimulatedPaxo::kModelCode;
-        peer = std::make_unique<CSimulatedPaxo>(*config);
-        ASSERT_TRUE(peer->Start(&error)) << error;
+        peer = CSimulatedPaxo::StartOnLoopback(seed, CSimulatedSelva::kFirmwareWithFir, &error);
+        ASSERT_NE(peer, nullptr) << error;
     }
 
     void ConnectToPeer()

@@ -136,34 +136,36 @@ TEST_F(Processor4x8Fixture, DeletingEmptiesTheSelectedSlotAndLeavesNoCurrentPres
 
 TEST_F(Processor4x8Fixture, ResettingMutesTheOutputsAndSendsTheBlocksMatrixFirst)
 {
-    CTest4x8Device& device = Add();
-    CProbe4x8Panel& panel = GivePanel(device);
-    device.SetFirmware(100170);
-    FillDistinctSettings(device.GetCurrentSettings(), 9);
-    device.GetCurrentHeader().firMode = 2;
-    device.GetInfo().currentPreset = 4;
-    device.SetEqDefeat(5, true, 3);
-    window.sent.clear();
-    device.ResetToDefaults();
-    EXPECT_EQ(device.Commands(),
-              (Commands{{126, 0}, {125, 0}, {126, 0}, {126, 0}, {126, 0}, {126, 0}, {146, 0}}));
-    std::vector<uint32_t> blocks;
-    for (const CMessage& m : device.Queue())
-        if (m.GetCommand() == 126)
-            blocks.push_back(GetU32LE(m.GetPayload() + 4));
-    EXPECT_EQ(blocks, (std::vector<uint32_t>{2, 0, 1, 3, 4}));
-    for (const CTest4x8Device::SQueued& q : device.queued)
-        EXPECT_EQ(q.hold, device.queued.front().hold);
-    const CSelvaSettings& s = device.GetCurrentSettings();
-    for (int c = 0; c < 12; ++c)
-        EXPECT_EQ((s.gains[c].GetSettings().flags & CGainObj::kMute) != 0, c >= 4) << c;
-    EXPECT_EQ(s.gains[4].GetSettings().gain, 0);
-    EXPECT_EQ(device.GetCurrentHeader().GetName(), "Current Settings");
-    EXPECT_EQ(device.GetCurrentHeader().firMode, 0);
-    EXPECT_FALSE(device.IsEqDefeated(5));
-    EXPECT_EQ(device.GetInfo().currentPreset, 0);
-    EXPECT_EQ(panel.graphInvalidations, 1);
-    EXPECT_EQ(CountSent(UWM_REDRAW_PANEL), 1u);
+    OverRows([&]<class Device>() {
+        Device& device = Add<Device>();
+        CProbe4x8Panel& panel = GivePanel(device);
+        device.SetFirmware(100170);
+        FillDistinctSettings(device.GetCurrentSettings(), 9);
+        device.GetCurrentHeader().firMode = 2;
+        device.GetInfo().currentPreset = 4;
+        device.SetEqDefeat(5, true, 3);
+        window.sent.clear();
+        device.ResetToDefaults();
+        EXPECT_EQ(device.Commands(),
+                  (Commands{{126, 0}, {125, 0}, {126, 0}, {126, 0}, {126, 0}, {126, 0}, {146, 0}}));
+        std::vector<uint32_t> blocks;
+        for (const CMessage& m : device.Queue())
+            if (m.GetCommand() == 126)
+                blocks.push_back(GetU32LE(m.GetPayload() + 4));
+        EXPECT_EQ(blocks, (std::vector<uint32_t>{2, 0, 1, 3, 4}));
+        for (const auto& q : device.queued)
+            EXPECT_EQ(q.hold, device.queued.front().hold);
+        const CSelvaSettings& s = device.GetCurrentSettings();
+        for (int c = 0; c < 12; ++c)
+            EXPECT_EQ((s.gains[c].GetSettings().flags & CGainObj::kMute) != 0, c >= 4) << c;
+        EXPECT_EQ(s.gains[4].GetSettings().gain, 0);
+        EXPECT_EQ(device.GetCurrentHeader().GetName(), "Current Settings");
+        EXPECT_EQ(device.GetCurrentHeader().firMode, 0);
+        EXPECT_FALSE(device.IsEqDefeated(5));
+        EXPECT_EQ(device.GetInfo().currentPreset, 0);
+        EXPECT_EQ(panel.graphInvalidations, 1);
+        EXPECT_EQ(CountSent(UWM_REDRAW_PANEL), 1u);
+    });
 }
 
 TEST_F(Processor4x8Fixture, GraphicEqFlatOverLinksMessagesOnlyTheAddressedInput)
@@ -192,42 +194,45 @@ TEST_F(Processor4x8Fixture, GraphicEqFlatOverLinksMessagesOnlyTheAddressedInput)
 
 TEST_F(Processor4x8Fixture, ParametricEqResetOverLinksKeepsLockedBandsAndSendsTheSideOnce)
 {
-    CTest4x8Device& device = Add();
-    CProbe4x8Panel& panel = GivePanel(device);
-    CSelvaSettings& s = device.GetCurrentSettings();
-    FillDistinctSettings(s, 2);
-    auto out = [&](int output, int b) -> CFilterObj& { return s.outputBands[CSelvaSettings::OutputBand(output, b)]; };
-    for (int o = 0; o < 8; ++o)
-        for (int b = 0; b < 16; ++b)
-            out(o, b).SetSettings({.gain = 300, .frequency = 77700, .q = 120, .bypass = 1});
-    out(3, 9).SetSettings({.gain = 300, .frequency = 77700, .q = 120, .lock = 0x82});
-    // Channels 6 and 7 are outputs 3 and 4.
-    device.GetCurrentHeader().linkMasks[6] = 0b1100;
-    device.GetCurrentHeader().linkMasks[7] = 0b1100;
-    device.ResetChannelPeq(6);
-    EXPECT_EQ(out(2, 0).GetSettings(), (CFilterObj::SSettings{.frequency = 3175}));
-    EXPECT_EQ(out(3, 15).GetSettings(), (CFilterObj::SSettings{.frequency = 560000}));
-    EXPECT_EQ(out(3, 9).GetSettings().frequency, 77700u) << "locked";
-    EXPECT_EQ(out(4, 0).GetSettings().frequency, 77700u) << "not linked";
-    std::vector<uint32_t> blocks;
-    for (const CMessage& m : device.Queue())
-        blocks.push_back(m.GetCommand() == 126 ? GetU32LE(m.GetPayload() + 4) : 99);
-    EXPECT_EQ(blocks, (std::vector<uint32_t>{3, 4}));
-    EXPECT_EQ(panel.eqInvalidations, 1);
+    OverRows([&]<class Device>() {
+        Device& device = Add<Device>();
+        CProbe4x8Panel& panel = GivePanel(device);
+        CSelvaSettings& s = device.GetCurrentSettings();
+        FillDistinctSettings(s, 2);
+        auto out = [&](int output, int b) -> CFilterObj& { return s.outputBands[CSelvaSettings::OutputBand(output, b)]; };
+        for (int o = 0; o < 8; ++o)
+            for (int b = 0; b < 16; ++b)
+                out(o, b).SetSettings({.gain = 300, .frequency = 77700, .q = 120, .bypass = 1});
+        out(3, 9).SetSettings({.gain = 300, .frequency = 77700, .q = 120, .lock = 0x82});
+        // Channels 6 and 7 are outputs 3 and 4.
+        device.GetCurrentHeader().linkMasks[6] = 0b1100;
+        device.GetCurrentHeader().linkMasks[7] = 0b1100;
+        device.ResetChannelPeq(6);
+        EXPECT_EQ(out(2, 0).GetSettings(), (CFilterObj::SSettings{.frequency = 3175}));
+        EXPECT_EQ(out(3, 15).GetSettings(), (CFilterObj::SSettings{.frequency = 560000}));
+        EXPECT_EQ(out(3, 9).GetSettings().frequency, 77700u) << "locked";
+        EXPECT_EQ(out(4, 0).GetSettings().frequency, 77700u) << "not linked";
+        std::vector<uint32_t> blocks;
+        for (const CMessage& m : device.Queue())
+            blocks.push_back(m.GetCommand() == 126 ? GetU32LE(m.GetPayload() + 4) : 99);
+        EXPECT_EQ(blocks, (std::vector<uint32_t>{3, 4}));
+        EXPECT_EQ(panel.eqInvalidations, 1);
 
-    device.ClearQueue();
-    auto in = [&](int input, int b) -> CFilterObj& { return s.inputBands[CSelvaSettings::InputBand(input, b)]; };
-    device.GetCurrentHeader().linkMasks[0] = 0b1001;
-    device.ResetChannelPeq(0);
-    EXPECT_EQ(in(3, 7).GetSettings().frequency, 400000u);
-    EXPECT_EQ(in(3, 7).GetSettings().gain, 0);
-    EXPECT_NE(in(1, 7).GetSettings().frequency, 400000u);
-    blocks.clear();
-    for (const CMessage& m : device.Queue())
-        blocks.push_back(m.GetCommand() == 126 ? GetU32LE(m.GetPayload() + 4) : 99);
-    EXPECT_EQ(blocks, (std::vector<uint32_t>{1}));
+        device.ClearQueue();
+        auto in = [&](int input, int b) -> CFilterObj& { return s.inputBands[CSelvaSettings::InputBand(input, b)]; };
+        device.GetCurrentHeader().linkMasks[0] = 0b1001;
+        device.ResetChannelPeq(0);
+        EXPECT_EQ(in(3, 7).GetSettings().frequency, 400000u);
+        EXPECT_EQ(in(3, 7).GetSettings().gain, 0);
+        EXPECT_NE(in(1, 7).GetSettings().frequency, 400000u);
+        blocks.clear();
+        for (const CMessage& m : device.Queue())
+            blocks.push_back(m.GetCommand() == 126 ? GetU32LE(m.GetPayload() + 4) : 99);
+        EXPECT_EQ(blocks, (std::vector<uint32_t>{1}));
 
-    device.ClearQueue();
-    device.ResetChannelPeq(12);
-    EXPECT_TRUE(device.Queue().empty());
+        device.ClearQueue();
+        device.ResetChannelPeq(12);
+        device.ResetChannelPeq(-1);
+        EXPECT_TRUE(device.Queue().empty());
+    });
 }

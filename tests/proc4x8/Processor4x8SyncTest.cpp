@@ -50,7 +50,7 @@ std::vector<SFrame> PullFrames()
     return pull;
 }
 
-void Sync(CTest4x8Device& device, int direction)
+void Sync(CDevice& device, int direction)
 {
     CDevice::CScopedLock lock(device);
     device.SyncToDevice(direction);
@@ -67,27 +67,34 @@ void LockOneOutput(CSelvaSettings& settings)
 
 TEST_F(Processor4x8Fixture, APushSendsTheNameTheCurrentPresetAndThenEachUsedSlotInOrder)
 {
-    for (CDevice::UsbHandle usb : {CDevice::UsbHandle(0), CDevice::UsbHandle(3)}) {
-        SCOPED_TRACE(usb);
-        CTest4x8Device device(core.get(), 1, usb);
-        device.SetFirmware(kFirFirmware);
-        device.SetPresetUsed(1, true);
-        device.SetPresetUsed(8, true);
-        device.GetPresetHeader(1).firMode = 1;
-        device.GetPresetHeader(1).firMask = 0x80;
-        Sync(device, 1);
-        EXPECT_EQ(device.Commands(), Join({{{113, 50}},
-                                           Slot(0, {{146, 0}}),
-                                           {{104, 0}, {124, 0}},
-                                           Slot(2, {{147, 2}, {150, 2}, {146, 2}}),
-                                           Slot(9, {{146, 9}})}));
-        const std::vector<CMessage> queue = device.Queue();
-        const auto afterSend =
-            std::find_if(queue.begin(), queue.end(), [](const CMessage& m) { return m.GetCommand() == 124; });
-        ASSERT_NE(afterSend, queue.end());
-        EXPECT_EQ(afterSend->GetTimeout(), usb ? 250u : CMessage::kDefaultTimeout);
-        EXPECT_TRUE(afterSend->ExpectsReply());
-    }
+    OverRows([&]<class Device>() {
+        for (CDevice::UsbHandle usb : {CDevice::UsbHandle(0), CDevice::UsbHandle(3)}) {
+            SCOPED_TRACE(usb);
+            Device device(core.get(), 1, usb);
+            device.SetFirmware(kFirFirmware);
+            device.SetPresetUsed(1, true);
+            device.SetPresetUsed(8, true);
+            device.GetPresetHeader(1).firMode = 1;
+            device.GetPresetHeader(1).firMask = 0x80;
+            Sync(device, 1);
+            EXPECT_EQ(device.Commands(), Join({{{113, 50}},
+                                               Slot(0, {{146, 0}}),
+                                               {{104, 0}, {124, 0}},
+                                               Slot(2, {{147, 2}, {150, 2}, {146, 2}}),
+                                               Slot(9, {{146, 9}})}));
+            const std::vector<CMessage> queue = device.Queue();
+            const auto afterSend =
+                std::find_if(queue.begin(), queue.end(), [](const CMessage& m) { return m.GetCommand() == 124; });
+            ASSERT_NE(afterSend, queue.end());
+            EXPECT_EQ(afterSend->GetTimeout(), usb ? 250u : CMessage::kDefaultTimeout);
+            EXPECT_TRUE(afterSend->ExpectsReply());
+        }
+        // Without a used slot the push says so and ends with the send.
+        Device bare(core.get(), 2);
+        bare.SetFirmware(kFirFirmware);
+        Sync(bare, 1);
+        EXPECT_EQ(bare.Commands(), Join({{{113, 50}}, Slot(0, {{146, 0}}), {{104, 0}, {124, 0}}}));
+    });
 }
 
 TEST_F(Processor4x8Fixture, LockedSettingsForOldFirmwareAreFetchedInsteadAndSaidOnce)
@@ -104,34 +111,38 @@ TEST_F(Processor4x8Fixture, LockedSettingsForOldFirmwareAreFetchedInsteadAndSaid
         {"firmware not yet reported", 0, false, false},
         {"firmware that holds locks", 100121, false, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        window.boxes.clear();
-        CTest4x8Device& device = Add();
-        device.SetFirmware(c.firmware);
-        LockOneOutput(c.currentLocked ? device.GetCurrentSettings() : device.GetPresetSettings(6));
-        Sync(device, 1);
-        EXPECT_TRUE(window.boxes.empty()) << "never while the mutex is held";
-        window.Pump();
-        if (c.fetched) {
-            EXPECT_EQ(Frames(device.Queue()), PullFrames());
-            ASSERT_EQ(window.boxes.size(), 1u);
-            EXPECT_EQ(window.boxes[0].text, kLockedText);
-            EXPECT_FALSE(window.boxes[0].okCancel);
-        } else {
-            EXPECT_EQ(device.Commands().front().first, 113);
-            EXPECT_TRUE(window.boxes.empty());
+    OverRows([&]<class Device>() {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            window.boxes.clear();
+            Device& device = Add<Device>();
+            device.SetFirmware(c.firmware);
+            LockOneOutput(c.currentLocked ? device.GetCurrentSettings() : device.GetPresetSettings(6));
+            Sync(device, 1);
+            EXPECT_TRUE(window.boxes.empty()) << "never while the mutex is held";
+            window.Pump();
+            if (c.fetched) {
+                EXPECT_EQ(Frames(device.Queue()), PullFrames());
+                ASSERT_EQ(window.boxes.size(), 1u);
+                EXPECT_EQ(window.boxes[0].text, kLockedText);
+                EXPECT_FALSE(window.boxes[0].okCancel);
+            } else {
+                EXPECT_EQ(device.Commands().front().first, 113);
+                EXPECT_TRUE(window.boxes.empty());
+            }
         }
-    }
+    });
 }
 
 TEST_F(Processor4x8Fixture, AFetchAsksForInformationHeaderEveryChannelAndTheDirectory)
 {
-    CTest4x8Device device(core.get(), 1);
-    Sync(device, 0);
-    EXPECT_EQ(Frames(device.Queue()), PullFrames());
-    for (const CMessage& m : device.Queue())
-        EXPECT_TRUE(m.ExpectsReply());
+    OverRows([&]<class Device>() {
+        Device device(core.get(), 1);
+        Sync(device, 0);
+        EXPECT_EQ(Frames(device.Queue()), PullFrames());
+        for (const CMessage& m : device.Queue())
+            EXPECT_TRUE(m.ExpectsReply());
+    });
 }
 
 TEST_F(Processor4x8Fixture, ALocalRecallTakesWhatTheSlotsFlagsAllow)

@@ -6,6 +6,7 @@
 
 #include "core/system/MainWindowMessages.h"
 #include "core/system/QueueOnlyConnection.h"
+#include "devices/paxo/PaxoDevice.h"
 #include "devices/proc4x8/Processor4x8Commands.h"
 #include "tests/selva/SelvaDialogFixture.h"
 
@@ -30,32 +31,39 @@ public:
     int depth = 0;
 };
 
-class CProbeSelva : public CSelvaDevice
+// Over a family row: the row's device class.
+template <class Device>
+class TProbe4x8 : public Device
 {
 public:
-    CProbeSelva(CCore* core, int32_t model, int32_t id, UsbHandle usb)
-        : CSelvaDevice(core, model, id, "Rack", CMacAddress(std::array<uint8_t, 6>{2, 0, 0, 0, 0, uint8_t(id)}.data()),
-                       usb)
+    TProbe4x8(CCore* core, int32_t model, int32_t id, CDevice::UsbHandle usb)
+        : Device(core, model, id, "Rack", CMacAddress(std::array<uint8_t, 6>{2, 0, 0, 0, 0, uint8_t(id)}.data()), usb)
     {
         auto connection = std::make_unique<CProbeConnection>();
         probe = connection.get();
-        SetConnection(std::move(connection));
+        this->SetConnection(std::move(connection));
     }
     // Copies of the queued frames, in sending order.
     std::vector<CMessage> Queued()
     {
-        CScopedLock lock(*this);
+        CDevice::CScopedLock lock(*this);
         std::vector<CMessage> out;
-        for (const CMessage* m : GetQueuedMessages())
+        for (const CMessage* m : this->GetQueuedMessages())
             out.push_back(*m);
         return out;
     }
-    uint32_t FirmwareFileLength() { return GetFirmwareFile().IsLoaded() ? GetFirmwareFile().GetLength() : 0; }
-    using CDevice::StartLoading;
-    using CDevice::CountReply;
+    uint32_t FirmwareFileLength()
+    {
+        return this->GetFirmwareFile().IsLoaded() ? this->GetFirmwareFile().GetLength() : 0;
+    }
+    using Device::StartLoading;
+    using Device::CountReply;
 
     CProbeConnection* probe = nullptr;
 };
+
+using CProbeSelva = TProbe4x8<CSelvaDevice>;
+using CProbePaxo = TProbe4x8<CPaxoDevice>;
 
 class CCommandPanel : public CControlPanelInterface, public CProcessor4x8PanelHooks
 {
@@ -105,10 +113,11 @@ protected:
     }
     ~SelvaCommandFixture() override { SetShiftStateHook(std::move(m_previousShift)); }
 
-    CProbeSelva& AddProbe(int32_t model = 301, CDevice::UsbHandle usb = 0, bool withPanel = true)
+    template <class Probe = CProbeSelva>
+    Probe& AddProbe(int32_t model = 301, CDevice::UsbHandle usb = 0, bool withPanel = true)
     {
-        auto owned = std::make_unique<CProbeSelva>(core.get(), model, ++m_lastId, usb);
-        CProbeSelva& device = *owned;
+        auto owned = std::make_unique<Probe>(core.get(), model, ++m_lastId, usb);
+        Probe& device = *owned;
         if (withPanel) {
             auto panelOwned = std::make_unique<CCommandPanel>();
             panel = panelOwned.get();

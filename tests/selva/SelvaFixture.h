@@ -1,6 +1,6 @@
 #pragma once
-// A core whose registry holds the Selva family and the test family for the
-// wall panels, with a fake main window.
+// A core whose registry holds both second-generation families and the test
+// family for the wall panels, with a fake main window.
 #include <memory>
 
 #include <QApplication>
@@ -10,6 +10,7 @@
 #include "core/codec/TextHelpers.h"
 #include "core/system/Core.h"
 #include "core/system/FamilyRegistry.h"
+#include "devices/paxo/PaxoFamily.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
 #include "devices/selva/SelvaDevice.h"
 #include "devices/selva/SelvaFamily.h"
@@ -32,6 +33,7 @@ protected:
     SelvaFixture()
     {
         RegisterSelvaFamily(registry);
+        RegisterPaxoFamily(registry);
         CTestDevice::Register(registry, DeviceType::Zepa);
         CTestDevice::Register(registry, DeviceType::Ivra);
         // A data folder of its own: the wrong-PIN table is written there.

@@ -79,7 +79,8 @@ private:
     CModalDialogHook<CControlPanelPINDlg>::Hook m_previous;
 };
 
-std::vector<std::pair<int32_t, uint32_t>> ValueFrames(CProbeSelva& device)
+template <class Probe>
+std::vector<std::pair<int32_t, uint32_t>> ValueFrames(Probe& device)
 {
     std::vector<std::pair<int32_t, uint32_t>> frames;
     for (const CMessage& m : device.Queued())
@@ -102,9 +103,11 @@ TEST_F(SelvaLock, LockingSendsTheWordAndTheAccessBitsOfTheRestrictedOption)
         {"plain", 302, {"1234"}, 1234, 0, false},
         {"front panel", 301, {"42", true}, 0x10000 | 42, 0, true},
         {"restricted", 301, {"9999", false, true, 0x3000000}, 0x20000 | 9999, 0x3000000, true},
+        // No front-panel option; its access editor comes with its commands.
+        {"Paxo, restricted", CPaxoDevice::kModelCode, {"77", false, true}, 0x20000 | 77, 0, false},
     };
-    for (const auto& c : cases) {
-        CProbeSelva& device = AddProbe(c.model);
+    const auto check = [&]<class Probe>(const auto& c) {
+        Probe& device = AddProbe<Probe>(c.model);
         core->PushUndo(std::make_unique<CUndoRedoObject>(CParameterValue(Command(device, 33), 0, ValueKind::OnOff)));
         typed = {c.first, {c.first.pin}};
         asked.clear();
@@ -125,6 +128,12 @@ TEST_F(SelvaLock, LockingSendsTheWordAndTheAccessBitsOfTheRestrictedOption)
         EXPECT_EQ(Posted(UWM_REDRAW_PANEL_POSTED), 1) << c.name;
         EXPECT_EQ(Sent(), std::vector<uint32_t>{UWM_REFRESH_TOOLBAR}) << c.name;
         EXPECT_TRUE(Boxes().empty()) << c.name;
+    };
+    for (const auto& c : cases) {
+        if (c.model == CPaxoDevice::kModelCode)
+            check.template operator()<CProbePaxo>(c);
+        else
+            check.template operator()<CProbeSelva>(c);
     }
 }
 
@@ -230,9 +239,14 @@ TEST_F(SelvaLock, ThreeWrongPinsLockTheEntryOut)
 
 TEST_F(SelvaLock, SetLockLeavesAMissingPanelAlone)
 {
-    CProbeSelva& device = AddProbe(301, 0, false);
-    device.SetLock(0x20000 | 7, 0x10);
-    EXPECT_EQ(ValueFrames(device), (std::vector<std::pair<int32_t, uint32_t>>{{131, 0x20007}, {133, 0x10}}));
-    EXPECT_TRUE(window.PostedNumbers().empty());
-    EXPECT_EQ(Sent(), std::vector<uint32_t>{UWM_REFRESH_TOOLBAR});
+    const auto run = [&]<class Probe>(int32_t model) {
+        SCOPED_TRACE(model);
+        Probe& device = AddProbe<Probe>(model, 0, false);
+        device.SetLock(0x20000 | 7, 0x10);
+        EXPECT_EQ(ValueFrames(device), (std::vector<std::pair<int32_t, uint32_t>>{{131, 0x20007}, {133, 0x10}}));
+        EXPECT_TRUE(window.PostedNumbers().empty());
+        EXPECT_EQ(Sent(), std::vector<uint32_t>{UWM_REFRESH_TOOLBAR});
+    };
+    run.operator()<CProbeSelva>(301);
+    run.operator()<CProbePaxo>(CPaxoDevice::kModelCode);
 }

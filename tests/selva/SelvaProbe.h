@@ -1,9 +1,11 @@
 #pragma once
-// A Selva device on a connection the test drives, in a core with a system
-// monitor panel: frames go in as the transport hands them (mutex held), the
-// queue comes out as copies, hand-overs run when the window is pumped.
+// A 4x8 device of a family row on a connection the test drives, in a core
+// with a system monitor panel: frames go in as the transport hands them
+// (mutex held), the queue comes out as copies, hand-overs run when the
+// window is pumped.
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,8 @@
 #include "core/system/Core.h"
 #include "core/system/FamilyRegistry.h"
 #include "core/system/MessageWindowInterface.h"
+#include "devices/paxo/PaxoDevice.h"
+#include "devices/paxo/PaxoFamily.h"
 #include "devices/selva/SelvaDevice.h"
 #include "devices/selva/SelvaFamily.h"
 #include "tests/selva/SelvaFixture.h"
@@ -24,10 +28,14 @@
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/TestDevice.h"
 
-class CSelvaProbe : public CFrameProbe<CSelvaDevice>
+// Over a family row: the row's device class with one of its models.
+template <class Device, int32_t Model>
+class TFrameProbe4x8 : public CFrameProbe<Device>
 {
 public:
-    CSelvaProbe(CCore* core, int32_t id, const CMacAddress& mac) : CFrameProbe(core, 301, id, "Probe", mac) {}
+    TFrameProbe4x8(CCore* core, int32_t id, const CMacAddress& mac) : CFrameProbe<Device>(core, Model, id, "Probe", mac)
+    {
+    }
 
     using CDevice::GetExpectedReplies;
     using CDevice::GetFirmwareFile;
@@ -35,6 +43,9 @@ public:
     using CDevice::StartLoading;
     using CDevice::StartTransfer;
 };
+
+using CSelvaProbe = TFrameProbe4x8<CSelvaDevice, 301>;
+using CPaxoProbe = TFrameProbe4x8<CPaxoDevice, CPaxoDevice::kModelCode>;
 
 // A drawn panel that answers its view.
 class CViewPanel : public CFakeSelvaPanel
@@ -46,12 +57,14 @@ public:
     int channel = -1;
 };
 
-class SelvaProbeFixture : public ::testing::Test
+template <class Probe>
+class TProbeFixture : public ::testing::Test
 {
 protected:
-    SelvaProbeFixture()
+    TProbeFixture()
     {
         RegisterSelvaFamily(registry);
+        RegisterPaxoFamily(registry);
         CTestDevice::Register(registry, DeviceType::Zepa); // takes the gains reports
         registry.RegisterSystemPanel(ESystemPanel::SystemMonitor,
                                      [](CCore&) { return std::make_unique<CFakeControlPanel>(); });
@@ -61,11 +74,11 @@ protected:
         core->SetMainWindow(&window);
         window.SetCore(core.get());
         core->SetCurrentPanel(nullptr);
-        auto owned = std::make_unique<CSelvaProbe>(core.get(), core->TakeNextId(), CMacAddress(kMac));
+        auto owned = std::make_unique<Probe>(core.get(), core->TakeNextId(), CMacAddress(kMac));
         device = owned.get();
         core->AppendDevice(std::move(owned));
     }
-    ~SelvaProbeFixture() override
+    ~TProbeFixture() override
     {
         window.SetCore(nullptr);
         core.reset();
@@ -114,7 +127,19 @@ protected:
     CFamilyRegistry registry;
     CFakeMainWindow window;
     std::unique_ptr<CCore> core;
-    CSelvaProbe* device = nullptr;
+    Probe* device = nullptr;
+};
+
+using SelvaProbeFixture = TProbeFixture<CSelvaProbe>;
+
+// A typed suite's rows, named by their family.
+using ProbeRows = ::testing::Types<CSelvaProbe, CPaxoProbe>;
+struct SProbeRowNames {
+    template <class Probe>
+    static std::string GetName(int)
+    {
+        return std::is_same_v<Probe, CPaxoProbe> ? "Paxo" : "Selva";
+    }
 };
 
 inline Bytes Words(std::initializer_list<uint32_t> words)
