@@ -107,13 +107,17 @@ BENCHMARK(BM_DeviceModelsOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DevicesAsTheProgramAddsThem)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One device added, its panel opened for the first time: asked for, given
-// its surface (laid out and drawn whole) and read.
+// its surface (laid out and drawn whole) and read. Argument 1: beside another
+// device whose panel is open, so that the pictures its look shares are
+// loaded already.
 void BM_PanelFirstOpen(benchmark::State& state)
 {
     SBench& b = Bench();
     for (auto _ : state) {
         state.PauseTiming();
         b.core->NewSystem(false);
+        if (state.range(0) == 1)
+            b.core->AddDevice(b.core->CreateDevice(kModel, 0, ""), 0, false)->GetControlPanel();
         CDevice* device = b.core->AddDevice(b.core->CreateDevice(kModel, 0, ""), 0, false);
         state.ResumeTiming();
         auto* panel = dynamic_cast<CBaseControlPanel*>(device->GetControlPanel());
@@ -122,7 +126,7 @@ void BM_PanelFirstOpen(benchmark::State& state)
     }
     b.core->NewSystem(false);
 }
-BENCHMARK(BM_PanelFirstOpen)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelFirstOpen)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The floor: the same panel, open already, drawn whole again and read.
 void BM_OpenPanelFullRedraw(benchmark::State& state)

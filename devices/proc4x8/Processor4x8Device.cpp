@@ -173,7 +173,7 @@ void CProcessor4x8Device::SetPresetModified(bool modified)
     if (m_applyingValues || (current & CDeviceInfo::kPresetNumberMask) == 0 || (current & CDeviceInfo::kPresetModified))
         return;
     current |= CDeviceInfo::kPresetModified;
-    if (GetControlPanel() && GetCore()) {
+    if (GetBuiltControlPanel() && GetCore()) {
         CParameterValue value;
         value.address = CParameterAddress(GetId(), kDeviceLevelChannel, 0, kPresetNameParameter, 0, 0);
         GetCore()->NotifyParameterChanged(value);
@@ -213,7 +213,14 @@ void CProcessor4x8Device::SetSerialNumber(int32_t serial)
 
 CProcessor4x8PanelHooks* CProcessor4x8Device::PanelHooks()
 {
-    return dynamic_cast<CProcessor4x8PanelHooks*>(GetControlPanel());
+    return dynamic_cast<CProcessor4x8PanelHooks*>(GetBuiltControlPanel());
+}
+
+void CProcessor4x8Device::OnControlPanelBuilt()
+{
+    CProcessor4x8PanelHooks* hooks = PanelHooks();
+    if (hooks && m_panelSampleRate)
+        hooks->ApplySampleRate(*m_panelSampleRate);
 }
 
 void CProcessor4x8Device::PostToMainWindow(uint32_t message, uintptr_t wParam)
@@ -259,7 +266,7 @@ void CProcessor4x8Device::ApplySnapshotBlob(const CSnapshotBlob& blob)
     m_info.currentPreset = 0;
     if (CProcessor4x8PanelHooks* hooks = PanelHooks())
         hooks->InvalidateGraphs();
-    if (CControlPanelInterface* panel = GetControlPanel(); panel && GetCore())
+    if (CControlPanelInterface* panel = GetBuiltControlPanel(); panel && GetCore())
         GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(panel));
 }
 
@@ -410,10 +417,14 @@ void CProcessor4x8Device::SendChannelNames()
 void CProcessor4x8Device::SetPanelSampleRate(uint32_t sampleRate)
 {
     CProcessor4x8PanelHooks* hooks = PanelHooks();
-    if (!hooks)
+    if (!hooks) {
+        // A panel still to be built takes the rate when it is.
+        if (HasControlPanel())
+            m_panelSampleRate = sampleRate;
         return;
+    }
     hooks->ApplySampleRate(sampleRate);
-    PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetControlPanel()));
+    PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetBuiltControlPanel()));
 }
 
 void CProcessor4x8Device::Disconnect()
@@ -422,7 +433,7 @@ void CProcessor4x8Device::Disconnect()
     CloseTransferProgress();
     CProcessor4x8PanelHooks* hooks = PanelHooks();
     if (hooks && hooks->IsOpen())
-        PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetControlPanel()));
+        PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetBuiltControlPanel()));
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -188,7 +189,7 @@ public:
     int GetWizardOutputCount() override { return GetNumOutputs(); }
     int GetWizardRoutingMode() const override { return m_currentHeader.routingMode; }
     LinkMasks GetWizardLinkMasks() const override;
-    CControlPanelInterface* GetWizardPanel() override { return GetControlPanel(); }
+    CControlPanelInterface* GetWizardPanel() override { return GetBuiltControlPanel(); }
     // Rebuilds the current settings for the mode (reset, output mutes, the
     // crossover, the matrix, the links and the leaders' copies) and queues
     // them. The caller keeps the device busy so that the matrix changes leave
@@ -345,8 +346,9 @@ protected:
     uint32_t GetLockWord() const override { return m_info.lockWord; }
     uint32_t GetAccessBits() const override { return m_info.accessBits; }
 
-    // Null until the panel library gives the device a panel.
+    // Null until the device's panel is built (CDevice::GetControlPanel).
     CProcessor4x8PanelHooks* PanelHooks();
+    void OnControlPanelBuilt() override;
     void PostToMainWindow(uint32_t message, uintptr_t wParam);
     // User-interface thread, after a FIR upload of the current settings:
     // the EQ view of an output that now runs FIR is applied again.
@@ -452,6 +454,8 @@ private:
     std::array<int32_t, kChannels> m_eqDefeatWords{};
     bool m_busy = false;
     bool m_showGlobalEq = false;
+    // The last rate given to a panel not built yet.
+    std::optional<uint32_t> m_panelSampleRate;
     std::atomic<int32_t> m_messageErrorCount{0};
     // Set on the user-interface thread, read by the meters frame.
     std::atomic<int> m_panelView{-1};

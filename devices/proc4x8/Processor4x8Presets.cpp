@@ -102,7 +102,7 @@ void CProcessor4x8Device::StorePreset(int slot)
         m_info.currentPreset = static_cast<uint8_t>(slot + 1);
     }
     if (GetCore())
-        GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(GetControlPanel()));
+        GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(GetBuiltControlPanel()));
 }
 
 void CProcessor4x8Device::StoreCurrentPreset()
@@ -124,7 +124,7 @@ void CProcessor4x8Device::DeletePreset()
         if ((m_info.currentPreset & CDeviceInfo::kPresetNumberMask) == slot + 1)
             m_info.currentPreset = 0;
     }
-    CControlPanelInterface* panel = GetControlPanel();
+    CControlPanelInterface* panel = GetBuiltControlPanel();
     if (!panel || !GetCore())
         return;
     CParameterValue name;
@@ -150,7 +150,7 @@ void CProcessor4x8Device::ResetToDefaults()
         QueueFirSet(0);
     }
     m_info.currentPreset = 0;
-    CControlPanelInterface* panel = GetControlPanel();
+    CControlPanelInterface* panel = GetBuiltControlPanel();
     if (!panel)
         return;
     if (CProcessor4x8PanelHooks* hooks = PanelHooks())
@@ -205,7 +205,7 @@ void CProcessor4x8Device::ResetChannelPeq(int channel)
             return;
         }
     }
-    CControlPanelInterface* panel = GetControlPanel();
+    CControlPanelInterface* panel = GetBuiltControlPanel();
     if (!panel)
         return;
     if (CProcessor4x8PanelHooks* hooks = PanelHooks())
