@@ -2,12 +2,14 @@
 // meter-rate repaint of one strip meter, one meter frame (every meter of the
 // strip view) and a full redraw of the rack tile's meter section, each beside
 // a bare fill of the same surface or rectangles in the same run, so the
-// ratios show what the panel and the tile add. Every redraw reads the surface
-// back, so that it is rasterized and not only recorded; CPU is the process's
-// (the pool threads' included) beside wall time.
+// ratios show what the panel and the tile add; the panel's fills are also
+// made with QPainter straight, the painter's own cost. Every redraw reads the
+// surface back, so that it is rasterized and not only recorded; CPU is the
+// process's (the pool threads' included) beside wall time.
 #include <memory>
 #include <vector>
 
+#include <QPainter>
 #include <benchmark/benchmark.h>
 
 #include "bench/OffscreenApplication.h"
@@ -17,6 +19,7 @@
 #include "devices/selva/SelvaControlPanel.h"
 #include "devices/selva/SelvaDevice.h"
 #include "platform/Graphics.h"
+#include "platform/QtDrawing.h"
 #include "platform/Surface.h"
 
 namespace {
@@ -152,6 +155,39 @@ void BM_BareFillsOfTheMeters(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareFillsOfTheMeters)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The painter's own cost: the same fills made with QPainter straight onto a
+// surface of the panel's size and format (the panel's graphics keep theirs
+// busy).
+void QPainterFills(CSurface& surface, const std::vector<CRectangle>& rects)
+{
+    QPainter p(&surface.GetImpl().image);
+    for (const CRectangle& r : rects)
+        p.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), QColor(0x60, 0x60, 0x60));
+}
+
+void BM_QPainterFillOfThePanel(benchmark::State& state)
+{
+    CSurface surface(kWidth, kHeight);
+    for (auto _ : state) {
+        QPainterFills(surface, {kAll});
+        ReadBack(surface, kAll);
+    }
+}
+BENCHMARK(BM_QPainterFillOfThePanel)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_QPainterFillsOfTheMeters(benchmark::State& state)
+{
+    SBench& b = Bench();
+    b.panel->SetView(0);
+    const std::vector<CRectangle> rects = MeterRects(*b.panel);
+    CSurface surface(kWidth, kHeight);
+    for (auto _ : state) {
+        QPainterFills(surface, rects);
+        ReadBack(surface, rects.front());
+    }
+}
+BENCHMARK(BM_QPainterFillsOfTheMeters)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_TileRedraw(benchmark::State& state)
 {
