@@ -290,6 +290,12 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
                 p.fillRect(blocks[static_cast<size_t>(b)].translated(-m_transforms[op.transform].dx(),
                                                                     -m_transforms[op.transform].dy()),
                            brush);
+        } else if (figure && figure->stroke && figure->shape == Shape::Polyline && figure->pointCount == 2 &&
+                   !figure->cutByShape) {
+            // The painter's own line: the same pixels as its path's stroke,
+            // without making the path.
+            p.setPen(*figure->pen);
+            p.drawLine(figure->few[0], figure->few[1]);
         } else if (figure) {
             const QPainterPath path = shared && figure->shape == Shape::Path ? OwnPath(figure->path) : figure->MakePath();
             if (!figure->stroke) {
