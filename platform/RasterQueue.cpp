@@ -56,6 +56,27 @@ QFont OwnFont(const QFont& font)
     return out;
 }
 
+// A band's own copies of the fonts it draws with, each made once: a copy
+// sets its font up again when first drawn with.
+class COwnFonts
+{
+public:
+    const QFont& For(const QFont& font)
+    {
+        for (const auto& [from, own] : m_fonts)
+            if (from == font)
+                return own;
+        if (m_fonts.size() == kKept)
+            m_fonts.erase(m_fonts.begin());
+        m_fonts.emplace_back(font, OwnFont(font));
+        return m_fonts.back().second;
+    }
+
+private:
+    static constexpr size_t kKept = 8;
+    std::vector<std::pair<QFont, QFont>> m_fonts;
+};
+
 // Bands follow from the surface's height alone. Qt clips long smoothed lines
 // in floating point before it steps along them, which can move a pixel's
 // shade by one at a band's edge; with bands fixed per surface the pixels of
@@ -244,6 +265,7 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
     // uses, and these the first one takes for granted.
     p.setRenderHint(QPainter::TextAntialiasing, true);
     const bool shared = !band.isNull();
+    COwnFonts ownFonts;
     uint32_t clip = UINT32_MAX;
     uint32_t transform = UINT32_MAX;
     bool antialias = false;
@@ -308,7 +330,7 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
                 p.strokePath(path, *figure->pen);
             }
         } else if (const auto* text = std::get_if<Text>(&op.what)) {
-            p.setFont(shared ? OwnFont(text->font) : text->font);
+            p.setFont(shared ? ownFonts.For(text->font) : text->font);
             p.setPen(QPen(text->brush, 0.0));
             p.setRenderHint(QPainter::TextAntialiasing, text->antialias);
             p.drawText(text->rect, text->flags, text->text);
