@@ -104,7 +104,7 @@ void BM_CompGraphsLevelUpdate(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kColumns * kRows);
 }
-BENCHMARK(BM_CompGraphsLevelUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompGraphsLevelUpdate)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CompGraphsBareFill(benchmark::State& state)
 {
@@ -115,7 +115,7 @@ void BM_CompGraphsBareFill(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kColumns * kRows);
 }
-BENCHMARK(BM_CompGraphsBareFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompGraphsBareFill)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Both in each iteration, timed apart: the update's time over the fill's.
 void BM_CompGraphsUpdateOverFill(benchmark::State& state)
@@ -141,6 +141,6 @@ void BM_CompGraphsUpdateOverFill(benchmark::State& state)
     state.counters["fill_us"] = fillUs / n;
     state.counters["ratio"] = fillUs > 0.0 ? updateUs / fillUs : 0.0;
 }
-BENCHMARK(BM_CompGraphsUpdateOverFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompGraphsUpdateOverFill)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -123,7 +123,7 @@ void BM_PanelFullRedraw(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kColumns * kRows);
 }
-BENCHMARK(BM_PanelFullRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PanelFullRedraw)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_PanelFaderRedraw(benchmark::State& state)
 {
@@ -134,7 +134,7 @@ void BM_PanelFaderRedraw(benchmark::State& state)
         benchmark::DoNotOptimize(panel.GetSurface()->GetPixel(fader.left, fader.top));
     }
 }
-BENCHMARK(BM_PanelFaderRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PanelFaderRedraw)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The floor: one fill of the panel's whole surface.
 void BM_SurfaceBareFill(benchmark::State& state)
@@ -147,7 +147,7 @@ void BM_SurfaceBareFill(benchmark::State& state)
         benchmark::DoNotOptimize(panel.GetSurface()->GetPixel(10, 10));
     }
 }
-BENCHMARK(BM_SurfaceBareFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SurfaceBareFill)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // ---- meters ----
 
@@ -228,7 +228,7 @@ void BM_MetersPartialUpdate(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kMeterColumns * kMeterRows);
 }
-BENCHMARK(BM_MetersPartialUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MetersPartialUpdate)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_MetersFullRepaint(benchmark::State& state)
 {
@@ -240,7 +240,7 @@ void BM_MetersFullRepaint(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kMeterColumns * kMeterRows);
 }
-BENCHMARK(BM_MetersFullRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MetersFullRepaint)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The floor: one solid fill of each meter's rectangle.
 void BM_MetersBareFill(benchmark::State& state)
@@ -255,6 +255,6 @@ void BM_MetersBareFill(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kMeterColumns * kMeterRows);
 }
-BENCHMARK(BM_MetersBareFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MetersBareFill)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -59,7 +59,7 @@ void BM_RoundRectsWithText(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kColumns * kRows);
 }
-BENCHMARK(BM_RoundRectsWithText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoundRectsWithText)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same boxes drawn with Qt directly: what the layer's own work costs.
 void BM_QtRoundRectsWithText(benchmark::State& state)
@@ -88,7 +88,7 @@ void BM_QtRoundRectsWithText(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kColumns * kRows);
 }
-BENCHMARK(BM_QtRoundRectsWithText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtRoundRectsWithText)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_QtFillSurface(benchmark::State& state)
 {
@@ -99,6 +99,6 @@ void BM_QtFillSurface(benchmark::State& state)
         benchmark::DoNotOptimize(image.pixel(10, 10));
     }
 }
-BENCHMARK(BM_QtFillSurface)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtFillSurface)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

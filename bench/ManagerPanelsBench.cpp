@@ -60,7 +60,7 @@ void BM_LinkingRefreshLists(benchmark::State& state)
         system.panel->RefreshLists();
     state.counters["available channels"] = system.panel->GetAvailableChannels().GetItemCount();
 }
-BENCHMARK(BM_LinkingRefreshLists)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LinkingRefreshLists)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_LinkingFullRedraw(benchmark::State& state)
 {
@@ -72,6 +72,6 @@ void BM_LinkingFullRedraw(benchmark::State& state)
         benchmark::DoNotOptimize(system.panel->GetSurface()->GetPixel(0, 0));
     }
 }
-BENCHMARK(BM_LinkingFullRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LinkingFullRedraw)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -156,7 +156,7 @@ void BM_MixedPanelFullRedraw(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kColumns * kRows);
 }
-BENCHMARK(BM_MixedPanelFullRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixedPanelFullRedraw)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The floor: one fill of the same surface.
 void BM_MixedPanelBareFill(benchmark::State& state)
@@ -169,7 +169,7 @@ void BM_MixedPanelBareFill(benchmark::State& state)
         benchmark::DoNotOptimize(panel.GetSurface()->GetPixel(10, 10));
     }
 }
-BENCHMARK(BM_MixedPanelBareFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixedPanelBareFill)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The like of what the controls draw, cell by cell, in QPainter's own terms:
 // the floor a drawing layer over QPainter can reach.
@@ -286,7 +286,7 @@ void BM_MixedPanelDirectQPainter(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kColumns * kRows);
 }
-BENCHMARK(BM_MixedPanelDirectQPainter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixedPanelDirectQPainter)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The very painter calls the panel's redraw makes, recorded once and played
 // straight onto a surface of the same size on this thread: the same
@@ -307,7 +307,7 @@ void BM_MixedPanelSamePrimitivesQPainter(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kColumns * kRows);
 }
-BENCHMARK(BM_MixedPanelSamePrimitivesQPainter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixedPanelSamePrimitivesQPainter)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 CRectangle FirstFaderRect(CMixedPanel& panel)
 {
@@ -327,7 +327,7 @@ void BM_MixedPanelFaderRedraw(benchmark::State& state)
         benchmark::DoNotOptimize(panel.GetSurface()->GetPixel(fader.left, fader.top));
     }
 }
-BENCHMARK(BM_MixedPanelFaderRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixedPanelFaderRedraw)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Its floor: a bare fill of that rectangle.
 void BM_MixedPanelFaderBareFill(benchmark::State& state)
@@ -341,6 +341,6 @@ void BM_MixedPanelFaderBareFill(benchmark::State& state)
         benchmark::DoNotOptimize(panel.GetSurface()->GetPixel(fader.left, fader.top));
     }
 }
-BENCHMARK(BM_MixedPanelFaderBareFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixedPanelFaderBareFill)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

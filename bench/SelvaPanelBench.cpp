@@ -1,9 +1,15 @@
 // The Selva panel's full repaints of the strip and EQ views at 1000 x 700, a
-// meter-rate repaint of one strip meter and a full redraw of the rack tile's
-// meter section, each beside a bare fill of the same surface or rectangle in
-// the same run, so the ratios show what the panel and the tile add.
+// meter-rate repaint of one strip meter, one meter frame (every meter of the
+// strip view) and a full redraw of the rack tile's meter section, each beside
+// a bare fill of the same surface or rectangles in the same run, so the
+// ratios show what the panel and the tile add; the panel's fills are also
+// made with QPainter straight, the painter's own cost. Every redraw reads the
+// surface back, so that it is rasterized and not only recorded; CPU is the
+// process's (the pool threads' included) beside wall time.
 #include <memory>
+#include <vector>
 
+#include <QPainter>
 #include <benchmark/benchmark.h>
 
 #include "bench/OffscreenApplication.h"
@@ -13,6 +19,7 @@
 #include "devices/selva/SelvaControlPanel.h"
 #include "devices/selva/SelvaDevice.h"
 #include "platform/Graphics.h"
+#include "platform/QtDrawing.h"
 #include "platform/Surface.h"
 
 namespace {
@@ -48,23 +55,44 @@ void FillSurface(CGraphics& graphics, const CRectangle& r)
     graphics.FillRectangle(CBrush(0xFF606060u), ToRectF(r));
 }
 
+// Reading a pixel plays what the redraw queued.
+void ReadBack(CSurface& surface, const CRectangle& r)
+{
+    benchmark::DoNotOptimize(surface.GetPixel(r.left, r.top));
+}
+
+const CRectangle kAll(0, 0, kWidth, kHeight);
+
+// The strip view's meters that a meter frame redraws.
+std::vector<CRectangle> MeterRects(CSelvaControlPanel& panel)
+{
+    std::vector<CRectangle> rects;
+    for (CBaseControl* meter : panel.GetMeterList())
+        if (meter->IsVisible())
+            rects.push_back(meter->GetBoundingRect());
+    return rects;
+}
+
 void BM_FullRepaint(benchmark::State& state)
 {
     SBench& b = Bench();
     b.panel->SetView(static_cast<int>(state.range(0)));
-    const CRectangle all(0, 0, kWidth, kHeight);
-    for (auto _ : state)
-        b.panel->RedrawRect(all, false, true);
+    for (auto _ : state) {
+        b.panel->RedrawRect(kAll, false, true);
+        ReadBack(*b.panel->GetSurface(), kAll);
+    }
 }
-BENCHMARK(BM_FullRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRepaint)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_BareFillOfThePanel(benchmark::State& state)
 {
     SBench& b = Bench();
-    for (auto _ : state)
-        FillSurface(*b.panel->GetGraphics(), CRectangle(0, 0, kWidth, kHeight));
+    for (auto _ : state) {
+        FillSurface(*b.panel->GetGraphics(), kAll);
+        ReadBack(*b.panel->GetSurface(), kAll);
+    }
 }
-BENCHMARK(BM_BareFillOfThePanel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareFillOfThePanel)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_StripMeterRepaint(benchmark::State& state)
 {
@@ -76,18 +104,90 @@ void BM_StripMeterRepaint(benchmark::State& state)
         level = level <= -4000 ? -600 : level - 50;
         b.device->GetCurrentSettings().levelMeters[5].SetSettings({.level = level});
         b.panel->RedrawRect(meter, false, true);
+        ReadBack(*b.panel->GetSurface(), meter);
     }
 }
-BENCHMARK(BM_StripMeterRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StripMeterRepaint)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_BareFillOfTheMeter(benchmark::State& state)
 {
     SBench& b = Bench();
     const CRectangle meter = b.panel->Controls().strips[5].stripMeter->GetBoundingRect();
-    for (auto _ : state)
+    for (auto _ : state) {
         FillSurface(*b.panel->GetGraphics(), meter);
+        ReadBack(*b.panel->GetSurface(), meter);
+    }
 }
-BENCHMARK(BM_BareFillOfTheMeter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareFillOfTheMeter)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// One meter frame: every level and reduction of the strip view changed and
+// its meters redrawn as the control window does.
+void BM_MeterFrameRedraw(benchmark::State& state)
+{
+    SBench& b = Bench();
+    b.panel->SetView(0);
+    b.panel->RedrawRect(kAll, false, true);
+    const std::vector<CRectangle> rects = MeterRects(*b.panel);
+    CSelvaSettings& settings = b.device->GetCurrentSettings();
+    int32_t level = -600;
+    for (auto _ : state) {
+        level = level <= -4000 ? -600 : level - 50;
+        for (int c = 0; c < 12; ++c)
+            settings.levelMeters[c].SetSettings({.level = level - 100 * c});
+        for (const CRectangle& r : rects)
+            b.panel->RedrawMeterRect(r, true, true);
+        ReadBack(*b.panel->GetSurface(), rects.front());
+    }
+    state.counters["meters"] = static_cast<double>(rects.size());
+}
+BENCHMARK(BM_MeterFrameRedraw)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The floor: bare fills of the same rectangles.
+void BM_BareFillsOfTheMeters(benchmark::State& state)
+{
+    SBench& b = Bench();
+    b.panel->SetView(0);
+    const std::vector<CRectangle> rects = MeterRects(*b.panel);
+    for (auto _ : state) {
+        for (const CRectangle& r : rects)
+            FillSurface(*b.panel->GetGraphics(), r);
+        ReadBack(*b.panel->GetSurface(), rects.front());
+    }
+}
+BENCHMARK(BM_BareFillsOfTheMeters)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The painter's own cost: the same fills made with QPainter straight onto a
+// surface of the panel's size and format (the panel's graphics keep theirs
+// busy).
+void QPainterFills(CSurface& surface, const std::vector<CRectangle>& rects)
+{
+    QPainter p(&surface.GetImpl().image);
+    for (const CRectangle& r : rects)
+        p.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), QColor(0x60, 0x60, 0x60));
+}
+
+void BM_QPainterFillOfThePanel(benchmark::State& state)
+{
+    CSurface surface(kWidth, kHeight);
+    for (auto _ : state) {
+        QPainterFills(surface, {kAll});
+        ReadBack(surface, kAll);
+    }
+}
+BENCHMARK(BM_QPainterFillOfThePanel)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_QPainterFillsOfTheMeters(benchmark::State& state)
+{
+    SBench& b = Bench();
+    b.panel->SetView(0);
+    const std::vector<CRectangle> rects = MeterRects(*b.panel);
+    CSurface surface(kWidth, kHeight);
+    for (auto _ : state) {
+        QPainterFills(surface, rects);
+        ReadBack(surface, rects.front());
+    }
+}
+BENCHMARK(BM_QPainterFillsOfTheMeters)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_TileRedraw(benchmark::State& state)
 {
@@ -97,17 +197,20 @@ void BM_TileRedraw(benchmark::State& state)
     for (auto _ : state) {
         FillSurface(graphics, CRectangle(0, 0, 202, 140));
         b.device->DrawTileChannelNames(&graphics, false, {0, 0});
+        ReadBack(surface, CRectangle(0, 0, 202, 140));
     }
 }
-BENCHMARK(BM_TileRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TileRedraw)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_BareFillOfTheTile(benchmark::State& state)
 {
     CSurface surface(202, 140);
     CGraphics graphics(surface);
-    for (auto _ : state)
+    for (auto _ : state) {
         FillSurface(graphics, CRectangle(0, 0, 202, 140));
+        ReadBack(surface, CRectangle(0, 0, 202, 140));
+    }
 }
-BENCHMARK(BM_BareFillOfTheTile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareFillOfTheTile)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

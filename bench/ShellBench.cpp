@@ -168,12 +168,12 @@ void BM_DeviceBatchToLastRepaintIn10Dialogs(benchmark::State& state)
 {
     RunBatches(state, true);
 }
-BENCHMARK(BM_DeviceBatchToLastRepaintIn10Dialogs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeviceBatchToLastRepaintIn10Dialogs)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_DeviceBatchWithRedrawsOff(benchmark::State& state)
 {
     RunBatches(state, false);
 }
-BENCHMARK(BM_DeviceBatchWithRedrawsOff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeviceBatchWithRedrawsOff)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -55,6 +56,27 @@ QFont OwnFont(const QFont& font)
     return out;
 }
 
+// A band's own copies of the fonts it draws with, each made once: a copy
+// sets its font up again when first drawn with.
+class COwnFonts
+{
+public:
+    const QFont& For(const QFont& font)
+    {
+        for (const auto& [from, own] : m_fonts)
+            if (from == font)
+                return own;
+        if (m_fonts.size() == kKept)
+            m_fonts.erase(m_fonts.begin());
+        m_fonts.emplace_back(font, OwnFont(font));
+        return m_fonts.back().second;
+    }
+
+private:
+    static constexpr size_t kKept = 8;
+    std::vector<std::pair<QFont, QFont>> m_fonts;
+};
+
 // Bands follow from the surface's height alone. Qt clips long smoothed lines
 // in floating point before it steps along them, which can move a pixel's
 // shade by one at a band's edge; with bands fixed per surface the pixels of
@@ -100,15 +122,73 @@ private:
     std::counting_semaphore<> m_done{0};
 };
 
+bool IsWhole(const QRectF& r)
+{
+    const auto whole = [](double v) { return v == std::floor(v); };
+    return whole(r.left()) && whole(r.top()) && whole(r.right()) && whole(r.bottom());
+}
+
 // A filled rectangle that lands on whole pixels has no smoothed edge: a span
 // a row.
 bool OnWholePixels(const CRasterQueue::Figure& figure, const QTransform& transform)
 {
     if (figure.shape != CRasterQueue::Shape::Rect || figure.stroke || transform.type() > QTransform::TxTranslate)
         return false;
-    const QRectF r = figure.rect.translated(transform.dx(), transform.dy());
-    const auto whole = [](double v) { return v == std::floor(v); };
-    return whole(r.left()) && whole(r.top()) && whole(r.right()) && whole(r.bottom());
+    return IsWhole(figure.rect.translated(transform.dx(), transform.dy()));
+}
+
+// The blocks of whole pixels that a figure covers fully, when that is all it
+// covers: a plain fill of them gives the very pixels the figure's path would,
+// without the rasterizer (Qt 6.4's, checked case by case). So do a filled
+// rectangle whose edges land on whole pixels and, smoothed, a straight line
+// along an axis with flat or square ends and an inset rectangle's frame that
+// land so. Otherwise none.
+int WholePixelBlocks(const CRasterQueue::Figure& figure, const QTransform& transform, bool antialias,
+                     std::array<QRectF, 4>& blocks)
+{
+    using Shape = CRasterQueue::Shape;
+    if (transform.type() > QTransform::TxTranslate)
+        return 0;
+    const QPointF offset(transform.dx(), transform.dy());
+    if (!figure.stroke) {
+        if (figure.shape != Shape::Rect)
+            return 0;
+        blocks[0] = figure.rect.normalized().translated(offset);
+        return IsWhole(blocks[0]) ? 1 : 0;
+    }
+    if (!antialias || !figure.pen || figure.pen->style() != Qt::SolidLine)
+        return 0;
+    const double w = figure.pen->widthF();
+    if (w <= 0.0)
+        return 0;
+    if (figure.shape == Shape::Polyline && figure.pointCount == 2 && figure.pen->capStyle() != Qt::RoundCap) {
+        const QPointF a = figure.few[0] + offset;
+        const QPointF b = figure.few[1] + offset;
+        const double end = figure.pen->capStyle() == Qt::SquareCap ? w / 2 : 0.0;
+        if (a.y() == b.y() && a.x() != b.x())
+            blocks[0] = QRectF(QPointF(std::min(a.x(), b.x()) - end, a.y() - w / 2),
+                               QPointF(std::max(a.x(), b.x()) + end, a.y() + w / 2));
+        else if (a.x() == b.x() && a.y() != b.y())
+            blocks[0] = QRectF(QPointF(a.x() - w / 2, std::min(a.y(), b.y()) - end),
+                               QPointF(a.x() + w / 2, std::max(a.y(), b.y()) + end));
+        else
+            return 0;
+        return IsWhole(blocks[0]) ? 1 : 0;
+    }
+    if (figure.shape == Shape::Rect && figure.cutByShape && figure.pen->joinStyle() == Qt::MiterJoin) {
+        // The inner half of a stroke twice the pen's width.
+        const double band = w / 2;
+        const QRectF outer = figure.rect.normalized().translated(offset);
+        if (band != std::floor(band) || !IsWhole(outer) || outer.width() <= 2 * band || outer.height() <= 2 * band)
+            return 0;
+        const QRectF inner = outer.adjusted(band, band, -band, -band);
+        blocks[0] = QRectF(outer.left(), outer.top(), outer.width(), band);
+        blocks[1] = QRectF(outer.left(), inner.bottom(), outer.width(), band);
+        blocks[2] = QRectF(outer.left(), inner.top(), band, inner.height());
+        blocks[3] = QRectF(inner.right(), inner.top(), band, inner.height());
+        return 4;
+    }
+    return 0;
 }
 
 } // namespace
@@ -185,6 +265,7 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
     // uses, and these the first one takes for granted.
     p.setRenderHint(QPainter::TextAntialiasing, true);
     const bool shared = !band.isNull();
+    COwnFonts ownFonts;
     uint32_t clip = UINT32_MAX;
     uint32_t transform = UINT32_MAX;
     bool antialias = false;
@@ -218,7 +299,26 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
             p.setWorldTransform(m_transforms[op.transform]);
             transform = op.transform;
         }
-        if (const auto* figure = std::get_if<Figure>(&op.what)) {
+        std::array<QRectF, 4> blocks;
+        const auto* figure = std::get_if<Figure>(&op.what);
+        if (const int count = figure ? WholePixelBlocks(*figure, m_transforms[op.transform], op.antialias, blocks) : 0) {
+            // The same pixels either way; hard edges take the quick road.
+            if (antialias) {
+                p.setRenderHint(QPainter::Antialiasing, false);
+                antialias = false;
+            }
+            const QBrush& brush = figure->stroke ? figure->pen->brush() : *figure->brush;
+            for (int b = 0; b < count; ++b)
+                p.fillRect(blocks[static_cast<size_t>(b)].translated(-m_transforms[op.transform].dx(),
+                                                                    -m_transforms[op.transform].dy()),
+                           brush);
+        } else if (figure && figure->stroke && figure->shape == Shape::Polyline && figure->pointCount == 2 &&
+                   !figure->cutByShape) {
+            // The painter's own line: the same pixels as its path's stroke,
+            // without making the path.
+            p.setPen(*figure->pen);
+            p.drawLine(figure->few[0], figure->few[1]);
+        } else if (figure) {
             const QPainterPath path = shared && figure->shape == Shape::Path ? OwnPath(figure->path) : figure->MakePath();
             if (!figure->stroke) {
                 p.fillPath(path, *figure->brush);
@@ -230,7 +330,7 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
                 p.strokePath(path, *figure->pen);
             }
         } else if (const auto* text = std::get_if<Text>(&op.what)) {
-            p.setFont(shared ? OwnFont(text->font) : text->font);
+            p.setFont(shared ? ownFonts.For(text->font) : text->font);
             p.setPen(QPen(text->brush, 0.0));
             p.setRenderHint(QPainter::TextAntialiasing, text->antialias);
             p.drawText(text->rect, text->flags, text->text);

@@ -31,7 +31,9 @@
 //
 // Shapes are kept as their few numbers and made into paths where they are
 // played, so that a redraw's thousands of paths live one at a time. Playing
-// makes the same painter calls, in the same order, as drawing at once would.
+// gives the same pixels, in the same order, as drawing at once would: a shape
+// whose path covers only whole pixels is filled as blocks, and a straight
+// stroke is the painter's own line.
 class CRasterQueue
 {
 public:

@@ -150,7 +150,7 @@ std::unique_ptr<CDevice> CCore::TakeOutOfSystem(CDevice* device, bool recordUndo
     // I/O handler may reach it while undo keeps it or after it is deleted.
     removed->DisconnectIfNeeded();
 
-    if (CControlPanelInterface* panel = removed->GetControlPanel()) {
+    if (CControlPanelInterface* panel = removed->GetBuiltControlPanel()) {
         SendMainMessage(UWM_DEVICE_REMOVED, reinterpret_cast<uintptr_t>(panel));
         panel->CloseWindow();
         // The main window drops it too; without one it must not stay behind.
@@ -191,7 +191,7 @@ void CCore::RefreshRemotePanels()
         const SFamilyDescriptor* family = FindFamilyOf(*device);
         if (!family || !family->isWallPanel)
             continue;
-        CControlPanelInterface* panel = device->GetControlPanel();
+        CControlPanelInterface* panel = device->GetBuiltControlPanel();
         if (!panel || std::find(m_openPanels.begin(), m_openPanels.end(), panel) == m_openPanels.end())
             continue;
         if (family->wallPanelRefresh == EWallPanelRefresh::UpdateView)

@@ -96,11 +96,31 @@ int CDevice::GetNumOutputs() { return 0; }
 
 CControlPanelInterface* CDevice::GetControlPanel()
 {
+    if (!m_controlPanel && m_panelFactory) {
+        AssertUiThread();
+        // Taken first: a panel that asks for itself while it is built gets none.
+        PanelFactory factory = std::exchange(m_panelFactory, nullptr);
+        SetControlPanel(factory(*this));
+        if (m_controlPanel)
+            OnControlPanelBuilt();
+    }
     return m_controlPanel.get();
+}
+
+CControlPanelInterface* CDevice::GetBuiltControlPanel()
+{
+    return m_builtPanel.load();
+}
+
+void CDevice::SetControlPanelFactory(PanelFactory factory)
+{
+    m_panelFactory = std::move(factory);
 }
 
 void CDevice::SetControlPanel(std::unique_ptr<CControlPanelInterface> panel)
 {
+    m_panelFactory = nullptr;
+    m_builtPanel = panel.get();
     m_controlPanel = std::move(panel);
 }
 

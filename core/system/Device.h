@@ -134,11 +134,20 @@ public:
     virtual int GetNumInputs();
     virtual int GetNumOutputs();
 
-    // The device owns its panel; null when it has none.
+    // The device owns its panel, built the first time it is asked for (on
+    // the user-interface thread); null when it has none.
     virtual CControlPanelInterface* GetControlPanel();
-    // The panel its family's descriptor made for it, right after the device
-    // was built; what the base's GetControlPanel answers.
+    // The panel only once it is built, from any thread: what the device's
+    // own steps reach, so that a panel nobody opened costs nothing.
+    virtual CControlPanelInterface* GetBuiltControlPanel();
+    // Builds the panel when it is first asked for; the family registry
+    // gives it right after the device was built.
+    using PanelFactory = std::function<std::unique_ptr<CControlPanelInterface>(CDevice& device)>;
+    void SetControlPanelFactory(PanelFactory factory);
+    // A panel built already, in place of the factory's.
     void SetControlPanel(std::unique_ptr<CControlPanelInterface> panel);
+    // Built or still to be built.
+    bool HasControlPanel() const { return m_controlPanel || m_panelFactory; }
     virtual void ShowControlPanel();
 
     // The rack tile: without graphics it only measures; returns the height.
@@ -301,6 +310,10 @@ protected:
     // Nothing queued and nothing being sent.
     bool IsQueueIdle() const;
 
+    // User-interface thread: the factory just built the panel, which a
+    // family brings up to what its device changed while there was none.
+    virtual void OnControlPanelBuilt() {}
+
     // Mutex held. A sync from the device awaits this many replies, which
     // CountReply counts while the load lasts.
     void StartLoading(uint32_t expectedReplies);
@@ -369,6 +382,9 @@ private:
     // Outlives the family's own members: a family whose panel reaches into
     // them while it goes resets it in its own destructor.
     std::unique_ptr<CControlPanelInterface> m_controlPanel;
+    // m_controlPanel's pointer for the I/O thread's redraw posts.
+    std::atomic<CControlPanelInterface*> m_builtPanel{nullptr};
+    PanelFactory m_panelFactory;
     // Never null: the core's network made it, or it only keeps the queue.
     std::unique_ptr<CDeviceConnectionInterface> m_connection;
 };

@@ -51,9 +51,9 @@ enum class EWallPanelRefresh {
 struct SFamilyDescriptor {
     // Builds a device of the family: not yet in the system, not connected.
     using DeviceFactory = std::function<std::unique_ptr<CDevice>(CCore& core, const SDeviceIdentity& identity)>;
-    // The control panel of a device the family's constructor just built, on
-    // the same thread: the user-interface thread for any family with a panel,
-    // as discovery binds its replies there.
+    // The control panel of a device the family's constructor built, made on
+    // the user-interface thread the first time the device's panel is asked
+    // for (CDevice::GetControlPanel).
     using PanelFactory = std::function<std::unique_ptr<CControlPanelInterface>(CCore& core, CDevice& device)>;
     using ClipboardFactory = std::function<std::unique_ptr<CClipboardContents>()>;
 

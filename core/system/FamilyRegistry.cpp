@@ -73,8 +73,10 @@ std::unique_ptr<CDevice> CFamilyRegistry::CreateDevice(CCore& core, const SDevic
         return nullptr;
     const SFamilyDescriptor& family = *FindFamilyOfModel(identity.modelCode);
     std::unique_ptr<CDevice> device = family.createDevice(core, identity);
+    // Built when first asked for: most panels of a large system are never opened.
     if (device && family.createPanel)
-        device->SetControlPanel(family.createPanel(core, *device));
+        device->SetControlPanelFactory(
+            [&core, create = family.createPanel](CDevice& built) { return create(core, built); });
     return device;
 }
 

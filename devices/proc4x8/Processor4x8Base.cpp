@@ -103,7 +103,7 @@ void CProcessor4x8Base::SetSerialNumber(int32_t serial)
 
 CProcessor4x8PanelHooks* CProcessor4x8Base::PanelHooks()
 {
-    return dynamic_cast<CProcessor4x8PanelHooks*>(GetControlPanel());
+    return dynamic_cast<CProcessor4x8PanelHooks*>(GetBuiltControlPanel());
 }
 
 void CProcessor4x8Base::PostToMainWindow(uint32_t message, uintptr_t wParam)
@@ -119,6 +119,13 @@ void CProcessor4x8Base::NotePanelState(int view, int selectedChannel, bool open)
     m_panelOpen = open;
 }
 
+void CProcessor4x8Base::OnControlPanelBuilt()
+{
+    CProcessor4x8PanelHooks* hooks = PanelHooks();
+    if (hooks && m_panelSampleRate)
+        hooks->ApplySampleRate(*m_panelSampleRate);
+}
+
 void CProcessor4x8Base::RefreshPanelState()
 {
     if (CProcessor4x8PanelHooks* hooks = PanelHooks())
@@ -128,10 +135,14 @@ void CProcessor4x8Base::RefreshPanelState()
 void CProcessor4x8Base::SetPanelSampleRate(uint32_t sampleRate)
 {
     CProcessor4x8PanelHooks* hooks = PanelHooks();
-    if (!hooks)
+    if (!hooks) {
+        // A panel still to be built takes the rate when it is.
+        if (HasControlPanel())
+            m_panelSampleRate = sampleRate;
         return;
+    }
     hooks->ApplySampleRate(sampleRate);
-    PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetControlPanel()));
+    PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetBuiltControlPanel()));
 }
 
 void CProcessor4x8Base::Disconnect()
@@ -140,7 +151,7 @@ void CProcessor4x8Base::Disconnect()
     OnDisconnected();
     CProcessor4x8PanelHooks* hooks = PanelHooks();
     if (hooks && hooks->IsOpen())
-        PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetControlPanel()));
+        PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetBuiltControlPanel()));
 }
 
 // --- Wall panels: the gains report and the item lists -----------------------

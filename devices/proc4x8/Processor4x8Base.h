@@ -92,7 +92,7 @@ public:
     int GetWizardOutputCount() override { return GetNumOutputs(); }
     int GetWizardRoutingMode() const override { return CurrentHeader4x8().routingMode; }
     LinkMasks GetWizardLinkMasks() const override;
-    CControlPanelInterface* GetWizardPanel() override { return GetControlPanel(); }
+    CControlPanelInterface* GetWizardPanel() override { return GetBuiltControlPanel(); }
 
     // Mutex held (CDevice::Connect); only queues. 1 pushes, 0 fetches.
     void SyncToDevice(int direction) override;
@@ -174,6 +174,8 @@ protected:
 
     // Null until the panel library gives the device a panel.
     CProcessor4x8PanelHooks* PanelHooks();
+    // Gives a panel built late the rate the device last had.
+    void OnControlPanelBuilt() override;
     void PostToMainWindow(uint32_t message, uintptr_t wParam);
     uint32_t NamePeriod() const;
 
@@ -203,4 +205,7 @@ private:
     void FillItemEntry(CRemoteItemEntry& entry, int32_t kind, int32_t channel, int32_t source) const;
     std::string ItemText(int32_t channel, int32_t source, int32_t kind, const char* matrixText,
                          const char* invalidText);
+
+    // The last rate given to a panel not built yet.
+    std::optional<uint32_t> m_panelSampleRate;
 };

@@ -359,7 +359,7 @@ void CProcessor4x8Device::LimitCrossoverTypes(int channel)
         const CParameterValue value(CParameterAddress(GetId(), channel, 3, 4, limit.band, 0), limit.highest,
                                     ValueKind::Enumeration);
         std::vector<CRectangle> rects;
-        GetCore()->SetParameterValue(value, rects, GetControlPanel(), false, false, true);
+        GetCore()->SetParameterValue(value, rects, GetBuiltControlPanel(), false, false, true);
         // The model takes the limit even where the change did not reach it.
         CScopedLock lock(*this);
         auto s = limit.filter.GetSettings();

@@ -92,12 +92,14 @@ public:
 
     // --- What the commands share --------------------------------------------
 
-    static CProcessor4x8PanelHooks* Panel(D& d) { return d.PanelHooks(); }
-    static bool HasPanel(D& d) { return d.PanelHooks() != nullptr; }
+    // The rows that drive or read the panel's own state build it, so that
+    // they find it as it would have been all along.
+    static CProcessor4x8PanelHooks* Panel(D& d) { return dynamic_cast<CProcessor4x8PanelHooks*>(d.GetControlPanel()); }
+    static bool HasPanel(D& d) { return Panel(d) != nullptr; }
 
     static void RedrawPanel(D& d)
     {
-        if (CControlPanelInterface* panel = d.GetControlPanel(); panel && d.GetCore())
+        if (CControlPanelInterface* panel = d.GetBuiltControlPanel(); panel && d.GetCore())
             d.GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(panel));
     }
 
@@ -189,7 +191,7 @@ public:
         d.SetName(v.text.size() > kDeviceNameField ? CutAtCharacter(v.text, kDeviceNameKept) : v.text);
         d.SendDeviceName();
         if (CCore* core = d.GetCore()) {
-            core->PostMainMessage(UWM_PANEL_NAME_CHANGED, reinterpret_cast<uintptr_t>(d.GetControlPanel()), 0);
+            core->PostMainMessage(UWM_PANEL_NAME_CHANGED, reinterpret_cast<uintptr_t>(d.GetBuiltControlPanel()), 0);
             core->PostMainMessage(UWM_REFRESH_SIDEBAR, 0, 0);
             core->PostMainMessage(UWM_REFRESH_MAIN_PANEL, 0, 0);
             core->PostMainMessage(UWM_DEVICE_LOAD_COMPLETE, 0, 0);
@@ -286,7 +288,7 @@ public:
             }
             d.m_applyingValues = false;
         }
-        if (CProcessor4x8PanelHooks* panel = Panel(d)) {
+        if (CProcessor4x8PanelHooks* panel = d.PanelHooks()) {
             panel->InvalidateGraphs();
             RedrawPanel(d);
         }
@@ -313,7 +315,7 @@ public:
         PutU32LE(payload + 4, CPresetHeader4x8::kNameSize);
         std::memcpy(payload + 8, header.name.data(), CPresetHeader4x8::kNameSize);
         Queue(d, std::make_unique<CMessage>(-1, 0, kPresetNameCommand, sizeof payload, payload));
-        if (d.GetControlPanel() && d.GetCore() &&
+        if (d.GetBuiltControlPanel() && d.GetCore() &&
             (d.m_info.currentPreset & CDeviceInfo::kPresetNumberMask) == slot + 1) {
             CParameterValue name;
             name.address = CParameterAddress(d.GetId(), kDeviceLevelChannel, 0, D::kPresetNameParameter, 0, 0);
@@ -540,7 +542,7 @@ public:
     static void FirConfiguration(D& d, const V&)
     {
         RunFirConfigDialog(d);
-        if (CProcessor4x8PanelHooks* panel = Panel(d)) {
+        if (CProcessor4x8PanelHooks* panel = d.PanelHooks()) {
             panel->SetView(panel->GetView());
             RedrawPanel(d);
         }

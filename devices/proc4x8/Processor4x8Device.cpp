@@ -142,7 +142,7 @@ void CProcessor4x8Device::SetPresetModified(bool modified)
     if (m_applyingValues || (current & CDeviceInfo::kPresetNumberMask) == 0 || (current & CDeviceInfo::kPresetModified))
         return;
     current |= CDeviceInfo::kPresetModified;
-    if (GetControlPanel() && GetCore()) {
+    if (GetBuiltControlPanel() && GetCore()) {
         CParameterValue value;
         value.address = CParameterAddress(GetId(), kDeviceLevelChannel, 0, kPresetNameParameter, 0, 0);
         GetCore()->NotifyParameterChanged(value);
@@ -212,7 +212,7 @@ void CProcessor4x8Device::ApplySnapshotBlob(const CSnapshotBlob& blob)
     m_info.currentPreset = 0;
     if (CProcessor4x8PanelHooks* hooks = PanelHooks())
         hooks->InvalidateGraphs();
-    if (CControlPanelInterface* panel = GetControlPanel(); panel && GetCore())
+    if (CControlPanelInterface* panel = GetBuiltControlPanel(); panel && GetCore())
         GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(panel));
 }
 

@@ -158,7 +158,7 @@ void CProcessor4x8Device::TakePreset(const CSelvaPresetHeader& header, const CSe
 
 void CProcessor4x8Device::RefreshPanel(EGraphs graphs)
 {
-    CControlPanelInterface* panel = GetControlPanel();
+    CControlPanelInterface* panel = GetBuiltControlPanel();
     if (!panel)
         return;
     if (CProcessor4x8PanelHooks* hooks = PanelHooks()) {

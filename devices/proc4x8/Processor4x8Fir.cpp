@@ -132,5 +132,5 @@ void CProcessor4x8Device::ShowFirOutputAgain(uint8_t mask)
         return;
     hooks->SetView(kEqView);
     if (GetCore())
-        GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(GetControlPanel()));
+        GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(GetBuiltControlPanel()));
 }

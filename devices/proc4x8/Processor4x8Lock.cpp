@@ -32,7 +32,7 @@ public:
         if (CProcessor4x8PanelHooks* hooks = m_device.PanelHooks()) {
             hooks->Relayout();
             hooks->SetView(hooks->GetView());
-            m_device.PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(m_device.GetControlPanel()));
+            m_device.PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(m_device.GetBuiltControlPanel()));
         }
     }
     CString GetFirmwareLine() override { return m_device.FirmwareLine(); }
@@ -44,7 +44,7 @@ public:
         if (hooks && hooks->GetView() == kSystemView && m_device.GetCore()) {
             hooks->SetView(kSystemView);
             m_device.GetCore()->SendMainMessage(UWM_REDRAW_PANEL,
-                                                reinterpret_cast<uintptr_t>(m_device.GetControlPanel()));
+                                                reinterpret_cast<uintptr_t>(m_device.GetBuiltControlPanel()));
         }
     }
 

@@ -240,7 +240,7 @@ void CProcessor4x8Device::OnMeters(uint32_t length, const uint8_t* payload)
     if (decoded->errorCount && *decoded->errorCount != m_messageErrorCount.load()) {
         m_messageErrorCount = *decoded->errorCount;
         if (open && view == kSystemView)
-            PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetControlPanel()));
+            PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetBuiltControlPanel()));
     }
     if (!decoded->batch->empty())
         PostValueBatch(std::move(decoded->batch));
@@ -531,7 +531,7 @@ void CProcessor4x8Device::PanelTail()
         return;
     hooks->SetView(hooks->GetView());
     RefreshPanelState();
-    PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetControlPanel()));
+    PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetBuiltControlPanel()));
 }
 
 bool CProcessor4x8Device::PanelShowsView(int view)
@@ -542,7 +542,7 @@ bool CProcessor4x8Device::PanelShowsView(int view)
 
 void CProcessor4x8Device::NotifyPresetName()
 {
-    if (!GetControlPanel() || !GetCore())
+    if (!GetBuiltControlPanel() || !GetCore())
         return;
     CParameterValue value;
     value.address = CParameterAddress(GetId(), kDeviceLevelChannel, 0, kPresetNameParameter, 0, 0);
@@ -554,7 +554,7 @@ void CProcessor4x8Device::RedrawAndRefreshRemotes()
     CCore* core = GetCore();
     if (!core)
         return;
-    if (CControlPanelInterface* panel = GetControlPanel())
+    if (CControlPanelInterface* panel = GetBuiltControlPanel())
         core->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(panel));
     core->SendMainMessage(UWM_DEVICE_LOAD_COMPLETE, 0);
 }

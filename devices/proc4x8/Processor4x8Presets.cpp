@@ -78,7 +78,7 @@ void CProcessor4x8Device::StorePreset(int slot)
         QueueMessage(std::move(message));
     }
     if (GetCore())
-        GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(GetControlPanel()));
+        GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(GetBuiltControlPanel()));
 }
 
 void CProcessor4x8Device::StoreCurrentPreset()
@@ -121,7 +121,7 @@ void CProcessor4x8Device::ResetToDefaults()
         QueueFirSet(0);
     }
     m_info.currentPreset = 0;
-    CControlPanelInterface* panel = GetControlPanel();
+    CControlPanelInterface* panel = GetBuiltControlPanel();
     if (!panel)
         return;
     if (CProcessor4x8PanelHooks* hooks = PanelHooks())
@@ -176,7 +176,7 @@ void CProcessor4x8Device::ResetChannelPeq(int channel)
             return;
         }
     }
-    CControlPanelInterface* panel = GetControlPanel();
+    CControlPanelInterface* panel = GetBuiltControlPanel();
     if (!panel)
         return;
     if (CProcessor4x8PanelHooks* hooks = PanelHooks())

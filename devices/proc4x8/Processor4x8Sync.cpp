@@ -105,7 +105,7 @@ void CProcessor4x8Device::RecallPresetLocally(int slot)
         }
         m_info.currentPreset = static_cast<uint8_t>(slot + 1);
     }
-    CControlPanelInterface* panel = GetControlPanel();
+    CControlPanelInterface* panel = GetBuiltControlPanel();
     if (!panel)
         return;
     if (CProcessor4x8PanelHooks* hooks = PanelHooks()) {
@@ -122,7 +122,7 @@ void CProcessor4x8Device::CountReply()
         return;
     CDevice::CountReply();
     const uint32_t expected = GetExpectedReplies();
-    if (!GetControlPanel() || !GetCore() || expected == 0)
+    if (!GetBuiltControlPanel() || !GetCore() || expected == 0)
         return;
     const auto percent = static_cast<int32_t>(uint64_t{GetReceivedReplies()} * 100 / expected);
     const CParameterValue progress(CParameterAddress(GetId(), kDeviceLevelChannel, 0, kLoadProgressParameter, 0, 0),

@@ -109,7 +109,7 @@ public:
     }
     void RefreshPanel() override
     {
-        CControlPanelInterface* panel = m_device.GetControlPanel();
+        CControlPanelInterface* panel = m_device.GetBuiltControlPanel();
         if (!panel)
             return;
         if (CProcessor4x8PanelHooks* hooks = m_device.PanelHooks()) {
@@ -198,6 +198,6 @@ void CProcessor4x8Device::NameChannelsForRoutingMode()
         }
         QueueMessage(BuildBlockMessage(0, kHeaderBlock));
     }
-    if (CControlPanelInterface* panel = GetControlPanel())
+    if (CControlPanelInterface* panel = GetBuiltControlPanel())
         PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(panel));
 }

@@ -5,7 +5,7 @@
 
 void AnnouncePresetDeleted(CDevice& device, int32_t presetNameParameter)
 {
-    CControlPanelInterface* panel = device.GetControlPanel();
+    CControlPanelInterface* panel = device.GetBuiltControlPanel();
     CCore* core = device.GetCore();
     if (!panel || !core)
         return;

@@ -1,6 +1,9 @@
 #include "GuiTest.h"
 #include "platform/Graphics.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QThreadPool>
 #include <atomic>
 #include <cmath>
@@ -62,6 +65,93 @@ TEST(Graphics, WholeCoordinatesAddressPixelCentres)
     EXPECT_EQ(surface.GetPixel(14, 12), kBlue);
     EXPECT_EQ(surface.GetPixel(14, 11), 0u);
     EXPECT_EQ(surface.GetPixel(14, 13), 0u);
+}
+
+// Rectangles and straight lines along the axes that land on whole pixels are
+// filled as blocks, not rasterized as paths: the pixels stay those of Qt's own
+// path drawing, and shapes that do not land so are drawn as paths still.
+TEST(Graphics, ShapesOnWholePixelsDrawTheSamePixelsAsTheirPaths)
+{
+    constexpr uint32_t kBackground = 0xFF204060u;
+    constexpr uint32_t kInk = 0xC0C04020u;
+    const QColor ink = QColor::fromRgba(kInk);
+    const auto fill = [](bool smooth, CRectF r) {
+        return std::pair{std::function<void(CGraphics&)>([=](CGraphics& g) {
+                             g.SetSmoothingMode(smooth ? SmoothingMode::HighQuality : SmoothingMode::None);
+                             g.FillRectangle(CBrush(kInk), r);
+                         }),
+                         std::function<void(QPainter&, const QColor&)>([=](QPainter& p, const QColor& c) {
+                             const double shift = smooth ? 0.5 : 0.0;
+                             QPainterPath path;
+                             path.addRect(QRectF(r.x + shift, r.y + shift, r.width, r.height));
+                             p.setRenderHint(QPainter::Antialiasing, smooth);
+                             p.fillPath(path, c);
+                         })};
+    };
+    const auto line = [](CPointF a, CPointF b, float width, LineCap cap) {
+        return std::pair{std::function<void(CGraphics&)>([=](CGraphics& g) {
+                             g.SetSmoothingMode(SmoothingMode::HighQuality);
+                             CPen pen(kInk, width);
+                             pen.cap = cap;
+                             g.DrawLine(pen, a, b);
+                         }),
+                         std::function<void(QPainter&, const QColor&)>([=](QPainter& p, const QColor& c) {
+                             QPainterPath path;
+                             path.moveTo(a.x + 0.5, a.y + 0.5);
+                             path.lineTo(b.x + 0.5, b.y + 0.5);
+                             p.setRenderHint(QPainter::Antialiasing, true);
+                             p.strokePath(path, QPen(c, width, Qt::SolidLine,
+                                                     cap == LineCap::Square ? Qt::SquareCap : Qt::FlatCap,
+                                                     Qt::MiterJoin));
+                         })};
+    };
+    const auto inset = [](CRectF r, float width) {
+        return std::pair{std::function<void(CGraphics&)>([=](CGraphics& g) {
+                             g.SetSmoothingMode(SmoothingMode::HighQuality);
+                             CPen pen(kInk, width);
+                             pen.alignment = PenAlignment::Inset;
+                             g.DrawRectangle(pen, r);
+                         }),
+                         std::function<void(QPainter&, const QColor&)>([=](QPainter& p, const QColor& c) {
+                             QPainterPath path;
+                             path.addRect(QRectF(r.x + 0.5, r.y + 0.5, r.width, r.height));
+                             p.setRenderHint(QPainter::Antialiasing, true);
+                             p.setClipPath(path);
+                             p.strokePath(path, QPen(c, 2.0 * width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+                         })};
+    };
+    const struct {
+        const char* what;
+        std::pair<std::function<void(CGraphics&)>, std::function<void(QPainter&, const QColor&)>> draw;
+    } cases[] = {
+        {"smoothed fill on whole pixels", fill(true, {1.5f, 1.5f, 6, 4})},
+        {"smoothed fill with half-covered edges", fill(true, {2, 2, 4, 3})},
+        {"hard fill", fill(false, {2, 2, 4, 3})},
+        {"hard fill between pixels", fill(false, {2.3f, 1.7f, 5.2f, 3.1f})},
+        {"line along a row", line({1.5f, 5}, {14.5f, 5}, 1, LineCap::Flat)},
+        {"line along a column, square ends", line({4, 2.5f}, {4, 12.5f}, 2, LineCap::Square)},
+        {"line with half-covered ends", line({2, 5}, {15, 5}, 1, LineCap::Flat)},
+        {"slanted line", line({1, 1}, {10, 8}, 1, LineCap::Flat)},
+        {"inset frame on whole pixels", inset({1.5f, 1.5f, 10, 8}, 1)},
+        {"inset frame between pixels", inset({2, 2, 10, 8}, 2)},
+    };
+    for (const auto& c : cases) {
+        CSurface surface(16, 14);
+        CGraphics g(surface);
+        g.FillRectangle(CBrush(kBackground), {0, 0, 16, 14});
+        c.draw.first(g);
+        QImage expected(16, 14, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(QColor::fromRgba(kBackground));
+        {
+            QPainter p(&expected);
+            c.draw.second(p, ink);
+        }
+        int differing = 0;
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 16; ++x)
+                differing += surface.GetPixel(x, y) != qUnpremultiply(expected.pixel(x, y));
+        EXPECT_EQ(differing, 0) << c.what;
+    }
 }
 
 TEST(Graphics, LinearGradientShowsEachInterpolationColourAtItsPosition)

@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,41 @@ TEST_F(SelvaPanelFixture, TheFamilyBuildsTheDrawnPanelForItsDevices)
     ASSERT_FALSE(drawn->Controls().strips[0].eqThumb->IsBandDirty(0));
     added.ApplySnapshotBlob(*added.CreateSnapshotBlob());
     EXPECT_TRUE(drawn->Controls().strips[0].eqThumb->IsBandDirty(0));
+}
+
+TEST_F(SelvaPanelFixture, TheDrawnPanelIsBuiltWhenFirstAskedForWithWhatItsDeviceChangedBefore)
+{
+    CSelvaDevice& added = Add(301);
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"sample rate", [&] { added.SetPanelSampleRate(96000); }},
+        {"snapshot", [&] { added.ApplySnapshotBlob(*added.CreateSnapshotBlob()); }},
+        {"reset", [&] { added.ResetToDefaults(); }},
+        {"disconnect", [&] { added.Disconnect(); }},
+        {"a value read", [&] { added.GetParameterValue(CParameterAddress(added.GetId(), 0, 0, 0, 0, 0)); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        EXPECT_EQ(added.GetBuiltControlPanel(), nullptr) << name;
+    }
+
+    added.ShowControlPanel();
+    auto* drawn = dynamic_cast<CSelvaControlPanel*>(added.GetBuiltControlPanel());
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(added.GetControlPanel(), drawn) << "built once";
+    EXPECT_EQ(core->GetOpenPanels(), std::vector<CControlPanelInterface*>{drawn});
+    // As a panel there all along would have taken it.
+    EXPECT_EQ(drawn->Controls().eq[4].graph->GetSampleRate(), 96000);
+    EXPECT_EQ(drawn->Controls().eq[0].graph->GetSampleRate(), 96000);
+    EXPECT_TRUE(drawn->Controls().eq[11].lowPassType->Has48dBTypes());
+    EXPECT_FALSE(drawn->Controls().eq[0].highPassType->Has48dBTypes());
+}
+
+TEST_F(SelvaPanelFixture, APanelBuiltBeforeAnyRateKeepsItsOwnTypes)
+{
+    CSelvaDevice& added = Add(301);
+    auto* drawn = dynamic_cast<CSelvaControlPanel*>(added.GetControlPanel());
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_FALSE(drawn->Controls().eq[11].lowPassType->Has48dBTypes()) << "no rate was given yet";
 }
 
 TEST_F(SelvaPanelFixture, TwelveStripsWithTheirCaptionsAndSections)

@@ -132,6 +132,10 @@ public:
     int GetNumOutputs() override { return numChannels - numInputs; }
     // The test's own panel, else the one the family's descriptor made.
     CControlPanelInterface* GetControlPanel() override { return panel ? panel.get() : CDSPDevice::GetControlPanel(); }
+    CControlPanelInterface* GetBuiltControlPanel() override
+    {
+        return panel ? panel.get() : CDSPDevice::GetBuiltControlPanel();
+    }
     // The plain tile, of these sizes (px at 96 DPI; a meter width of 0: no
     // meter tile), counting the calls.
     int tileHeight = plaintile::kHeight;

@@ -114,6 +114,36 @@ TEST(FamilyDescriptor, AFamilyIsBuiltFromItsModelCodeWithItsPanelAndItsClipboard
     EXPECT_EQ(core.GetClipboard(kFamilyClipboardCount), nullptr);
 }
 
+TEST(FamilyDescriptor, ADevicesPanelIsBuiltOnceTheFirstTimeItIsAskedFor)
+{
+    CFamilyRegistry registry;
+    SFamilyDescriptor family = Family(kType);
+    int built = 0;
+    family.createPanel = [&built](CCore&, CDevice& device) {
+        ++built;
+        return std::make_unique<CPanelOfDevice>(device);
+    };
+    ASSERT_TRUE(registry.RegisterFamily(family));
+    CCore core(registry);
+
+    CDevice* device = core.AddDevice(core.CreateDevice(kModel, 0, ""), 0, false);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(built, 0);
+    EXPECT_TRUE(device->HasControlPanel());
+    EXPECT_EQ(device->GetBuiltControlPanel(), nullptr);
+    CControlPanelInterface* panel = device->GetControlPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(device->GetBuiltControlPanel(), panel);
+    EXPECT_EQ(device->GetControlPanel(), panel);
+    EXPECT_EQ(built, 1);
+
+    // A device that leaves the system unopened has none built for it.
+    CDevice* unopened = core.AddDevice(core.CreateDevice(kModel, 0, ""), 0, false);
+    ASSERT_NE(unopened, nullptr);
+    EXPECT_NE(core.RemoveDevice(unopened->GetId(), false), nullptr);
+    EXPECT_EQ(built, 1);
+}
+
 TEST(FamilyDescriptor, ADeviceIsAWallPanelRemoteFileTargetOrGainReceiverExactlyWhenItsFamilySays)
 {
     const struct {
