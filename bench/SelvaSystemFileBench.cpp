@@ -85,17 +85,29 @@ struct SSystem {
 
 SSystem* System(benchmark::State& state)
 {
-    static std::unique_ptr<SSystem> system;
+    // The last one is left for the end of the process, whose teardown its
+    // panels would not survive; its folder goes all the same.
+    static SSystem* system = nullptr;
+    static struct SLastFolder {
+        std::filesystem::path path;
+        ~SLastFolder()
+        {
+            std::error_code ignored;
+            if (!path.empty())
+                std::filesystem::remove_all(path, ignored);
+        }
+    } last;
     const int devices = static_cast<int>(state.range(0));
     if (!system || static_cast<int>(system->core->GetDevices().size()) != devices) {
-        system.reset();
-        system = std::make_unique<SSystem>(devices);
+        delete system;
+        system = new SSystem(devices);
+        last.path = system->folder.Path();
     }
     if (!system->saved) {
         state.SkipWithError("the first save failed");
         return nullptr;
     }
-    return system.get();
+    return system;
 }
 
 void BM_SaveSelvaSystem(benchmark::State& state)
