@@ -15,9 +15,10 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/support/ByteHelpers.h"
 
 extern char** environ;
 
@@ -31,27 +32,6 @@ std::filesystem::path BenchFolder()
     std::error_code error;
     return std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
 }
-
-class CHome
-{
-public:
-    CHome()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qv-start-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~CHome()
-    {
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 std::vector<std::string> ChildEnvironment(const std::filesystem::path& home)
 {
@@ -76,7 +56,7 @@ std::vector<std::string> ChildEnvironment(const std::filesystem::path& home)
 // Seconds from the fork to the child's first paint; negative when it failed.
 double RunToFirstPaint(const std::string& program, std::string& error)
 {
-    CHome home;
+    CTempDir home;
     std::filesystem::create_directories(home.Path() / "run");
     std::filesystem::permissions(home.Path() / "run", std::filesystem::perms::owner_all);
     const std::vector<std::string> settings = ChildEnvironment(home.Path());

@@ -1,5 +1,7 @@
 #include "shell/SysMonPanel.h"
 
+#include <system_error>
+
 #include "controls/PanelHost.h"
 #include "core/codec/DpiScale.h"
 #include "core/codec/DrawingHelpers.h"
@@ -24,14 +26,19 @@ void Invalidate(CPanelHost* host, const CRectangle& rect)
         window->InvalidateRect({rect.left, rect.top, rect.right, rect.bottom});
 }
 
+std::future<CBitmapHandle> DecodePicture()
+{
+    const auto decode = [] { return CBitmapHandle::FromPngResource(kPictureId); };
+    try {
+        return std::async(std::launch::async, decode);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, decode); // no thread to spare: decoded when first drawn
+    }
+}
+
 } // namespace
 
-CSysMonPanel::CSysMonPanel(CCore* core)
-    : CBaseControlPanel(core), m_decoding(std::async(std::launch::async, [] {
-          return CBitmapHandle::FromPngResource(kPictureId);
-      }))
-{
-}
+CSysMonPanel::CSysMonPanel(CCore* core) : CBaseControlPanel(core), m_decoding(DecodePicture()) {}
 
 CSysMonPanel::~CSysMonPanel() = default;
 
