@@ -1,14 +1,19 @@
-// Saving and loading a system of 5 second-generation 4x8 processors with
-// every preset slot used (about 20 MB), beside writing and reading the same
-// bytes with plain file I/O in the same run.
+// Saving and opening a system of 10, 100 and 500 second-generation 4x8
+// processors with every preset slot used and every FIR coefficient set
+// (about 4 MB a device), each beside a plain write (to a temporary name,
+// flushed and renamed, as a save does) or a plain read of the same bytes in
+// the same run.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include "bench/SystemFileRoundTrip.h"
 #include "core/codec/TextHelpers.h"
+#include "core/codec/WholeFile.h"
 #include "core/system/Core.h"
 #include "core/system/FamilyRegistry.h"
 #include "devices/selva/SelvaDevice.h"
@@ -16,7 +21,8 @@
 
 namespace {
 
-constexpr int kDevices = 5;
+// Room for 500 devices: the program's own limit stops short of it.
+constexpr std::size_t kFileLimit = std::size_t{8} * 1024u * 1024u * 1024u;
 
 class CBenchFolder
 {
@@ -33,11 +39,11 @@ public:
         std::filesystem::remove_all(m_path, ignored);
     }
     std::filesystem::path Path() const { return m_path; }
-    // The cores made here keep their data folder in it too.
     CCoreEnvironment Environment() const
     {
         CCoreEnvironment environment;
         environment.dataFolderBase = Utf8ToCString(m_path.string());
+        environment.systemFileLimit = kFileLimit;
         return environment;
     }
 
@@ -45,50 +51,133 @@ private:
     std::filesystem::path m_path;
 };
 
+// One system of that many devices, saved once, kept for every bench of its
+// size; the largest goes before the next size is built.
 struct SSystem {
-    explicit SSystem(const CBenchFolder& folder)
+    explicit SSystem(int devices)
     {
         RegisterSelvaFamily(registry);
         core = std::make_unique<CCore>(registry, folder.Environment());
-        for (int d = 0; d < kDevices; ++d) {
+        for (int d = 0; d < devices; ++d) {
             auto device = core->CreateDevice(301, 0, "");
             auto* selva = static_cast<CSelvaDevice*>(device.get());
             for (int slot = 0; slot < CProcessor4x8Device::kPresetCount; ++slot) {
                 selva->SetPresetUsed(slot, true);
-                selva->GetPresetSettings(slot).firCoefficients.fill(slot);
+                auto& coefficients = selva->GetPresetSettings(slot).firCoefficients;
+                for (std::size_t i = 0; i < coefficients.size(); ++i)
+                    coefficients[i] = static_cast<int32_t>(i * 2654435761u + static_cast<unsigned>(slot));
             }
             core->AddDevice(std::move(device), 0, false);
         }
+        file = Utf8ToCString((folder.Path() / "selva.qsy").string());
+        plain = Utf8ToCString((folder.Path() / "plain.bin").string());
+        saved = core->SaveSystemFile(file);
+        size = saved ? std::filesystem::file_size(folder.Path() / "selva.qsy") : 0;
     }
+    CBenchFolder folder;
     CFamilyRegistry registry;
     std::unique_ptr<CCore> core;
+    CString file;
+    CString plain;
+    bool saved = false;
+    std::uintmax_t size = 0;
 };
 
-void BM_SaveAndOpenSelvaSystem(benchmark::State& state)
+SSystem* System(benchmark::State& state)
 {
-    CBenchFolder folder;
-    SSystem system(folder);
-    const CString path = Utf8ToCString((folder.Path() / "selva.qsy").string());
-    CFamilyRegistry registry;
-    RegisterSelvaFamily(registry);
-    CCore opened(registry, folder.Environment());
-    for (auto _ : state) {
-        if (!system.core->SaveSystemFile(path) || !opened.OpenSystemFile(path))
-            state.SkipWithError("save or open failed");
+    // The last one is left for the end of the process, whose teardown its
+    // panels would not survive; its folder goes all the same.
+    static SSystem* system = nullptr;
+    static struct SLastFolder {
+        std::filesystem::path path;
+        ~SLastFolder()
+        {
+            std::error_code ignored;
+            if (!path.empty())
+                std::filesystem::remove_all(path, ignored);
+        }
+    } last;
+    const int devices = static_cast<int>(state.range(0));
+    if (!system || static_cast<int>(system->core->GetDevices().size()) != devices) {
+        delete system;
+        system = new SSystem(devices);
+        last.path = system->folder.Path();
     }
-    state.SetBytesProcessed(state.iterations() *
-                            static_cast<int64_t>(std::filesystem::file_size(folder.Path() / "selva.qsy")));
+    if (!system->saved) {
+        state.SkipWithError("the first save failed");
+        return nullptr;
+    }
+    return system;
 }
-BENCHMARK(BM_SaveAndOpenSelvaSystem)->Unit(benchmark::kMillisecond);
 
-void BM_PlainWriteAndReadOfTheSameBytes(benchmark::State& state)
+void BM_SaveSelvaSystem(benchmark::State& state)
 {
-    CBenchFolder folder;
-    SSystem system(folder);
-    const auto file = folder.Path() / "selva.qsy";
-    system.core->SaveSystemFile(Utf8ToCString(file.string()));
-    RunPlainWriteAndRead(state, file, folder.Path() / "plain.bin");
+    SSystem* system = System(state);
+    if (!system)
+        return;
+    for (auto _ : state) {
+        if (!system->core->SaveSystemFile(system->file))
+            state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(system->size));
 }
-BENCHMARK(BM_PlainWriteAndReadOfTheSameBytes)->Unit(benchmark::kMillisecond);
+
+void BM_PlainWrite(benchmark::State& state)
+{
+    SSystem* system = System(state);
+    if (!system)
+        return;
+    std::unique_ptr<uint8_t[]> bytes;
+    std::size_t size = 0;
+    if (!ReadWholeFile(system->file, kFileLimit, bytes, size)) {
+        state.SkipWithError("read failed");
+        return;
+    }
+    for (auto _ : state) {
+        if (!ReplaceFileContents(system->plain, bytes.get(), size))
+            state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+}
+
+void BM_OpenSelvaSystem(benchmark::State& state)
+{
+    SSystem* system = System(state);
+    if (!system)
+        return;
+    // Opened into the core that saved it: the next save writes the same.
+    for (auto _ : state) {
+        if (!system->core->OpenSystemFile(system->file))
+            state.SkipWithError("open failed");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(system->size));
+}
+
+void BM_PlainRead(benchmark::State& state)
+{
+    SSystem* system = System(state);
+    if (!system)
+        return;
+    std::size_t size = 0;
+    for (auto _ : state) {
+        std::unique_ptr<uint8_t[]> bytes;
+        if (!ReadWholeFile(system->file, kFileLimit, bytes, size))
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(bytes.get());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+}
+
+// Each size's benches run together, so that its system is built once.
+const bool kRegistered = [] {
+    for (int devices : {10, 100, 500}) {
+        for (const auto& [name, bench] : {std::pair{"BM_SaveSelvaSystem", &BM_SaveSelvaSystem},
+                                          std::pair{"BM_PlainWrite", &BM_PlainWrite},
+                                          std::pair{"BM_OpenSelvaSystem", &BM_OpenSelvaSystem},
+                                          std::pair{"BM_PlainRead", &BM_PlainRead}})
+            benchmark::RegisterBenchmark(name, bench)->ArgName("devices")->Arg(devices)->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 } // namespace

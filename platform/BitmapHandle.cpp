@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <limits>
 #include <mutex>
 
@@ -65,6 +66,22 @@ CBitmapHandle& CBitmapHandle::operator=(CBitmapHandle&& other) noexcept
 }
 
 CBitmapHandle::~CBitmapHandle() = default;
+
+CBitmapHandle CBitmapHandle::Scaled(int width, int height) const
+{
+    CBitmapHandle scaled;
+    const QImage& image = m_impl->image;
+    if (image.isNull() || width <= 0 || height <= 0)
+        return scaled;
+    QImage out(width, height, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRectF(0.0, 0.0, width, height), image, QRectF(image.rect()));
+    painter.end();
+    scaled.m_impl->image = std::move(out);
+    return scaled;
+}
 
 CBitmapHandle CBitmapHandle::FromFile(const std::string& pathUtf8)
 {

@@ -26,6 +26,11 @@ public:
     // An encoded picture (PNG, BMP, ...) in memory.
     static CBitmapHandle FromEncoded(const uint8_t* data, size_t size);
 
+    // The picture drawn smoothly into a transparent one of that size, as a
+    // scaled DrawImage draws it: a picture drawn often at one size is scaled
+    // once. Null when either is empty.
+    CBitmapHandle Scaled(int width, int height) const;
+
     bool IsNull() const;
     int GetWidth() const;
     int GetHeight() const;

@@ -11,7 +11,10 @@
 
 // Messages travel in a queue of our own under a plain mutex, and an eventfd
 // only wakes the event loop: no object is handed from one thread to another
-// through Qt, so every hand-over is one the thread checkers can see.
+// through Qt, so every hand-over is one the thread checkers can see. The
+// loop is woken once for all that is posted until it finds the queue empty:
+// a device's frame posts its values and its tile's repaint back to back,
+// and many devices' frames come close together.
 struct CMessageReceiver::SImpl {
     struct SMessage {
         uint32_t message;
@@ -25,9 +28,12 @@ struct CMessageReceiver::SImpl {
     int wakeFd = -1;
     QSocketNotifier* notifier = nullptr;
 
-    std::mutex mutex; // over the queue, the open flag and writes to wakeFd
+    std::mutex mutex; // over the queue, the flags and writes to wakeFd
     std::deque<SMessage> queue;
     bool open = false;
+    bool wakePending = false; // written, not yet found empty
+    int handling = 0; // handlers running, nested ones included
+    uint64_t wakeUps = 0; // on the owner's thread
 
     bool Queue(SMessage message)
     {
@@ -35,6 +41,11 @@ struct CMessageReceiver::SImpl {
         if (!open)
             return false;
         queue.push_back(std::move(message));
+        // While a handler runs it may run an event loop of its own (a modal
+        // box), which must be woken for what comes meanwhile.
+        if (wakePending && handling == 0)
+            return true;
+        wakePending = true;
         const uint64_t one = 1;
         // The counter only overflows after 2^64 - 1 wakes without a read.
         [[maybe_unused]] const ssize_t written = write(wakeFd, &one, sizeof one);
@@ -45,18 +56,27 @@ struct CMessageReceiver::SImpl {
     // the handler runs keeps its place and the handler may post again.
     void Drain()
     {
-        uint64_t count = 0;
-        [[maybe_unused]] const ssize_t read = ::read(wakeFd, &count, sizeof count);
+        ++wakeUps;
         for (;;) {
             SMessage next;
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                if (queue.empty())
+                if (queue.empty()) {
+                    // Every wake written so far was for what has been handled.
+                    uint64_t count = 0;
+                    [[maybe_unused]] const ssize_t read = ::read(wakeFd, &count, sizeof count);
+                    wakePending = false;
                     return;
+                }
                 next = std::move(queue.front());
                 queue.pop_front();
+                ++handling;
             }
             const intptr_t result = handler ? handler(next.message, next.wParam, next.lParam) : 0;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                --handling;
+            }
             if (next.reply)
                 next.reply->set_value(result);
         }
@@ -104,6 +124,11 @@ intptr_t CMessageReceiver::SendMessage(uint32_t message, uintptr_t wParam, intpt
     } catch (const std::future_error&) {
         return 0; // the receiver went away first
     }
+}
+
+uint64_t CMessageReceiver::GetWakeUps() const
+{
+    return m_impl->wakeUps;
 }
 
 std::vector<CMessageReceiver::SQueued> CMessageReceiver::TakeQueued()

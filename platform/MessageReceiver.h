@@ -21,7 +21,8 @@ public:
     CMessageReceiver& operator=(const CMessageReceiver&) = delete;
 
     // Any thread: queues the message for the event loop and returns at once;
-    // the handler must not destroy the receiver.
+    // the handler must not destroy the receiver. Messages posted before the
+    // event loop has taken the ones ahead of them wake it only once.
     // False when it could not be queued.
     bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
     // On the receiver's thread the handler runs at once; from another thread
@@ -37,6 +38,10 @@ public:
     // out unhandled so that the owner can free their records; a sender
     // waiting on another thread gets 0.
     std::vector<SQueued> TakeQueued();
+
+    // On the receiver's thread: how often the event loop was woken for
+    // messages.
+    uint64_t GetWakeUps() const;
 
 private:
     struct SImpl;

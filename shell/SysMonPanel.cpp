@@ -1,9 +1,10 @@
 #include "shell/SysMonPanel.h"
 
+#include <system_error>
+
 #include "controls/PanelHost.h"
 #include "core/codec/DpiScale.h"
 #include "core/codec/DrawingHelpers.h"
-#include "core/codec/ImageResource.h"
 #include "core/system/Core.h"
 #include "core/system/FamilyRegistry.h"
 #include "core/system/Rack.h"
@@ -25,11 +26,19 @@ void Invalidate(CPanelHost* host, const CRectangle& rect)
         window->InvalidateRect({rect.left, rect.top, rect.right, rect.bottom});
 }
 
+std::future<CBitmapHandle> DecodePicture()
+{
+    const auto decode = [] { return CBitmapHandle::FromPngResource(kPictureId); };
+    try {
+        return std::async(std::launch::async, decode);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, decode); // no thread to spare: decoded when first drawn
+    }
+}
+
 } // namespace
 
-CSysMonPanel::CSysMonPanel(CCore* core) : CBaseControlPanel(core), m_picture(std::make_unique<CImageResource>(kPictureId))
-{
-}
+CSysMonPanel::CSysMonPanel(CCore* core) : CBaseControlPanel(core), m_decoding(DecodePicture()) {}
 
 CSysMonPanel::~CSysMonPanel() = default;
 
@@ -50,6 +59,7 @@ void CSysMonPanel::WalkLayout(const SLayoutVisitor& visitor)
     const int tileHeight = ScaleForDpi(kTileHeight);
     int x = 0;
     int y = 0;
+    std::vector<SLaidOutTile> walked;
     for (const auto& rack : m_core->GetRacks()) {
         int labelStart = 0;
         bool first = true;
@@ -72,12 +82,52 @@ void CSysMonPanel::WalkLayout(const SLayoutVisitor& visitor)
             first = false;
             if (w > 0)
                 partHasTile = true;
-            if (visitor.tile && !visitor.tile(*device, CRectangle(x, y, x + w, y + tileHeight)))
+            const CRectangle tile(x, y, x + w, y + tileHeight);
+            walked.push_back({rack.get(), device, tile});
+            if (visitor.tile && !visitor.tile(*device, tile))
                 return;
             x += w;
         }
         label();
     }
+    m_layout = std::move(walked);
+    m_layoutWidth = width;
+    m_layoutRowHeight = row;
+}
+
+bool CSysMonPanel::IsLayoutCurrent() const
+{
+    if (m_layoutWidth != m_visibleSize.width || m_layoutRowHeight != ScaleForDpi(kRowHeight))
+        return false;
+    std::size_t i = 0;
+    for (const auto& rack : m_core->GetRacks()) {
+        for (const CDevice* device : rack->GetDevices()) {
+            if (i >= m_layout.size() || m_layout[i].rack != rack.get() || m_layout[i].device != device)
+                return false;
+            ++i;
+        }
+    }
+    return i == m_layout.size();
+}
+
+CRectangle CSysMonPanel::FindLaidOutTile(CDevice* device)
+{
+    const auto lookUp = [&]() -> const SLaidOutTile* {
+        for (const SLaidOutTile& laid : m_layout)
+            if (laid.device == device)
+                return &laid;
+        return nullptr;
+    };
+    if (!IsLayoutCurrent())
+        WalkLayout({});
+    const SLaidOutTile* laid = lookUp();
+    // A tile that changed its own width moves every tile after it.
+    if (laid && device->DrawTileChannelNames(nullptr, true, CPointValue(laid->tile.left, laid->tile.top)) !=
+                    laid->tile.Width()) {
+        WalkLayout({});
+        laid = lookUp();
+    }
+    return laid && laid->tile.Width() > 0 ? laid->tile : CRectangle();
 }
 
 CRectangle CSysMonPanel::FindTile(const CDevice* device)
@@ -101,16 +151,23 @@ CRectangle CSysMonPanel::GetTileRect(int deviceIndex)
     return FindTile(devices[static_cast<size_t>(deviceIndex)].get());
 }
 
+const CBitmapHandle& CSysMonPanel::Picture() const
+{
+    if (m_decoding.valid())
+        m_picture = m_decoding.get();
+    return m_picture;
+}
+
 CRectangle CSysMonPanel::GetPictureRect() const
 {
-    const CBitmapHandle* bitmap = m_picture->GetBitmap();
-    if (!bitmap || m_picture->GetWidth() <= 0)
+    const CBitmapHandle& bitmap = Picture();
+    if (bitmap.IsNull() || bitmap.GetWidth() <= 0)
         return {};
     const int w = m_visibleSize.width;
     const int h = m_visibleSize.height;
-    const double s = static_cast<double>(w / 4) / m_picture->GetWidth();
-    const int halfWidth = static_cast<int>(m_picture->GetWidth() * s);
-    const int halfHeight = static_cast<int>(m_picture->GetHeight() * s);
+    const double s = static_cast<double>(w / 4) / bitmap.GetWidth();
+    const int halfWidth = static_cast<int>(bitmap.GetWidth() * s);
+    const int halfHeight = static_cast<int>(bitmap.GetHeight() * s);
     return CRectangle(w / 2 - halfWidth, h / 2 - halfHeight, w / 2 + halfWidth, h / 2 + halfHeight);
 }
 
@@ -122,11 +179,11 @@ void CSysMonPanel::DrawBackground(const CRectangle& clip)
     FillSystemPanelBackground(*m_graphics, clip, m_visibleSize.width, m_visibleSize.height);
 
     const CRectangle picture = GetPictureRect();
-    if (!picture.IsEmpty() && picture.Intersects(clip))
-        m_graphics->DrawImage(*m_picture->GetBitmap(), ToRectF(picture),
-                              CRectF(0.0f, 0.0f, static_cast<float>(m_picture->GetWidth()),
-                                     static_cast<float>(m_picture->GetHeight())),
-                              kPictureAlpha);
+    if (!picture.IsEmpty() && picture.Intersects(clip)) {
+        if (m_drawnPicture.GetWidth() != picture.Width() || m_drawnPicture.GetHeight() != picture.Height())
+            m_drawnPicture = Picture().Scaled(picture.Width(), picture.Height());
+        m_graphics->DrawImage(m_drawnPicture, ToRectF(picture), kPictureAlpha);
+    }
 
     m_graphics->SetSmoothingMode(SmoothingMode::HighQuality);
     m_graphics->SetTextRenderingHint(TextRenderingHint::ClearTypeGridFit);
@@ -161,7 +218,7 @@ void CSysMonPanel::UpdateDeviceTile(CDevice* device, bool full)
 {
     if (!device || !m_graphics || !m_graphics->IsValid())
         return;
-    const CRectangle tile = FindTile(device);
+    const CRectangle tile = full ? FindTile(device) : FindLaidOutTile(device);
     if (tile.IsEmpty())
         return;
     if (full) {

@@ -1,15 +1,16 @@
 #pragma once
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "controls/BaseControlPanel.h"
+#include "platform/BitmapHandle.h"
 #include "shell/SystemMonitorInterface.h"
 
 class CDevice;
 class CFamilyRegistry;
-class CImageResource;
 class CRack;
 
 // The right-pane panel shown first: a dark backdrop with a faint picture
@@ -50,10 +51,32 @@ private:
         std::function<bool(CDevice& device, const CRectangle& tile)> tile; // false stops the walk
         std::function<void(const CRack& rack, const CRectangle& label)> label;
     };
+    // A walk that reaches the end records the layout it walked.
     void WalkLayout(const SLayoutVisitor& visitor);
     CRectangle FindTile(const CDevice* device);
+    // The tile as last laid out, while the panel's width and scale, the racks
+    // and their devices, and the device's own width are still those it was
+    // laid out with; else laid out again. A meter update must not measure
+    // every device ahead of its own.
+    CRectangle FindLaidOutTile(CDevice* device);
+    bool IsLayoutCurrent() const;
 
-    std::unique_ptr<CImageResource> m_picture;
+    struct SLaidOutTile {
+        const CRack* rack = nullptr;
+        const CDevice* device = nullptr;
+        CRectangle tile;
+    };
+    std::vector<SLaidOutTile> m_layout;
+    int m_layoutWidth = -1;
+    int m_layoutRowHeight = -1;
+
+    // The backdrop picture: decoded off the user-interface thread from the
+    // panel's making on, while the rest of the program starts, and drawn
+    // from a copy scaled once to the size it is drawn at.
+    const CBitmapHandle& Picture() const;
+    mutable std::future<CBitmapHandle> m_decoding;
+    mutable CBitmapHandle m_picture;
+    CBitmapHandle m_drawnPicture;
 };
 
 // An empty panel the core keeps and never shows.

@@ -105,8 +105,7 @@ bool CGEQObj::IsValid() const
 bool CGEQObj::Serialize(CXPArchive& ar)
 {
     return SerializeVersionedRecord(ar, m_settings, [](CRecordFields& io, SSettings& r) {
-        for (int32_t& gain : r.gains)
-            io.Int(gain);
+        io.Ints(r.gains.data(), r.gains.size());
         io.Byte(r.bypass);
         io.Byte(r.lock);
     });

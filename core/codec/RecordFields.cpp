@@ -30,17 +30,6 @@ void CRecordFields::Byte(int32_t& value)
           });
 }
 
-void CRecordFields::Bytes(uint8_t* data, std::size_t size)
-{
-    Field([&] { m_ar.Write(data, size); },
-          [&] {
-              for (std::size_t i = 0; i < size; ++i)
-                  if (!m_ar.ReadByte(data[i]))
-                      return false;
-              return true;
-          });
-}
-
 void CRecordFields::Blob(std::vector<uint8_t>& bytes)
 {
     Field(

@@ -35,8 +35,16 @@ public:
     }
     // A byte kept in an int: the low byte is written, the byte read is widened.
     void Byte(int32_t& value);
-    // `size` bytes as they stand.
-    void Bytes(uint8_t* data, std::size_t size);
+    // `size` bytes as they stand, in one copy.
+    void Bytes(uint8_t* data, std::size_t size)
+    {
+        Field([&] { m_ar.Write(data, size); }, [&] { return m_ar.Read(data, size); });
+    }
+    // `count` four-byte values, in one copy.
+    void Ints(int32_t* values, std::size_t count)
+    {
+        Field([&] { m_ar.WriteInts(values, count); }, [&] { return m_ar.ReadInts(values, count); });
+    }
     // u32 length and the bytes.
     void String(std::string& text)
     {

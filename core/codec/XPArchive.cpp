@@ -1,6 +1,7 @@
 #include "core/codec/XPArchive.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -116,6 +117,66 @@ void CXPArchive::Write(const void* data, std::size_t size)
     const auto n = static_cast<std::streamsize>(size);
     if (!m_out->rdbuf() || m_out->rdbuf()->sputn(static_cast<const char*>(data), n) != n)
         m_out->setstate(std::ios::badbit);
+}
+
+void CXPArchive::WriteInts(const int32_t* values, std::size_t count)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        Write(values, count * sizeof(int32_t));
+    } else {
+        uint8_t chunk[1024];
+        constexpr std::size_t kPerChunk = sizeof chunk / 4;
+        for (std::size_t first = 0; first < count; first += kPerChunk) {
+            const std::size_t n = std::min(kPerChunk, count - first);
+            for (std::size_t i = 0; i < n; ++i)
+                PutU32LE(chunk + 4 * i, static_cast<uint32_t>(values[first + i]));
+            Write(chunk, 4 * n);
+        }
+    }
+}
+
+bool CXPArchive::Read(void* data, std::size_t size)
+{
+    if (size == 0)
+        return m_in && !m_in->fail();
+    if (InPlace()) {
+        const char* at = TakeInPlace(size);
+        if (at)
+            std::memcpy(data, at, size);
+        return at != nullptr;
+    }
+    if (size > kMaxReadLength || !CanRead(static_cast<uint32_t>(size))) {
+        if (m_in)
+            m_in->setstate(std::ios::failbit);
+        return false;
+    }
+    if (m_inputSize >= 0)
+        return ReadExact(data, size); // the stream was seen to hold them
+    // A stream that cannot tell its size may run short part-way.
+    std::vector<char> staged(size);
+    if (!ReadExact(staged.data(), size))
+        return false;
+    std::memcpy(data, staged.data(), size);
+    return true;
+}
+
+bool CXPArchive::ReadInts(int32_t* values, std::size_t count)
+{
+    if (count > kMaxReadLength / sizeof(int32_t)) {
+        if (m_in)
+            m_in->setstate(std::ios::failbit);
+        return false;
+    }
+    if (!Read(values, count * sizeof(int32_t)))
+        return false;
+    if constexpr (std::endian::native != std::endian::little) {
+        for (std::size_t i = 0; i < count; ++i) {
+            uint8_t bytes[4];
+            std::memcpy(bytes, values + i, 4);
+            values[i] = GetI32LE(bytes);
+        }
+    }
+    return true;
 }
 
 bool CXPArchive::ReadExact(void* target, std::size_t size)

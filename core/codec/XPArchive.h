@@ -57,10 +57,19 @@ public:
     void WriteInt(uint32_t value);
     void WriteByte(uint8_t value);
     void Write(const void* data, std::size_t size);
+    // `count` 4-byte values, each little-endian as WriteInt writes it, in one
+    // copy where the host's order is the archive's.
+    void WriteInts(const int32_t* values, std::size_t count);
     bool ReadInt(int32_t& value);
     bool ReadInt(uint32_t& value);
     bool Read4(void* fourBytes);
     bool ReadByte(uint8_t& value);
+    // Exactly `size` bytes, or `count` values as WriteInts wrote them, in one
+    // bounded copy: refused (false, the stream failed, the target unchanged)
+    // when the stream does not hold them all. Only a file that fails part-way
+    // through a read it said it held can leave part of the target read.
+    bool Read(void* data, std::size_t size);
+    bool ReadInts(int32_t* values, std::size_t count);
     // Any byte but 0 reads as true.
     bool ReadByte(bool& value);
 

@@ -31,8 +31,7 @@ void SOutputChannelRecord::Write(CXPArchive& ar)
     highPass.Serialize(ar);
     lowPass.Serialize(ar);
     fir.resize(CSelvaSettings::kFirTaps);
-    for (int32_t coefficient : fir)
-        ar.WriteInt(coefficient);
+    ar.WriteInts(fir.data(), fir.size());
     SerializeString(firName, ar);
 }
 
@@ -52,8 +51,7 @@ EReadResult SOutputChannelRecord::Read(CXPArchive& ar)
     firName.clear();
     if (version == kVersion) {
         fir.resize(CSelvaSettings::kFirTaps);
-        for (int32_t& coefficient : fir)
-            ar.ReadInt(coefficient);
+        ar.ReadInts(fir.data(), fir.size());
         SerializeString(firName, ar);
     }
     return ar.IsGood() ? EReadResult::Ok : EReadResult::Corrupt;

@@ -71,11 +71,9 @@ void CPresetHeader4x8::CopyCommonForRecall(const CPresetHeader4x8& source, uint3
 
 void CPresetHeader4x8::CommonFields(CRecordFields& io, CPresetHeader4x8& h)
 {
-    for (uint8_t& b : h.name)
-        io.Byte(b);
+    io.Bytes(h.name.data(), h.name.size());
     for (auto& channelName : h.channelNames)
-        for (uint8_t& b : channelName)
-            io.Byte(b);
+        io.Bytes(channelName.data(), channelName.size());
     io.Int(h.sampleRate);
     io.Int(h.reserved212);
     io.Int(h.recallFlags);
@@ -88,8 +86,7 @@ void CPresetHeader4x8::CommonFields(CRecordFields& io, CPresetHeader4x8& h)
 
 void CPresetHeader4x8::LinkMaskFields(CRecordFields& io, CPresetHeader4x8& h)
 {
-    for (uint8_t& b : h.linkMasks)
-        io.Byte(b);
+    io.Bytes(h.linkMasks.data(), h.linkMasks.size());
 }
 
 void CPresetHeader4x8::SaveCommonToImage(uint8_t* image) const

@@ -43,8 +43,7 @@ bool CSelvaSettings::Serialize(CXPArchive& ar)
         if (ar.IsStoring()) {
             ar.WriteInt(kVersion);
             ObjectFields(ar);
-            for (int32_t coefficient : firCoefficients)
-                ar.WriteInt(coefficient);
+            ar.WriteInts(firCoefficients.data(), firCoefficients.size());
             for (std::string& firName : firNames)
                 SerializeString(firName, ar);
             return ar.IsGood();
@@ -56,8 +55,7 @@ bool CSelvaSettings::Serialize(CXPArchive& ar)
         auto read = std::make_unique<CSelvaSettings>(*this);
         bool whole = read->ObjectFields(ar);
         if (version >= 3) {
-            for (int32_t& coefficient : read->firCoefficients)
-                whole = whole && ar.ReadInt(coefficient);
+            whole = whole && ar.ReadInts(read->firCoefficients.data(), read->firCoefficients.size());
         } else {
             read->firCoefficients.fill(0);
         }

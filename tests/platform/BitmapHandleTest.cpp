@@ -1,7 +1,11 @@
 #include "GuiTest.h"
 #include "platform/BitmapHandle.h"
+#include "platform/Graphics.h"
+#include "platform/Surface.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -85,4 +89,39 @@ TEST(BitmapHandle, FileIsDecodedAndNotHeld)
     const CBitmapHandle copy = bitmap;
     bitmap = CBitmapHandle();
     EXPECT_EQ(copy.GetWidth(), 7);
+}
+
+// The backdrop is scaled once to the size it is drawn at: drawn 1:1 it must
+// look as the picture drawn scaled does.
+TEST(BitmapHandle, AScaledCopyDrawsAsThePictureDrawnScaled)
+{
+    const CBitmapHandle picture = CBitmapHandle::FromPngResource(4106);
+    ASSERT_FALSE(picture.IsNull());
+    const CRectF at(13.0f, 7.0f, 400.0f, 96.0f);
+    const CBitmapHandle scaled = picture.Scaled(400, 96);
+    ASSERT_EQ(scaled.GetWidth(), 400);
+    ASSERT_EQ(scaled.GetHeight(), 96);
+    CSurface direct(430, 110);
+    CSurface once(430, 110);
+    {
+        CGraphics graphics(direct);
+        graphics.DrawImage(picture, at, CRectF(0, 0, 2000, 479), 0.2f);
+    }
+    {
+        CGraphics graphics(once);
+        graphics.DrawImage(scaled, at, 0.2f);
+    }
+    int worst = 0;
+    int drawn = 0;
+    for (int y = 0; y < 110; ++y)
+        for (int x = 0; x < 430; ++x)
+            for (int shift : {0, 8, 16, 24}) {
+                drawn += direct.GetPixel(x, y) != 0 ? 1 : 0;
+                worst = std::max(worst, std::abs(static_cast<int>((direct.GetPixel(x, y) >> shift) & 0xFF) -
+                                                 static_cast<int>((once.GetPixel(x, y) >> shift) & 0xFF)));
+            }
+    EXPECT_GT(drawn, 1000);
+    EXPECT_LE(worst, 2);
+    EXPECT_TRUE(picture.Scaled(0, 96).IsNull());
+    EXPECT_TRUE(CBitmapHandle().Scaled(400, 96).IsNull());
 }

@@ -76,6 +76,47 @@ TEST_F(MessageReceiver, PostsFromAnotherThreadArriveInOrderOnTheUserInterfaceThr
     }
 }
 
+// A device's frame posts its values and then its tile's repaint; the second
+// may come while the first is being handled. Either way the event loop wakes
+// once for both, and a handler that runs an event loop of its own is still
+// woken for what comes meanwhile.
+TEST_F(MessageReceiver, PostsBeforeTheQueueIsEmptyWakeTheEventLoopOnce)
+{
+    std::thread poster;
+    bool nested = false;
+    CMessageReceiver receiver([&](uint32_t message, uintptr_t wParam, intptr_t lParam) {
+        m_handled.push_back({message, wParam, lParam, std::this_thread::get_id()});
+        if (message == 0x415 && wParam == 0) {
+            // The next one comes while this one is handled.
+            poster = std::thread([&] { receiver.PostMessage(0x416, 1, 0); });
+            poster.join();
+        }
+        if (message == 0x417) {
+            poster = std::thread([&] { receiver.PostMessage(0x418, 3, 0); });
+            poster.join();
+            nested = ProcessEventsUntil([&] { return m_handled.size() == 4; });
+        }
+        return intptr_t{0};
+    });
+    EXPECT_EQ(receiver.GetWakeUps(), 0u);
+
+    std::thread first([&] { receiver.PostMessage(0x415, 0, 0); });
+    first.join();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return m_handled.size() == 2; }));
+    // Nothing is left for a second wake.
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(receiver.GetWakeUps(), 1u);
+
+    std::thread second([&] { receiver.PostMessage(0x417, 2, 0); });
+    second.join();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return m_handled.size() == 4; }));
+    EXPECT_TRUE(nested) << "the handler's own event loop ran the post made meanwhile";
+    ASSERT_EQ(m_handled.size(), 4u);
+    EXPECT_EQ(m_handled[1].message, 0x416u);
+    EXPECT_EQ(m_handled[3].message, 0x418u);
+}
+
 TEST_F(MessageReceiver, SendFromAnotherThreadWaitsForTheHandler)
 {
     CMessageReceiver receiver(m_handler);

@@ -1,3 +1,4 @@
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -198,6 +199,56 @@ TEST_F(SysMonPanelTest, MeterUpdateRedrawsAndInvalidatesOnlyTheMetersAFullOneThe
     Rack(0).RemoveDevice(&b);
     Monitor().UpdateDeviceTile(&b, true);
     EXPECT_EQ(b.meterDraws, 0);
+}
+
+// Meter updates come ten times a second from every device: each finds its
+// tile where it was laid out, measuring only itself, until the layout changes.
+TEST_F(SysMonPanelTest, MeterUpdatesMeasureNoOtherDeviceAndFollowTheLayoutWhenItChanges)
+{
+    CTestDevice& a = Add("A", 120, 0);
+    CTestDevice& b = Add("B", 120, 0);
+    CTestDevice& c = Add("C", 120, 0);
+    AddRack("Second");
+    c.meterLevel = 100;
+    Monitor().RebuildSurface(400, kHeight);
+    a.tileMeasures = b.tileMeasures = 0;
+    for (int frame = 0; frame < 3; ++frame)
+        Monitor().UpdateDeviceTile(&c, false);
+    EXPECT_EQ(a.tileMeasures, 0);
+    EXPECT_EQ(b.tileMeasures, 0);
+    EXPECT_EQ(c.meterDraws, 3);
+
+    // Past the panel's size, each change is made without a redraw: only the
+    // update itself can see it.
+    struct SChange {
+        const char* what;
+        std::function<void()> change;
+        CRectangle tile;
+    };
+    const SChange changes[] = {
+        {"narrower", [&] { Monitor().RebuildSurface(300, kHeight); }, {0, 160, 120, 300}},
+        {"wider", [&] { Monitor().RebuildSurface(400, kHeight); }, {240, 0, 360, 140}},
+        {"a device ahead removed", [&] { Rack(0).RemoveDevice(&b); }, {120, 0, 240, 140}},
+        {"moved to the next rack",
+         [&] {
+             Rack(0).RemoveDevice(&c);
+             Rack(1).AddDevice(&c);
+         },
+         {120, 0, 240, 140}},
+        {"a device put ahead of it", [&] { Rack(1).InsertDevice(0, &b); }, {240, 0, 360, 140}},
+        {"its own width", [&] { c.meterTileWidth = 200; }, {0, 160, 200, 300}},
+    };
+    for (const SChange& change : changes) {
+        SCOPED_TRACE(change.what);
+        Monitor().RedrawRect(CRectangle(0, 0, Monitor().GetSurface()->GetWidth(), kHeight), true, true);
+        Monitor().UpdateDeviceTile(&c, false); // laid out as drawn
+        change.change();
+        Monitor().GetGraphics()->FillRectangle(CBrush(0xFF000000u), CRectF(0, 0, 400, kHeight));
+        c.meterLevel = 100;
+        Monitor().UpdateDeviceTile(&c, false);
+        const CRectangle bar = plaintile::DrawMeters(nullptr, change.tile, 0);
+        EXPECT_TRUE(NearColour(Monitor().GetSurface()->GetPixel(bar.left + 5, bar.bottom - 5), 0xFF00C000u, 2));
+    }
 }
 
 // --- Through the main window's messages ----------------------------------------------

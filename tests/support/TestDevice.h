@@ -144,6 +144,7 @@ public:
     int tileDraws = 0;
     int meterTileDraws = 0;
     int meterDraws = 0;
+    int tileMeasures = 0;
     int DrawTile(CGraphics* graphics, const CRectangle& tile) override
     {
         tileDraws += graphics ? 1 : 0;
@@ -152,6 +153,7 @@ public:
     int DrawTileChannelNames(CGraphics* graphics, bool measureOnly, const CPointValue& topLeft) override
     {
         meterTileDraws += graphics && !measureOnly ? 1 : 0;
+        tileMeasures += graphics ? 0 : 1;
         return plaintile::DrawMeterTile(*this, graphics, measureOnly, topLeft, meterLevel, meterTileWidth);
     }
     CRectangle DrawTileMeters(CGraphics* graphics, const CRectangle& tile) override

@@ -372,3 +372,63 @@ TEST(XPArchive, AMemoryBlockAndAFileReadTheSameStringsAndBlobs)
         EXPECT_FALSE(ar->IsGood());
     }
 }
+
+// Arrays move in one copy but keep the bytes WriteInt and Write give; a
+// stream one byte short of the array refuses it whole, from memory or a file.
+TEST(XPArchive, ArraysOfIntsAndBytesMoveWholeInTheFileByteOrder)
+{
+    const int32_t values[3] = {-2, 0x01020304, 0};
+    const uint8_t raw[3] = {0xAB, 0x00, 0x7F};
+    CXPArchive store;
+    store.WriteInts(values, 3);
+    store.Write(raw, 3);
+    const Bytes expected = Concat({kVersionWord, Hex({0xFE, 0xFF, 0xFF, 0xFF, 0x04, 0x03, 0x02, 0x01, 0, 0, 0, 0}),
+                                   Hex({0xAB, 0x00, 0x7F})});
+    ASSERT_EQ(Written(store), expected);
+
+    CTempDir dir;
+    for (std::size_t cut : {std::size_t{0}, std::size_t{1}}) {
+        const Bytes stream(expected.begin(), expected.end() - static_cast<std::ptrdiff_t>(cut));
+        const std::string path = (dir.Path() / "arrays.bin").string();
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
+        }
+        CXPArchive memory(stream.data(), stream.size());
+        CXPArchive file(path, CXPArchive::kLoad);
+        for (CXPArchive* ar : {&memory, &file}) {
+            int32_t ints[3] = {7, 7, 7};
+            uint8_t bytes[3] = {9, 9, 9};
+            ASSERT_TRUE(ar->ReadInts(ints, 3));
+            EXPECT_EQ(ints[0], -2);
+            EXPECT_EQ(ints[1], 0x01020304);
+            EXPECT_EQ(ints[2], 0);
+            if (cut == 0) {
+                ASSERT_TRUE(ar->Read(bytes, 3));
+                EXPECT_EQ(Bytes(bytes, bytes + 3), Hex({0xAB, 0x00, 0x7F}));
+                EXPECT_TRUE(ar->IsGood());
+            } else {
+                EXPECT_FALSE(ar->Read(bytes, 3)) << "short by " << cut;
+                EXPECT_EQ(Bytes(bytes, bytes + 3), Hex({9, 9, 9}));
+                EXPECT_FALSE(ar->IsGood());
+                EXPECT_FALSE(ar->ReadInts(ints, 0));
+            }
+        }
+    }
+
+    // An array cut inside its last value is refused whole.
+    const Bytes cutInts(expected.begin(), expected.begin() + 4 + 11);
+    CXPArchive shortInts(cutInts.data(), cutInts.size());
+    int32_t ints[3] = {7, 7, 7};
+    EXPECT_FALSE(shortInts.ReadInts(ints, 3));
+    EXPECT_EQ(ints[0], 7);
+    EXPECT_EQ(ints[2], 7);
+    EXPECT_FALSE(shortInts.IsGood());
+
+    // A count past what any stream may hold is refused before it is sized.
+    CXPArchive ar(expected.data(), expected.size());
+    int32_t one = 5;
+    EXPECT_FALSE(ar.ReadInts(&one, std::size_t{1} << 62));
+    EXPECT_EQ(one, 5);
+    EXPECT_FALSE(ar.IsGood());
+}
