@@ -3,6 +3,7 @@
 #include "tests/peer/SimulatedDevice.h"
 #include "tests/peer/SimulatedPaxo.h"
 #include "tests/peer/SimulatedSelva.h"
+#include "tests/peer/SimulatedZepa.h"
 
 #include <boost/asio/ip/address_v4.hpp>
 
@@ -40,7 +41,8 @@ const char* const kUsage =
     "  --silent               start silent: answer nothing, send no meters\n"
     "  --selva                play a second-generation 4x8 processor that keeps what a push brings\n"
     "  --paxo                 play the prototype 4x8 processor: --selva with model 319\n"
-    "  --firmware N           its firmware version (default 100170)\n"
+    "  --zepa                 play the first wall panel (model 401) that keeps its pages\n"
+    "  --firmware N           its firmware version (default 100170; 1020000 with --zepa)\n"
     "Runs until SIGINT or SIGTERM; SIGUSR1 switches silence on and off.\n";
 
 template <typename T>
@@ -79,6 +81,8 @@ struct SOptions {
     unsigned delay = 0;
     bool silent = false;
     bool selva = false;
+    bool zepa = false;
+    std::optional<uint32_t> firmwareGiven;
     uint32_t firmware = CSimulatedSelva::kFirmwareWithFir;
 };
 
@@ -110,6 +114,12 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SOptions& options
         if (name == "--paxo") {
             options.selva = true;
             options.config.modelCode = CSimulatedPaxo::kModelCode;
+            continue;
+        }
+        if (name == "--zepa") {
+            options.zepa = true;
+            options.config.modelCode = CSimulatedZepa::DefaultConfig().modelCode;
+            options.config.infoLength = CSimulatedZepa::DefaultConfig().infoLength;
             continue;
         }
         if (name == "--help" || name == "-h")
@@ -150,6 +160,7 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SOptions& options
         } else if (name == "--firmware") {
             if (!ParseNumber<uint32_t>(*text, 0, UINT32_MAX, options.firmware))
                 return bad("not a firmware version");
+            options.firmwareGiven = options.firmware;
         } else if (name == "--delay") {
             if (!ParseNumber<unsigned>(*text, 0, 60000, options.delay))
                 return bad("must be 0 to 60000 ms");
@@ -211,13 +222,15 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    std::unique_ptr<CSimulatedSelva> selva;
-    std::unique_ptr<CSimulatedDevice> plain;
-    if (options.selva)
-        selva = std::make_unique<CSimulatedSelva>(options.config, options.firmware);
+    std::unique_ptr<CSimulatedDevice> played;
+    if (options.zepa)
+        played = std::make_unique<CSimulatedZepa>(options.config,
+                                                  options.firmwareGiven.value_or(CSimulatedZepa::kFirmware));
+    else if (options.selva)
+        played = std::make_unique<CSimulatedSelva>(options.config, options.firmware);
     else
-        plain = std::make_unique<CSimulatedDevice>(options.config);
-    CSimulatedDevice& device = selva ? *selva : *plain;
+        played = std::make_unique<CSimulatedDevice>(options.config);
+    CSimulatedDevice& device = *played;
     device.SetEventLog(Print);
     device.DropNext(options.drop);
     device.SetDropAll(options.dropAll);
