@@ -15,7 +15,6 @@
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
 #include "devices/shared/DefaultObjects.h"
 #include "devices/shared/DeviceNameFrame.h"
-#include "devices/shared/InfoTextLines.h"
 #include "devices/shared/GainsReport.h"
 #include "devices/shared/PinGate.h"
 #include "devices/shared/PresetStoreArchive.h"
@@ -351,10 +350,17 @@ void CProcessor4x8Device::GetMuteItems(std::vector<CRemoteItemEntry>& items)
 
 std::string CProcessor4x8Device::GetInformationText()
 {
+    const auto& m = m_info.mac;
+    const uint32_t v = m_info.firmwareVersion;
     std::string text = (boost::format("IP : %s\n") % GetIpAddress()).str();
-    text += InfoMacLine(CMacAddress(m_info.mac.data()));
+    char line[128];
+    std::snprintf(line, sizeof line, "MAC : %d:%d:%d:%d:%d:%d / %02X:%02X:%02X:%02X:%02X:%02X\n", m[0], m[1], m[2],
+                  m[3], m[4], m[5], m[0], m[1], m[2], m[3], m[4], m[5]);
+    text += line;
     text += (boost::format("Sample Rate : %d\n") % m_info.sampleRate).str();
-    text += InfoFirmwareLine(m_info.firmwareVersion);
+    text += (boost::format("Firmware Version : %d.%d.%d.%d\n") % (v / 10000000) % ((v % 10000000) / 100000) %
+             ((v % 100000) / 1000) % (v % 1000))
+                .str();
     const int32_t serial = GetSerialNumber();
     if (serial != 0 && serial != -1)
         text += (boost::format("Serial Number : %s\n") % std::to_string(serial)).str();

@@ -185,7 +185,8 @@ TEST_F(ZepaOnlineLab, AGainEditIsReportedToThePanelAndAPressRecallsLocally)
     ASSERT_TRUE(report);
     EXPECT_EQ(report->frame.GetPayloadLength(), 192u);
     EXPECT_EQ(GetI32LE(report->frame.GetPayload() + 16 + 6 * 4), -1200);
-    EXPECT_EQ(zepa->Model().gainReports, 1u);
+    // The model takes the frame just after recording it.
+    EXPECT_TRUE(window.PumpUntil([&] { return zepa->Model().gainReports == 1; }, 3s));
 
     // A press on the panel: mirrored into the processor's model only.
     window.PumpUntil([] { return false; }, 200ms); // the report's own frames settle

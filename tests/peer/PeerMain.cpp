@@ -222,15 +222,20 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    std::unique_ptr<CSimulatedDevice> played;
+    // Each kind in a pointer of its own type: the simulated device's
+    // destructor is not virtual.
+    std::unique_ptr<CSimulatedZepa> zepa;
+    std::unique_ptr<CSimulatedSelva> selva;
+    std::unique_ptr<CSimulatedDevice> plain;
     if (options.zepa)
-        played = std::make_unique<CSimulatedZepa>(options.config,
-                                                  options.firmwareGiven.value_or(CSimulatedZepa::kFirmware));
+        zepa = std::make_unique<CSimulatedZepa>(options.config, options.firmwareGiven.value_or(CSimulatedZepa::kFirmware));
     else if (options.selva)
-        played = std::make_unique<CSimulatedSelva>(options.config, options.firmware);
+        selva = std::make_unique<CSimulatedSelva>(options.config, options.firmware);
     else
-        played = std::make_unique<CSimulatedDevice>(options.config);
-    CSimulatedDevice& device = *played;
+        plain = std::make_unique<CSimulatedDevice>(options.config);
+    CSimulatedDevice& device = zepa    ? static_cast<CSimulatedDevice&>(*zepa)
+                               : selva ? static_cast<CSimulatedDevice&>(*selva)
+                                       : *plain;
     device.SetEventLog(Print);
     device.DropNext(options.drop);
     device.SetDropAll(options.dropAll);

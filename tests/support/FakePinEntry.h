@@ -1,6 +1,6 @@
 #pragma once
-// The PIN gate's question answered from a list (none left: cancelled), with
-// the prompts it was asked.
+// The PIN dialog as the families' panel-opening tests answer it: the
+// numbers queued, then cancel; every prompt kept.
 #include <deque>
 #include <optional>
 #include <string>

@@ -1,6 +1,8 @@
 // The panel's firmware upload, PIN gate, information text and rack tile.
 #include "tests/zepa/ZepaFixture.h"
 
+#include <fstream>
+
 #include "core/codec/ByteOrder.h"
 #include "core/codec/DrawingHelpers.h"
 #include "core/codec/ImageResource.h"
@@ -11,7 +13,7 @@
 #include "platform/Graphics.h"
 #include "platform/Surface.h"
 #include "tests/support/FakePinEntry.h"
-#include "tests/support/FirmwareFiles.h"
+#include "tests/support/FirmwareImage.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RemoteRecordBytes.h"
 
@@ -58,9 +60,15 @@ protected:
 TEST_F(ZepaDeviceLevel, OnlyAFileOfTheLineStartsTheUploadAndItsRepliesCarryItOn)
 {
     const auto dir = firmware.Path();
-    WriteFirmwareFile(dir / "Zepa1_2_0.bin", 1020000, 1000, true);
-    WriteFirmwareFile(dir / "Zepa1_magic.bin", 1020000, 1000, true, false);
-    WriteFirmwareFile(dir / "Panel_Zepa1.bin", 1020000, 1000, true);
+    WriteFirmwareImage(dir / "Zepa1_2_0.bin", 1020000, 1000);
+    WriteFirmwareImage(dir / "Zepa1_magic.bin", 1020000, 1000);
+    {
+        // The magic's last byte off.
+        std::fstream file(dir / "Zepa1_magic.bin", std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(3);
+        file.put(static_cast<char>(BitsReversed(0x01)));
+    }
+    WriteFirmwareImage(dir / "Panel_Zepa1.bin", 1020000, 1000);
     const struct {
         std::filesystem::path path;
         bool starts;
@@ -112,7 +120,7 @@ TEST_F(ZepaDeviceLevel, OnlyAFileOfTheLineStartsTheUploadAndItsRepliesCarryItOn)
 TEST_F(ZepaDeviceLevel, AnUpdateIsAvailableForThePanelBelowTheNewestFile)
 {
     EXPECT_FALSE(zepa->IsFirmwareUpdateAvailable()) << "no file";
-    WriteFirmwareFile(firmware.Path() / "Zepa1_2_0.bin", 1020000, 100, true);
+    WriteFirmwareImage(firmware.Path() / "Zepa1_2_0.bin", 1020000, 100);
     core->ScanFirmwareFolder();
     const struct {
         uint32_t version;
