@@ -215,10 +215,34 @@ TEST_F(ZepaTile, TheHeaderIsDarkGreyWithTheModelBelowTheNameAndALamp)
     const uint32_t offline = surface.GetPixel(285, 30);
     EXPECT_GT(Red(offline), Green(offline) + 60);
 
+    zepa->SetName("Bar");
     zepa->SetConnected(true);
     zepa->DrawTile(&graphics, tile);
+    EXPECT_GT(InkPixels(surface, 1, 19), 0) << "the name";
     const uint32_t online = surface.GetPixel(285, 30);
     EXPECT_GT(Green(online), Red(online) + 60);
+
+    // An update available: a yellow lamp, the icon in the 22 x 20 px left of it.
+    std::vector<uint32_t> before;
+    for (int py = 19; py < 39; ++py)
+        for (int px = 256; px < 278; ++px)
+            before.push_back(surface.GetPixel(px, py));
+    WriteFirmwareImage(firmware.Path() / "Zepa1_2_0.bin", 1020000, 100);
+    core->ScanFirmwareFolder();
+    Bytes image(zepa->Info().GetImage().begin(), zepa->Info().GetImage().end());
+    PutU32LE(image.data() + 60, 1010000);
+    zepa->Info().ReadImage(image.data(), image.size());
+    zepa->DrawTile(&graphics, tile);
+    const uint32_t update = surface.GetPixel(285, 30);
+    EXPECT_GT(Red(update), 150);
+    EXPECT_GT(Green(update), 150);
+    EXPECT_LT(Blue(update), 100);
+    int changed = 0;
+    std::size_t at = 0;
+    for (int py = 19; py < 39; ++py)
+        for (int px = 256; px < 278; ++px)
+            changed += surface.GetPixel(px, py) != before[at++];
+    EXPECT_GT(changed, 20) << "the update icon";
     zepa->SetConnected(false);
 }
 

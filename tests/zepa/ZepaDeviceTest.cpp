@@ -7,6 +7,7 @@
 #include "core/codec/ProtocolCommands.h"
 #include "core/codec/XPArchive.h"
 #include "core/system/MainWindowMessages.h"
+#include "devices/zepa/ZepaClipboardContents.h"
 #include "tests/support/RecordBytes.h"
 #include "tests/support/RemoteRecordBytes.h"
 
@@ -281,4 +282,29 @@ TEST_F(ZepaDevice, ThePageQueriesAskEveryPage)
     zepa->AssignDeviceMac(6, MacOf(0xB2));
     EXPECT_TRUE(zepa->AreRemoteItemsValid());
     EXPECT_EQ(static_cast<CZepaPresetRecallItemData*>(zepa->GetPage(1))->entries[0].mac, MacOf(0xB2));
+}
+
+TEST_F(ZepaDevice, TheFamilyRegistersAWallPanelThatTakesGainsReportsAndCopiesIntoSlot5)
+{
+    const SFamilyDescriptor* family = registry.FindFamily(DeviceType::Zepa);
+    ASSERT_NE(family, nullptr);
+    EXPECT_TRUE(family->isWallPanel);
+    EXPECT_TRUE(family->receivesGainBroadcasts);
+    EXPECT_FALSE(family->receivesRemoteFile);
+    EXPECT_EQ(family->wallPanelRefresh, EWallPanelRefresh::UpdateView);
+    EXPECT_EQ(family->clipboardSlot, 5);
+    ASSERT_EQ(family->firmwareLines.size(), 1u);
+    EXPECT_EQ(family->firmwareLines[0].prefix, L"Zepa1");
+    std::unique_ptr<CDevice> made = core->CreateDevice(ModelCode::Zepa, 0, "");
+    ASSERT_NE(dynamic_cast<CZepaDevice*>(made.get()), nullptr);
+    EXPECT_EQ(made->GetDeviceType(), DeviceType::Zepa);
+
+    std::unique_ptr<CClipboardContents> contents = registry.CreateClipboardContents(5);
+    auto* copy = dynamic_cast<CZepaClipboardContents*>(contents.get());
+    ASSERT_NE(copy, nullptr);
+    copy->valid = true;
+    copy->pages[3] = PresetPage("Copied");
+    copy->ReleaseCopiedObjects();
+    EXPECT_FALSE(copy->valid);
+    EXPECT_EQ(copy->pages[3], nullptr);
 }
