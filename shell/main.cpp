@@ -1,10 +1,14 @@
 // QuorvaleControl: the desktop program around the core.
 #include "devices/selva/SelvaFamily.h"
+#include "devices/zepa/ZepaFamily.h"
 #include "shell/ProgramMain.h"
 
 // A family joins the program once a user can work with its devices: its
 // panel and its messages stand, not only its records.
 int main(int argc, char** argv)
 {
-    return RunProgram(argc, argv, [](CFamilyRegistry& registry) { RegisterSelvaFamily(registry); });
+    return RunProgram(argc, argv, [](CFamilyRegistry& registry) {
+        RegisterSelvaFamily(registry);
+        RegisterZepaFamily(registry);
+    });
 }

@@ -393,6 +393,18 @@ public:
     // Command 136 with a copy of the data to every device whose family takes
     // the gain reports (the wall panels), each under its device mutex.
     static void SendToRemotePanels(uint32_t length, const void* data);
+    // A wall panel's event (command 135), its whole payload, from that
+    // panel's own frame handler: the network hands it on from the I/O thread
+    // once no device mutex is held there, as a handler holds only its own.
+    // Any thread; without a network nothing.
+    void RelayWallPanelEvent(std::vector<uint8_t> payload);
+    // I/O thread, no device mutex held: every device that is not a wall
+    // panel takes the event 4 bytes into the payload beside its length, so
+    // that each processor sees it once whichever road it came by.
+    void DeliverWallPanelEvent(const uint8_t* payload, uint32_t length);
+    // Whether a wall panel of the system has this address; on the I/O
+    // thread under the caller's CDeviceListLock.
+    bool IsWallPanelAddress(const std::string& ipText) const;
 
     // --- What the devices' frame handlers hand over (CoreHandOver.cpp) -------
     // The handlers of UWM_DEVICE_HANDOVER and UWM_APPLY_DEVICE_VALUES. The

@@ -30,6 +30,9 @@ public:
     // One datagram to the address's port 7077 from each broadcast socket;
     // send errors are dropped.
     virtual void SendFromBroadcastSockets(const std::string& /*ip*/, const uint8_t* /*frame*/, std::size_t /*length*/) {}
+    // Any thread: CCore::DeliverWallPanelEvent with the payload on the I/O
+    // thread, after the caller's own device mutex is released.
+    virtual void RelayWallPanelEvent(std::vector<uint8_t> /*payload*/) {}
     virtual CP213xHandle GetUsbBridgeHandle() const = 0;
     virtual std::vector<std::string> GetLocalAdapters() const = 0;
 

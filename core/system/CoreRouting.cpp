@@ -1,6 +1,7 @@
 #include "core/system/Core.h"
 
 #include "core/system/CoreCommandTable.h"
+#include "core/system/CoreNetworkInterface.h"
 #include "core/codec/ProtocolCommands.h"
 #include "core/system/MainWindowMessages.h"
 #include "core/system/ThreadChecks.h"
@@ -234,6 +235,37 @@ void CCore::SendToRemotePanels(uint32_t length, const void* data)
         message->SetExpectReply(false);
         device->QueueMessage(std::move(message));
     }
+}
+
+void CCore::RelayWallPanelEvent(std::vector<uint8_t> payload)
+{
+    if (m_network)
+        m_network->RelayWallPanelEvent(std::move(payload));
+}
+
+void CCore::DeliverWallPanelEvent(const uint8_t* payload, uint32_t length)
+{
+    constexpr uint32_t kEventOffset = 4;
+    if (!payload || length < kEventOffset)
+        return;
+    CDeviceListLock lock(*this);
+    for (const auto& device : GetDevices()) {
+        const SFamilyDescriptor* family = FindFamilyOf(*device);
+        if (family && family->isWallPanel)
+            continue;
+        CDevice::CScopedLock deviceLock(*device);
+        device->OnDeviceMessage(Command::WallPanelRelay, length, payload + kEventOffset);
+    }
+}
+
+bool CCore::IsWallPanelAddress(const std::string& ipText) const
+{
+    for (const auto& device : GetDevices()) {
+        const SFamilyDescriptor* family = FindFamilyOf(*device);
+        if (family && family->isWallPanel && device->GetIpAddress() == ipText)
+            return true;
+    }
+    return false;
 }
 
 void CCore::PasteDevice(CDevice& target, CDevice& source, uint32_t flags)

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <boost/asio/error.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/thread/lock_guard.hpp>
 
 #include "core/codec/DiscoveryFrames.h"
@@ -44,7 +45,7 @@ constexpr auto kBridgeAnswerWait = std::chrono::milliseconds(20);
 constexpr auto kBridgeFailureWait = std::chrono::milliseconds(10);
 
 // Bounds what a network full of such devices can make the set hold.
-constexpr std::size_t kMaxSendersWithoutMac = 256;
+constexpr std::size_t kMaxLoggedSenders = 256;
 const char* const kBridgeSender = "the USB bridge";
 
 // A status after which the bridge is no longer there (unplugged, taken by
@@ -148,6 +149,7 @@ void CCoreNetwork::Close(bool closeBridge)
     SState& state = *m_state;
     ++state.generation;
     state.senderWithoutMac.clear();
+    state.eventFromOthers.clear();
     if (closeBridge && state.bridge != 0) {
         CP213x_Close(state.bridge);
         state.bridge = 0;
@@ -302,7 +304,7 @@ bool CCoreNetwork::HasMac(const CFrameView& reply, const std::string& sender)
         logged.erase(sender);
         return true;
     }
-    if (logged.size() < kMaxSendersWithoutMac && logged.insert(sender).second)
+    if (logged.size() < kMaxLoggedSenders && logged.insert(sender).second)
         m_core.WriteLog("Discovery reply without a MAC address from " + sender + " ignored");
     return false;
 }
@@ -351,7 +353,7 @@ void CCoreNetwork::OnReceive(std::size_t slot, const error_code& error, std::siz
             break;
         }
         case EBroadcastFrame::WallPanelRelay:
-            RelayToDevices(frame);
+            RelayToDevices(frame, entry.sender.address().to_string());
             break;
         case EBroadcastFrame::Ignored:
             break;
@@ -363,17 +365,28 @@ void CCoreNetwork::OnReceive(std::size_t slot, const error_code& error, std::siz
     StartReceive(slot);
 }
 
-void CCoreNetwork::RelayToDevices(const CFrameView& frame)
+void CCoreNetwork::RelayToDevices(const CFrameView& frame, const std::string& sender)
 {
     AssertIoThread();
-    // Every device takes the event 4 bytes into the payload, beside the
-    // payload's own length; a payload without those bytes has no event.
-    constexpr uint32_t kEventOffset = 4;
-    if (!frame.payload || frame.length < kEventOffset)
-        return;
-    CCore::CDeviceListLock lock(m_core);
-    for (const auto& device : m_core.GetDevices()) {
-        CDevice::CScopedLock deviceLock(*device);
-        device->OnDeviceMessage(frame.command, frame.length, frame.payload + kEventOffset);
+    {
+        CCore::CDeviceListLock lock(m_core);
+        if (!m_core.IsWallPanelAddress(sender)) {
+            std::set<std::string>& logged = m_state->eventFromOthers;
+            if (logged.size() < kMaxLoggedSenders && logged.insert(sender).second)
+                m_core.WriteLog("Wall panel event from " + sender + ", which is no wall panel of the system, ignored");
+            return;
+        }
     }
+    m_core.DeliverWallPanelEvent(frame.payload, frame.length);
+}
+
+void CCoreNetwork::RelayWallPanelEvent(std::vector<uint8_t> payload)
+{
+    boost::asio::post(m_io.GetContext(), [this, payload = std::move(payload)] {
+        try {
+            m_core.DeliverWallPanelEvent(payload.data(), static_cast<uint32_t>(payload.size()));
+        } catch (...) {
+            LogCaughtException("CCoreNetwork::RelayWallPanelEvent", &m_core);
+        }
+    });
 }

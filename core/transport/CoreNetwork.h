@@ -46,6 +46,7 @@ public:
     // does not parse or the send fails.
     static bool SendToDevicePort(boost::asio::ip::udp::socket& socket, const std::string& ip, const uint8_t* frame,
                                  std::size_t length);
+    void RelayWallPanelEvent(std::vector<uint8_t> payload) override;
     CP213xHandle GetUsbBridgeHandle() const override;
     std::vector<std::string> GetLocalAdapters() const override;
     std::unique_ptr<CDeviceConnectionInterface> CreateDeviceConnection(CDevice& device) override;
@@ -77,6 +78,8 @@ private:
         // The senders whose replies carry no MAC, each logged once until it
         // sends a MAC again or the network starts again.
         std::set<std::string> senderWithoutMac;
+        // The same for the senders of events that are no wall panel.
+        std::set<std::string> eventFromOthers;
     };
 
     template <class Handler>
@@ -92,7 +95,9 @@ private:
     bool IsBridgeInUse(CP213xHandle bridge) const;
     void StartReceive(std::size_t slot);
     void OnReceive(std::size_t slot, const boost::system::error_code& error, std::size_t bytes);
-    void RelayToDevices(const CFrameView& frame);
+    // The lock held: an event only from a wall panel's address (any host
+    // could otherwise rewrite the model a push then sends).
+    void RelayToDevices(const CFrameView& frame, const std::string& sender);
     // The lock held. False for an information reply whose MAC is all zeros:
     // no device has it, and each round of such replies would add another.
     bool HasMac(const CFrameView& reply, const std::string& sender);

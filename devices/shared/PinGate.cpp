@@ -20,9 +20,11 @@ CPinEntryInterface* GetPinEntry()
     return g_pinEntry;
 }
 
-bool PassPinGate(CDevice& device, uint32_t lockWord)
+bool PassPinGate(CDevice& device, uint32_t lockWord, ERestrictedLock restricted)
 {
-    if ((lockWord & LockWord::kPinMask) == 0 || (lockWord & LockWord::kRestrictedAccess) != 0)
+    if ((lockWord & LockWord::kPinMask) == 0)
+        return true;
+    if (restricted == ERestrictedLock::Opens && (lockWord & LockWord::kRestrictedAccess) != 0)
         return true;
     if (CCore::IsPinLockedOut(&device)) {
         CCore::ShowMessageBox("PIN entry timeout after 3 wrong attempts. Please try again in 5 minutes.", false);

@@ -20,8 +20,12 @@ public:
 void SetPinEntry(CPinEntryInterface* entry);
 CPinEntryInterface* GetPinEntry();
 
-// True when the panel may open: the device is not locked, or locked for
-// restricted access only (its access bits then govern the panel), or the
-// PIN entered matches the lock word's low 16 bits. Three wrong entries lock
-// PIN entry for the device for five minutes.
-bool PassPinGate(CDevice& device, uint32_t lockWord);
+// Whether a lock for restricted access only opens the panel without the PIN
+// (the processors, whose access bits then govern the panel) or asks as any
+// lock does (the wall panels).
+enum class ERestrictedLock { Opens, Asks };
+
+// True when the panel may open: the device is not locked, or the restricted
+// lock opens it, or the PIN entered matches the lock word's low 16 bits.
+// Three wrong entries lock PIN entry for the device for five minutes.
+bool PassPinGate(CDevice& device, uint32_t lockWord, ERestrictedLock restricted = ERestrictedLock::Opens);

@@ -335,27 +335,31 @@ TEST_F(OnlineLab, CancellingTheGoOnlineDialogLeavesTheSystemOfflineAndSendsNothi
     EXPECT_FALSE(Connected(0x01));
 }
 
-TEST_F(OnlineLab, ARelayReachesEveryDeviceOfTheSystemOfflineOnesIncluded)
+TEST_F(OnlineLab, AWallPanelsRelayReachesEveryOtherDeviceOfTheSystemOfflineOnesIncluded)
 {
-    AddToSystem(kSelva);
-    AddToSystem(kMirta, 0x01);
-    CSimulatedDevice& panel = StartDevice(kMirta, 0x01);
+    constexpr int32_t kWallPanel = 401;
+    COnlineTestDevice& offline = AddToSystem(kSelva);
+    COnlineTestDevice& wallPanel = AddToSystem(kWallPanel, 0x01);
+    COnlineTestDevice& processor = AddToSystem(kMirta, 0x02);
+    CSimulatedDevice& panel = StartDevice(kWallPanel, 0x01);
+    CSimulatedDevice& other = StartDevice(kMirta, 0x02);
     GoOnline(CAppPreferences::kGoOnlineGet);
-    ASSERT_TRUE(PumpUntil([&] { return Connected(0x01); }, 3s));
+    ASSERT_TRUE(PumpUntil([&] { return Connected(0x01) && Connected(0x02); }, 3s));
 
-    // One too short to hold anything behind its first four bytes reaches
-    // nobody; the event reaches everyone from its offset 4 on.
+    // An event from a device that is no wall panel reaches nobody, nor does
+    // one too short to hold anything behind its first four bytes; the wall
+    // panel's event reaches every other device from its offset 4 on.
+    ASSERT_TRUE(other.SendRelay({0x0C, 0x00, 0x00, 0x00, 0x09, 0x09, 0x09, 0x09}));
     ASSERT_TRUE(panel.SendRelay({0x05, 0x00, 0x01}));
     const std::vector<uint8_t> event = {0x0C, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04};
     ASSERT_TRUE(panel.SendRelay(event));
-    const std::vector<uint8_t> fromOffset4(event.begin() + 4, event.end());
-    const auto everyoneHasIt = [&] {
-        return std::all_of(m_core->GetDevices().begin(), m_core->GetDevices().end(), [&](const auto& device) {
-            return static_cast<COnlineTestDevice&>(*device).Relays() == std::vector<std::vector<uint8_t>>{fromOffset4};
-        });
-    };
-    EXPECT_TRUE(PumpUntil(everyoneHasIt, 3s));
-    EXPECT_FALSE(m_core->GetDevices().front()->IsConnected());
+    const std::vector<std::vector<uint8_t>> once = {std::vector<uint8_t>(event.begin() + 4, event.end())};
+    EXPECT_TRUE(PumpUntil([&] { return offline.Relays() == once && processor.Relays() == once; }, 3s));
+    m_window.PumpUntil([] { return false; }, 200ms);
+    EXPECT_EQ(processor.Relays(), once);
+    EXPECT_TRUE(wallPanel.Relays().empty());
+    EXPECT_FALSE(offline.IsConnected());
+    EXPECT_NE(m_core->GetLog().GetText().find("no wall panel"), std::string::npos);
 }
 
 TEST_F(OnlineLab, AReplyTooShortForTheModelCodeAndTheMacIsDropped)

@@ -21,6 +21,7 @@
 
 #include "tests/netns/NetnsLab.h"
 #include "tests/peer/SimulatedSelva.h"
+#include "tests/peer/SimulatedZepa.h"
 #include "tests/support/ProgramUnderTest.h"
 
 namespace {
@@ -437,6 +438,69 @@ TEST_F(ProgramOnlineTest, AControlPanelAndTheMatchDialogCloseWithTheMainWindowAn
     ASSERT_EQ(program->Ask(kExit), "ok");
     EXPECT_EQ(program->WaitForExit(), 0);
     program.reset();
+}
+
+// A simulated first wall panel named "Lobby" alone in a peer of the lab.
+class ProgramZepaOnlineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!CNetnsLab::UnavailableReason().empty())
+            GTEST_SKIP() << CNetnsLab::UnavailableReason();
+        ASSERT_TRUE(home.isValid());
+        lab = std::make_unique<CNetnsLab>();
+        const int peer = lab->AddPeer();
+        SSimulatedDeviceConfig config = CSimulatedZepa::DefaultConfig();
+        config.address = lab->PeerAddress(peer);
+        lab->RunInPeer(peer, [&] {
+            zepa = std::make_unique<CSimulatedZepa>(config);
+            std::string error;
+            if (!zepa->Start(&error))
+                throw std::runtime_error(error);
+        });
+        zepa->EditModel([](ZepaPeer::CModel& model) { model.name = "Lobby"; });
+        program = std::make_unique<CProgramUnderTest>(QV_PROGRAM, home.path().toStdString());
+    }
+    void TearDown() override
+    {
+        if (program) {
+            EXPECT_EQ(program->Ask(kExit), "ok");
+            EXPECT_EQ(program->WaitForExit(), 0);
+        }
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<CNetnsLab> lab;
+    std::unique_ptr<CSimulatedZepa> zepa;
+    std::unique_ptr<CProgramUnderTest> program;
+};
+
+TEST_F(ProgramZepaOnlineTest, GoOnlineFindsThePanelShownLitInMainRackAndOfflineUnlit)
+{
+    const std::string folder = home.path().toStdString();
+    ASSERT_EQ(program->Ask(kGoOnline), "ok");
+    ASSERT_TRUE(program->WaitFor([](const QJsonObject& state) {
+        const QJsonObject device = MainRackDevice(state);
+        return state[QStringLiteral("online")].toBool() && device[QStringLiteral("connected")].toBool() &&
+               !device[QStringLiteral("loading")].toBool() &&
+               device[QStringLiteral("name")].toString() == QLatin1String("Lobby");
+    })) << program->Ask("state");
+    ASSERT_TRUE(zepa->WaitForFrames(kDirectory, 1, 5s)) << "the page list was asked for";
+    // The wall panel's header keeps the lamp where the processors' has it.
+    QImage left = program->Grab("left", folder + "/zepa1.png");
+    ASSERT_FALSE(left.isNull());
+    EXPECT_GT(Lit(left, SelvaLamp(left), 1), 10) << "green lamp";
+    EXPECT_EQ(Lit(left, SelvaLamp(left), 0), 0);
+
+    ASSERT_EQ(program->Ask(kGoOnline), "ok");
+    ASSERT_TRUE(program->WaitFor([](const QJsonObject& state) {
+        return !state[QStringLiteral("online")].toBool() && !MainRackDevice(state).isEmpty() &&
+               !MainRackDevice(state)[QStringLiteral("connected")].toBool();
+    })) << program->Ask("state");
+    left = program->Grab("left", folder + "/zepa2.png");
+    EXPECT_GT(Lit(left, SelvaLamp(left), 0), 10) << "red lamp";
+    EXPECT_EQ(Lit(left, SelvaLamp(left), 1), 0);
 }
 
 } // namespace

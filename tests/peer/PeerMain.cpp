@@ -6,6 +6,7 @@
 #include "tests/peer/SimulatedPaxo.h"
 #include "tests/peer/SimulatedQuenta.h"
 #include "tests/peer/SimulatedSelva.h"
+#include "tests/peer/SimulatedZepa.h"
 
 #include <boost/asio/ip/address_v4.hpp>
 
@@ -46,7 +47,9 @@ const char* const kUsage =
     "  --mirta                play a matrix processor (model 501) that keeps what a push and an upload bring\n"
     "  --kora                 play a first-generation 4x8 processor (model 201) that keeps what a push brings\n"
     "  --quenta               play a 16-output Quenta processor (model 502) that keeps what a push brings\n"
-    "  --firmware N           its firmware version (default 100170; 600400 with --kora, 200047 with --quenta)\n"
+    "  --zepa                 play the first wall panel (model 401) that keeps its pages\n"
+    "  --firmware N           its firmware version (default 100170; 600400 with --kora, 200047 with --quenta,\n"
+    "                         1020000 with --zepa)\n"
     "Runs until SIGINT or SIGTERM; SIGUSR1 switches silence on and off.\n";
 
 template <typename T>
@@ -88,6 +91,7 @@ struct SOptions {
     bool mirta = false;
     bool kora = false;
     bool quenta = false;
+    bool zepa = false;
     std::optional<uint32_t> firmware;
 };
 
@@ -136,6 +140,12 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SOptions& options
             options.quenta = true;
             options.config.modelCode = CSimulatedQuenta::kModelCode;
             options.config.infoLength = CSimulatedQuenta::DefaultConfig().infoLength;
+            continue;
+        }
+        if (name == "--zepa") {
+            options.zepa = true;
+            options.config.modelCode = CSimulatedZepa::DefaultConfig().modelCode;
+            options.config.infoLength = CSimulatedZepa::DefaultConfig().infoLength;
             continue;
         }
         if (name == "--help" || name == "-h")
@@ -187,8 +197,8 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SOptions& options
     }
     if (!options.haveAddress)
         return std::string("--bind is required");
-    if (int(options.selva) + int(options.mirta) + int(options.kora) + int(options.quenta) > 1)
-        return std::string("plays one of --selva, --paxo, --mirta, --kora and --quenta");
+    if (int(options.selva) + int(options.mirta) + int(options.kora) + int(options.quenta) + int(options.zepa) > 1)
+        return std::string("plays one of --selva, --paxo, --mirta, --kora, --quenta and --zepa");
     options.config.meterPayload.assign(meterLength, 0);
     return std::nullopt;
 }
@@ -250,6 +260,9 @@ int main(int argc, char** argv)
     else if (options.quenta)
         simulated = std::make_unique<CSimulatedQuenta>(
             options.config, options.firmware.value_or(CSimulatedQuenta::kFirmwareWithNames));
+    else if (options.zepa)
+        simulated = std::make_unique<CSimulatedZepa>(options.config,
+                                                     options.firmware.value_or(CSimulatedZepa::kFirmware));
     else if (options.selva)
         simulated = std::make_unique<CSimulatedSelva>(options.config,
                                                       options.firmware.value_or(CSimulatedSelva::kFirmwareWithFir));

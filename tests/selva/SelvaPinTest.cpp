@@ -1,5 +1,3 @@
-#include <deque>
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,24 +8,9 @@
 #include "shell/ControlPanelPINDlg.h"
 #include "shell/DialogControls.h"
 #include "tests/selva/SelvaFixture.h"
+#include "tests/support/FakePinEntry.h"
 
 namespace {
-
-class CFakePinEntry : public CPinEntryInterface
-{
-public:
-    std::optional<uint32_t> AskPin(const std::string& prompt) override
-    {
-        prompts.push_back(prompt);
-        if (answers.empty())
-            return std::nullopt;
-        const auto answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::deque<std::optional<uint32_t>> answers;
-    std::vector<std::string> prompts;
-};
 
 class SelvaPin : public SelvaFixture
 {

@@ -632,3 +632,33 @@ TEST_F(Routing, RemotePanelsEachGetCommand136WithACopyOfTheData)
     CCore::SendToRemotePanels(4, nullptr); // no data to copy: nothing
     EXPECT_EQ(zepa.Queue().size(), 1u);
 }
+
+TEST_F(Routing, AWallPanelEventReachesEveryDeviceButTheWallPanels)
+{
+    CTestDevice& zepa = AddDevice(401);
+    CTestDevice& processor = AddDevice(301);
+    CTestDevice& ivra = AddDevice(405);
+    CTestDevice& offline = AddDevice(301);
+    const Bytes event(80, 0);
+    m_core->DeliverWallPanelEvent(event.data(), static_cast<uint32_t>(event.size()));
+    for (CTestDevice* device : {&processor, &offline}) {
+        EXPECT_EQ(device->deviceMessages, std::vector<int32_t>{Command::WallPanelRelay});
+        EXPECT_EQ(device->deviceMessageLengths, std::vector<uint32_t>{80});
+    }
+    EXPECT_TRUE(zepa.deviceMessages.empty());
+    EXPECT_TRUE(ivra.deviceMessages.empty());
+
+    m_core->DeliverWallPanelEvent(event.data(), 3); // no event behind the first word
+    EXPECT_EQ(processor.deviceMessages.size(), 1u);
+}
+
+TEST_F(Routing, OnlyAWallPanelsAddressIsOneToTakeEventsFrom)
+{
+    AddDevice(401).SetIpAddress("10.0.0.5");
+    AddDevice(405).SetIpAddress("10.0.0.6");
+    AddDevice(301).SetIpAddress("10.0.0.7");
+    EXPECT_TRUE(m_core->IsWallPanelAddress("10.0.0.5"));
+    EXPECT_TRUE(m_core->IsWallPanelAddress("10.0.0.6"));
+    EXPECT_FALSE(m_core->IsWallPanelAddress("10.0.0.7"));
+    EXPECT_FALSE(m_core->IsWallPanelAddress("10.0.0.8"));
+}

@@ -1,0 +1,203 @@
+// A simulated first wall panel and a simulated Selva in the lab's peer
+// namespaces, found by the core's discovery with both families registered:
+// the panel pulled and a page pushed, a press on the panel mirrored into the
+// processor's model without messaging the processor, and a processor's gain
+// edit reported to the panel.
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/codec/ByteOrder.h"
+#include "core/codec/ProtocolCommands.h"
+#include "core/codec/TextHelpers.h"
+#include "core/system/Core.h"
+#include "core/transport/TransportEnvironment.h"
+#include "devices/selva/SelvaDevice.h"
+#include "devices/selva/SelvaFamily.h"
+#include "devices/zepa/ZepaDevice.h"
+#include "devices/zepa/ZepaFamily.h"
+#include "platform/NetworkInterfaces.h"
+#include "tests/netns/NetnsLab.h"
+#include "tests/peer/SimulatedSelva.h"
+#include "tests/peer/SimulatedZepa.h"
+#include "tests/support/ByteHelpers.h"
+#include "tests/support/FakeControlPanel.h"
+#include "tests/support/FakeMainWindow.h"
+#include "tests/support/FakeSidebar.h"
+#include "tests/support/OfflineNetwork.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const uint8_t kZepaMac[6] = {0x02, 0x40, 0x01, 0x00, 0x00, 0x11};
+const uint8_t kSelvaMac[6] = {0x02, 0x51, 0x00, 0x00, 0x00, 0x22};
+
+CCoreEnvironment LabEnvironment(const CTempDir& dataFolder)
+{
+    CCoreEnvironment environment;
+    environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
+    environment.interfaceReader = [] { return platform::ReadNetworkInterfaces(); };
+    environment.timings = ShortTransportTimings();
+    AddTransport(environment);
+    return environment;
+}
+
+class ZepaOnlineLab : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!CNetnsLab::UnavailableReason().empty())
+            GTEST_SKIP() << CNetnsLab::UnavailableReason();
+        lab = std::make_unique<CNetnsLab>();
+        RegisterZepaFamily(registry);
+        RegisterSelvaFamily(registry);
+        registry.RegisterSystemPanel(ESystemPanel::Sidebar, [](CCore&) { return std::make_unique<CFakeSidebar>(); });
+        core = std::make_unique<CCore>(registry, LabEnvironment(dataFolder));
+        core->SetMainWindow(&window);
+        window.SetCore(core.get());
+
+        const int zepaPeer = lab->AddPeer();
+        SSimulatedDeviceConfig zepaConfig = CSimulatedZepa::DefaultConfig();
+        zepaConfig.address = lab->PeerAddress(zepaPeer);
+        zepaConfig.mac = CMacAddress(kZepaMac);
+        const int selvaPeer = lab->AddPeer();
+        SSimulatedDeviceConfig selvaConfig = CSimulatedSelva::DefaultConfig();
+        selvaConfig.address = lab->PeerAddress(selvaPeer);
+        selvaConfig.mac = CMacAddress(kSelvaMac);
+        lab->RunInPeer(zepaPeer, [&] {
+            zepa = std::make_unique<CSimulatedZepa>(zepaConfig);
+            std::string error;
+            if (!zepa->Start(&error))
+                throw std::runtime_error(error);
+        });
+        lab->RunInPeer(selvaPeer, [&] {
+            selva = std::make_unique<CSimulatedSelva>(selvaConfig);
+            std::string error;
+            if (!selva->Start(&error))
+                throw std::runtime_error(error);
+        });
+        zepa->EditModel([](ZepaPeer::CModel& model) {
+            model.name = "Lobby";
+            model.pages[0] = ZepaPeer::PresetRecallEvent(0, "Scenes", {{CMacAddress(kSelvaMac), 2}});
+            model.pages[1] = ZepaPeer::RoutingEvent(1, "Mutes", {{CMacAddress(kSelvaMac), 301, 0, 4, 0, 1}});
+        });
+        // Each channel linked to itself alone, as the family keeps a new
+        // device; slot 2 holds a preset the panel can recall.
+        selva->EditModel([](SelvaPeer::CModel& model) {
+            auto& masks = model.presets[0].header.linkMasks;
+            for (int c = 0; c < 12; ++c)
+                masks[c] = static_cast<uint8_t>(1u << (c < 4 ? c : c - 4));
+            SelvaPeer::SPreset& preset = model.presets[3];
+            preset.headerSeen = true;
+            preset.header = model.presets[0].header;
+            preset.settings = model.presets[0].settings;
+            preset.settings.inputs[0].gain.gain = -700;
+        });
+    }
+    void TearDown() override
+    {
+        if (core) {
+            core->SetOnline(false);
+            window.Pump();
+            window.SetCore(nullptr);
+            core->SetMainWindow(nullptr);
+            core.reset();
+        }
+        zepa.reset();
+        selva.reset();
+    }
+
+    CZepaDevice* Panel() const { return dynamic_cast<CZepaDevice*>(core->FindDeviceByMac(CMacAddress(kZepaMac))); }
+    CSelvaDevice* Processor() const
+    {
+        return dynamic_cast<CSelvaDevice*>(core->FindDeviceByMac(CMacAddress(kSelvaMac)));
+    }
+    bool OnlineAndPulled()
+    {
+        core->GetPreferences().goOnlineMode = CAppPreferences::kGoOnlineGet;
+        if (!core->SetOnline(true))
+            return false;
+        return window.PumpUntil(
+            [&] {
+                CZepaDevice* panel = Panel();
+                CSelvaDevice* processor = Processor();
+                return panel && processor && panel->IsConnected() && !panel->IsLoading() &&
+                       panel->GetPageCount() == 2 && processor->IsConnected() && !processor->IsLoading() &&
+                       processor->IsPresetUsed(2);
+            },
+            15s);
+    }
+
+    std::unique_ptr<CNetnsLab> lab;
+    CFamilyRegistry registry;
+    CTempDir dataFolder;
+    CFakeMainWindow window;
+    std::unique_ptr<CCore> core;
+    std::unique_ptr<CSimulatedZepa> zepa;
+    std::unique_ptr<CSimulatedSelva> selva;
+};
+
+} // namespace
+
+TEST_F(ZepaOnlineLab, FoundPulledAndAPagePushed)
+{
+    ASSERT_TRUE(OnlineAndPulled());
+    CZepaDevice& panel = *Panel();
+    EXPECT_EQ(panel.GetName(), "Lobby");
+    EXPECT_EQ(panel.GetFirmwareVersion(), CSimulatedZepa::kFirmware);
+    auto* recall = dynamic_cast<CZepaPresetRecallItemData*>(panel.GetPage(0));
+    ASSERT_NE(recall, nullptr);
+    EXPECT_EQ(recall->GetName(), "Scenes");
+    ASSERT_EQ(recall->entries.size(), 1u);
+    EXPECT_EQ(recall->entries[0].mac, CMacAddress(kSelvaMac));
+    EXPECT_EQ(recall->entries[0].presetSlot, 2);
+    EXPECT_NE(dynamic_cast<CZepaRoutingChangeItemData*>(panel.GetPage(1)), nullptr);
+
+    // A page edited here reaches the panel as its record.
+    recall->entries[0].presetSlot = 5;
+    const uint64_t before = zepa->LastSequence();
+    {
+        CDevice::CScopedLock lock(panel);
+        panel.SendPage(0);
+    }
+    ASSERT_TRUE(zepa->WaitForFrame(Command::StorePreset, 3s, before));
+    ASSERT_TRUE(window.PumpUntil([&] { return zepa->Model().pages[0].size() == 86; }, 3s));
+    const ZepaPeer::CModel model = zepa->Model();
+    EXPECT_EQ(model.pages[0], ZepaPeer::PresetRecallEvent(0, "Scenes", {{CMacAddress(kSelvaMac), 5}}));
+    EXPECT_EQ(zepa->RefusedCount(), 0u);
+}
+
+TEST_F(ZepaOnlineLab, AGainEditIsReportedToThePanelAndAPressRecallsLocally)
+{
+    ASSERT_TRUE(OnlineAndPulled());
+    CSelvaDevice& processor = *Processor();
+    // A gain edit in the processor's panel reaches the panel as the report.
+    const uint64_t reportsBefore = zepa->LastSequence();
+    std::vector<CRectangle> rects;
+    core->SetParameterValue(CParameterValue({processor.GetId(), 6, 0, 0, 0, 0}, -1200), rects, nullptr, true, false,
+                            false);
+    const auto report = zepa->WaitForFrame(Command::RemoteGains, 3s, reportsBefore);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->frame.GetPayloadLength(), 192u);
+    EXPECT_EQ(GetI32LE(report->frame.GetPayload() + 16 + 6 * 4), -1200);
+    // The model takes the frame just after recording it.
+    EXPECT_TRUE(window.PumpUntil([&] { return zepa->Model().gainReports == 1; }, 3s));
+
+    // A press on the panel: mirrored into the processor's model only.
+    window.PumpUntil([] { return false; }, 200ms); // the report's own frames settle
+    const uint64_t before = selva->LastSequence();
+    ASSERT_TRUE(zepa->SendPanelEvent(ZepaPeer::PresetRecallEvent(0, "Scenes", {{CMacAddress(kSelvaMac), 2}})));
+    ASSERT_TRUE(window.PumpUntil([&] { return processor.GetInfo().currentPreset == 3; }, 3s));
+    EXPECT_EQ(processor.GetCurrentSettings().gains[0].GetSettings().gain, -700);
+    window.PumpUntil([] { return false; }, 200ms);
+    for (const auto& received : selva->Received()) {
+        if (received.sequence > before && received.link == CSimulatedDevice::ELink::Device) {
+            EXPECT_EQ(received.frame.GetCommand(), Command::KeepAlive) << "the processor is sent nothing for it";
+        }
+    }
+}
