@@ -16,8 +16,7 @@ constexpr int32_t kMoveEntry = 50;
 } // namespace
 
 CDeviceGainListControl::CDeviceGainListControl(CBaseControlPanel* owner, const CParameterAddress* address,
-                                               uint32_t flags, int32_t left, int32_t top, int32_t right,
-                                               int32_t bottom)
+                                               uint32_t flags, int32_t left, int32_t top, int32_t right, int32_t bottom)
     : CScrollableListControl(owner, address, flags, left, top, right, bottom)
 {
     UseLinkListLook();
@@ -76,7 +75,8 @@ void CDeviceGainListControl::OnMouse(int code, const CPointValue& point, unsigne
     if (code != MouseMove || !m_pressed || !(m_flags & kReorderable) || !m_rect.PtInRect(point))
         return;
     const int row = RowAt(point);
-    if (row < 0 || static_cast<uint32_t>(row) == m_selection || (NeedsScrollBar() && GetScrollBarRect().PtInRect(point)))
+    if (row < 0 || static_cast<uint32_t>(row) == m_selection ||
+        (NeedsScrollBar() && GetScrollBarRect().PtInRect(point)))
         return;
     if (CParameterRouter* router = GetRouter()) {
         const CParameterAddress move(m_address.deviceId, m_address.channel, m_address.object, kMoveEntry,

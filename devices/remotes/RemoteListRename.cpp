@@ -35,8 +35,8 @@ CRemoteListRename::CRemoteListRename(std::unique_ptr<CPresetNameEdit> editor) : 
 
 CRemoteListRename::~CRemoteListRename() = default;
 
-bool CRemoteListRename::Begin(CScrollableListControl& list, const CFontInfo& font, const CRectangle& rect, const CParameterAddress& commit,
-                              const std::string& text, const SNameEditMode& mode)
+bool CRemoteListRename::Begin(CScrollableListControl& list, const CFontInfo& font, const CRectangle& rect,
+                              const CParameterAddress& commit, const std::string& text, const SNameEditMode& mode)
 {
     CBaseControlPanel* panel = list.GetOwner();
     CPanelHost* host = panel ? panel->GetHostWindow() : nullptr;

@@ -30,8 +30,8 @@ public:
 
     // Opens over the rectangle (content coordinates) on
     // the list panel's host window, in the list's font; false while open or without a window.
-    bool Begin(CScrollableListControl& list, const CFontInfo& font, const CRectangle& rect, const CParameterAddress& commit,
-               const std::string& text, const SNameEditMode& mode = {});
+    bool Begin(CScrollableListControl& list, const CFontInfo& font, const CRectangle& rect,
+               const CParameterAddress& commit, const std::string& text, const SNameEditMode& mode = {});
     bool IsOpen() const { return m_editor->IsOpen(); }
     CPresetNameEdit& GetEditor() { return *m_editor; }
     int GetEditedRow() const { return m_commit.index; }

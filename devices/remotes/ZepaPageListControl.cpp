@@ -85,5 +85,6 @@ void CZepaPageListControl::BeginRename()
     const int row = GetModelSelection();
     if (row < 0 || m_rename.IsOpen())
         return;
-    m_rename.Begin(*this, m_font, GrownByPixel(GetItemRect(row)), At(m_parameters.rename, row), Read(m_parameters.name, row).text);
+    m_rename.Begin(*this, m_font, GrownByPixel(GetItemRect(row)), At(m_parameters.rename, row),
+                   Read(m_parameters.name, row).text);
 }
