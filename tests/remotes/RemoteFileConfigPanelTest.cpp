@@ -275,3 +275,50 @@ TEST_F(RemoteFilePanelTest, TheBackgroundIsAGradientUnderTheCaptions)
     EXPECT_GT(whiteIn(CRectangle(50, 210, 115, 240)), 10); // "Pages"
     EXPECT_EQ(whiteIn(CRectangle(50, 360, 115, 390)), 0);  // no caption over the buttons
 }
+
+namespace {
+
+// The panel in the view that hosts its in-place edits.
+class RemoteFilePanelEditTest : public RemoteFilePanelTest
+{
+protected:
+    void SetUp() override
+    {
+        view.SetPanel(&Panel());
+        ASSERT_TRUE(hostdriver::ShowWindow(view.GetWindow(), kWidth, kHeight));
+        hostdriver::ProcessEvents(&view.GetWindow());
+    }
+    void TearDown() override { view.SetPanel(nullptr); }
+    void DoubleClick(CPointValue at)
+    {
+        std::vector<CRectangle> rects;
+        Panel().OnMouseEvent(MouseLeftDoubleClick, at, 0, rects, 0);
+        Panel().OnMouseEvent(MouseLeftUp, at, 0, rects, 0);
+        hostdriver::ProcessEvents(&view.GetWindow());
+    }
+
+    CMainView view;
+};
+
+} // namespace
+
+TEST_F(RemoteFilePanelEditTest, AUsersNameAndPinAreEditedInPlaceAndAShortPinKeepsItsNumber)
+{
+    File().AppendUser(std::make_unique<CRemoteUser>("Anna"));
+    File().AppendUser(std::make_unique<CRemoteUser>("Ben"));
+    File().GetUser(1)->SetUserCode(1234);
+    core->SetSelectedRemoteUser(1);
+    CUserListControl& users = Panel().GetUserList();
+    DoubleClick(Centre(users.GetPinHalfRect(1)));
+    EXPECT_EQ(hostdriver::FindEdit(view.GetWindow(), kEditorId).text, L"001234");
+    hostdriver::Key(view.GetWindow(), VK_RETURN);
+    hostdriver::ProcessEvents(&view.GetWindow());
+    EXPECT_EQ(File().GetUser(1)->GetUserCode(), 1234u);
+
+    DoubleClick(Centre(users.GetNameHalfRect(1)));
+    hostdriver::Type(view.GetWindow(), "Bo");
+    hostdriver::Key(view.GetWindow(), VK_RETURN);
+    hostdriver::ProcessEvents(&view.GetWindow());
+    EXPECT_EQ(File().GetUser(1)->GetName(), "Bo");
+    EXPECT_EQ(File().GetUser(0)->GetName(), "Anna");
+}

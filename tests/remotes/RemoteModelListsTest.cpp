@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,4 +237,59 @@ TEST_F(UserListTest, ThePinEditTakesSixMaskedDigitsAndKeepsTheNumber)
     Key(host(), VK_RETURN);
     ProcessEvents(&host());
     EXPECT_EQ(Texts(), std::vector<CParameterValue>{CParameterValue(Address(54, 1), "Bo")});
+}
+
+namespace {
+
+class ModelRenameTest : public RemoteEditTest
+{
+protected:
+    template <class T>
+    T& Make(int32_t parameter)
+    {
+        const CParameterAddress address = Address(parameter);
+        return panel.Make<T>(&address, 0u, kListRect.left, kListRect.top, kListRect.right, kListRect.bottom);
+    }
+};
+
+} // namespace
+
+TEST_F(ModelRenameTest, ADoubleClickOnTheCurrentRowRenamesItThroughItsCommand)
+{
+    struct Case {
+        const char* what;
+        int32_t select, count, name, rename;
+        std::function<CRemoteModelListControl&()> make;
+    };
+    const Case cases[] = {
+        {"page", 9, 10, 11, 8, [this]() -> CRemoteModelListControl& { return Make<CZepaPageListControl>(9); }},
+        {"pane", 9, 10, 11, 8, [this]() -> CRemoteModelListControl& { return Make<CIvraPageListControl>(9); }},
+        {"timed preset", 82, 86, 85, 83,
+         [this]() -> CRemoteModelListControl& { return Make<CIvraTimedPresetListControl>(82); }},
+    };
+    for (const Case& c : cases) {
+        CRemoteModelListControl& list = c.make();
+        Store(CParameterValue(Address(c.count), 4, ValueKind::Enumeration));
+        Store(CParameterValue(Address(c.name, 2), "Hall"));
+        Store(CParameterValue(Address(c.select), 2, ValueKind::Enumeration));
+        // The core passes on only a change: an earlier case's name goes.
+        Store(CParameterValue(Address(c.rename, 2), "(before)"));
+        device.setCalls.clear();
+        probe.window.ClearPosted();
+        // Not on the current row: nothing opens.
+        Mouse(MouseLeftDoubleClick, Centre(list.GetItemRect(1)));
+        ProcessEvents(&host());
+        EXPECT_FALSE(FindEdit(host(), kEditorId).found) << c.what;
+        Mouse(MouseLeftDoubleClick, Centre(list.GetItemRect(2)));
+        ProcessEvents(&host());
+        const EditBox box = FindEdit(host(), kEditorId);
+        ASSERT_TRUE(box.found) << c.what;
+        EXPECT_EQ(box.text, L"Hall") << c.what;
+        Type(host(), "Foyer");
+        Key(host(), VK_RETURN);
+        ProcessEvents(&host());
+        EXPECT_EQ(Texts(), std::vector<CParameterValue>{CParameterValue(Address(c.rename, 2), "Foyer")}) << c.what;
+        EXPECT_TRUE(PostedRepaint(kListRect)) << c.what;
+        panel.Clear();
+    }
 }
