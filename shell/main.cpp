@@ -1,4 +1,5 @@
 // QuorvaleControl: the desktop program around the core.
+#include "devices/remotes/RemoteFileConfigPanel.h"
 #include "devices/selva/SelvaFamily.h"
 #include "shell/ProgramMain.h"
 
@@ -6,5 +7,8 @@
 // panel and its messages stand, not only its records.
 int main(int argc, char** argv)
 {
-    return RunProgram(argc, argv, [](CFamilyRegistry& registry) { RegisterSelvaFamily(registry); });
+    return RunProgram(argc, argv, [](CFamilyRegistry& registry) {
+        RegisterSelvaFamily(registry);
+        RegisterRemoteFilePanel(registry);
+    });
 }
