@@ -1,6 +1,7 @@
 // qv_peer: one simulated device, run by hand inside a network namespace.
 #include "tests/peer/NetworkNamespace.h"
 #include "tests/peer/SimulatedDevice.h"
+#include "tests/peer/SimulatedLoma.h"
 #include "tests/peer/SimulatedMirta.h"
 #include "tests/peer/SimulatedPaxo.h"
 #include "tests/peer/SimulatedSelva.h"
@@ -42,6 +43,7 @@ const char* const kUsage =
     "  --selva                play a second-generation 4x8 processor that keeps what a push brings\n"
     "  --paxo                 play the prototype 4x8 processor: --selva with model 319\n"
     "  --mirta                play a matrix processor (model 501) that keeps what a push and an upload bring\n"
+    "  --loma                 play a Loma processor (model 226) that keeps what a push brings and answers a pull\n"
     "  --firmware N           its firmware version (default 100170)\n"
     "Runs until SIGINT or SIGTERM; SIGUSR1 switches silence on and off.\n";
 
@@ -82,6 +84,7 @@ struct SOptions {
     bool silent = false;
     bool selva = false;
     bool mirta = false;
+    bool loma = false;
     uint32_t firmware = CSimulatedSelva::kFirmwareWithFir;
 };
 
@@ -113,6 +116,11 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SOptions& options
         if (name == "--mirta") {
             options.mirta = true;
             options.config.modelCode = CSimulatedMirta::kModelCode;
+            continue;
+        }
+        if (name == "--loma") {
+            options.loma = true;
+            options.config.modelCode = CSimulatedLoma::kModelCode;
             continue;
         }
         if (name == "--paxo") {
@@ -222,15 +230,19 @@ int main(int argc, char** argv)
     // Each kind in a pointer of its own type: the simulated device's
     // destructor is not virtual.
     std::unique_ptr<CSimulatedMirta> mirta;
+    std::unique_ptr<CSimulatedLoma> loma;
     std::unique_ptr<CSimulatedSelva> selva;
     std::unique_ptr<CSimulatedDevice> plain;
-    if (options.mirta)
+    if (options.loma)
+        loma = std::make_unique<CSimulatedLoma>(options.config);
+    else if (options.mirta)
         mirta = std::make_unique<CSimulatedMirta>(options.config);
     else if (options.selva)
         selva = std::make_unique<CSimulatedSelva>(options.config, options.firmware);
     else
         plain = std::make_unique<CSimulatedDevice>(options.config);
-    CSimulatedDevice& device = mirta ? static_cast<CSimulatedDevice&>(*mirta)
+    CSimulatedDevice& device = loma    ? static_cast<CSimulatedDevice&>(*loma)
+                               : mirta ? static_cast<CSimulatedDevice&>(*mirta)
                                : selva ? static_cast<CSimulatedDevice&>(*selva)
                                        : *plain;
     device.SetEventLog(Print);
