@@ -173,7 +173,11 @@ bool CLomaDevice::IsParameterLocked(const CParameterAddress& address)
 void CLomaDevice::SetParameterValue(const CParameterValue& value, bool, bool)
 {
     const CParameterAddress& address = value.address;
-    CProcObj* object = address.channel == kDeviceLevelChannel ? nullptr : FindObject(address);
+    if (address.channel == kDeviceLevelChannel) {
+        SetDeviceLevelValue(value);
+        return;
+    }
+    CProcObj* object = FindObject(address);
     if (!object)
         return;
     object->ApplyChange(value, false);
