@@ -9,22 +9,18 @@
 
 #include <gtest/gtest.h>
 
-#include "core/codec/TextHelpers.h"
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
-#include "core/transport/TransportEnvironment.h"
 #include "devices/loma/LomaBlockCodec.h"
 #include "devices/loma/LomaDevice.h"
 #include "devices/loma/LomaFamily.h"
-#include "platform/NetworkInterfaces.h"
 #include "tests/netns/NetnsLab.h"
-#include "tests/peer/SimulatedBridge.h"
+#include "tests/online/LabEnvironment.h"
 #include "tests/peer/SimulatedLoma.h"
 #include "tests/support/ByteHelpers.h"
 #include "tests/support/FakeControlPanel.h"
 #include "tests/support/FakeMainWindow.h"
 #include "tests/support/FakeSidebar.h"
-#include "tests/support/OfflineNetwork.h"
 
 using namespace std::chrono_literals;
 
@@ -74,17 +70,6 @@ void Edit(CLomaSettings& s, int32_t seed)
     auto delay = s.delays[5].GetSettings();
     delay.delay = 1500 + seed;
     s.delays[5].SetSettings(delay);
-}
-
-CCoreEnvironment LabEnvironment(const CTempDir& dataFolder)
-{
-    CCoreEnvironment environment;
-    environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
-    environment.interfaceReader = [] { return platform::ReadNetworkInterfaces(); };
-    environment.usbBridge = std::make_shared<CSimulatedBridge>();
-    environment.timings = ShortTransportTimings();
-    AddTransport(environment);
-    return environment;
 }
 
 class LomaOnlineLab : public ::testing::Test

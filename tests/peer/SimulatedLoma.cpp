@@ -112,23 +112,7 @@ void CSimulatedLoma::AnswerPull()
 
 std::unique_ptr<CSimulatedLoma> CSimulatedLoma::StartOnLoopback(const std::string& seed, std::string* error)
 {
-    // The loopback helper finds a free address; the Loma takes it over.
-    std::unique_ptr<CSimulatedDevice> probe = StartLoopbackDevice(DefaultConfig(), seed, 0, error);
-    if (!probe)
-        return nullptr;
-    SSimulatedDeviceConfig config = DefaultConfig();
-    config.address = probe->DeviceEndpoint().address().to_string();
-    config.devicePort = 7077;
-    config.discoveryPort = 0;
-    probe.reset();
-    auto loma = std::make_unique<CSimulatedLoma>(config);
-    std::string reason;
-    if (!loma->Start(&reason)) {
-        if (error)
-            *error = reason;
-        return nullptr;
-    }
-    return loma;
+    return StartLoopbackDeviceAs<CSimulatedLoma>(seed, error);
 }
 
 std::size_t CSimulatedLoma::RefusedCount() const
