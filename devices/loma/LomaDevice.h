@@ -96,8 +96,10 @@ public:
     bool IsParameterEnabled(const CParameterAddress& address) override;
     bool IsParameterHidden(const CParameterAddress& address) override;
     bool IsParameterLocked(const CParameterAddress& address) override;
-    // A channel value lands on its object; any change but a mute or a meter
-    // marks the current preset modified unless values are being applied.
+    // A device-level command, or a channel value on its object and the
+    // channels linked with it; any channel change but a mute or a meter marks
+    // the current preset modified unless values are being applied. A message
+    // goes only with send, while online.
     void SetParameterValue(const CParameterValue& value, bool send, bool keep) override;
     // Device-level commands read their row's column; channels are linked.
     int GetLinkBehaviour(const CParameterValue& value) override;
@@ -143,9 +145,12 @@ public:
 
 private:
     friend class CLomaCommands;
+    friend class CLomaChannelHost;
     CLomaPanelHooks* PanelHooks();
     // The device-level commands (LomaCommands.cpp).
     void SetDeviceLevelValue(const CParameterValue& value);
+    // A channel's object, and the channels linked with it (LomaChannelPath.cpp).
+    void SetChannelValue(const CParameterValue& value, bool send, bool keep);
     void OnDeviceInformation(const uint8_t* payload);
     void OnMeters(uint32_t length, const uint8_t* payload);
     void OnPresetDirectory(uint32_t length, const uint8_t* payload);
