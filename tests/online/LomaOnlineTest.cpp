@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/codec/ByteOrder.h"
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
 #include "devices/loma/LomaBlockCodec.h"
@@ -274,6 +275,69 @@ TEST_F(LomaOnlineLab, ASecondDeviceIsPushedAndHoldsTheSystemsBlocks)
     EXPECT_EQ(second.RefusedCount(), 0u);
     EXPECT_EQ(first.WithModel([](const LomaPeer::CModel& m) { return m.presets[0].settings; }), firstSettings)
         << "the other device is untouched";
+}
+
+TEST_F(LomaOnlineLab, AGainEditReachesThePeerAndAPresetIsStoredAndRecalledThere)
+{
+    CSimulatedLoma& loma = StartPeer(0x51, "Balcony", [](CLomaSettings& s, CLomaPresetHeader&) { Edit(s, 5); });
+    ASSERT_TRUE(GoOnlineAndWait([&] { return Device(0) && Device(0)->IsConnected(); }));
+    CLomaDevice& device = *Device(0);
+    ASSERT_TRUE(window.PumpUntil(
+        [&] { return device.CurrentSettings().gains[4].GetSettings().gain == -205; }, 5s));
+    auto command = [&](int32_t parameter, int32_t value, int32_t index = 0) {
+        std::vector<CRectangle> rects;
+        core->SetParameterValue(CParameterValue({device.GetId(), -1, 0, parameter, index, 0}, value,
+                                                ValueKind::Enumeration),
+                                rects, nullptr, true, false, false);
+    };
+
+    // A gain edit goes out as the channel's gain frame.
+    uint64_t before = loma.LastSequence();
+    std::vector<CRectangle> rects;
+    core->SetParameterValue(CParameterValue({device.GetId(), 2, 0, 0, 0, 0}, -1500), rects, nullptr, true, false,
+                            false);
+    const auto gain = loma.WaitForFrame(0, 3s, before);
+    ASSERT_TRUE(gain);
+    EXPECT_EQ(gain->frame.GetTarget(), 2);
+    EXPECT_EQ(GetI32LE(gain->frame.GetPayload()), -1500);
+    ASSERT_TRUE(window.PumpUntil(
+        [&] {
+            return loma.WithModel(
+                [](const LomaPeer::CModel& m) { return m.presets[0].settings.outputs[0].gain.gain == -1500; });
+        },
+        3s));
+
+    // Stored in slot 4: the peer keeps the current settings there and confirms.
+    before = loma.LastSequence();
+    command(13, 4, 20);
+    command(8, 1);
+    ASSERT_TRUE(window.PumpUntil(
+        [&] { return loma.WithModel([](const LomaPeer::CModel& m) { return m.used[4] == 1; }); }, 3s));
+    EXPECT_TRUE(loma.WaitForFrame(114, 3s, before));
+    EXPECT_TRUE(device.IsPresetUsed(4));
+    const LomaPeer::SSettings stored = PeerView(device.PresetSettings(4));
+    loma.WithModel([&](const LomaPeer::CModel& m) {
+        EXPECT_EQ(m.presets[5].settings.outputs[0].gain.gain, -1500);
+    });
+
+    // Changed, then recalled: the peer takes the slot's settings back.
+    before = loma.LastSequence();
+    core->SetParameterValue(CParameterValue({device.GetId(), 2, 0, 0, 0, 0}, -300), rects, nullptr, true, false,
+                            false);
+    ASSERT_TRUE(loma.WaitForFrame(0, 3s, before));
+    before = loma.LastSequence();
+    command(9, 1);
+    ASSERT_TRUE(window.PumpUntil(
+        [&] {
+            return loma.WithModel([](const LomaPeer::CModel& m) {
+                return m.presets[0].settings.outputs[0].gain.gain == -1500;
+            });
+        },
+        3s));
+    EXPECT_TRUE(loma.WaitForFrame(115, 3s, before));
+    EXPECT_EQ(device.CurrentSettings().gains[2].GetSettings().gain, -1500);
+    EXPECT_EQ(stored.outputs[0].gain.gain, -1500);
+    EXPECT_EQ(loma.RefusedCount(), 0u);
 }
 
 } // namespace

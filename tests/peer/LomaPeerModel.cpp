@@ -327,6 +327,17 @@ bool CModel::TakeLinkMasks(const uint8_t* payload, uint32_t length)
     return true;
 }
 
+bool CModel::TakeChannelGain(int32_t channel, const uint8_t* payload, uint32_t length)
+{
+    if (channel < 0 || channel >= kInputs + kOutputs || length != 14)
+        return false;
+    SSettings& current = presets[0].settings;
+    SGain& gain = channel < kInputs ? current.inputs[channel].gain : current.outputs[channel - kInputs].gain;
+    CCursor c(payload);
+    c.Word(gain.gain).Byte(gain.flags).Byte(gain.lock).Word(gain.secondLevel).Word(gain.thirdLevel);
+    return true;
+}
+
 std::vector<uint8_t> CModel::Directory() const
 {
     std::vector<uint8_t> payload;

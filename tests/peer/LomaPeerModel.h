@@ -105,6 +105,8 @@ public:
     bool TakeChannelNames(const uint8_t* payload, uint32_t length); // 122
     bool TakeGlobalToggle(const uint8_t* payload, uint32_t length); // 123
     bool TakeLinkMasks(const uint8_t* payload, uint32_t length);  // 127
+    // A channel's gain change: {gain, flags, lock, second level, third level}.
+    bool TakeChannelGain(int32_t channel, const uint8_t* payload, uint32_t length);
 
     // The pull's answers: {n, n used bytes} (118), {p, 168, header} (119),
     // {q, b, length, data} (120); empty for a number out of range.

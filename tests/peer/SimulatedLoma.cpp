@@ -23,6 +23,10 @@ constexpr int32_t kHeader = 125;
 constexpr int32_t kBlock = 126;
 constexpr int32_t kLinkMasks = 127;
 constexpr std::size_t kRecordOffset = 8;
+// A channel's gain object: the change frames' index, their commands its
+// parameters.
+constexpr int32_t kGainObject = 0;
+constexpr int32_t kGainParameters = 7;
 
 CMessage Reply(const CFrameView& frame, const std::vector<uint8_t>& payload)
 {
@@ -62,6 +66,17 @@ CSimulatedLoma::CSimulatedLoma(SSimulatedDeviceConfig config)
     Keep(kRecall, &LomaPeer::CModel::TakeRecall, true);
     Keep(kDelete, &LomaPeer::CModel::TakeDelete, true);
     Keep(kRename, &LomaPeer::CModel::TakeRename, true);
+    for (int32_t parameter = 0; parameter < kGainParameters; ++parameter) {
+        SetAnswer(parameter, [state = m_state](const CFrameView& frame) {
+            // Other objects' changes share these commands: acknowledged only.
+            if (frame.index == kGainObject) {
+                std::lock_guard guard(state->lock);
+                if (!state->model.TakeChannelGain(frame.target, frame.payload, frame.length))
+                    ++state->refused;
+            }
+            return std::vector<CMessage>{Ack(frame)};
+        });
+    }
     AnswerPull();
 }
 

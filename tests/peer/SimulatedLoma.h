@@ -1,7 +1,8 @@
 #pragma once
 // A simulated Loma: the simulated device with answers of its own per
-// command, keeping what a push and the device-level commands bring in its
-// model (tests/peer/LomaPeerModel.h) and answering a pull from it.
+// command, keeping what a push, a channel gain change and the device-level
+// commands bring in its model (tests/peer/LomaPeerModel.h) and answering a
+// pull from it.
 #include <chrono>
 #include <memory>
 #include <mutex>

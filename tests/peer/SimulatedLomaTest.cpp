@@ -187,3 +187,19 @@ TEST_F(SimulatedLomaTest, ConfirmsARenameWithItsPayloadAndKeepsTheName)
     EXPECT_EQ(*answer, rename);
     EXPECT_EQ(loma->WithModel([](const LomaPeer::CModel& m) { return m.presets[5].header.Name(); }), "Band");
 }
+
+TEST_F(SimulatedLomaTest, KeepsAChannelGainChangeAndOnlyTheGainObjects)
+{
+    ASSERT_TRUE(started);
+    // Channel 3 (output 1): gain, flags, lock, second and third level.
+    const Bytes gain = CRecordBytes().U32(static_cast<uint32_t>(-640)).U8(1).U8(0).U32(5).U32(6).bytes;
+    ASSERT_TRUE(Exchange(3, 0, 0, gain));
+    ASSERT_TRUE(Exchange(2, 3, 0, gain)) << "a filter's change, acknowledged only";
+    loma->WithModel([](const LomaPeer::CModel& m) {
+        EXPECT_EQ(m.presets[0].settings.outputs[1].gain.gain, -640);
+        EXPECT_EQ(m.presets[0].settings.outputs[1].gain.flags, 1);
+        EXPECT_EQ(m.presets[0].settings.outputs[1].gain.thirdLevel, 6);
+        EXPECT_EQ(m.presets[0].settings.outputs[0].gain.gain, 0);
+    });
+    EXPECT_EQ(loma->RefusedCount(), 0u);
+}
