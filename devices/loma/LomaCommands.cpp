@@ -1,6 +1,7 @@
 // The device-level commands of a Loma device (channel -1): its rows of the
-// shared command table (DeviceCommandTable.h). The commands that open a
-// dialog or a file join as rows of their own.
+// shared command table (DeviceCommandTable.h). The rows of the files, the
+// in-place rename and the linking dialog hold their link behaviour until
+// their bodies join.
 #include <cstring>
 
 #include "core/codec/ByteOrder.h"
@@ -12,6 +13,7 @@
 #include "devices/shared/DeviceCommandTable.h"
 #include "devices/shared/DeviceNameFrame.h"
 #include "devices/shared/FixedText.h"
+#include "devices/shared/PinLock.h"
 
 namespace {
 
@@ -37,6 +39,30 @@ std::unique_ptr<CMessage> Value(int32_t command, uint32_t value)
 }
 
 } // namespace
+
+// The firmware dialog's side of the device; the family has no PIN lock.
+class CLomaFirmwareTarget final : public CPinLockTarget
+{
+public:
+    CLomaFirmwareTarget(CLomaDevice& device, CDeviceInfo& info, void (*redraw)(CLomaDevice&))
+        : m_device(device), m_info(info), m_redraw(redraw)
+    {
+    }
+
+    CDevice& GetLockDevice() override { return m_device; }
+    uint32_t GetLockWord() override { return 0; }
+    uint32_t GetAccessBits() override { return 0; }
+    void StoreLock(uint32_t, uint32_t) override {}
+    void ShowLockChange() override {}
+    CString GetFirmwareLine() override { return m_device.GetModel().firmwareLine; }
+    void SetFirmwareVersion(uint32_t version) override { m_info.firmwareVersion = version; }
+    void ShowFirmwareChange() override { m_redraw(m_device); }
+
+private:
+    CLomaDevice& m_device;
+    CDeviceInfo& m_info;
+    void (*m_redraw)(CLomaDevice&);
+};
 
 // The bodies of the rows: the device's members, which they reach as its
 // friend.
@@ -119,6 +145,18 @@ public:
     }
 
     static void Identify(D& d, const V&) { Queue(d, Value(kIdentifyCommand, 0)); }
+
+    // The recorded version follows the newest file only once the device
+    // confirmed the whole upload; a model without a line only redraws.
+    static void Firmware(D& d, const V&)
+    {
+        if (*d.m_model.firmwareLine == L'\0') {
+            Redraw(d);
+            return;
+        }
+        CLomaFirmwareTarget target(d, d.m_store.info, &Redraw);
+        PinLock::RunFirmwareCommand(target);
+    }
 
     // --- Presets --------------------------------------------------------------
 
@@ -287,6 +325,8 @@ constexpr SDeviceCommandRow<CLomaDevice> kCommands[] = {
     // A rename names one device, not every member of its link alike.
     {4,  false, kLocal,  false, &C::RenameDevice,         nullptr},
     {5,  false, kLinked, false, &C::RenameChannel,        nullptr},
+    // One dialog for the device clicked, not one per member of its link.
+    {6,  false, kLocal,  true,  &C::Firmware,             nullptr},
     {7,  false, kLinked, false, &C::Identify,             nullptr},
     {8,  false, kLinked, false, &C::Store,                nullptr},
     {9,  false, kLinked, false, &C::Recall,               nullptr},
@@ -295,6 +335,14 @@ constexpr SDeviceCommandRow<CLomaDevice> kCommands[] = {
     {13, false, kLinked, false, &C::SelectOrRenamePreset, nullptr},
     {14, false, kLinked, false, &C::SetRecallFlag,        nullptr},
     {15, false, kLinked, false, &C::SwitchSampleRate,     nullptr},
+    // The in-place rename, the library and preset files and the linking
+    // dialog act on the device clicked alone.
+    {11, true,  kLocal,  false, nullptr,                  nullptr},
+    {16, false, kLocal,  true,  nullptr,                  nullptr},
+    {17, false, kLocal,  true,  nullptr,                  nullptr},
+    {19, false, kLocal,  true,  nullptr,                  nullptr},
+    {20, false, kLocal,  true,  nullptr,                  nullptr},
+    {21, false, kLocal,  true,  nullptr,                  nullptr},
 };
 // clang-format on
 

@@ -8,6 +8,13 @@
 #include "core/codec/ByteOrder.h"
 #include "core/system/MainWindowMessages.h"
 #include "tests/loma/LomaFixture.h"
+#include <QLineEdit>
+
+#include "shell/DialogControls.h"
+#include "shell/KoraLoadFirmwareDlg.h"
+#include "shell/ModalDialogHook.h"
+#include "tests/support/FirmwareImage.h"
+#include "tests/support/GuiTest.h"
 #include "tests/support/RecordBytes.h"
 
 namespace {
@@ -235,4 +242,69 @@ TEST_F(LomaCommands, PanelCommandsNeedAPanelAndNoCommandMarksThePresetModified)
     RunText(4, "Renamed");
     RunText(5, "In", 0);
     EXPECT_EQ(device.GetCurrentPreset(), 1);
+}
+
+TEST_F(LomaCommands, LocalCommandsAreLocalAndTheOthersPassOnToLinkedDevices)
+{
+    for (int32_t command = 0; command <= 21; ++command) {
+        const bool local = command == 4 || command == 6 || command == 11 || (command >= 16 && command <= 21 &&
+                                                                               command != 18);
+        EXPECT_EQ(device.GetLinkBehaviour(CParameterValue({device.GetId(), -1, 0, command, 0, 0}, 0)),
+                  local ? LinkBehaviour::Local : LinkBehaviour::Linked)
+            << command;
+    }
+}
+
+namespace {
+
+class LomaFirmwareCommand : public LomaFixture
+{
+protected:
+    LomaFirmwareCommand() { MakeCore(firmware.Path()); }
+    // The dialog is a window: a widget application for the suite.
+    static void SetUpTestSuite() { SApp::Up(); }
+    static void TearDownTestSuite() { SApp::Down(); }
+
+    CTempDir firmware;
+
+private:
+    struct SApp : GuiTest {
+        static void Up() { GuiTest::SetUpTestSuite(); }
+        static void Down() { GuiTest::TearDownTestSuite(); }
+    };
+};
+
+} // namespace
+
+TEST_F(LomaFirmwareCommand, TheRecordedVersionChangesOnlyWhenTheUploadCompleted)
+{
+    const auto newest = firmware.Path() / "Cusk_2_0.bin";
+    WriteBitReversedFirmware(newest, 100200, 100);
+    WriteBitReversedFirmware(firmware.Path() / "Cusk_1_9.bin", 100190, 100);
+    core->ScanFirmwareFolder();
+    for (bool completed : {false, true}) {
+        SCOPED_TRACE(completed);
+        CLomaProbe& device = AddProbe(226);
+        device.Info().firmwareVersion = 100150;
+        GivePanel(device);
+        CString shown;
+        // The completion notice is answered in place.
+        MessageBoxHook box = SetMessageBoxHook([](const SMessageBox&) { return IDOK; });
+        auto previous = CModalDialogHook<CKoraLoadFirmwareDlg>::Set([&](CKoraLoadFirmwareDlg& dialog) {
+            if (auto* line = dialog.GetDialog()->findChild<QLineEdit*>(ControlName(1005)))
+                shown = line->text().toStdWString();
+            if (completed)
+                dialog.OnFirmwareProgress(CKoraLoadFirmwareDlg::kComplete);
+            return DialogResult(*dialog.GetDialog());
+        });
+        window.ClearPosted();
+        std::vector<CRectangle> rects;
+        core->SetParameterValue(CParameterValue({device.GetId(), -1, 0, 6, 0, 0}, 1, ValueKind::Enumeration), rects,
+                                nullptr, true, false, false);
+        window.Pump();
+        CModalDialogHook<CKoraLoadFirmwareDlg>::Set(std::move(previous));
+        SetMessageBoxHook(std::move(box));
+        EXPECT_EQ(shown, newest.wstring());
+        EXPECT_EQ(device.GetFirmwareVersion(), completed ? 100200u : 100150u);
+    }
 }
