@@ -1,7 +1,5 @@
 // The device-level commands of a Loma device (channel -1): its rows of the
-// shared command table (DeviceCommandTable.h). The rows of the files, the
-// in-place rename and the linking dialog hold their link behaviour until
-// their bodies join.
+// shared command table (DeviceCommandTable.h).
 #include <cstring>
 
 #include "core/codec/ByteOrder.h"
@@ -318,26 +316,26 @@ constexpr int kLinked = LinkBehaviour::Linked;
 // clang-format off
 constexpr SDeviceCommandRow<CLomaDevice> kCommands[] = {
     // command, panel, link, asks, set, get
+    // The rename, the firmware dialog, the in-place rename, the library and
+    // preset files and the linking dialog act on the device clicked alone:
+    // one name, one dialog, not one per member of its link. The rows without
+    // a body yet hold their link behaviour.
     {0,  true,  kLinked, false, &C::ShowMixer,            nullptr},
     {1,  true,  kLinked, false, &C::ShowChannelView,      nullptr},
     {2,  true,  kLinked, false, &C::ShowChannelView,      nullptr},
     {3,  true,  kLinked, false, &C::SelectChannel,        nullptr},
-    // A rename names one device, not every member of its link alike.
     {4,  false, kLocal,  false, &C::RenameDevice,         nullptr},
     {5,  false, kLinked, false, &C::RenameChannel,        nullptr},
-    // One dialog for the device clicked, not one per member of its link.
     {6,  false, kLocal,  true,  &C::Firmware,             nullptr},
     {7,  false, kLinked, false, &C::Identify,             nullptr},
     {8,  false, kLinked, false, &C::Store,                nullptr},
     {9,  false, kLinked, false, &C::Recall,               nullptr},
     {10, false, kLinked, false, &C::Delete,               nullptr},
+    {11, true,  kLocal,  false, nullptr,                  nullptr},
     {12, false, kLinked, false, &C::RenamePreset,         nullptr},
     {13, false, kLinked, false, &C::SelectOrRenamePreset, nullptr},
     {14, false, kLinked, false, &C::SetRecallFlag,        nullptr},
     {15, false, kLinked, false, &C::SwitchSampleRate,     nullptr},
-    // The in-place rename, the library and preset files and the linking
-    // dialog act on the device clicked alone.
-    {11, true,  kLocal,  false, nullptr,                  nullptr},
     {16, false, kLocal,  true,  nullptr,                  nullptr},
     {17, false, kLocal,  true,  nullptr,                  nullptr},
     {19, false, kLocal,  true,  nullptr,                  nullptr},
