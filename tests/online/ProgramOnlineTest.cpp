@@ -1,6 +1,8 @@
 // The installed program itself online: QuorvaleControl runs offscreen in this
 // test's own network, a simulated Selva answers from a peer namespace of the
-// lab, and the test drives the program through its test control pipes.
+// lab, and the test drives the program through its test control pipes. A
+// build of the program with the Loma family registered finds a simulated
+// Loma beside it.
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/netns/NetnsLab.h"
+#include "tests/peer/SimulatedLoma.h"
 #include "tests/peer/SimulatedSelva.h"
 #include "tests/support/ProgramUnderTest.h"
 
@@ -437,6 +440,96 @@ TEST_F(ProgramOnlineTest, AControlPanelAndTheMatchDialogCloseWithTheMainWindowAn
     ASSERT_EQ(program->Ask(kExit), "ok");
     EXPECT_EQ(program->WaitForExit(), 0);
     program.reset();
+}
+
+// The lamp of the rack's tile `at`, 40 px high each under the title bar, where
+// the Selva tile has its own.
+QRect LampOfTile(const QImage& left, int at)
+{
+    const QRect tile(0, 20 + 40 * at, left.width(), 40);
+    return QRect(tile.right() + 1 - 20, tile.bottom() + 1 - 15, 10, 10);
+}
+
+// The devices of "Main Rack", as the state lists them.
+QJsonArray MainRackDevices(const QJsonObject& state)
+{
+    const QJsonArray racks = state[QStringLiteral("sidebar")].toArray();
+    if (racks.isEmpty() || racks[0].toObject()[QStringLiteral("rack")].toString() != QLatin1String("Main Rack"))
+        return {};
+    return racks[0].toObject()[QStringLiteral("devices")].toArray();
+}
+
+// A simulated Loma beside the Selva, with the program built with the Loma
+// family registered (the program itself registers it once its panel stands):
+// one more connected device in "Main Rack", its own tile lit green, red once
+// offline.
+TEST(ProgramOnlineLoma, GoOnlineFindsASimulatedLomaBesideTheSelvaShownLitAndOfflineUnlit)
+{
+    if (!CNetnsLab::UnavailableReason().empty())
+        GTEST_SKIP() << CNetnsLab::UnavailableReason();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    CNetnsLab lab;
+    std::unique_ptr<CSimulatedSelva> selva;
+    std::unique_ptr<CSimulatedLoma> loma;
+    SSimulatedDeviceConfig selvaConfig = CSimulatedSelva::DefaultConfig();
+    selvaConfig.address = lab.PeerAddress(lab.AddPeer());
+    SSimulatedDeviceConfig lomaConfig = CSimulatedLoma::DefaultConfig();
+    const int lomaPeer = lab.AddPeer();
+    lomaConfig.address = lab.PeerAddress(lomaPeer);
+    const uint8_t raw[6] = {0x02, 0x4C, 0x00, 0x00, 0x00, 0x01};
+    lomaConfig.mac = CMacAddress(raw);
+    lab.RunInPeer(0, [&] {
+        selva = std::make_unique<CSimulatedSelva>(selvaConfig);
+        std::string error;
+        if (!selva->Start(&error))
+            throw std::runtime_error(error);
+    });
+    lab.RunInPeer(lomaPeer, [&] {
+        loma = std::make_unique<CSimulatedLoma>(lomaConfig);
+        std::string error;
+        if (!loma->Start(&error))
+            throw std::runtime_error(error);
+    });
+    selva->EditModel([](SelvaPeer::CModel& model) { model.deviceName = "Balcony Fill"; });
+    loma->EditModel([](LomaPeer::CModel& model) { model.deviceName = "Stage Loma"; });
+    const std::string folder = home.path().toStdString();
+    CProgramUnderTest program(QV_PROGRAM_WITH_LOMA, folder);
+
+    // The Loma's place in the rack, -1 until both are there.
+    auto lomaAt = [](const QJsonObject& state, bool connected) {
+        const QJsonArray devices = MainRackDevices(state);
+        int at = -1;
+        for (int n = 0; n < devices.size(); ++n) {
+            const QJsonObject device = devices[n].toObject();
+            if (device[QStringLiteral("connected")].toBool() != connected)
+                return -1;
+            if (device[QStringLiteral("name")].toString() == QLatin1String("Stage Loma"))
+                at = n;
+        }
+        return devices.size() == 2 ? at : -1;
+    };
+    ASSERT_EQ(program.Ask(kGoOnline), "ok");
+    ASSERT_TRUE(program.WaitFor([&](const QJsonObject& state) {
+        return state[QStringLiteral("online")].toBool() && lomaAt(state, true) >= 0;
+    })) << program.Ask("state");
+    EXPECT_EQ(program.State()[QStringLiteral("devices")].toInt(), 2);
+    const int at = lomaAt(program.State(), true);
+    QImage left = program.Grab("left", folder + "/loma1.png");
+    ASSERT_FALSE(left.isNull());
+    const QRect lamp = LampOfTile(left, at);
+    EXPECT_GT(Lit(left, lamp, 1), 10) << "green lamp";
+    EXPECT_EQ(Lit(left, lamp, 0), 0);
+
+    ASSERT_EQ(program.Ask(kGoOnline), "ok");
+    ASSERT_TRUE(program.WaitFor([&](const QJsonObject& state) {
+        return !state[QStringLiteral("online")].toBool() && lomaAt(state, false) >= 0;
+    })) << program.Ask("state");
+    left = program.Grab("left", folder + "/loma2.png");
+    EXPECT_GT(Lit(left, lamp, 0), 10) << "red lamp";
+    EXPECT_EQ(Lit(left, lamp, 1), 0);
+    EXPECT_EQ(program.Ask(kExit), "ok");
+    EXPECT_EQ(program.WaitForExit(), 0);
 }
 
 } // namespace
