@@ -97,7 +97,9 @@ public:
     void UploadRemoteFile() override;
     // The device reported a remote control file.
     bool HasRemoteFileInfo() override;
-    // I/O thread, mutex held: the transfer's frames (158-162).
+    // I/O thread, mutex held: every device-level frame, checked against its
+    // layout before it is read (a failing one is dropped); what it decoded
+    // is handed to the user-interface thread.
     void OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload) override;
     void OnAcknowledged(int32_t command) override;
     // The device's copy of its remote control file, filled by a download.
@@ -178,6 +180,19 @@ public:
     void SetMessageErrorCount(uint32_t count) { m_messageErrorCount = count; }
     uint32_t GetFireAlarmMute() const { return m_fireAlarmMute.load(); }
     void SetFireAlarmMute(uint32_t state) { m_fireAlarmMute = state; }
+    // User-interface thread: what the panel shows, read by the meters on the
+    // I/O thread.
+    void NotePanelState(int view, int selectedChannel, bool open);
+    // Open and showing inputs (0) or the mixer (37); outputs (1) or the
+    // mixer; the dynamic EQ view (3) with this channel selected.
+    bool IsInputMeterViewShown() const;
+    bool IsOutputMeterViewShown() const;
+    bool IsDeqMeterViewShown(int channel) const;
+    // Set while a block the device sent is applied: nothing marks the
+    // preset modified then.
+    bool IsReceiving() const { return m_receiving != 0; }
+    uint32_t GetStatusWord(int n) const { return n >= 0 && n < kStatusWords ? m_status[n] : 0; }
+    uint8_t GetGpio(int contact) const { return contact >= 0 && contact < 4 ? m_info.gpio[contact] : 0; }
     bool IsEqBypassed(int channel) const { return channel >= 0 && channel < kChannels && m_eqBypassAll[channel]; }
     int32_t GetFrontImageId() const { return m_frontImageId; }
 
@@ -207,6 +222,34 @@ protected:
     std::array<uint32_t, kChannels> m_bypassMemory{};
 
 private:
+    // The device-level frames (MirtaMessages.cpp), mutex held.
+    void DropFrame(int32_t command, uint32_t length, const uint8_t* payload);
+    void OnDeviceInformation(const uint8_t* payload);
+    void OnMeters(uint32_t length, const uint8_t* payload);
+    void OnPresetConfirmation(int32_t command, uint32_t length, const uint8_t* payload);
+    void OnPresetDirectory(uint32_t length, const uint8_t* payload);
+    void OnPresetHeader(uint32_t length, const uint8_t* payload);
+    void OnStoredBlock(uint32_t length, const uint8_t* payload);
+    void OnCurrentBlock(uint32_t length, const uint8_t* payload);
+    void OnGpio(const uint8_t* payload);
+    void OnNetworkNames(int32_t command, uint32_t length, const uint8_t* payload);
+    void OnWallPanelRelay(uint32_t length, const uint8_t* data);
+    void OnProgress();
+    void QueueSettingsRefetch();
+    // User-interface thread.
+    void PostToMainWindow(uint32_t message, uintptr_t wParam);
+    // The panel shows its view again and is redrawn (1050); only when it
+    // shows `view`, for view >= 0.
+    void ShowViewAgain(int view = -1);
+    // The current-preset caption repaints.
+    void NotifyPresetCaption();
+    // 1037 with the panel, then 1060.
+    void RedrawAndRefreshRemotes();
+    // Values the device reported, applied through the core with the
+    // receiving flag (and around the matrix rows the busy flag) set, each put
+    // back as it was.
+    void ApplyReported(const std::vector<CParameterValue>& values, std::size_t busyBegin, std::size_t busyEnd);
+
     // A target's entry; object 0 a channel, 1 and 12 a cross-point.
     void FillItemEntry(CRemoteItemEntry& entry, int32_t object, int32_t channel, int32_t input) const;
     // The three target groups in order, each when its filter passes.
@@ -223,6 +266,10 @@ private:
     std::array<uint32_t, kStatusWords> m_status{};
     SMirtaNetworkNames m_networkNames;
     uint8_t m_busy = 0;
+    uint8_t m_receiving = 0;
+    std::atomic<int> m_panelView{-1};
+    std::atomic<int> m_panelChannel{0};
+    std::atomic<bool> m_panelOpen{false};
     // Reported with the meters on the I/O thread.
     std::atomic<uint32_t> m_messageErrorCount{0};
     std::atomic<uint32_t> m_fireAlarmMute{0};

@@ -1,6 +1,8 @@
 #include "devices/shared/WallPanelRelay.h"
 
 #include "core/codec/ByteOrder.h"
+#include "core/system/Core.h"
+#include "core/system/Device.h"
 
 namespace {
 
@@ -112,4 +114,76 @@ bool RelayOpensSource(const SWallPanelRelay& relay, const CMacAddress& device, c
             (!matrix.kindCompared || entry.kind == matrix.kind))
             return true;
     return false;
+}
+
+std::vector<CParameterValue> RelayValueChanges(const SWallPanelRelay& relay, const SRelayContract& contract,
+                                               const CMacAddress& device, int32_t deviceId, int inputs, int channels)
+{
+    std::vector<CParameterValue> changes;
+    if (!contract.acceptsEvents)
+        return changes;
+    const int32_t id = deviceId;
+    auto ours = [&device](const CMacAddress& entry) { return RelayTargets(entry, device); };
+    auto channelOk = [channels](uint32_t channel) { return channel < static_cast<uint32_t>(channels); };
+    auto crossOk = [inputs, channels](uint32_t channel, uint32_t input) {
+        return channel >= static_cast<uint32_t>(inputs) && channel < static_cast<uint32_t>(channels) &&
+               input < static_cast<uint32_t>(inputs);
+    };
+    if (relay.type == RelayType::Gains || relay.type == RelayType::Mutes) {
+        const bool gains = relay.type == RelayType::Gains;
+        for (const SRelayItemEntry& entry : relay.items) {
+            if (!ours(entry.mac) || !contract.AcceptsItemKind(entry.kind))
+                continue;
+            const auto channel = static_cast<int32_t>(entry.channel);
+            const int32_t parameter = gains ? 0 : 1;
+            CParameterAddress address;
+            if (entry.kind == RelayKind::Channel && channelOk(entry.channel))
+                address = CParameterAddress(id, channel, ObjectNumber::Gain, parameter, 0, 0);
+            else if (entry.kind != RelayKind::Channel && crossOk(entry.channel, entry.input))
+                address = CParameterAddress(id, channel, static_cast<int32_t>(entry.kind), parameter, id,
+                                            static_cast<int32_t>(entry.input));
+            else
+                continue;
+            changes.push_back(gains ? CParameterValue(address, entry.value)
+                                    : CParameterValue(address, entry.value != 0 ? 1 : 0, ValueKind::OnOff));
+        }
+    } else if (relay.type == RelayType::SourceSelect) {
+        for (uint32_t m = 0; m < contract.sourceMatrixCount; ++m) {
+            const SRelaySourceMatrix& matrix = contract.sourceMatrices[m];
+            const uint32_t count = matrix.inputs != 0 ? matrix.inputs : static_cast<uint32_t>(inputs);
+            for (const SRelaySourceEntry& a : relay.sources) {
+                if (!ours(a.mac) || !crossOk(a.channel, 0))
+                    continue;
+                for (uint32_t j = 0; j < count; ++j) {
+                    const bool open = RelayOpensSource(relay, device, matrix, a.channel, j);
+                    const CParameterAddress address(id, static_cast<int32_t>(a.channel),
+                                                    static_cast<int32_t>(matrix.kind), 1, id, static_cast<int32_t>(j));
+                    changes.emplace_back(address, open ? 0 : 1, ValueKind::OnOff);
+                }
+            }
+        }
+    }
+    return changes;
+}
+
+std::vector<int> RelayRecalledSlots(const SWallPanelRelay& relay, const CMacAddress& device, int slotCount)
+{
+    std::vector<int> slots;
+    if (relay.type != RelayType::PresetRecall)
+        return slots;
+    for (const SRelayPresetEntry& entry : relay.presets)
+        if (RelayTargets(entry.mac, device) && entry.slot < static_cast<uint32_t>(slotCount))
+            slots.push_back(static_cast<int>(entry.slot));
+    return slots;
+}
+
+void ApplyRelayedValues(CDevice& device, const std::vector<CParameterValue>& changes)
+{
+    CCore* core = device.GetCore();
+    if (!core)
+        return;
+    for (const CParameterValue& change : changes) {
+        std::vector<CRectangle> rects;
+        core->SetParameterValue(change, rects, nullptr, false, false, true);
+    }
 }

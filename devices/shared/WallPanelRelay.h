@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "core/codec/MacAddress.h"
+#include "core/codec/ParameterValue.h"
+
+class CDevice;
 
 namespace RelayType {
 constexpr uint32_t PresetRecall = 1;
@@ -105,3 +108,16 @@ inline bool RelayTargets(const CMacAddress& entry, const CMacAddress& device)
 // of this device's matrix.
 bool RelayOpensSource(const SWallPanelRelay& relay, const CMacAddress& device, const SRelaySourceMatrix& matrix,
                       uint32_t channel, uint32_t input);
+
+// The values the event sets on the device with this MAC and id, in the
+// event's order: channel gains and mutes of channels 0 to channels - 1,
+// cross-points of the outputs (inputs to channels - 1) and their inputs
+// below `inputs`, each matrix of the contract once per source entry.
+std::vector<CParameterValue> RelayValueChanges(const SWallPanelRelay& relay, const SRelayContract& contract,
+                                               const CMacAddress& device, int32_t deviceId, int inputs, int channels);
+// The slots below slotCount that a preset recall names for this device.
+std::vector<int> RelayRecalledSlots(const SWallPanelRelay& relay, const CMacAddress& device, int slotCount);
+// User-interface thread: the values mirrored into the model through the
+// core, links followed: the device made the change itself, and the wall
+// panels that sent it need no gains report back.
+void ApplyRelayedValues(CDevice& device, const std::vector<CParameterValue>& changes);
