@@ -42,6 +42,9 @@ public:
     static constexpr const wchar_t* kFirmwareLine = L"Tessa";
     // BuildBlockMessage's block number of the header.
     static constexpr int kHeaderBlock = 125;
+    // The device-level parameter of the current preset's caption.
+    static constexpr int32_t kCurrentPresetParameter = 31;
+    static constexpr uint8_t kRoutingGridMode = 1;
 
     CMirtaDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name, const CMacAddress& mac);
     ~CMirtaDevice() override;
@@ -106,6 +109,30 @@ public:
     CRemoteFile& GetRemoteFile() { return *m_remoteFile; }
     int GetPresetSlotCount() override { return kPresetSlots; }
     void QueueMessage(std::unique_ptr<CMessage> message) override;
+
+    // The channel path (MirtaParameters.cpp): a change reaches the addressed
+    // channel's object, which builds the one message, and the channels
+    // linked with it locally. Channel -1 is not taken here.
+    void SetParameterValue(const CParameterValue& value, bool send, bool keep) override;
+    // An address that selects nothing reads as the empty record.
+    CParameterValue GetParameterValue(const CParameterAddress& address) override;
+    bool IsParameterEnabled(const CParameterAddress& address) override;
+    bool IsParameterHidden(const CParameterAddress& address) override;
+    bool IsParameterLocked(const CParameterAddress& address) override;
+    // I/O thread, mutex held: a channel frame, decoded and handed over; true
+    // for a whole-channel block (a sign of life), false for a single object.
+    bool OnParameterMessage(const CMessage& frame) override;
+    // true marks the current preset modified (not while receiving), false
+    // clears the mark.
+    void SetPresetModified(bool modified) override;
+    // Inputs bands 0-8, outputs 0-17; else null.
+    CFilterObj* GetFilterObject(unsigned channel, unsigned band);
+    // Limiter thresholds travel against this: 1400 on an amplifier's
+    // channels below 12, else 2200.
+    int32_t GetLimiterReference(unsigned channel) const;
+    // Command 136 to the wall panels: 16 channel gains, then the local and
+    // the network cross-points output by output (592 bytes).
+    void SendGainsToRemotePanels();
 
     // Preset number 0 the current settings, n slot n - 1; block 0-6, or
     // kHeaderBlock for the header. Null for any other number.
@@ -222,6 +249,17 @@ protected:
     std::array<uint32_t, kChannels> m_bypassMemory{};
 
 private:
+    friend class CMirtaChannelHost;
+    CProcObj* FindObject(const CParameterAddress& address);
+    // Whether the access lock refuses a user change of the address.
+    bool IsRefused(const CParameterAddress& address);
+    CParameterValue GetDeviceLevelValue(const CParameterAddress& address);
+    bool IsEqCommandEnabled(int channel);
+    bool IsCrossoverMode() const;
+    // Bypass all EQ of the channel and those linked with it, or restore
+    // exactly the bands it bypassed.
+    void ToggleEqBypassAll(int channel);
+
     // The device-level frames (MirtaMessages.cpp), mutex held.
     void DropFrame(int32_t command, uint32_t length, const uint8_t* payload);
     void OnDeviceInformation(const uint8_t* payload);
@@ -267,6 +305,7 @@ private:
     SMirtaNetworkNames m_networkNames;
     uint8_t m_busy = 0;
     uint8_t m_receiving = 0;
+    uint8_t m_showGlobalEq = 0;
     std::atomic<int> m_panelView{-1};
     std::atomic<int> m_panelChannel{0};
     std::atomic<bool> m_panelOpen{false};
