@@ -22,6 +22,8 @@
 #include "tests/support/FakeControlPanel.h"
 #include "tests/support/FakeDeviceConnection.h"
 #include "tests/support/FakeMainWindow.h"
+#include "tests/support/TestDevice.h"
+#include "core/system/ModelCodes.h"
 
 class CMirtaProbe : public CMirtaDevice
 {
@@ -136,6 +138,7 @@ protected:
     MirtaProbeFixture()
     {
         RegisterMirtaFamily(registry);
+        CTestDevice::Register(registry, DeviceType::Zepa); // takes the gains reports
         registry.RegisterSystemPanel(ESystemPanel::SystemMonitor,
                                      [](CCore&) { return std::make_unique<CFakeControlPanel>(); });
         CCoreEnvironment environment;
@@ -164,6 +167,19 @@ protected:
         device->SetControlPanel(std::move(owned));
         device->NotePanelState(view, channel, open);
         return *panel;
+    }
+    void GoOnline()
+    {
+        core->GetPreferences().goOnlineMode = CAppPreferences::kGoOnlineGet;
+        ASSERT_TRUE(core->SetOnline(true));
+        device->SetConnected(true);
+        device->ClearQueue();
+        window.Pump();
+        window.ClearPosted();
+    }
+    CTestDevice& AddWallPanel()
+    {
+        return *static_cast<CTestDevice*>(core->AddDevice(core->CreateDevice(ModelCode::Zepa, 0, ""), 0, false));
     }
     int Count(uint32_t message) const
     {
