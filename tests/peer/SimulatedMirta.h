@@ -29,6 +29,12 @@ public:
         std::lock_guard guard(m_state->lock);
         return f(static_cast<const MirtaPeer::CModel&>(m_state->model));
     }
+    template <class F>
+    auto EditModel(F&& f)
+    {
+        std::lock_guard guard(m_state->lock);
+        return f(m_state->model);
+    }
     // Offers a remote control file: keeps it for the 162 requests and sends
     // 161 {length, the information record} unasked.
     bool OfferRemoteFile(const std::vector<uint8_t>& infoRecord, std::vector<uint8_t> file);
