@@ -249,10 +249,13 @@ protected:
     std::array<uint32_t, kChannels> m_bypassMemory{};
 
 private:
-    friend class CMirtaChannelHost;
+    template <class> friend class CDeviceChannelHost;
     CProcObj* FindObject(const CParameterAddress& address);
     // Whether the access lock refuses a user change of the address.
     bool IsRefused(const CParameterAddress& address);
+    // False where a change stays on the addressed channel.
+    bool ReachesLinkedChannels(const CParameterAddress& address);
+    bool IsApplyingValues() const { return IsReceiving(); }
     CParameterValue GetDeviceLevelValue(const CParameterAddress& address);
     bool IsEqCommandEnabled(int channel);
     bool IsCrossoverMode() const;

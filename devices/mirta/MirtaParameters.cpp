@@ -14,7 +14,7 @@
 #include "devices/mirta/MirtaPanelHooks.h"
 #include "devices/mirta/MirtaParameterPath.h"
 #include "devices/shared/GainsReport.h"
-#include "devices/shared/LinkedChannelStep.h"
+#include "devices/shared/DeviceChannelHost.h"
 #include "devices/shared/WallPanelRelay.h"
 
 namespace P = MirtaParameterPath;
@@ -23,12 +23,7 @@ namespace {
 
 constexpr int32_t kMuteParameter = 1;
 constexpr int32_t kPolarityParameter = 2;
-constexpr int32_t kFrequencyParameter = 2;
 constexpr int32_t kBypassParameter = 5;
-constexpr int32_t kLimiterModeParameter = 5;
-constexpr int32_t kLimiterAttackFrequency = 6;
-constexpr int32_t kAutomaticLimiter = 1;
-constexpr int kOutputHighPassBand = 16;
 constexpr uint8_t kBypassLockBits = 0x90;
 constexpr int32_t kDisconnectedLevel = -20000;
 constexpr int kAmplifierReferenceChannels = 12;
@@ -80,58 +75,14 @@ bool CMirtaDevice::IsRefused(const CParameterAddress& address)
     return IsAccessRestricted(IsInput(address.channel) ? row->inputRefused : row->outputRefused);
 }
 
-// The device as the linked-channel step asks it.
-class CMirtaChannelHost final : public CLinkedChannelHost
+bool CMirtaDevice::ReachesLinkedChannels(const CParameterAddress& address)
 {
-public:
-    explicit CMirtaChannelHost(CMirtaDevice& device) : m_device(device) {}
-
-    int32_t GetDeviceId() override { return m_device.GetId(); }
-    int GetChannelCount() override { return CMirtaDevice::kChannels; }
-    CProcObj* FindChannelObject(const CParameterAddress& address) override { return m_device.FindObject(address); }
-    bool IsChannelLinked(int a, int b) override { return m_device.IsChannelLinked(a, b); }
-    bool IsChangeRefused(const CParameterAddress& address) override { return m_device.IsRefused(address); }
-    bool ReachesLinkedChannels(const CParameterAddress& address) override
-    {
-        const P::SObjectRow* row = P::FindObjectRow(address.object);
-        if (!row || row->link == P::ELink::None)
-            return false;
-        return row->link == P::ELink::All ||
-               (address.parameter != kMuteParameter && address.parameter != kPolarityParameter);
-    }
-    const SLimiterCoupling& GetLimiterCoupling() override { return kCoupling; }
-    CParameterValue GetChannelValue(const CParameterAddress& address) override
-    {
-        return m_device.GetParameterValue(address);
-    }
-    void OnUserGainChange() override { m_device.SendGainsToRemotePanels(); }
-    void NotifyChanged(const CParameterValue& value) override
-    {
-        if (CCore* core = m_device.GetCore())
-            core->NotifyParameterChanged(value);
-    }
-    void SetThroughCore(const CParameterValue& value, bool fromUser) override
-    {
-        if (CCore* core = m_device.GetCore()) {
-            std::vector<CRectangle> rects;
-            // Not passed on from inside this device's lock.
-            core->SetParameterValue(value, rects, nullptr, fromUser, false, false);
-        }
-    }
-    bool IsOnline() override { return m_device.GetCore() && m_device.GetCore()->IsOnline(); }
-    bool IsApplyingValues() override { return m_device.IsReceiving(); }
-    void SetPresetModified() override { m_device.SetPresetModified(true); }
-    void QueueChange(std::unique_ptr<CMessage> message) override
-    {
-        CDevice::CScopedLock lock(m_device);
-        m_device.QueueMessage(std::move(message));
-    }
-
-private:
-    static constexpr SLimiterCoupling kCoupling{kOutputHighPassBand,   kFrequencyParameter, kBypassParameter,
-                                                kLimiterModeParameter, kAutomaticLimiter,   kLimiterAttackFrequency};
-    CMirtaDevice& m_device;
-};
+    const P::SObjectRow* row = P::FindObjectRow(address.object);
+    if (!row || row->link == P::ELink::None)
+        return false;
+    return row->link == P::ELink::All ||
+           (address.parameter != kMuteParameter && address.parameter != kPolarityParameter);
+}
 
 // --- The channel path ------------------------------------------------------------
 
@@ -140,7 +91,7 @@ void CMirtaDevice::SetParameterValue(const CParameterValue& value, bool send, bo
     const CParameterAddress& address = value.address;
     if (address.channel < 0 || address.channel >= kChannels)
         return; // the device-level commands are not this path's
-    CMirtaChannelHost host(*this);
+    CDeviceChannelHost<CMirtaDevice> host(*this);
     if (address.object == P::kChannelCommands) {
         switch (address.parameter) {
         case P::kEqBypassAll:
