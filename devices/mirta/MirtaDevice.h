@@ -218,7 +218,6 @@ public:
     // Set while a block the device sent is applied: nothing marks the
     // preset modified then.
     bool IsReceiving() const { return m_receiving != 0; }
-    uint32_t GetStatusWord(int n) const { return n >= 0 && n < kStatusWords ? m_status[n] : 0; }
     uint8_t GetGpio(int contact) const { return contact >= 0 && contact < 4 ? m_info.gpio[contact] : 0; }
     bool IsEqBypassed(int channel) const { return channel >= 0 && channel < kChannels && m_eqBypassAll[channel]; }
     int32_t GetFrontImageId() const { return m_frontImageId; }
