@@ -289,6 +289,8 @@ private:
     // receiving flag (and around the matrix rows the busy flag) set, each put
     // back as it was.
     void ApplyReported(const std::vector<CParameterValue>& values, std::size_t busyBegin, std::size_t busyEnd);
+    // The values through the core without sending them, links followed.
+    void ApplyThroughCore(const std::vector<CParameterValue>& values);
 
     // A target's entry; object 0 a channel, 1 and 12 a cross-point.
     void FillItemEntry(CRemoteItemEntry& entry, int32_t object, int32_t channel, int32_t input) const;

@@ -20,6 +20,7 @@
 #include "devices/mirta/MirtaMeters.h"
 #include "devices/mirta/MirtaPanelHooks.h"
 #include "devices/shared/FixedText.h"
+#include "devices/shared/MinimumPayloads.h"
 #include "devices/shared/SettingsBlockFrame.h"
 #include "devices/shared/WallPanelRelay.h"
 
@@ -42,10 +43,6 @@ constexpr int kLocalMatrixBlock = 3;
 constexpr int kNetworkMatrixBlock = 4;
 
 // The least each frame must hold before any field of it is read.
-struct SMinimumPayload {
-    int32_t command;
-    uint32_t bytes;
-};
 constexpr SMinimumPayload kMinimumPayloads[] = {
     {Command::FirmwareStart, 4},
     {Command::FirmwareChunk, 4},
@@ -67,14 +64,6 @@ constexpr SMinimumPayload kMinimumPayloads[] = {
     {Command::NetworkInputNames, 8 + kNetworkNameCount * kNameField},
     {Command::NetworkOutputNames, 8 + kNetworkNameCount * kNameField},
 };
-
-bool HoldsMinimum(int32_t command, uint32_t length)
-{
-    for (const SMinimumPayload& row : kMinimumPayloads)
-        if (row.command == command)
-            return length >= row.bytes;
-    return true;
-}
 
 // Whether a dropped reply leaves a load's count short: the stored blocks are
 // counted, and a stored preset's header brings them. A payload too short to
@@ -100,7 +89,7 @@ void CMirtaDevice::OnDeviceMessage(int32_t command, uint32_t length, const uint8
 {
     if (length > 0 && !payload)
         return;
-    if (!HoldsMinimum(command, length)) {
+    if (!HoldsMinimumPayload(kMinimumPayloads, command, length)) {
         DropFrame(command, length, payload); // a short frame is dropped whole
         return;
     }
@@ -506,7 +495,10 @@ void CMirtaDevice::OnWallPanelRelay(uint32_t length, const uint8_t* data)
         return;
     const CMacAddress mac = GetMac();
     if (relay->type == RelayType::PresetRecall) {
-        const std::vector<int> slots = RelayRecalledSlots(*relay, mac, kPresetSlots);
+        std::vector<int> slots;
+        for (const SRelayPresetEntry& entry : relay->presets)
+            if (RelayTargets(entry.mac, mac) && entry.slot < static_cast<uint32_t>(kPresetSlots))
+                slots.push_back(static_cast<int>(entry.slot));
         if (!slots.empty())
             PostHandOver([slots](CDevice& device) {
                 for (int slot : slots)
@@ -514,10 +506,17 @@ void CMirtaDevice::OnWallPanelRelay(uint32_t length, const uint8_t* data)
             });
         return;
     }
+    constexpr uint32_t inputs = CMirtaSettings::kInputs;
+    auto channelOk = [](uint32_t channel) { return channel < static_cast<uint32_t>(kChannels); };
+    auto crossOk = [](uint32_t channel, uint32_t input) {
+        return channel >= inputs && channel < static_cast<uint32_t>(kChannels) && input < inputs;
+    };
     std::vector<CParameterValue> changes =
-        RelayValueChanges(*relay, RelayContract::kMirta, mac, GetId(), CMirtaSettings::kInputs, kChannels);
+        RelayChanges(*relay, RelayContract::kMirta, mac, GetId(), inputs, channelOk, crossOk);
+    // Mirrored into the model only: the device made the change itself, and
+    // the wall panels that sent it need no gains report back.
     if (!changes.empty())
-        PostHandOver([changes](CDevice& device) { ApplyRelayedValues(device, changes); });
+        PostHandOver([changes](CDevice& device) { static_cast<CMirtaDevice&>(device).ApplyThroughCore(changes); });
 }
 
 // --- The user-interface side ---------------------------------------------------
@@ -540,6 +539,17 @@ void CMirtaDevice::ApplyReported(const std::vector<CParameterValue>& values, std
             m_busy = busy;
     }
     m_receiving = receiving;
+}
+
+void CMirtaDevice::ApplyThroughCore(const std::vector<CParameterValue>& values)
+{
+    CCore* core = GetCore();
+    if (!core)
+        return;
+    for (const CParameterValue& value : values) {
+        std::vector<CRectangle> rects;
+        core->SetParameterValue(value, rects, nullptr, false, false, true);
+    }
 }
 
 void CMirtaDevice::PostToMainWindow(uint32_t message, uintptr_t wParam)

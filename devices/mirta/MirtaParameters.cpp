@@ -15,7 +15,6 @@
 #include "devices/mirta/MirtaParameterPath.h"
 #include "devices/shared/GainsReport.h"
 #include "devices/shared/DeviceChannelHost.h"
-#include "devices/shared/WallPanelRelay.h"
 
 namespace P = MirtaParameterPath;
 
@@ -403,7 +402,7 @@ bool CMirtaDevice::OnParameterMessage(const CMessage& frame)
         if (frameValues.block)
             self.ApplyReported(frameValues.values, frameValues.matrixBegin, frameValues.matrixEnd);
         else
-            ApplyRelayedValues(self, frameValues.values);
+            self.ApplyThroughCore(frameValues.values);
     });
     return block;
 }

@@ -489,12 +489,24 @@ void CProcessor4x8Device::OnFirNames(uint32_t length, const uint8_t* payload)
 
 void CProcessor4x8Device::OnWallPanelRelay(uint32_t length, const uint8_t* data)
 {
+    const SRelayContract& contract = RelayContract::kProcessor4x8;
     const std::optional<SWallPanelRelay> relay = DecodeWallPanelRelay(data, length);
-    if (!relay)
+    if (!relay || !contract.acceptsEvents)
         return;
     const CMacAddress mac = GetMac();
+    const int32_t id = GetId();
+    auto ours = [&mac](const CMacAddress& entry) { return RelayTargets(entry, mac); };
+    auto channelOk = [](uint32_t channel) { return channel < static_cast<uint32_t>(kChannels); };
+    auto crossOk = [](uint32_t channel, uint32_t input) {
+        return channel >= static_cast<uint32_t>(kInputs) && channel < static_cast<uint32_t>(kChannels) &&
+               input < static_cast<uint32_t>(kInputs);
+    };
+
     if (relay->type == RelayType::PresetRecall) {
-        const std::vector<int> slots = RelayRecalledSlots(*relay, mac, kPresetCount);
+        std::vector<int> slots;
+        for (const SRelayPresetEntry& entry : relay->presets)
+            if (ours(entry.mac) && entry.slot < static_cast<uint32_t>(kPresetCount))
+                slots.push_back(static_cast<int>(entry.slot));
         if (!slots.empty())
             PostHandOver([slots](CDevice& device) {
                 for (int slot : slots)
@@ -502,10 +514,55 @@ void CProcessor4x8Device::OnWallPanelRelay(uint32_t length, const uint8_t* data)
             });
         return;
     }
-    std::vector<CParameterValue> changes =
-        RelayValueChanges(*relay, RelayContract::kProcessor4x8, mac, GetId(), kInputs, kChannels);
-    if (!changes.empty())
-        PostHandOver([changes](CDevice& device) { ApplyRelayedValues(device, changes); });
+
+    std::vector<CParameterValue> changes;
+    if (relay->type == RelayType::Gains || relay->type == RelayType::Mutes) {
+        const bool gains = relay->type == RelayType::Gains;
+        for (const SRelayItemEntry& entry : relay->items) {
+            if (!ours(entry.mac) || !contract.AcceptsItemKind(entry.kind))
+                continue;
+            const auto channel = static_cast<int32_t>(entry.channel);
+            const int32_t parameter = gains ? 0 : 1;
+            CParameterAddress address;
+            if (entry.kind == RelayKind::Channel && channelOk(entry.channel))
+                address = CParameterAddress(id, channel, ObjectNumber::Gain, parameter, 0, 0);
+            else if (entry.kind != RelayKind::Channel && crossOk(entry.channel, entry.input))
+                address = CParameterAddress(id, channel, static_cast<int32_t>(entry.kind), parameter, id,
+                                            static_cast<int32_t>(entry.input));
+            else
+                continue;
+            changes.push_back(gains ? CParameterValue(address, entry.value)
+                                    : CParameterValue(address, entry.value != 0 ? 1 : 0, ValueKind::OnOff));
+        }
+    } else if (relay->type == RelayType::SourceSelect) {
+        for (uint32_t m = 0; m < contract.sourceMatrixCount; ++m) {
+            const SRelaySourceMatrix& matrix = contract.sourceMatrices[m];
+            const uint32_t inputs = matrix.inputs != 0 ? matrix.inputs : static_cast<uint32_t>(kInputs);
+            for (const SRelaySourceEntry& a : relay->sources) {
+                if (!ours(a.mac) || !crossOk(a.channel, 0))
+                    continue;
+                for (uint32_t j = 0; j < inputs; ++j) {
+                    const bool open = RelayOpensSource(*relay, mac, matrix, a.channel, j);
+                    const CParameterAddress address(id, static_cast<int32_t>(a.channel),
+                                                    static_cast<int32_t>(matrix.kind), 1, id, static_cast<int32_t>(j));
+                    changes.emplace_back(address, open ? 0 : 1, ValueKind::OnOff);
+                }
+            }
+        }
+    }
+    if (changes.empty())
+        return;
+    // Mirrored into the model only: the device made the change itself, and
+    // the wall panels that sent it need no gains report back.
+    PostHandOver([changes](CDevice& device) {
+        CCore* core = device.GetCore();
+        if (!core)
+            return;
+        for (const CParameterValue& change : changes) {
+            std::vector<CRectangle> rects;
+            core->SetParameterValue(change, rects, nullptr, false, false, true);
+        }
+    });
 }
 
 // --- The user-interface side ---------------------------------------------------

@@ -1,8 +1,6 @@
 #include "devices/shared/WallPanelRelay.h"
 
 #include "core/codec/ByteOrder.h"
-#include "core/system/Core.h"
-#include "core/system/Device.h"
 
 namespace {
 
@@ -116,31 +114,27 @@ bool RelayOpensSource(const SWallPanelRelay& relay, const CMacAddress& device, c
     return false;
 }
 
-std::vector<CParameterValue> RelayValueChanges(const SWallPanelRelay& relay, const SRelayContract& contract,
-                                               const CMacAddress& device, int32_t deviceId, int inputs, int channels)
+std::vector<CParameterValue> RelayChanges(const SWallPanelRelay& relay, const SRelayContract& contract,
+                                          const CMacAddress& device, int32_t deviceId, uint32_t deviceInputs,
+                                          const std::function<bool(uint32_t channel)>& channelOk,
+                                          const std::function<bool(uint32_t channel, uint32_t input)>& crossOk)
 {
+    constexpr int32_t kGainObject = 0;
     std::vector<CParameterValue> changes;
     if (!contract.acceptsEvents)
         return changes;
-    const int32_t id = deviceId;
-    auto ours = [&device](const CMacAddress& entry) { return RelayTargets(entry, device); };
-    auto channelOk = [channels](uint32_t channel) { return channel < static_cast<uint32_t>(channels); };
-    auto crossOk = [inputs, channels](uint32_t channel, uint32_t input) {
-        return channel >= static_cast<uint32_t>(inputs) && channel < static_cast<uint32_t>(channels) &&
-               input < static_cast<uint32_t>(inputs);
-    };
     if (relay.type == RelayType::Gains || relay.type == RelayType::Mutes) {
         const bool gains = relay.type == RelayType::Gains;
         for (const SRelayItemEntry& entry : relay.items) {
-            if (!ours(entry.mac) || !contract.AcceptsItemKind(entry.kind))
+            if (!RelayTargets(entry.mac, device) || !contract.AcceptsItemKind(entry.kind))
                 continue;
             const auto channel = static_cast<int32_t>(entry.channel);
             const int32_t parameter = gains ? 0 : 1;
             CParameterAddress address;
             if (entry.kind == RelayKind::Channel && channelOk(entry.channel))
-                address = CParameterAddress(id, channel, ObjectNumber::Gain, parameter, 0, 0);
+                address = CParameterAddress(deviceId, channel, kGainObject, parameter, 0, 0);
             else if (entry.kind != RelayKind::Channel && crossOk(entry.channel, entry.input))
-                address = CParameterAddress(id, channel, static_cast<int32_t>(entry.kind), parameter, id,
+                address = CParameterAddress(deviceId, channel, static_cast<int32_t>(entry.kind), parameter, deviceId,
                                             static_cast<int32_t>(entry.input));
             else
                 continue;
@@ -150,40 +144,19 @@ std::vector<CParameterValue> RelayValueChanges(const SWallPanelRelay& relay, con
     } else if (relay.type == RelayType::SourceSelect) {
         for (uint32_t m = 0; m < contract.sourceMatrixCount; ++m) {
             const SRelaySourceMatrix& matrix = contract.sourceMatrices[m];
-            const uint32_t count = matrix.inputs != 0 ? matrix.inputs : static_cast<uint32_t>(inputs);
+            const uint32_t inputs = matrix.inputs != 0 ? matrix.inputs : deviceInputs;
             for (const SRelaySourceEntry& a : relay.sources) {
-                if (!ours(a.mac) || !crossOk(a.channel, 0))
+                if (!RelayTargets(a.mac, device) || !crossOk(a.channel, 0))
                     continue;
-                for (uint32_t j = 0; j < count; ++j) {
+                for (uint32_t j = 0; j < inputs; ++j) {
                     const bool open = RelayOpensSource(relay, device, matrix, a.channel, j);
-                    const CParameterAddress address(id, static_cast<int32_t>(a.channel),
-                                                    static_cast<int32_t>(matrix.kind), 1, id, static_cast<int32_t>(j));
+                    const CParameterAddress address(deviceId, static_cast<int32_t>(a.channel),
+                                                    static_cast<int32_t>(matrix.kind), 1, deviceId,
+                                                    static_cast<int32_t>(j));
                     changes.emplace_back(address, open ? 0 : 1, ValueKind::OnOff);
                 }
             }
         }
     }
     return changes;
-}
-
-std::vector<int> RelayRecalledSlots(const SWallPanelRelay& relay, const CMacAddress& device, int slotCount)
-{
-    std::vector<int> slots;
-    if (relay.type != RelayType::PresetRecall)
-        return slots;
-    for (const SRelayPresetEntry& entry : relay.presets)
-        if (RelayTargets(entry.mac, device) && entry.slot < static_cast<uint32_t>(slotCount))
-            slots.push_back(static_cast<int>(entry.slot));
-    return slots;
-}
-
-void ApplyRelayedValues(CDevice& device, const std::vector<CParameterValue>& changes)
-{
-    CCore* core = device.GetCore();
-    if (!core)
-        return;
-    for (const CParameterValue& change : changes) {
-        std::vector<CRectangle> rects;
-        core->SetParameterValue(change, rects, nullptr, false, false, true);
-    }
 }

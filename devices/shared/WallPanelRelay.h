@@ -5,13 +5,12 @@
 // them into its model: the device itself is sent nothing.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "core/codec/MacAddress.h"
 #include "core/codec/ParameterValue.h"
-
-class CDevice;
 
 namespace RelayType {
 constexpr uint32_t PresetRecall = 1;
@@ -109,15 +108,13 @@ inline bool RelayTargets(const CMacAddress& entry, const CMacAddress& device)
 bool RelayOpensSource(const SWallPanelRelay& relay, const CMacAddress& device, const SRelaySourceMatrix& matrix,
                       uint32_t channel, uint32_t input);
 
-// The values the event sets on the device with this MAC and id, in the
-// event's order: channel gains and mutes of channels 0 to channels - 1,
-// cross-points of the outputs (inputs to channels - 1) and their inputs
-// below `inputs`, each matrix of the contract once per source entry.
-std::vector<CParameterValue> RelayValueChanges(const SWallPanelRelay& relay, const SRelayContract& contract,
-                                               const CMacAddress& device, int32_t deviceId, int inputs, int channels);
-// The slots below slotCount that a preset recall names for this device.
-std::vector<int> RelayRecalledSlots(const SWallPanelRelay& relay, const CMacAddress& device, int slotCount);
-// User-interface thread: the values mirrored into the model through the
-// core, links followed: the device made the change itself, and the wall
-// panels that sent it need no gains report back.
-void ApplyRelayedValues(CDevice& device, const std::vector<CParameterValue>& changes);
+// The gain, mute and source-select changes an event makes on the device with
+// this MAC and id, for the family to mirror into its model: a channel entry
+// to the channel's gain {channel, 0, parameter}, a cross-point entry to
+// {channel, kind, parameter, id, input}; a source select opens or mutes every
+// input of each named channel's matrices (inputs 0 there: deviceInputs).
+// channelOk and crossOk bound what the family has.
+std::vector<CParameterValue> RelayChanges(const SWallPanelRelay& relay, const SRelayContract& contract,
+                                          const CMacAddress& device, int32_t deviceId, uint32_t deviceInputs,
+                                          const std::function<bool(uint32_t channel)>& channelOk,
+                                          const std::function<bool(uint32_t channel, uint32_t input)>& crossOk);
