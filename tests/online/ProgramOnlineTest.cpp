@@ -2,6 +2,7 @@
 // test's own network, a simulated Selva answers from a peer namespace of the
 // lab, and the test drives the program through its test control pipes.
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -472,7 +473,9 @@ protected:
             for (int c = 0; c < 16; ++c)
                 model.presets[0].header.linkMasks[c] = static_cast<uint8_t>(1u << (c % 8));
         });
-        program = std::make_unique<CProgramUnderTest>(QV_PROGRAM_WITH_MIRTA, home.path().toStdString());
+        // Built beside the program (tests/online/CMakeLists.txt).
+        const std::string withMirta = (std::filesystem::path(QV_PROGRAM).parent_path() / "program_with_mirta").string();
+        program = std::make_unique<CProgramUnderTest>(withMirta.c_str(), home.path().toStdString());
     }
     void TearDown() override
     {
