@@ -281,7 +281,7 @@ private:
     // The bodies of the device-level commands.
     friend class CProcessor4x8Commands;
     // The channel path's answers to the linked-channel step.
-    friend class CProcessor4x8ChannelHost;
+    template <class> friend class CDeviceChannelHost;
     // Commands 11 and 32 (Processor4x8Lock.cpp).
     void RunFirmwareCommand();
     void RunLockCommand();
@@ -351,6 +351,8 @@ private:
     // Processor4x8Parameters.cpp
     CProcObj* FindObject(const CParameterAddress& address);
     bool IsRefused(const CParameterAddress& address);
+    // False where a change stays on the addressed channel.
+    bool ReachesLinkedChannels(const CParameterAddress& address);
     void ApplyMatrix(const CParameterValue& value, bool fromUser, std::unique_ptr<CMessage>& message);
     void ToggleEqBypassAll(const CParameterValue& value);
 

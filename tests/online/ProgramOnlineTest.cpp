@@ -4,6 +4,7 @@
 // build of the program with the Loma family registered finds a simulated
 // Loma beside it.
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@
 
 #include "tests/netns/NetnsLab.h"
 #include "tests/peer/SimulatedLoma.h"
+#include "tests/peer/SimulatedMirta.h"
 #include "tests/peer/SimulatedSelva.h"
 #include "tests/support/ProgramUnderTest.h"
 
@@ -40,6 +42,8 @@ constexpr const char* kAddModel301 = "command 33301";
 constexpr int32_t kInformation = 104;
 constexpr int32_t kDirectory = 118;
 constexpr int32_t kSettingsBlock = 126;
+// A matrix processor's current settings block, asked by its number.
+constexpr int32_t kCurrentBlock = 140;
 // The device-level commands of a Selva panel's buttons, and its preset
 // slots: the selected one at index 100, a slot's name at sub 0 and whether
 // it is used at sub 1.
@@ -530,6 +534,83 @@ TEST(ProgramOnlineLoma, GoOnlineFindsASimulatedLomaBesideTheSelvaShownLitAndOffl
     EXPECT_EQ(Lit(left, lamp, 1), 0);
     EXPECT_EQ(program.Ask(kExit), "ok");
     EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A simulated 501 named "Gallery Matrix" in a peer of the lab, and the
+// program with the matrix family registered, in a folder of the test's own.
+class ProgramMirtaOnlineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!CNetnsLab::UnavailableReason().empty())
+            GTEST_SKIP() << CNetnsLab::UnavailableReason();
+        ASSERT_TRUE(home.isValid());
+        lab = std::make_unique<CNetnsLab>();
+        const int peer = lab->AddPeer();
+        SSimulatedDeviceConfig config = CSimulatedMirta::DefaultConfig();
+        config.address = lab->PeerAddress(peer);
+        lab->RunInPeer(peer, [&] {
+            mirta = std::make_unique<CSimulatedMirta>(config);
+            std::string error;
+            if (!mirta->Start(&error))
+                throw std::runtime_error(error);
+        });
+        // Discovery's reply carries no name: this one comes with the pull.
+        mirta->EditModel([](MirtaPeer::CModel& model) {
+            model.deviceName = "Gallery Matrix";
+            for (int c = 0; c < 16; ++c)
+                model.presets[0].header.linkMasks[c] = static_cast<uint8_t>(1u << (c % 8));
+        });
+        // Built beside the program (tests/online/CMakeLists.txt).
+        const std::string withMirta = (std::filesystem::path(QV_PROGRAM).parent_path() / "program_with_mirta").string();
+        program = std::make_unique<CProgramUnderTest>(withMirta.c_str(), home.path().toStdString());
+    }
+    void TearDown() override
+    {
+        if (program) {
+            EXPECT_EQ(program->Ask(kExit), "ok");
+            EXPECT_EQ(program->WaitForExit(), 0);
+        }
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<CNetnsLab> lab;
+    std::unique_ptr<CSimulatedMirta> mirta;
+    std::unique_ptr<CProgramUnderTest> program;
+};
+
+TEST_F(ProgramMirtaOnlineTest, GoOnlineFindsAndPullsTheMirtaIntoMainRackAndGoesOfflineAgain)
+{
+    CProgramUnderTest& program = *this->program;
+    ASSERT_EQ(program.Ask(kGoOnline), "ok");
+    ASSERT_TRUE(program.WaitFor([](const QJsonObject& state) {
+        const QJsonObject device = MainRackDevice(state);
+        return state[QStringLiteral("online")].toBool() && device[QStringLiteral("connected")].toBool() &&
+               !device[QStringLiteral("loading")].toBool() &&
+               device[QStringLiteral("name")].toString() == QLatin1String("Gallery Matrix");
+    })) << program.Ask("state");
+    EXPECT_EQ(program.State()[QStringLiteral("devices")].toInt(), 1);
+    // Pulled, not pushed: the preset directory and the seven blocks of the
+    // channels' current settings were asked for, and no settings block came.
+    ASSERT_TRUE(mirta->WaitForFrames(kDirectory, 1, 5s));
+    std::set<uint32_t> blocks;
+    for (const auto& received : mirta->Received())
+        if (received.frame.GetCommand() == kCurrentBlock && received.frame.GetPayloadLength() == 4)
+            blocks.insert(received.frame.GetPayload()[0]);
+    EXPECT_EQ(blocks, (std::set<uint32_t>{0, 1, 2, 3, 4, 5, 6}));
+    for (const auto& received : mirta->Received())
+        EXPECT_NE(received.frame.GetCommand(), kSettingsBlock);
+
+    ASSERT_EQ(program.Ask(kGoOnline), "ok");
+    ASSERT_TRUE(program.WaitFor([](const QJsonObject& state) {
+        return !state[QStringLiteral("online")].toBool() && !MainRackDevice(state).isEmpty() &&
+               !MainRackDevice(state)[QStringLiteral("connected")].toBool();
+    })) << program.Ask("state");
 }
 
 } // namespace
