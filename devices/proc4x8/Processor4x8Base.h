@@ -23,6 +23,7 @@
 class CGainObj;
 class CImageResource;
 class CProcessor4x8PanelHooks;
+struct SChannelFrame4x8;
 
 class CProcessor4x8Base : public CDSPDevice, public CRoutingWizardTarget
 {
@@ -80,6 +81,14 @@ public:
     void SendDeviceName();
     void SendChannelNames();
     void SetPanelSampleRate(uint32_t sampleRate);
+    // User-interface thread: a channel frame's values through the core as
+    // changes the device made; a dump marks nothing modified and keeps the
+    // routing mode while its cross-points land.
+    void ApplyChannelFrame(const SChannelFrame4x8& frame);
+    // Slot 0-99, after the device recalled it: the stored preset becomes the
+    // current settings by its recall flags, nothing sent. Runs on the
+    // user-interface thread; a call from the I/O thread is handed over.
+    virtual void RecallPresetLocally(int slot) = 0;
 
     // The frames, built apart from queueing so that their bytes can be checked.
     std::unique_ptr<CMessage> BuildDeviceNameMessage() const;
@@ -175,6 +184,14 @@ protected:
     // Null until the panel library gives the device a panel.
     CProcessor4x8PanelHooks* PanelHooks();
     void PostToMainWindow(uint32_t message, uintptr_t wParam);
+    // User-interface thread: the panel shows its current view again and its
+    // window is redrawn.
+    void PanelTail();
+    bool PanelShowsView(int view);
+    // The wall panels' relay (command 135), mirrored into the model through
+    // the core: preset recalls, gains and mutes of the model's channels and
+    // cross-points, and source selects.
+    void OnWallPanelRelay(uint32_t length, const uint8_t* payload);
     uint32_t NamePeriod() const;
 
     bool m_applyingValues = false;

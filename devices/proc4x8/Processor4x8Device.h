@@ -53,8 +53,6 @@ struct SFamilyFileTexts {
     const wchar_t* saveLibraryFilter;
     const wchar_t* saveLibraryPattern;
 };
-struct SChannelFrame4x8;
-
 class CProcessor4x8Device : public CProcessor4x8Base
 {
 public:
@@ -92,10 +90,6 @@ public:
     void OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload) override;
     void OnAcknowledged(int32_t command) override;
     bool OnParameterMessage(const CMessage& frame) override;
-    // User-interface thread: a channel frame's values through the core as
-    // changes the device made; a dump marks nothing modified and keeps the
-    // routing mode while its cross-points land.
-    void ApplyChannelFrame(const SChannelFrame4x8& frame);
 
     // --- The channel parameter path (Processor4x8Parameters.cpp) -------------
     // Channels 0-11 here; channel -1 goes to the device-level commands.
@@ -196,7 +190,7 @@ public:
     uint32_t SlotTransferSteps(const CSelvaPresetHeader& header);
     // Slot 0-99, after the device confirmed a recall. Runs on the
     // user-interface thread; a call from the I/O thread is handed over.
-    void RecallPresetLocally(int slot);
+    void RecallPresetLocally(int slot) override;
     void CountReply() override;
 
     // --- FIR --------------------------------------------------------------
@@ -324,15 +318,10 @@ private:
     // that awaited it ends as failed.
     void DropFrame(int32_t command, uint32_t length, const uint8_t* payload);
     void OnMeters(uint32_t length, const uint8_t* payload);
-    void OnWallPanelRelay(uint32_t length, const uint8_t* payload);
     void OnPresetConfirmation(int32_t command, uint32_t length, const uint8_t* payload);
     // Queues the FIR chunk and name requests of a preset (0 current, 1-100);
     // returns how many went.
     uint32_t QueueFirRequests(int32_t preset, const CPresetHeader4x8& header, uint32_t timeout);
-    // User-interface thread: the panel shows its current view again and its
-    // window is redrawn.
-    void PanelTail();
-    bool PanelShowsView(int view);
     // Device parameter 31 (the preset name) repaints, when there is a panel.
     void NotifyPresetName();
     // Message 1037 with the panel, then 1060.

@@ -476,7 +476,7 @@ void CProcessor4x8Device::OnFirNames(uint32_t length, const uint8_t* payload)
         CountReply();
 }
 
-void CProcessor4x8Device::OnWallPanelRelay(uint32_t length, const uint8_t* data)
+void CProcessor4x8Base::OnWallPanelRelay(uint32_t length, const uint8_t* data)
 {
     const SRelayContract& contract = RelayContract::kProcessor4x8;
     const std::optional<SWallPanelRelay> relay = DecodeWallPanelRelay(data, length);
@@ -485,9 +485,10 @@ void CProcessor4x8Device::OnWallPanelRelay(uint32_t length, const uint8_t* data)
     const CMacAddress mac = GetMac();
     const int32_t id = GetId();
     auto ours = [&mac](const CMacAddress& entry) { return RelayTargets(entry, mac); };
-    auto channelOk = [](uint32_t channel) { return channel < static_cast<uint32_t>(kChannels); };
-    auto crossOk = [](uint32_t channel, uint32_t input) {
-        return channel >= static_cast<uint32_t>(kInputs) && channel < static_cast<uint32_t>(kChannels) &&
+    const auto channels = static_cast<uint32_t>(GetNumChannels());
+    auto channelOk = [channels](uint32_t channel) { return channel < channels; };
+    auto crossOk = [channels](uint32_t channel, uint32_t input) {
+        return channel >= static_cast<uint32_t>(kInputs) && channel < channels &&
                input < static_cast<uint32_t>(kInputs);
     };
 
@@ -499,7 +500,7 @@ void CProcessor4x8Device::OnWallPanelRelay(uint32_t length, const uint8_t* data)
         if (!slots.empty())
             PostHandOver([slots](CDevice& device) {
                 for (int slot : slots)
-                    static_cast<CProcessor4x8Device&>(device).RecallPresetLocally(slot);
+                    static_cast<CProcessor4x8Base&>(device).RecallPresetLocally(slot);
             });
         return;
     }
@@ -556,7 +557,7 @@ void CProcessor4x8Device::OnWallPanelRelay(uint32_t length, const uint8_t* data)
 
 // --- The user-interface side ---------------------------------------------------
 
-void CProcessor4x8Device::PanelTail()
+void CProcessor4x8Base::PanelTail()
 {
     CProcessor4x8PanelHooks* hooks = PanelHooks();
     if (!hooks)
@@ -566,7 +567,7 @@ void CProcessor4x8Device::PanelTail()
     PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetControlPanel()));
 }
 
-bool CProcessor4x8Device::PanelShowsView(int view)
+bool CProcessor4x8Base::PanelShowsView(int view)
 {
     CProcessor4x8PanelHooks* hooks = PanelHooks();
     return hooks && hooks->GetView() == view;
