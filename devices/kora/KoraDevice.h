@@ -116,7 +116,6 @@ protected:
     SInformationRule InformationRule() const override { return {true, kLastFirmwareWithoutErrorCount}; }
 
 private:
-    void OnDeviceInformation(const uint8_t* payload);
     void OnMeters(uint32_t length, const uint8_t* payload);
     void OnPresetDirectory(uint32_t length, const uint8_t* payload);
     void OnPresetHeader(uint32_t length, const uint8_t* payload);

@@ -136,24 +136,11 @@ void CKoraDevice::OnDeviceMessage(int32_t command, uint32_t length, const uint8_
         break;
     }
     case Command::DeviceSwitches:
-    case Command::LockWord: {
-        const bool pairs = command == Command::DeviceSwitches;
-        const uint32_t value = pairs ? payload[0] : GetU32LE(payload);
-        PostHandOver([pairs, value](CDevice& device) {
-            auto& self = static_cast<CKoraDevice&>(device);
-            if (pairs)
-                self.m_info.aesPairs = static_cast<uint8_t>(value);
-            else
-                self.m_info.lockWord = value;
-            if (self.PanelShowsView(kSystemView))
-                self.PanelTail();
-        });
+    case Command::LockWord:
+        OnSwitchesOrLockWord(command, payload, kSystemView);
         break;
-    }
     case Command::SettingsChanged:
-        QueueMessage(std::make_unique<CMessage>(-1, 0, Command::PresetHeader, 0u, true));
-        for (int c = 0; c < GetNumChannels(); ++c)
-            QueueMessage(std::make_unique<CMessage>(c, -1, Command::DeviceInfo, 0u, true));
+        QueueRefetchOfChangedSettings();
         break;
     case Command::WallPanelRelay:
         OnWallPanelRelay(length, payload);
@@ -187,30 +174,6 @@ void CKoraDevice::OnAcknowledged(int32_t command)
         progress->PostMessage(UWM_PROGRESS, percent, reinterpret_cast<uintptr_t>(static_cast<CDevice*>(this)));
 }
 
-void CKoraDevice::OnDeviceInformation(const uint8_t* payload)
-{
-    CDeviceInfo info;
-    info.LoadFromImage(payload + 8);
-    m_reportedFirmware = info.firmwareVersion;
-    PostHandOver([info](CDevice& device) {
-        auto& self = static_cast<CKoraDevice&>(device);
-        const uint32_t previousRate = self.m_info.sampleRate;
-        self.m_info = info;
-        self.SetName(CutAtCharacter(info.GetName(), CDeviceInfo::kNameSize));
-        if (info.sampleRate != previousRate) {
-            self.SetPanelSampleRate(info.sampleRate);
-            self.PanelTail();
-        }
-        if (CCore* core = self.GetCore()) {
-            if (core->GetGlobalMute() != info.globalToggle)
-                self.SendGlobalToggle(core->GetGlobalMute());
-        }
-        self.PostToMainWindow(UWM_REFRESH_SIDEBAR, 0);
-        self.PostToMainWindow(UWM_REFRESH_MAIN_PANEL, 0);
-        self.PanelTail();
-    });
-}
-
 void CKoraDevice::OnMeters(uint32_t length, const uint8_t* payload)
 {
     CCore* core = GetCore();
@@ -223,17 +186,8 @@ void CKoraDevice::OnMeters(uint32_t length, const uint8_t* payload)
     visible.inputReductions = open && view == kStripsView;
     visible.deqChannel = open && view == kDeqView && channel >= 0 && channel < kChannels ? channel : -1;
     std::optional<KoraMeters::SDecoded> decoded = KoraMeters::Decode(GetId(), payload, length, visible);
-    if (!decoded)
-        return;
-    if (decoded->errorCount && *decoded->errorCount != m_messageErrorCount.load()) {
-        m_messageErrorCount = *decoded->errorCount;
-        if (open && view == kSystemView)
-            PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetControlPanel()));
-    }
-    if (!decoded->batch->empty())
-        PostValueBatch(std::move(decoded->batch));
-    if (monitor)
-        PostToMainWindow(UWM_DEVICE_TILE_CHANGED, reinterpret_cast<uintptr_t>(static_cast<CDevice*>(this)));
+    if (decoded)
+        TakeMeters(decoded->errorCount, std::move(decoded->batch), kSystemView);
 }
 
 void CKoraDevice::OnPresetDirectory(uint32_t length, const uint8_t* payload)

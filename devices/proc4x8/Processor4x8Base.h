@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/system/DSPDevice.h"
+#include "core/system/DeviceHandOver.h"
 #include "devices/proc4x8/PresetHeader4x8.h"
 #include "devices/shared/DeviceInfo.h"
 #include "devices/shared/RoutingWizardTarget.h"
@@ -192,6 +193,16 @@ protected:
     // the core: preset recalls, gains and mutes of the model's channels and
     // cross-points, and source selects.
     void OnWallPanelRelay(uint32_t length, const uint8_t* payload);
+    // The frame handlers both generations share (I/O thread, mutex held): the
+    // information record (104), the pair bits or lock word (130, 131; the
+    // System view shown again), and the settings changed on the device (132:
+    // the current header and every channel's record asked again).
+    void OnDeviceInformation(const uint8_t* payload);
+    void OnSwitchesOrLockWord(int32_t command, const uint8_t* payload, int systemView);
+    void QueueRefetchOfChangedSettings();
+    // A decoded meters frame: the error count kept (the System view redrawn
+    // when it changed), the batch handed over, the monitor's tile refreshed.
+    void TakeMeters(std::optional<int32_t> errorCount, std::unique_ptr<CParameterValueBatch> batch, int systemView);
     uint32_t NamePeriod() const;
 
     bool m_applyingValues = false;

@@ -308,7 +308,6 @@ private:
     // the FIR fields only with withFir.
     void CopyHeaderForPaste(const CSelvaPresetHeader& from, bool withFir);
     // Processor4x8Messages.cpp
-    void OnDeviceInformation(const uint8_t* payload);
     void OnPresetDirectory(uint32_t length, const uint8_t* payload);
     void OnPresetHeader(uint32_t length, const uint8_t* payload);
     void OnPresetBlock(uint32_t length, const uint8_t* payload);

@@ -143,24 +143,11 @@ void CProcessor4x8Device::OnDeviceMessage(int32_t command, uint32_t length, cons
         PostToMainWindow(UWM_DEVICE_STATUS_WORD, GetU32LE(payload));
         break;
     case Command::DeviceSwitches:
-    case Command::LockWord: {
-        const bool aes = command == Command::DeviceSwitches;
-        const uint32_t value = aes ? payload[0] : GetU32LE(payload);
-        PostHandOver([aes, value](CDevice& device) {
-            auto& self = static_cast<CProcessor4x8Device&>(device);
-            if (aes)
-                self.m_info.aesPairs = static_cast<uint8_t>(value);
-            else
-                self.m_info.lockWord = value;
-            if (self.PanelShowsView(kSystemView))
-                self.PanelTail();
-        });
+    case Command::LockWord:
+        OnSwitchesOrLockWord(command, payload, kSystemView);
         break;
-    }
     case Command::SettingsChanged:
-        QueueMessage(std::make_unique<CMessage>(-1, 0, Command::PresetHeader, 0u, true));
-        for (int c = 0; c < kChannels; ++c)
-            QueueMessage(std::make_unique<CMessage>(c, -1, Command::DeviceInfo, 0u, true));
+        QueueRefetchOfChangedSettings();
         break;
     case Command::WallPanelRelay:
         OnWallPanelRelay(length, payload);
@@ -198,13 +185,13 @@ void CProcessor4x8Device::OnAcknowledged(int32_t command)
         progress->PostMessage(UWM_PROGRESS, percent, 0);
 }
 
-void CProcessor4x8Device::OnDeviceInformation(const uint8_t* payload)
+void CProcessor4x8Base::OnDeviceInformation(const uint8_t* payload)
 {
     CDeviceInfo info;
     info.LoadFromImage(payload + 8);
     m_reportedFirmware = info.firmwareVersion;
     PostHandOver([info](CDevice& device) {
-        auto& self = static_cast<CProcessor4x8Device&>(device);
+        auto& self = static_cast<CProcessor4x8Base&>(device);
         const uint32_t previousRate = self.m_info.sampleRate;
         self.m_info = info;
         self.SetName(CutAtCharacter(info.GetName(), CDeviceInfo::kNameSize));
@@ -234,15 +221,21 @@ void CProcessor4x8Device::OnMeters(uint32_t length, const uint8_t* payload)
     visible.inputReductions = open && view == 0;
     visible.deqInput = open && view == 2 && channel >= 0 && channel < kInputs ? channel : -1;
     std::optional<Meters4x8::SDecoded> decoded = Meters4x8::Decode(GetId(), payload, length, visible);
-    if (!decoded)
-        return;
-    if (decoded->errorCount && *decoded->errorCount != m_messageErrorCount.load()) {
-        m_messageErrorCount = *decoded->errorCount;
-        if (open && view == kSystemView)
+    if (decoded)
+        TakeMeters(decoded->errorCount, std::move(decoded->batch), kSystemView);
+}
+
+void CProcessor4x8Base::TakeMeters(std::optional<int32_t> errorCount, std::unique_ptr<CParameterValueBatch> batch,
+                                   int systemView)
+{
+    const bool monitor = GetCore() && GetCore()->IsSystemMonitorCurrent();
+    if (errorCount && *errorCount != m_messageErrorCount.load()) {
+        m_messageErrorCount = *errorCount;
+        if (m_panelOpen.load() && m_panelView.load() == systemView)
             PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetControlPanel()));
     }
-    if (!decoded->batch->empty())
-        PostValueBatch(std::move(decoded->batch));
+    if (!batch->empty())
+        PostValueBatch(std::move(batch));
     if (monitor)
         PostToMainWindow(UWM_DEVICE_TILE_CHANGED, reinterpret_cast<uintptr_t>(static_cast<CDevice*>(this)));
 }
@@ -553,6 +546,28 @@ void CProcessor4x8Base::OnWallPanelRelay(uint32_t length, const uint8_t* data)
             core->SetParameterValue(change, rects, nullptr, false, false, true);
         }
     });
+}
+
+void CProcessor4x8Base::OnSwitchesOrLockWord(int32_t command, const uint8_t* payload, int systemView)
+{
+    const bool pairs = command == Command::DeviceSwitches;
+    const uint32_t value = pairs ? payload[0] : GetU32LE(payload);
+    PostHandOver([pairs, value, systemView](CDevice& device) {
+        auto& self = static_cast<CProcessor4x8Base&>(device);
+        if (pairs)
+            self.m_info.aesPairs = static_cast<uint8_t>(value);
+        else
+            self.m_info.lockWord = value;
+        if (self.PanelShowsView(systemView))
+            self.PanelTail();
+    });
+}
+
+void CProcessor4x8Base::QueueRefetchOfChangedSettings()
+{
+    QueueMessage(std::make_unique<CMessage>(-1, 0, Command::PresetHeader, 0u, true));
+    for (int c = 0; c < GetNumChannels(); ++c)
+        QueueMessage(std::make_unique<CMessage>(c, -1, Command::DeviceInfo, 0u, true));
 }
 
 // --- The user-interface side ---------------------------------------------------
