@@ -92,49 +92,6 @@ void OutputRecord(CBuilder& in, SChannelFrame4x8& out, const SReferences& refere
     in.Number(ObjectNumber::Delay, 2, 0, in.Byte(353), kEnum);
 }
 
-bool SingleObject(CBuilder& in, bool input, int32_t index, uint32_t length, int32_t limiterReference)
-{
-    switch (index) {
-    case ObjectNumber::Gain:
-        if (length < 13)
-            return false;
-        in.Level(ObjectNumber::Gain, 0, 0, in.Word(0));
-        in.Flags(in.Byte(12));
-        return true;
-    case ObjectNumber::Delay:
-        if (length < 4)
-            return false;
-        in.Number(ObjectNumber::Delay, 0, 0, in.Word(0), kDelay);
-        return true;
-    case ObjectNumber::Filter: {
-        if (length < 4)
-            return false;
-        const int32_t band = in.Word(0);
-        const int32_t parametric = input ? kInputBands : kOutputBands;
-        if (band >= 0 && band < parametric) {
-            if (length < 21)
-                return false;
-            in.ParametricBand(4, band, true);
-            return true;
-        }
-        if (band == parametric || (!input && band == parametric + 1)) {
-            if (length < 13)
-                return false;
-            in.CrossoverBand(4, band);
-            return true;
-        }
-        return false;
-    }
-    case ObjectNumber::Limiter:
-        if (input || length < 24)
-            return false;
-        in.Limiter(0, limiterReference);
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 std::optional<SChannelFrame4x8> Decode(int32_t deviceId, int channels, int32_t target, int32_t index,
@@ -156,7 +113,8 @@ std::optional<SChannelFrame4x8> Decode(int32_t deviceId, int channels, int32_t t
             OutputRecord(in, out, references);
         return out;
     }
-    if (!SingleObject(in, input, index, length, references.limiter))
+    const SSingleObjectRule rule{kInputBands, kOutputBands, true, references.limiter};
+    if (!DecodeSingleObject(in, input, index, length, rule))
         return std::nullopt;
     return out;
 }

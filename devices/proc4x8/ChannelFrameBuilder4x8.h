@@ -83,4 +83,59 @@ private:
     SChannelFrame4x8& m_out;
 };
 
+// How a generation lays out its single-object replies (index = the object):
+// the parametric bands of each side, the last of them followed by the
+// crossover filters; the bypass of a band as a byte or a word.
+struct SSingleObjectRule {
+    int32_t inputBands;
+    int32_t outputBands;
+    bool bandBypassIsByte;
+    int32_t limiterReference;
+};
+
+// The bytes each single object's table reads; false for an object, band or
+// length the table does not hold.
+inline bool DecodeSingleObject(CBuilder& in, bool input, int32_t index, uint32_t length, const SSingleObjectRule& rule)
+{
+    switch (index) {
+    case ObjectNumber::Gain:
+        if (length < 13)
+            return false;
+        in.Level(ObjectNumber::Gain, 0, 0, in.Word(0));
+        in.Flags(in.Byte(12));
+        return true;
+    case ObjectNumber::Delay:
+        if (length < 4)
+            return false;
+        in.Number(ObjectNumber::Delay, 0, 0, in.Word(0), kDelay);
+        return true;
+    case ObjectNumber::Filter: {
+        if (length < 4)
+            return false;
+        const int32_t band = in.Word(0);
+        const int32_t parametric = input ? rule.inputBands : rule.outputBands;
+        if (band >= 0 && band < parametric) {
+            if (length < (rule.bandBypassIsByte ? 21u : 24u))
+                return false;
+            in.ParametricBand(4, band, rule.bandBypassIsByte);
+            return true;
+        }
+        if (band == parametric || (!input && band == parametric + 1)) {
+            if (length < 13)
+                return false;
+            in.CrossoverBand(4, band);
+            return true;
+        }
+        return false;
+    }
+    case ObjectNumber::Limiter:
+        if (input || length < 24)
+            return false;
+        in.Limiter(0, rule.limiterReference);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace ChannelFrames4x8

@@ -11,51 +11,6 @@ namespace {
 constexpr int kInputs = 4;
 constexpr int kChannels = 12;
 
-// The bytes each single block's table reads.
-bool SingleBlock(CBuilder& in, int32_t channel, int32_t index, uint32_t length)
-{
-    const bool input = channel < kInputs;
-    switch (index) {
-    case ObjectNumber::Gain:
-        if (length < 13)
-            return false;
-        in.Level(ObjectNumber::Gain, 0, 0, in.Word(0));
-        in.Flags(in.Byte(12));
-        return true;
-    case ObjectNumber::Delay:
-        if (length < 4)
-            return false;
-        in.Number(ObjectNumber::Delay, 0, 0, in.Word(0), kDelay);
-        return true;
-    case ObjectNumber::Filter: {
-        if (length < 4)
-            return false;
-        const int32_t band = in.Word(0);
-        const int32_t parametric = input ? 8 : 16;
-        if (band >= 0 && band < parametric) {
-            if (length < 24)
-                return false;
-            in.ParametricBand(4, band, false);
-            return true;
-        }
-        if (band == parametric || (!input && band == parametric + 1)) {
-            if (length < 13)
-                return false;
-            in.CrossoverBand(4, band);
-            return true;
-        }
-        return false;
-    }
-    case ObjectNumber::Limiter:
-        if (input || length < 24)
-            return false;
-        in.Limiter(0, kLimiterReference);
-        return true;
-    default:
-        return false;
-    }
-}
-
 void InputDump(CBuilder& in, int32_t fullScale)
 {
     in.Level(ObjectNumber::Gain, 0, 0, in.Word(0));
@@ -137,7 +92,8 @@ std::optional<SChannelFrame4x8> Decode(int32_t deviceId, int32_t target, int32_t
             OutputDump(in, out);
         return out;
     }
-    if (!SingleBlock(in, target, index, length))
+    constexpr SSingleObjectRule kRule{8, 16, false, kLimiterReference};
+    if (!DecodeSingleObject(in, target < kInputs, index, length, kRule))
         return std::nullopt;
     return out;
 }
