@@ -72,8 +72,6 @@ public:
     void OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload) override;
     void OnAcknowledged(int32_t command) override;
     bool OnParameterMessage(const CMessage& frame) override;
-    // Slot 0-99 after the device recalled it (ApplyRecalledPreset).
-    void RecallPresetLocally(int slot) override;
     // Firmware not yet reported, or above 600371.
     bool SupportsLockedSettings() const;
 
@@ -114,6 +112,7 @@ protected:
     void QueueSlot(int preset) override;
     SPeriods Periods() const override;
     SInformationRule InformationRule() const override { return {true, kLastFirmwareWithoutErrorCount}; }
+    void TakeStoredPresetForRecall(int slot) override;
 
 private:
     void OnMeters(uint32_t length, const uint8_t* payload);

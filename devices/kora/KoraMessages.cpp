@@ -316,36 +316,12 @@ bool CKoraDevice::OnParameterMessage(const CMessage& frame)
     return record;
 }
 
-void CKoraDevice::RecallPresetLocally(int slot)
+void CKoraDevice::TakeStoredPresetForRecall(int slot)
 {
-    if (GetCore() && GetCore()->IsIoThread()) {
-        PostHandOver([slot](CDevice& device) { static_cast<CKoraDevice&>(device).RecallPresetLocally(slot); });
-        return;
-    }
-    if (!IsPresetUsed(slot))
-        return;
-    {
-        CScopedLock lock(*this);
-        const CKoraPresetHeader& header = m_presetHeaders[slot];
-        const uint32_t flags = header.recallFlags;
-        m_current->CopyForRecall(m_presetSettings[slot], flags);
-        m_currentHeader.CopyForRecall(header, flags);
-        if ((flags & RecallFlag::kKeepOutputMutes) == 0) {
-            for (int c = kInputs; c < kChannels; ++c) {
-                auto g = m_current->gains[c].GetSettings();
-                g.flags |= CGainObj::kMute;
-                m_current->gains[c].SetSettings(g);
-            }
-        }
-        m_info.currentPreset = static_cast<uint8_t>(slot + 1);
-    }
-    CControlPanelInterface* panel = GetControlPanel();
-    if (!panel)
-        return;
-    if (CProcessor4x8PanelHooks* hooks = PanelHooks()) {
-        hooks->SetView(hooks->GetView());
-        hooks->InvalidateGraphs();
-    }
-    if (GetCore())
-        GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(panel));
+    const CKoraPresetHeader& header = m_presetHeaders[slot];
+    const uint32_t flags = header.recallFlags;
+    m_current->CopyForRecall(m_presetSettings[slot], flags);
+    m_currentHeader.CopyForRecall(header, flags);
+    if ((flags & RecallFlag::kKeepOutputMutes) == 0)
+        MuteOutputs(m_current->gains);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/system/DSPDevice.h"
@@ -89,7 +90,7 @@ public:
     // Slot 0-99, after the device recalled it: the stored preset becomes the
     // current settings by its recall flags, nothing sent. Runs on the
     // user-interface thread; a call from the I/O thread is handed over.
-    virtual void RecallPresetLocally(int slot) = 0;
+    void RecallPresetLocally(int slot);
 
     // The frames, built apart from queueing so that their bytes can be checked.
     std::unique_ptr<CMessage> BuildDeviceNameMessage() const;
@@ -175,6 +176,19 @@ protected:
     virtual SInformationRule InformationRule() const = 0;
     // Before the panel is told of a disconnection.
     virtual void OnDisconnected() {}
+    // Mutex held, stored slot used: its settings and header become the
+    // current ones by its recall flags, the outputs muted unless kept.
+    virtual void TakeStoredPresetForRecall(int slot) = 0;
+    // The output gains' mute bits set: a recall mutes the outputs.
+    template <class Gains>
+    static void MuteOutputs(Gains& gains)
+    {
+        for (int c = kInputs; c < kChannels; ++c) {
+            auto g = gains[c].GetSettings();
+            g.flags |= std::remove_reference_t<decltype(gains[c])>::kMute;
+            gains[c].SetSettings(g);
+        }
+    }
 
     // Second half of construction, once the family's tables answer.
     void FinishConstruction();

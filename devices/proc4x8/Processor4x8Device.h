@@ -188,9 +188,6 @@ public:
     // QueuePresetSlot with this header: its five settings blocks, and its
     // FIR chunks and names when the firmware takes FIR.
     uint32_t SlotTransferSteps(const CSelvaPresetHeader& header);
-    // Slot 0-99, after the device confirmed a recall. Runs on the
-    // user-interface thread; a call from the I/O thread is handed over.
-    void RecallPresetLocally(int slot) override;
     void CountReply() override;
 
     // --- FIR --------------------------------------------------------------
@@ -248,6 +245,7 @@ protected:
     SPeriods Periods() const override;
     SInformationRule InformationRule() const override { return {false, std::nullopt}; }
     void OnDisconnected() override { CloseTransferProgress(); }
+    void TakeStoredPresetForRecall(int slot) override;
     // User-interface thread, after a FIR upload of the current settings:
     // the EQ view of an output that now runs FIR is applied again.
     void ShowFirOutputAgain(uint8_t mask);
