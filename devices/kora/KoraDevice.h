@@ -88,8 +88,6 @@ public:
     // the low-pass; null otherwise.
     CFilterObj* GetFilterObject(unsigned channel, unsigned band);
     bool ShowsGlobalEq() const { return m_showGlobalEq; }
-    // The panel's view, or -1 without a panel.
-    int PanelView();
     CProcessor4x8PanelHooks* Panel() { return PanelHooks(); }
 
     CKoraPresetHeader& GetCurrentHeader() { return m_currentHeader; }

@@ -17,8 +17,6 @@
 #include "devices/kora/KoraMeters.h"
 #include "devices/kora/KoraModels.h"
 #include "devices/proc4x8/ChannelFrames4x8.h"
-#include "devices/proc4x8/Processor4x8PanelHooks.h"
-#include "devices/shared/FixedText.h"
 #include "devices/shared/GainsReport.h"
 #include "devices/shared/MinimumPayloads.h"
 #include "devices/shared/PresetHeaderFields.h"

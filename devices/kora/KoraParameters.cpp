@@ -4,7 +4,6 @@
 #include "devices/kora/KoraCommands.h"
 #include "devices/kora/KoraDevice.h"
 #include "devices/kora/KoraParameterPath.h"
-#include "devices/proc4x8/Processor4x8PanelHooks.h"
 
 namespace P = ParameterPath4x8;
 
@@ -51,12 +50,6 @@ CFilterObj* CKoraDevice::GetFilterObject(unsigned channel, unsigned band)
     const CParameterAddress address(GetId(), static_cast<int32_t>(channel), ObjectNumber::Filter, 0,
                                     static_cast<int32_t>(band), 0);
     return static_cast<CFilterObj*>(FindObject(address));
-}
-
-int CKoraDevice::PanelView()
-{
-    CProcessor4x8PanelHooks* hooks = PanelHooks();
-    return hooks ? hooks->GetView() : -1;
 }
 
 void CKoraDevice::SetParameterValue(const CParameterValue& value, bool, bool)
