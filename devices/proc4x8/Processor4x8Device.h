@@ -57,8 +57,6 @@ struct SFamilyFileTexts {
     const wchar_t* saveLibraryFilter;
     const wchar_t* saveLibraryPattern;
 };
-struct SChannelFrame4x8;
-
 class CProcessor4x8Device : public CProcessor4x8Base
 {
 public:
@@ -96,10 +94,6 @@ public:
     void OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload) override;
     void OnAcknowledged(int32_t command) override;
     bool OnParameterMessage(const CMessage& frame) override;
-    // User-interface thread: a channel frame's values through the core as
-    // changes the device made; a dump marks nothing modified and keeps the
-    // routing mode while its cross-points land.
-    void ApplyChannelFrame(const SChannelFrame4x8& frame);
 
     // --- The channel parameter path (Processor4x8Parameters.cpp) -------------
     // Channels 0-11 here; channel -1 goes to the device-level commands.
@@ -198,9 +192,6 @@ public:
     // QueuePresetSlot with this header: its five settings blocks, and its
     // FIR chunks and names when the firmware takes FIR.
     uint32_t SlotTransferSteps(const CSelvaPresetHeader& header);
-    // Slot 0-99, after the device confirmed a recall. Runs on the
-    // user-interface thread; a call from the I/O thread is handed over.
-    void RecallPresetLocally(int slot);
     void CountReply() override;
 
     // --- FIR --------------------------------------------------------------
@@ -265,6 +256,7 @@ protected:
     SPeriods Periods() const override;
     SInformationRule InformationRule() const override { return {false, std::nullopt}; }
     void OnDisconnected() override { CloseTransferProgress(); }
+    void TakeStoredPresetForRecall(int slot) override;
     // User-interface thread, after a FIR upload of the current settings:
     // the EQ view of an output that now runs FIR is applied again.
     void ShowFirOutputAgain(uint8_t mask);
@@ -325,7 +317,6 @@ private:
     // the FIR fields only with withFir.
     void CopyHeaderForPaste(const CSelvaPresetHeader& from, bool withFir);
     // Processor4x8Messages.cpp
-    void OnDeviceInformation(const uint8_t* payload);
     void OnPresetDirectory(uint32_t length, const uint8_t* payload);
     void OnPresetHeader(uint32_t length, const uint8_t* payload);
     void OnPresetBlock(uint32_t length, const uint8_t* payload);
@@ -335,15 +326,10 @@ private:
     // that awaited it ends as failed.
     void DropFrame(int32_t command, uint32_t length, const uint8_t* payload);
     void OnMeters(uint32_t length, const uint8_t* payload);
-    void OnWallPanelRelay(uint32_t length, const uint8_t* payload);
     void OnPresetConfirmation(int32_t command, uint32_t length, const uint8_t* payload);
     // Queues the FIR chunk and name requests of a preset (0 current, 1-100);
     // returns how many went.
     uint32_t QueueFirRequests(int32_t preset, const CPresetHeader4x8& header, uint32_t timeout);
-    // User-interface thread: the panel shows its current view again and its
-    // window is redrawn.
-    void PanelTail();
-    bool PanelShowsView(int view);
     // Device parameter 31 (the preset name) repaints, when there is a panel.
     void NotifyPresetName();
     // Message 1037 with the panel, then 1060.

@@ -25,6 +25,7 @@
 #include "tests/netns/NetnsLab.h"
 #include "tests/peer/SimulatedLoma.h"
 #include "tests/peer/SimulatedMirta.h"
+#include "tests/peer/SimulatedKora.h"
 #include "tests/peer/SimulatedSelva.h"
 #include "tests/support/ProgramUnderTest.h"
 
@@ -614,3 +615,59 @@ TEST_F(ProgramMirtaOnlineTest, GoOnlineFindsAndPullsTheMirtaIntoMainRackAndGoesO
 }
 
 } // namespace
+
+// The program with the Kora family registered (tests/online/KoraProgramMain.cpp)
+// finds a simulated 201 and pulls it: its name, the directory and the
+// channel records, no settings block.
+TEST(ProgramOnlineKora, GoOnlineFindsAndPullsTheKoraInMainRackAndOfflineDisconnectsIt)
+{
+    if (!CNetnsLab::UnavailableReason().empty())
+        GTEST_SKIP() << CNetnsLab::UnavailableReason();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    CNetnsLab lab;
+    const int peer = lab.AddPeer();
+    SSimulatedDeviceConfig config = CSimulatedKora::DefaultConfig();
+    config.address = lab.PeerAddress(peer);
+    std::unique_ptr<CSimulatedKora> kora;
+    lab.RunInPeer(peer, [&] {
+        kora = std::make_unique<CSimulatedKora>(config);
+        std::string error;
+        if (!kora->Start(&error))
+            throw std::runtime_error(error);
+    });
+    KoraPeer::CModel model = kora->Model();
+    model.deviceName = "Stage Kora";
+    kora->SetModel(model);
+    CProgramUnderTest program(QV_PROGRAM_WITH_KORA, home.path().toStdString());
+
+    ASSERT_EQ(program.Ask(kGoOnline), "ok");
+    ASSERT_TRUE(program.WaitFor([](const QJsonObject& state) {
+        const QJsonObject device = MainRackDevice(state);
+        return state[QStringLiteral("online")].toBool() && device[QStringLiteral("connected")].toBool() &&
+               !device[QStringLiteral("loading")].toBool() &&
+               device[QStringLiteral("name")].toString() == QLatin1String("Stage Kora");
+    })) << program.Ask("state");
+    EXPECT_EQ(program.State()[QStringLiteral("devices")].toInt(), 1);
+    ASSERT_TRUE(kora->WaitForFrames(kDirectory, 1, 5s));
+    const auto askedRecords = [&] {
+        std::set<int32_t> channels;
+        for (const auto& received : kora->Received())
+            if (received.frame.GetCommand() == kInformation && received.frame.GetIndex() == -1)
+                channels.insert(received.frame.GetTarget());
+        return channels.size();
+    };
+    for (int round = 0; round < 50 && askedRecords() < 12; ++round)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(askedRecords(), 12u);
+    for (const auto& received : kora->Received())
+        EXPECT_NE(received.frame.GetCommand(), kSettingsBlock);
+
+    ASSERT_EQ(program.Ask(kGoOnline), "ok");
+    EXPECT_TRUE(program.WaitFor([](const QJsonObject& state) {
+        return !state[QStringLiteral("online")].toBool() && !MainRackDevice(state).isEmpty() &&
+               !MainRackDevice(state)[QStringLiteral("connected")].toBool();
+    })) << program.Ask("state");
+    EXPECT_EQ(program.Ask(kExit), "ok");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
