@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include "core/system/LinkGroup.h"
 #include "devices/proc4x8/SelvaEditControlPanelAccessDlg.h"
 #include "devices/proc4x8/SelvaFIRConfigDlg.h"
 #include "devices/shared/WizardSheetView.h"
@@ -260,19 +261,7 @@ TEST_F(PaxoCommands, FileDialogsHaveTheFamilysTitlesFiltersAndExtensions)
     for (const Case& c : cases) {
         CProbePaxo& device = AddPaxo();
         device.GetInfo().firmwareVersion = c.firmware;
-        device.GetInfo().currentPreset = 5;
-        fileDialogs.clear();
-        Write(Command(device, c.command), 1);
-        ASSERT_EQ(fileDialogs.size(), 1u) << c.command;
-        const SFileDialog& shown = fileDialogs[0];
-        EXPECT_EQ(shown.save, c.dialog.save) << c.command;
-        EXPECT_EQ(shown.title, c.dialog.title) << c.command;
-        EXPECT_EQ(shown.filterName, c.dialog.filterName) << c.command;
-        EXPECT_EQ(shown.filterPattern, c.dialog.filterPattern) << c.command;
-        EXPECT_EQ(shown.defaultSuffix, c.dialog.defaultSuffix) << c.command;
-        // Cancelled: nothing changes, the current preset stays named.
-        EXPECT_TRUE(device.Queued().empty()) << c.command;
-        EXPECT_EQ(device.GetInfo().currentPreset, 5) << c.command;
+        ExpectCancelledFileDialog(device, c.command, c.dialog);
         EXPECT_FALSE(core->CanUndo()) << c.command;
     }
 }
@@ -472,17 +461,7 @@ void WritePaxoFirmware(const std::filesystem::path& path, uint32_t version)
 class PaxoFirmwareCommand : public PaxoCommands
 {
 protected:
-    PaxoFirmwareCommand()
-    {
-        window.SetCore(nullptr);
-        core.reset();
-        CCoreEnvironment environment;
-        environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
-        environment.firmwareFolder = firmware.Path().wstring();
-        core = std::make_unique<CCore>(registry, std::move(environment));
-        core->SetMainWindow(&window);
-        window.SetCore(core.get());
-    }
+    PaxoFirmwareCommand() { RebuildCoreWithFirmwareFolder(firmware); }
 
     CTempDir firmware;
 };
@@ -534,5 +513,30 @@ TEST_F(PaxoFirmwareCommand, TheRecordedVersionChangesOnlyWhenTheUploadCompleted)
         EXPECT_EQ(device.GetFirmwareVersion(), completed ? 100200u : 100150u) << completed;
         EXPECT_EQ(panel->views, std::vector<int>{5}) << "the System view follows the version";
         EXPECT_EQ(Sent(), std::vector<uint32_t>{UWM_REDRAW_PANEL});
+    }
+}
+
+TEST_F(PaxoCommands, FlatGeqAndPeqResetReachTheLinkGroupsMembersThroughTheCore)
+{
+    CProbePaxo& first = AddPaxo();
+    CProbePaxo& second = AddPaxo();
+    auto group = std::make_unique<CLinkGroup>(CLinkGroup::kDeviceGroup);
+    group->AddMember(CParameterAddress(first.GetId(), 0, 0, 0, 0, 0));
+    group->AddMember(CParameterAddress(second.GetId(), 0, 0, 0, 0, 0));
+    core->AppendLinkGroup(std::move(group));
+    for (CProbePaxo* device : {&first, &second}) {
+        auto geq = device->GetCurrentSettings().geqs[1].GetSettings();
+        geq.gains[3] = 400;
+        device->GetCurrentSettings().geqs[1].SetSettings(geq);
+        auto band = device->GetCurrentSettings().outputBands[CSelvaSettings::OutputBand(2, 0)].GetSettings();
+        band.gain = 500;
+        device->GetCurrentSettings().outputBands[CSelvaSettings::OutputBand(2, 0)].SetSettings(band);
+    }
+    Write(Command(first, 35, 1), 1);
+    Write(Command(first, 36, 6), 1);
+    for (CProbePaxo* device : {&first, &second}) {
+        EXPECT_EQ(device->GetCurrentSettings().geqs[1].GetSettings().gains[3], 0) << device->GetId();
+        EXPECT_EQ(device->GetCurrentSettings().outputBands[CSelvaSettings::OutputBand(2, 0)].GetSettings().gain, 0)
+            << device->GetId();
     }
 }

@@ -533,21 +533,8 @@ TEST_F(SelvaCommands, FileDialogsHaveTheFamilysTitlesFiltersAndExtensions)
     for (const Case& c : cases) {
         CProbeSelva& device = AddProbe();
         device.GetInfo().firmwareVersion = c.firmware;
-        device.GetInfo().currentPreset = 5;
         shift = c.shift;
-        fileDialogs.clear();
-        Write(Command(device, c.command), 1);
-        ASSERT_EQ(fileDialogs.size(), 1u) << c.command;
-        const SFileDialog& shown = fileDialogs[0];
-        EXPECT_EQ(shown.save, c.dialog.save) << c.command;
-        EXPECT_EQ(shown.title, c.dialog.title) << c.command;
-        EXPECT_EQ(shown.filterName, c.dialog.filterName) << c.command;
-        EXPECT_EQ(shown.filterPattern, c.dialog.filterPattern) << c.command;
-        EXPECT_EQ(shown.defaultSuffix, c.dialog.defaultSuffix) << c.command;
-        // Cancelled: nothing changes, the current preset stays named.
-        EXPECT_TRUE(device.Queued().empty()) << c.command;
-        EXPECT_EQ(device.GetInfo().currentPreset, 5) << c.command;
-        EXPECT_TRUE(Boxes().empty()) << c.command;
+        ExpectCancelledFileDialog(device, c.command, c.dialog);
     }
     CModalDialogHook<CLockedSettingsDlg>::Set(std::move(lockedHook));
 }
