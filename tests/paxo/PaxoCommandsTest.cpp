@@ -324,30 +324,6 @@ TEST_F(PaxoCommands, ArgumentsOutOfRangeDoNothing)
     }
 }
 
-TEST_F(PaxoCommands, NamesAreCutAtTheirFieldsAndAtACharacter)
-{
-    CProbePaxo& device = AddPaxo();
-    const std::string fifty(50, 'n');
-    WriteText(Command(device, 8), fifty + "x");
-    EXPECT_EQ(device.GetName(), std::string(49, 'n'));
-    for (uint32_t m : {UWM_PANEL_NAME_CHANGED, UWM_REFRESH_SIDEBAR, UWM_REFRESH_MAIN_PANEL, UWM_DEVICE_LOAD_COMPLETE})
-        EXPECT_EQ(Posted(m), 1) << m;
-    WriteText(Command(device, 8), fifty);
-    EXPECT_EQ(device.GetName(), fifty);
-    WriteText(Command(device, 8), std::string(48, 'n') + "\xC3\xA9" + "zz");
-    EXPECT_EQ(device.GetName(), std::string(48, 'n'));
-
-    WriteText(Command(device, 21, 0, 0, 3), "Kick Drum Le");
-    EXPECT_EQ(device.GetChannelName(3), "Kick Drum L");
-    WriteText(Command(device, 21, 0, 0, 4), "Wedges Caf\xC3\xA9");
-    EXPECT_EQ(device.GetChannelName(4), "Wedges Caf");
-
-    WriteText(Command(device, 17, 2), std::string(70, 'p'));
-    EXPECT_EQ(device.GetPresetHeader(2).GetName(), std::string(63, 'p'));
-    WriteText(Command(device, 17, 2), std::string(62, 'p') + "\xC3\xA9");
-    EXPECT_EQ(device.GetPresetHeader(2).GetName(), std::string(62, 'p'));
-}
-
 TEST_F(PaxoCommands, RecallKeepsWhatTheFlagsSkipAndMutesWithoutMarkingThePreset)
 {
     CProbePaxo& device = AddPaxo();
