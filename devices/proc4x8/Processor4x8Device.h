@@ -17,12 +17,14 @@
 #include "devices/proc4x8/Meters4x8.h"
 #include "devices/proc4x8/SelvaPresetHeader.h"
 #include "devices/proc4x8/SelvaSettings.h"
+#include "devices/shared/DeviceCommandTable.h"
 #include "devices/shared/DeviceInfo.h"
 #include "devices/shared/PresetSlots.h"
 #include "devices/shared/TileRenderer.h"
 #include "platform/CString.h"
 
 class CXPArchive;
+struct SPinLockOptions;
 
 // What a family names its files (the extensions without their dots, which
 // choose the reader) and its output-channel file dialogs.
@@ -87,6 +89,8 @@ public:
     // Sends the lock word and the access bits and keeps them; empties the
     // undo history.
     void SetLock(uint32_t lockWord, uint32_t accessBits);
+    // The 4x8 permissions dialog (Processor4x8Dialogs.cpp).
+    bool EditControlPanelPermissions(uint32_t& mask) override;
 
     // --- Frames from the device (Processor4x8Messages.cpp, Processor4x8Values.cpp)
     // I/O thread, mutex held: they decode, queue the requests a frame implies
@@ -243,6 +247,11 @@ protected:
     {
         return Meters4x8::EInputReductionWords::Unsigned;
     }
+    // The family's own device-level rows, found before the 4x8 rows of the
+    // same numbers.
+    virtual std::span<const SDeviceCommandRow<CProcessor4x8Device>> FamilyCommands() const { return {}; }
+    // What the family's PIN lock offers and sends.
+    virtual const SPinLockOptions& LockOptions() const;
 
     // The second generation's records for the base's bodies.
     const CPresetHeader4x8& CurrentHeader4x8() const override { return m_currentHeader; }
@@ -266,6 +275,8 @@ protected:
     // user runs on the user-interface thread once the core has released the
     // device mutex.
     void SetDeviceLevelValue(const CParameterValue& value, bool fromUser, bool keepQueued);
+    // The family's row of a number, else the 4x8 one; null without either.
+    const SDeviceCommandRow<CProcessor4x8Device>* FindCommandRow(int32_t command) const;
     CParameterValue GetDeviceLevelValue(const CParameterAddress& address);
     bool IsDeviceLevelEnabled(const CParameterAddress& address);
 
