@@ -186,6 +186,10 @@ bool CInPlaceEdit::Open(CHostWindow& host, const CInPlaceEditOptions& options)
                      std::max(options.rect.Height(), 0));
     box->setAlignment(ToQtAlignment(options.alignment));
     box->setFont(EditFont(options.fontFace, options.pointSize));
+    if (options.masked)
+        box->setEchoMode(QLineEdit::Password);
+    if (options.maxLength > 0)
+        box->setMaxLength(options.maxLength);
     box->setText(QString::fromStdWString(options.text));
     impl.widget = box;
     impl.host = &host;

@@ -21,6 +21,8 @@ struct CInPlaceEditOptions {
     CString fontFace;   // a missing face falls back to the generic sans-serif
     float pointSize = 10.0f;
     CString text;       // shown all selected
+    bool masked = false; // shows a mask character for each one typed
+    int maxLength = 0;   // characters the box takes; 0: no limit of its own
 };
 
 // A one-line edit box over a spot of a host window, for typing a value or a

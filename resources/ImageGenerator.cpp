@@ -371,6 +371,28 @@ Painter ButtonFace(const QColor& colour, const QString& word, bool lit)
     };
 }
 
+// A grey face with a word and an arrow, before the word or after it.
+Painter ArrowButton(const QString& word, bool arrowAfter)
+{
+    return [word, arrowAfter](QPainter& p, int w, int h) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(70, 70, 70));
+        p.setPen(QPen(QColor(140, 140, 140), 1.0));
+        p.drawRoundedRect(QRectF(0.5, 0.5, w - 1.0, h - 1.0), h / 4.0, h / 4.0);
+        const double a = h * 0.22;
+        const double cx = arrowAfter ? w - h * 0.45 : h * 0.45;
+        const double tip = arrowAfter ? a : -a;
+        const QPointF arrow[] = {{cx - tip, h / 2.0 - a}, {cx + tip, h / 2.0}, {cx - tip, h / 2.0 + a}};
+        p.setPen(Qt::NoPen);
+        p.setBrush(kWhite);
+        p.drawPolygon(arrow, 3);
+        p.setPen(kWhite);
+        p.setFont(LabelFont(h * 0.5));
+        const QRectF text = arrowAfter ? QRectF(2, 0, w - h * 0.9, h) : QRectF(h * 0.9, 0, w - h * 0.9 - 2, h);
+        p.drawText(text, Qt::AlignCenter, word);
+    };
+}
+
 // A round indicator: a glowing disc when lit, a dark lens when not.
 Painter Disc(const QColor& colour, bool lit)
 {
@@ -655,6 +677,8 @@ std::vector<Picture> Pictures()
         {"png", 4100, "BypassSmallLit.png", 34, 20, ButtonFace(kAmber, QStringLiteral("Bypass"), true)},
         {"png", 4101, "BypassSmallUnlit.png", 34, 20, ButtonFace(kAmber, QStringLiteral("Bypass"), false)},
         {"png", 4124, "ToolbarRemoteFile.png", 30, 30, RemoteFile()},
+        {"png", 4104, "RemoteFileAddPreset.png", 60, 24, ArrowButton(QStringLiteral("Add"), false)},
+        {"png", 4105, "RemoteFileRemovePreset.png", 60, 24, ArrowButton(QStringLiteral("Remove"), true)},
         {"png", 4022, "FaderCapInput.png", 24, 36, FaderCap(QColor(40, 110, 200))},
         {"png", 4029, "FaderCapOutput.png", 24, 36, FaderCap(QColor(200, 40, 40))},
         {"png", 4099, "FaderCapSmall.png", 16, 24, FaderCap(QColor(140, 140, 140))},

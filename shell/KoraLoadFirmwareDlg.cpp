@@ -16,18 +16,7 @@
 
 namespace {
 
-constexpr std::array<uint8_t, 4> kSignature = {0xDE, 0x51, 0xFF, 0x00};
-
 CKoraLoadFirmwareDlg::FileChooser g_fileChooser;
-
-uint8_t ReverseBits(uint8_t byte)
-{
-    uint8_t reversed = 0;
-    for (int bit = 0; bit < 8; ++bit)
-        if (byte & (1u << bit))
-            reversed |= static_cast<uint8_t>(0x80u >> bit);
-    return reversed;
-}
 
 void Warn(const wchar_t* text)
 {
@@ -59,21 +48,15 @@ CKoraLoadFirmwareDlg::FileChooser CKoraLoadFirmwareDlg::SetFileChooser(FileChoos
     return previous;
 }
 
-std::optional<uint32_t> CKoraLoadFirmwareDlg::ReadHeaderVersion(const uint8_t* header, std::size_t length)
+std::optional<uint32_t> CKoraLoadFirmwareDlg::ReadHeaderVersion(const uint8_t* header, std::size_t length,
+                                                                EFirmwareHeader rule)
 {
-    if (length < kHeaderSize)
-        return std::nullopt;
-    std::array<uint8_t, kHeaderSize> reversed{};
-    for (std::size_t i = 0; i < kHeaderSize; ++i)
-        reversed[i] = ReverseBits(header[i]);
-    if (!std::equal(kSignature.begin(), kSignature.end(), reversed.begin()))
-        return std::nullopt;
-    return static_cast<uint32_t>(reversed[20]) | static_cast<uint32_t>(reversed[21]) << 8 |
-           static_cast<uint32_t>(reversed[22]) << 16 | static_cast<uint32_t>(reversed[23]) << 24;
+    const uint32_t version = CFirmwareRecords::VersionOfHeader(header, length, rule);
+    return version == 0 ? std::nullopt : std::optional<uint32_t>(version);
 }
 
-CKoraLoadFirmwareDlg::CKoraLoadFirmwareDlg(CDevice& device, const CString& path)
-    : m_device(device), m_path(path), m_dialog(std::make_unique<CGuardedDialog>())
+CKoraLoadFirmwareDlg::CKoraLoadFirmwareDlg(CDevice& device, const CString& path, EFirmwareHeader header)
+    : m_device(device), m_path(path), m_header(header), m_dialog(std::make_unique<CGuardedDialog>())
 {
     m_dialog->setObjectName(ControlName(316));
     m_dialog->setWindowTitle(QStringLiteral("Upgrade Firmware"));
@@ -157,7 +140,7 @@ void CKoraLoadFirmwareDlg::OnLoadFirmware()
     file.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
     const std::size_t length = static_cast<std::size_t>(file.gcount());
     file.close();
-    const std::optional<uint32_t> version = ReadHeaderVersion(header.data(), length);
+    const std::optional<uint32_t> version = ReadHeaderVersion(header.data(), length, m_header);
     if (!version) {
         Warn(L"Firmware file is does not contain correct signature. Aborting.");
         return;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/system/FirmwareRecords.h"
 #include "platform/CString.h"
 #include "shell/DeviceProgressWindow.h"
 #include "shell/ModalDialogHook.h"
@@ -25,7 +26,10 @@ public:
     static constexpr std::size_t kHeaderSize = 30;
     static constexpr int kComplete = 10000;
 
-    CKoraLoadFirmwareDlg(CDevice& device, const CString& path);
+    // header: how the file's line stores its header, as the core's scan
+    // reads it.
+    CKoraLoadFirmwareDlg(CDevice& device, const CString& path,
+                         EFirmwareHeader header = EFirmwareHeader::BitReversed);
     ~CKoraLoadFirmwareDlg();
     CKoraLoadFirmwareDlg(const CKoraLoadFirmwareDlg&) = delete;
     CKoraLoadFirmwareDlg& operator=(const CKoraLoadFirmwareDlg&) = delete;
@@ -35,9 +39,10 @@ public:
     using FileChooser = std::function<bool(CString& path)>;
     static FileChooser SetFileChooser(FileChooser chooser);
 
-    // The version of a header read with every byte's bits reversed; none
-    // when the signature is wrong or the header short.
-    static std::optional<uint32_t> ReadHeaderVersion(const uint8_t* header, std::size_t length);
+    // The version of a header by its line's rule; none when the signature
+    // is wrong or the header short.
+    static std::optional<uint32_t> ReadHeaderVersion(const uint8_t* header, std::size_t length,
+                                                     EFirmwareHeader rule = EFirmwareHeader::BitReversed);
 
     QDialog* GetDialog() const;
     CDeviceProgressWindow& GetWindow() { return *m_window; }
@@ -59,6 +64,7 @@ private:
 
     CDevice& m_device;
     CString m_path;
+    EFirmwareHeader m_header;
     std::unique_ptr<CGuardedDialog> m_dialog;
     std::unique_ptr<CDeviceProgressWindow> m_window;
     QLabel* m_label = nullptr;

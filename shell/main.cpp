@@ -1,4 +1,5 @@
 // QuorvaleControl: the desktop program around the core.
+#include "devices/remotes/RemoteFileConfigPanel.h"
 #include "devices/selva/SelvaFamily.h"
 #include "devices/zepa/ZepaFamily.h"
 #include "shell/ProgramMain.h"
@@ -10,5 +11,6 @@ int main(int argc, char** argv)
     return RunProgram(argc, argv, [](CFamilyRegistry& registry) {
         RegisterSelvaFamily(registry);
         RegisterZepaFamily(registry);
+        RegisterRemoteFilePanel(registry);
     });
 }

@@ -108,6 +108,12 @@ CParameterValue SelectedRemotePage(CCore& core, const CParameterAddress& address
     return Selection(address, core.GetSelectedRemotePage());
 }
 
+// The button list shows the selected button at every paint.
+CParameterValue SelectedPageItem(CCore& core, const CParameterAddress& address)
+{
+    return Selection(address, core.GetSelectedPageItem());
+}
+
 CParameterValue ItemName(CCore& core, const CParameterAddress& address)
 {
     const CRemoteFileBasePage* page = core.GetRemoteFile().GetPage(core.GetSelectedRemotePage());
@@ -278,7 +284,7 @@ constexpr SCoreCommandRow kCoreCommands[] = {
     {ECoreCommand::SelectRemotePage, false, SelectRemotePage, SelectedRemotePage, Always},
     {ECoreCommand::AddRemotePage, true, AddRemotePage, FirstRow, Always},
     {ECoreCommand::DeleteSelectedRemotePage, true, DeleteSelectedRemotePage, FirstRow, Always},
-    {ECoreCommand::SelectPageItem, false, SelectPageItem, FirstRow, Always},
+    {ECoreCommand::SelectPageItem, false, SelectPageItem, SelectedPageItem, Always},
     {ECoreCommand::ShowPageItemMenu, true, ShowPageItemMenu, FirstRow, Always},
     {ECoreCommand::RepaintRightPane, false, RepaintRightPane, FirstRow, Always},
     {ECoreCommand::PageItemName, false, nullptr, ItemName, Never},

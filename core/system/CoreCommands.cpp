@@ -495,10 +495,11 @@ bool SetSelectedRemoteUserCode(CCore& core, const CParameterValue& value)
     CRemoteUser* user = core.GetRemoteFile().GetUser(core.GetSelectedRemoteUser());
     if (!user)
         return false;
-    // Decimal, 0x hexadecimal or 0 octal, as far as the digits go.
+    // Decimal as far as the digits go: the PIN edit shows a code with its
+    // leading zeros, which must not turn it octal.
     const char* text = value.text.c_str();
     char* end = nullptr;
-    const unsigned long code = std::strtoul(text, &end, 0);
+    const unsigned long code = std::strtoul(text, &end, 10);
     if (end == text)
         return false;
     // A number past 32 bits stops at the largest code rather than wrapping.
@@ -541,7 +542,8 @@ bool AddRemotePage(CCore& core, const CParameterValue&)
 {
     CRemoteFile& file = core.GetRemoteFile();
     auto page = std::make_unique<CRemoteFileBasicPage>();
-    page->SetName(boost::str(boost::format("Page %d") % (core.GetSelectedRemotePage() + 1)));
+    // Numbered by the count it makes, so that pages added in a row differ.
+    page->SetName(boost::str(boost::format("Page %d") % (file.GetPageCount() + 1)));
     // Every user of the file may use a new page, as a new user may use every
     // page.
     const int users = file.GetUserCount();

@@ -36,14 +36,31 @@ std::vector<uint8_t> ReadHeader(const CString& path)
     return header;
 }
 
-uint32_t VersionOfHeader(const std::vector<uint8_t>& header, const uint8_t (&magic)[4])
+} // namespace
+
+uint32_t CFirmwareRecords::VersionOfHeader(const uint8_t* bytes, std::size_t length, EFirmwareHeader rule)
 {
-    if (header.size() < CFirmwareRecords::kHeaderSize || !std::equal(magic, magic + 4, header.begin()))
+    if (length < kHeaderSize)
+        return 0;
+    std::vector<uint8_t> header(bytes, bytes + kHeaderSize);
+    const uint8_t* magic = kStoredMagic;
+    if (rule == EFirmwareHeader::BitReversed) {
+        for (uint8_t& b : header)
+            b = ReverseBits(b);
+        magic = kMagic;
+    }
+    if (!std::equal(magic, magic + 4, header.begin()))
         return 0;
     return GetU32LE(header.data() + kVersionOffset);
 }
 
-} // namespace
+EFirmwareHeader CFirmwareRecords::HeaderOf(const CString& prefix) const
+{
+    for (const SFirmwareLine& line : m_lines)
+        if (line.prefix == prefix)
+            return line.header;
+    return EFirmwareHeader::BitReversed;
+}
 
 CString CFirmwareRecords::GetDefaultFolder()
 {
@@ -79,20 +96,18 @@ const CFirmwareRecords::Record& CFirmwareRecords::Get(const CString& prefix) con
 
 uint32_t CFirmwareRecords::ReadFirmwareVersion(const CString& path)
 {
-    std::vector<uint8_t> header = ReadHeader(path);
-    for (uint8_t& b : header)
-        b = ReverseBits(b);
-    return VersionOfHeader(header, kMagic);
+    return ReadFirmwareVersion(path, EFirmwareHeader::BitReversed);
 }
 
 uint32_t CFirmwareRecords::ReadStoredFirmwareVersion(const CString& path)
 {
-    return VersionOfHeader(ReadHeader(path), kStoredMagic);
+    return ReadFirmwareVersion(path, EFirmwareHeader::AsStored);
 }
 
 uint32_t CFirmwareRecords::ReadFirmwareVersion(const CString& path, EFirmwareHeader header)
 {
-    return header == EFirmwareHeader::AsStored ? ReadStoredFirmwareVersion(path) : ReadFirmwareVersion(path);
+    const std::vector<uint8_t> bytes = ReadHeader(path);
+    return VersionOfHeader(bytes.data(), bytes.size(), header);
 }
 
 void CFirmwareRecords::Scan(const CString& folder)

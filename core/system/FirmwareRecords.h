@@ -43,6 +43,8 @@ public:
     // The same for a file whose header bytes are kept as they are.
     static uint32_t ReadStoredFirmwareVersion(const CString& path);
     static uint32_t ReadFirmwareVersion(const CString& path, EFirmwareHeader header);
+    // The same of a header in memory (length: the bytes there are).
+    static uint32_t VersionOfHeader(const uint8_t* header, std::size_t length, EFirmwareHeader rule);
 
     // The first line whose prefix the file name starts with, or kNoLine.
     std::size_t FindLine(const CString& fileName) const;
@@ -53,6 +55,9 @@ public:
     // missing folder leaves every record empty.
     void Scan(const CString& folder);
 
+    // How the line's files store their header; reversed for a line nobody
+    // registered.
+    EFirmwareHeader HeaderOf(const CString& prefix) const;
     // By the line's prefix; an empty record for a line nobody registered.
     const Record& Get(const CString& prefix) const;
     uint32_t GetVersion(const CString& prefix) const { return Get(prefix).version; }

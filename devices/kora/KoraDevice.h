@@ -65,6 +65,31 @@ public:
     // queued. Null for any other preset or part.
     std::unique_ptr<CMessage> BuildSettingsMessage(int preset, int part) const;
 
+    // --- Frames from the device (KoraMessages.cpp) ---------------------------
+    // I/O thread, mutex held: each frame is checked before it is read; the
+    // handlers queue the requests it implies and hand the rest to the
+    // user-interface thread.
+    void OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload) override;
+    void OnAcknowledged(int32_t command) override;
+    bool OnParameterMessage(const CMessage& frame) override;
+    // Firmware not yet reported, or above 600371.
+    bool SupportsLockedSettings() const;
+
+    // --- Parameter access (KoraParameters.cpp) --------------------------------
+    // Channel addresses take the value into the current settings; what a
+    // change sends and where links lead is the channel path's. Channel -1
+    // goes nowhere yet.
+    void SetParameterValue(const CParameterValue& value, bool send, bool keepQueued) override;
+    CParameterValue GetParameterValue(const CParameterAddress& address) override;
+    bool IsParameterEnabled(const CParameterAddress& address) override;
+    bool IsParameterHidden(const CParameterAddress& address) override;
+    bool IsParameterLocked(const CParameterAddress& address) override;
+    // Inputs: bands 0-5, 6 the high-pass; outputs: 0-7, 8 the high-pass, 9
+    // the low-pass; null otherwise.
+    CFilterObj* GetFilterObject(unsigned channel, unsigned band);
+    bool ShowsGlobalEq() const { return m_showGlobalEq; }
+    CProcessor4x8PanelHooks* Panel() { return PanelHooks(); }
+
     CKoraPresetHeader& GetCurrentHeader() { return m_currentHeader; }
     CKoraSettings& GetCurrentSettings() { return *m_current; }
     CKoraPresetHeader& GetPresetHeader(int slot) { return m_presetHeaders[slot]; }
@@ -85,8 +110,20 @@ protected:
     void QueueSlot(int preset) override;
     SPeriods Periods() const override;
     SInformationRule InformationRule() const override { return {true, kLastFirmwareWithoutErrorCount}; }
+    void TakeStoredPresetForRecall(int slot) override;
 
 private:
+    void OnMeters(uint32_t length, const uint8_t* payload);
+    void OnPresetDirectory(uint32_t length, const uint8_t* payload);
+    void OnPresetHeader(uint32_t length, const uint8_t* payload);
+    void OnPresetBlock(uint32_t length, const uint8_t* payload);
+    // 136 and 139: the gains or mutes record of this device and model.
+    void OnRemoteRecord(int32_t command, uint32_t length, const uint8_t* payload);
+    // A frame that failed its checks; a load that awaited it ends as failed.
+    void DropFrame(int32_t command, uint32_t length, const uint8_t* payload);
+    CProcObj* FindObject(const CParameterAddress& address);
+
+    bool m_showGlobalEq = false;
     CKoraPresetHeader m_currentHeader;
     std::array<CKoraPresetHeader, kPresetCount> m_presetHeaders;
     std::vector<CKoraSettings> m_presetSettings;

@@ -85,6 +85,8 @@ public:
     // Preset 0 (current) to 25 (slot 24); block 0 inputs, 1 outputs or 125
     // the header. Null for anything else.
     std::unique_ptr<CMessage> BuildSettingsBlock(int preset, int block);
+    // 117 {slot, 44, the slot's name}; null outside slots 0-24.
+    std::unique_ptr<CMessage> BuildPresetNameMessage(int slot) const;
     const std::array<uint8_t, 44>& GetStatusRecord() const { return m_status; }
 
     // --- Parameter access (LomaValues.cpp) -------------------------------
@@ -94,9 +96,13 @@ public:
     bool IsParameterEnabled(const CParameterAddress& address) override;
     bool IsParameterHidden(const CParameterAddress& address) override;
     bool IsParameterLocked(const CParameterAddress& address) override;
-    // A channel value lands on its object; any change but a mute or a meter
-    // marks the current preset modified unless values are being applied.
+    // A device-level command, or a channel value on its object and the
+    // channels linked with it; any channel change but a mute or a meter marks
+    // the current preset modified unless values are being applied. A message
+    // goes only with send, while online.
     void SetParameterValue(const CParameterValue& value, bool send, bool keep) override;
+    // Device-level commands read their row's column; channels are linked.
+    int GetLinkBehaviour(const CParameterValue& value) override;
     // I/O thread, mutex held: a channel's block read back, decoded here and
     // applied on the user-interface thread. False for a frame of no channel
     // of the model, or one shorter than its block, which is dropped whole.
@@ -138,7 +144,13 @@ public:
     const CString& GetFirmwarePath() const { return m_firmwarePath; }
 
 private:
+    friend class CLomaCommands;
+    friend class CLomaChannelHost;
     CLomaPanelHooks* PanelHooks();
+    // The device-level commands (LomaCommands.cpp).
+    void SetDeviceLevelValue(const CParameterValue& value);
+    // A channel's object, and the channels linked with it (LomaChannelPath.cpp).
+    void SetChannelValue(const CParameterValue& value, bool send, bool keep);
     void OnDeviceInformation(const uint8_t* payload);
     void OnMeters(uint32_t length, const uint8_t* payload);
     void OnPresetDirectory(uint32_t length, const uint8_t* payload);

@@ -255,6 +255,17 @@ std::unique_ptr<CMessage> CLomaDevice::BuildSettingsBlock(int preset, int block)
     return message;
 }
 
+std::unique_ptr<CMessage> CLomaDevice::BuildPresetNameMessage(int slot) const
+{
+    if (slot < 0 || slot >= CLomaPresetStore::kUsedSlots)
+        return nullptr;
+    uint8_t name[kPresetNamePayload];
+    PutU32LE(name, static_cast<uint32_t>(slot));
+    PutU32LE(name + 4, kPresetNameSize);
+    std::memcpy(name + 8, m_store.headers[slot].name.data(), kPresetNameSize);
+    return std::make_unique<CMessage>(-1, 0, Command::PresetName, kPresetNamePayload, name);
+}
+
 void CLomaDevice::SyncToDevice(int direction)
 {
     QueueMessage(std::make_unique<CMessage>(0, Command::DeviceInfo, 0u));
@@ -274,11 +285,7 @@ void CLomaDevice::SyncToDevice(int direction)
     for (int slot = 0; slot < CLomaPresetStore::kUsedSlots; ++slot) {
         if (!m_store.used[slot])
             continue;
-        uint8_t name[kPresetNamePayload];
-        PutU32LE(name, static_cast<uint32_t>(slot));
-        PutU32LE(name + 4, kPresetNameSize);
-        std::memcpy(name + 8, m_store.headers[slot].name.data(), kPresetNameSize);
-        QueueMessage(Kept(std::make_unique<CMessage>(-1, 0, Command::PresetName, kPresetNamePayload, name)));
+        QueueMessage(Kept(BuildPresetNameMessage(slot)));
         for (int block : {0, 1})
             QueueMessage(BuildSettingsBlock(slot + 1, block));
     }

@@ -12,6 +12,7 @@ public:
     virtual void SetView(int /*view*/) {}
     // A compact channel number, inputs first.
     virtual int GetSelectedChannel() const { return 0; }
+    virtual void SelectChannel(int /*channel*/) {}
     // The output's high- and low-pass selectors offer the 48 dB types.
     virtual void Add48dBTypes(int /*output*/) {}
     virtual void ShowDeqButton(bool /*shown*/) {}

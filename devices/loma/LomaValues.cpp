@@ -22,7 +22,6 @@ constexpr int32_t kRecallFlagsParameter = 14;
 constexpr int32_t kSelectedRowIndex = 20;
 constexpr uint32_t kMuteOnRecall = 0x1;
 
-constexpr int32_t kMuteParameter = 1;
 constexpr int32_t kLimitMarkParameter = 1;
 constexpr int32_t kOfflineLevel = -20000;
 
@@ -170,16 +169,12 @@ bool CLomaDevice::IsParameterLocked(const CParameterAddress& address)
     return object && object->IsLocked(address);
 }
 
-void CLomaDevice::SetParameterValue(const CParameterValue& value, bool, bool)
+void CLomaDevice::SetParameterValue(const CParameterValue& value, bool send, bool keep)
 {
-    const CParameterAddress& address = value.address;
-    CProcObj* object = address.channel == kDeviceLevelChannel ? nullptr : FindObject(address);
-    if (!object)
-        return;
-    object->ApplyChange(value, false);
-    const bool mute = address.object == ObjectNumber::Gain && address.parameter == kMuteParameter;
-    if (!mute && !IsMeter(address.object))
-        SetPresetModified(true);
+    if (value.address.channel == kDeviceLevelChannel)
+        SetDeviceLevelValue(value);
+    else
+        SetChannelValue(value, send, keep);
 }
 
 bool CLomaDevice::OnParameterMessage(const CMessage& frame)

@@ -42,6 +42,9 @@ public:
     static constexpr const wchar_t* kFirmwareLine = L"Tessa";
     // BuildBlockMessage's block number of the header.
     static constexpr int kHeaderBlock = 125;
+    // The device-level parameter of the current preset's caption.
+    static constexpr int32_t kCurrentPresetParameter = 31;
+    static constexpr uint8_t kRoutingGridMode = 1;
 
     CMirtaDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name, const CMacAddress& mac);
     ~CMirtaDevice() override;
@@ -97,13 +100,39 @@ public:
     void UploadRemoteFile() override;
     // The device reported a remote control file.
     bool HasRemoteFileInfo() override;
-    // I/O thread, mutex held: the transfer's frames (158-162).
+    // I/O thread, mutex held: every device-level frame, checked against its
+    // layout before it is read (a failing one is dropped); what it decoded
+    // is handed to the user-interface thread.
     void OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload) override;
     void OnAcknowledged(int32_t command) override;
     // The device's copy of its remote control file, filled by a download.
     CRemoteFile& GetRemoteFile() { return *m_remoteFile; }
     int GetPresetSlotCount() override { return kPresetSlots; }
     void QueueMessage(std::unique_ptr<CMessage> message) override;
+
+    // The channel path (MirtaParameters.cpp): a change reaches the addressed
+    // channel's object, which builds the one message, and the channels
+    // linked with it locally. Channel -1 is not taken here.
+    void SetParameterValue(const CParameterValue& value, bool send, bool keep) override;
+    // An address that selects nothing reads as the empty record.
+    CParameterValue GetParameterValue(const CParameterAddress& address) override;
+    bool IsParameterEnabled(const CParameterAddress& address) override;
+    bool IsParameterHidden(const CParameterAddress& address) override;
+    bool IsParameterLocked(const CParameterAddress& address) override;
+    // I/O thread, mutex held: a channel frame, decoded and handed over; true
+    // for a whole-channel block (a sign of life), false for a single object.
+    bool OnParameterMessage(const CMessage& frame) override;
+    // true marks the current preset modified (not while receiving), false
+    // clears the mark.
+    void SetPresetModified(bool modified) override;
+    // Inputs bands 0-8, outputs 0-17; else null.
+    CFilterObj* GetFilterObject(unsigned channel, unsigned band);
+    // Limiter thresholds travel against this: 1400 on an amplifier's
+    // channels below 12, else 2200.
+    int32_t GetLimiterReference(unsigned channel) const;
+    // Command 136 to the wall panels: 16 channel gains, then the local and
+    // the network cross-points output by output (592 bytes).
+    void SendGainsToRemotePanels();
 
     // Preset number 0 the current settings, n slot n - 1; block 0-6, or
     // kHeaderBlock for the header. Null for any other number.
@@ -178,6 +207,18 @@ public:
     void SetMessageErrorCount(uint32_t count) { m_messageErrorCount = count; }
     uint32_t GetFireAlarmMute() const { return m_fireAlarmMute.load(); }
     void SetFireAlarmMute(uint32_t state) { m_fireAlarmMute = state; }
+    // User-interface thread: what the panel shows, read by the meters on the
+    // I/O thread.
+    void NotePanelState(int view, int selectedChannel, bool open);
+    // Open and showing inputs (0) or the mixer (37); outputs (1) or the
+    // mixer; the dynamic EQ view (3) with this channel selected.
+    bool IsInputMeterViewShown() const;
+    bool IsOutputMeterViewShown() const;
+    bool IsDeqMeterViewShown(int channel) const;
+    // Set while a block the device sent is applied: nothing marks the
+    // preset modified then.
+    bool IsReceiving() const { return m_receiving != 0; }
+    uint8_t GetGpio(int contact) const { return contact >= 0 && contact < 4 ? m_info.gpio[contact] : 0; }
     bool IsEqBypassed(int channel) const { return channel >= 0 && channel < kChannels && m_eqBypassAll[channel]; }
     int32_t GetFrontImageId() const { return m_frontImageId; }
 
@@ -207,6 +248,50 @@ protected:
     std::array<uint32_t, kChannels> m_bypassMemory{};
 
 private:
+    template <class> friend class CDeviceChannelHost;
+    CProcObj* FindObject(const CParameterAddress& address);
+    // Whether the access lock refuses a user change of the address.
+    bool IsRefused(const CParameterAddress& address);
+    // False where a change stays on the addressed channel.
+    bool ReachesLinkedChannels(const CParameterAddress& address);
+    bool IsApplyingValues() const { return IsReceiving(); }
+    CParameterValue GetDeviceLevelValue(const CParameterAddress& address);
+    bool IsEqCommandEnabled(int channel);
+    bool IsCrossoverMode() const;
+    // Bypass all EQ of the channel and those linked with it, or restore
+    // exactly the bands it bypassed.
+    void ToggleEqBypassAll(int channel);
+
+    // The device-level frames (MirtaMessages.cpp), mutex held.
+    void DropFrame(int32_t command, uint32_t length, const uint8_t* payload);
+    void OnDeviceInformation(const uint8_t* payload);
+    void OnMeters(uint32_t length, const uint8_t* payload);
+    void OnPresetConfirmation(int32_t command, uint32_t length, const uint8_t* payload);
+    void OnPresetDirectory(uint32_t length, const uint8_t* payload);
+    void OnPresetHeader(uint32_t length, const uint8_t* payload);
+    void OnStoredBlock(uint32_t length, const uint8_t* payload);
+    void OnCurrentBlock(uint32_t length, const uint8_t* payload);
+    void OnGpio(const uint8_t* payload);
+    void OnNetworkNames(int32_t command, uint32_t length, const uint8_t* payload);
+    void OnWallPanelRelay(uint32_t length, const uint8_t* data);
+    void OnProgress();
+    void QueueSettingsRefetch();
+    // User-interface thread.
+    void PostToMainWindow(uint32_t message, uintptr_t wParam);
+    // The panel shows its view again and is redrawn (1050); only when it
+    // shows `view`, for view >= 0.
+    void ShowViewAgain(int view = -1);
+    // The current-preset caption repaints.
+    void NotifyPresetCaption();
+    // 1037 with the panel, then 1060.
+    void RedrawAndRefreshRemotes();
+    // Values the device reported, applied through the core with the
+    // receiving flag (and around the matrix rows the busy flag) set, each put
+    // back as it was.
+    void ApplyReported(const std::vector<CParameterValue>& values, std::size_t busyBegin, std::size_t busyEnd);
+    // The values through the core without sending them, links followed.
+    void ApplyThroughCore(const std::vector<CParameterValue>& values);
+
     // A target's entry; object 0 a channel, 1 and 12 a cross-point.
     void FillItemEntry(CRemoteItemEntry& entry, int32_t object, int32_t channel, int32_t input) const;
     // The three target groups in order, each when its filter passes.
@@ -223,6 +308,11 @@ private:
     std::array<uint32_t, kStatusWords> m_status{};
     SMirtaNetworkNames m_networkNames;
     uint8_t m_busy = 0;
+    uint8_t m_receiving = 0;
+    uint8_t m_showGlobalEq = 0;
+    std::atomic<int> m_panelView{-1};
+    std::atomic<int> m_panelChannel{0};
+    std::atomic<bool> m_panelOpen{false};
     // Reported with the meters on the I/O thread.
     std::atomic<uint32_t> m_messageErrorCount{0};
     std::atomic<uint32_t> m_fireAlarmMute{0};

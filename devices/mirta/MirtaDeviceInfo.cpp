@@ -1,5 +1,8 @@
 #include "devices/mirta/MirtaDeviceInfo.h"
 
+#include <cstring>
+
+#include "core/codec/ByteOrder.h"
 #include "core/codec/RecordFields.h"
 #include "core/codec/VersionedRecord.h"
 #include "devices/shared/FixedText.h"
@@ -44,4 +47,25 @@ bool CMirtaDeviceInfo::Serialize(CXPArchive& ar, std::array<uint8_t, 64>& curren
 std::string CMirtaDeviceInfo::GetName() const
 {
     return ReadFixedText(name.data(), name.size());
+}
+
+void CMirtaDeviceInfo::LoadFromImage(const uint8_t* image)
+{
+    std::memcpy(name.data(), image, name.size());
+    std::memcpy(reserved50.data(), image + 50, reserved50.size());
+    std::memcpy(mac.data(), image + 52, mac.size());
+    std::memcpy(reserved58.data(), image + 58, reserved58.size());
+    uint32_t at = 60;
+    for (uint32_t* word : {&firmwareVersion, &sampleRate, &secondRate, &globalToggle, &lockWord, &accessBits}) {
+        *word = GetU32LE(image + at);
+        at += 4;
+    }
+    reserved84 = image[84];
+    failover = image[85];
+    reserved86 = image[86];
+    currentPreset = image[87];
+    for (int n = 0; n < kNetworkOutputs; ++n)
+        networkRouting[n] = GetU32LE(image + 88 + 4 * n);
+    std::memcpy(gpio.data(), image + 120, gpio.size());
+    std::memcpy(reserved124.data(), image + 124, reserved124.size());
 }

@@ -25,6 +25,10 @@ public:
     // another version changes nothing. True when whole.
     bool Serialize(CXPArchive& ar, std::array<uint8_t, 64>& currentPresetName);
 
+    // The 132 bytes as the device reports them (command 104).
+    static constexpr uint32_t kImageSize = 132;
+    void LoadFromImage(const uint8_t* image);
+
     std::string GetName() const;
     uint16_t Pin() const { return static_cast<uint16_t>(lockWord & kPinMask); }
     int CurrentPreset() const { return currentPreset & 0x7F; }

@@ -174,17 +174,6 @@ bool CMirtaDevice::HasRemoteFileInfo()
     return !m_transfer.ReportedInfo().IsEmpty();
 }
 
-void CMirtaDevice::OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload)
-{
-    if (command >= Command::RemoteFileFirst && command <= Command::RemoteFileLast)
-        ApplyTransferStep(m_transfer.OnReply(command, payload, length));
-}
-
-void CMirtaDevice::OnAcknowledged(int32_t command)
-{
-    ApplyTransferStep(m_transfer.OnAcknowledged(command));
-}
-
 void CMirtaDevice::ApplyTransferStep(CMirtaRemoteFileTransfer::SStep step)
 {
     for (auto& message : step.send)

@@ -16,6 +16,12 @@
 
 class CXPArchive;
 
+// The objects only this family's addresses name.
+namespace MirtaObject {
+constexpr int32_t kNetworkMatrix = 12;
+constexpr int32_t kOffsetGain = 13;
+} // namespace MirtaObject
+
 class CMirtaSettings
 {
 public:

@@ -14,6 +14,8 @@ public:
     int GetDeviceType() override;
 
 protected:
+    friend class CPaxoCommands;
+
     // The family's row (PaxoRow.cpp).
     bool IsFamilyModel() const override;
     int BrandImageIdOf(int32_t modelCode) const override;
@@ -22,4 +24,7 @@ protected:
     const STileLook& TileLook() const override;
     // Its input compressor and dynamic EQ meter words are signed.
     Meters4x8::EInputReductionWords InputReductionWords() const override;
+    // Its own device-level rows and lock options (PaxoCommands.cpp).
+    std::span<const SDeviceCommandRow<CProcessor4x8Device>> FamilyCommands() const override;
+    const SPinLockOptions& LockOptions() const override;
 };

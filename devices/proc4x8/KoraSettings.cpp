@@ -3,6 +3,7 @@
 #include "core/codec/ObjectFieldStream.h"
 #include "core/codec/XPArchive.h"
 #include "devices/proc4x8/LockClearing.h"
+#include "devices/shared/PresetHeaderFields.h"
 
 bool CKoraSettings::ObjectFields(CXPArchive& ar)
 {
@@ -97,4 +98,36 @@ void CKoraSettings::ClearLocks()
     ::ClearLocks(outputDeqBands);
     ::ClearLocks(limiters);
     ::ClearLocks(crossPoints);
+}
+
+void CKoraSettings::CopyForRecall(const CKoraSettings& from, uint32_t flags)
+{
+    if ((flags & RecallFlag::kSkipInputs) == 0) {
+        for (int i = 0; i < kInputs; ++i) {
+            gains[i] = from.gains[i];
+            for (int b = 0; b < kInputBands; ++b)
+                inputBands[InputBand(i, b)] = from.inputBands[InputBand(i, b)];
+            inputHighPass[i] = from.inputHighPass[i];
+            for (int b = 0; b < kDeqBands; ++b)
+                inputDeqBands[DeqBand(i, b)] = from.inputDeqBands[DeqBand(i, b)];
+            compressors[i] = from.compressors[i];
+            delays[i] = from.delays[i];
+        }
+    }
+    if ((flags & RecallFlag::kSkipMatrix) == 0)
+        crossPoints = from.crossPoints;
+    if ((flags & RecallFlag::kSkipOutputs) == 0) {
+        for (int j = 0; j < kOutputs; ++j) {
+            const int c = kInputs + j;
+            gains[c] = from.gains[c];
+            for (int b = 0; b < kOutputBands; ++b)
+                outputBands[OutputBand(j, b)] = from.outputBands[OutputBand(j, b)];
+            outputHighPass[j] = from.outputHighPass[j];
+            outputLowPass[j] = from.outputLowPass[j];
+            for (int b = 0; b < kDeqBands; ++b)
+                outputDeqBands[DeqBand(j, b)] = from.outputDeqBands[DeqBand(j, b)];
+            limiters[j] = from.limiters[j];
+            delays[c] = from.delays[c];
+        }
+    }
 }

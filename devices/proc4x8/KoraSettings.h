@@ -39,6 +39,9 @@ public:
     bool IsValid() const;
     bool HasLockedParameters() const;
     void ClearLocks();
+    // What a recall takes of another preset: each side and the matrix unless
+    // the recall flags leave it out, every object with its lock bytes.
+    void CopyForRecall(const CKoraSettings& from, uint32_t flags);
 
     static int InputBand(int input, int band) { return input * kInputBands + band; }
     static int OutputBand(int output, int band) { return output * kOutputBands + band; }

@@ -89,10 +89,7 @@ constexpr SAccessRow kAccess[] = {
 
 const SObjectRow* FindObjectRow(int32_t object)
 {
-    for (const SObjectRow& row : kObjects)
-        if (row.object == object)
-            return &row;
-    return nullptr;
+    return FindObjectRowIn<CSelvaSettings>(kObjects, object);
 }
 
 bool IsOnSide(ESide side, int channel)
@@ -112,10 +109,7 @@ bool IsOnSide(ESide side, int channel)
 
 CProcObj* FindObject(CSelvaSettings& settings, const CParameterAddress& address)
 {
-    const SObjectRow* row = FindObjectRow(address.object);
-    if (!row || !IsOnSide(row->side, address.channel))
-        return nullptr;
-    return row->resolve(settings, address.channel, address.index, address.sub);
+    return FindObjectIn<CSelvaSettings>(kObjects, settings, address);
 }
 
 const SAccessRow* FindAccessRow(int32_t object, int32_t parameter)

@@ -3,8 +3,10 @@
 // object of the settings an address names, how a change spreads over the
 // channels linked inside the device, and which access bits refuse it.
 #include <cstdint>
+#include <span>
 
-class CParameterAddress;
+#include "core/codec/ParameterAddress.h"
+
 class CProcObj;
 class CSelvaSettings;
 
@@ -27,20 +29,41 @@ enum class ELink {
     None,   // the addressed channel only
 };
 
-struct SObjectRow {
+template <class Settings>
+struct SObjectRowOf {
     int32_t object;
     ESide side;
     ELink link;
     // The object for an address already checked against side and bands;
     // null when the band or sub names nothing.
-    CProcObj* (*resolve)(CSelvaSettings& settings, int channel, int band, int sub);
+    CProcObj* (*resolve)(Settings& settings, int channel, int band, int sub);
 };
+using SObjectRow = SObjectRowOf<CSelvaSettings>;
 
 // Null for an object number no row has (object -1 included).
 const SObjectRow* FindObjectRow(int32_t object);
 bool IsOnSide(ESide side, int channel);
 // The processing object an address names, or null: wrong side, band or sub.
 CProcObj* FindObject(CSelvaSettings& settings, const CParameterAddress& address);
+
+template <class Settings>
+const SObjectRowOf<Settings>* FindObjectRowIn(std::span<const SObjectRowOf<Settings>> rows, int32_t object)
+{
+    for (const SObjectRowOf<Settings>& row : rows)
+        if (row.object == object)
+            return &row;
+    return nullptr;
+}
+
+template <class Settings>
+CProcObj* FindObjectIn(std::span<const SObjectRowOf<Settings>> rows, Settings& settings,
+                       const CParameterAddress& address)
+{
+    const SObjectRowOf<Settings>* row = FindObjectRowIn(rows, address.object);
+    if (!row || !IsOnSide(row->side, address.channel))
+        return nullptr;
+    return row->resolve(settings, address.channel, address.index, address.sub);
+}
 
 // Restricted-access bits: a user change is refused when any bit of the
 // refusing mask is restricted; the control is disabled by the edit mask.

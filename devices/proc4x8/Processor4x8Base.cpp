@@ -333,3 +333,27 @@ void CProcessor4x8Base::SyncToDevice(int direction)
         directory->SetTimeout(Periods().directoryUsb);
     QueueMessage(std::move(directory));
 }
+
+void CProcessor4x8Base::RecallPresetLocally(int slot)
+{
+    if (GetCore() && GetCore()->IsIoThread()) {
+        PostHandOver([slot](CDevice& device) { static_cast<CProcessor4x8Base&>(device).RecallPresetLocally(slot); });
+        return;
+    }
+    if (!IsPresetUsed(slot))
+        return;
+    {
+        CScopedLock lock(*this);
+        TakeStoredPresetForRecall(slot);
+        m_info.currentPreset = static_cast<uint8_t>(slot + 1);
+    }
+    CControlPanelInterface* panel = GetBuiltControlPanel();
+    if (!panel)
+        return;
+    if (CProcessor4x8PanelHooks* hooks = PanelHooks()) {
+        hooks->SetView(hooks->GetView());
+        hooks->InvalidateGraphs();
+    }
+    if (GetCore())
+        GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(panel));
+}

@@ -10,9 +10,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/system/DSPDevice.h"
+#include "core/system/DeviceHandOver.h"
 #include "devices/proc4x8/PresetHeader4x8.h"
 #include "devices/shared/DeviceInfo.h"
 #include "devices/shared/RoutingWizardTarget.h"
@@ -23,6 +25,7 @@
 class CGainObj;
 class CImageResource;
 class CProcessor4x8PanelHooks;
+struct SChannelFrame4x8;
 
 class CProcessor4x8Base : public CDSPDevice, public CRoutingWizardTarget
 {
@@ -80,6 +83,14 @@ public:
     void SendDeviceName();
     void SendChannelNames();
     void SetPanelSampleRate(uint32_t sampleRate);
+    // User-interface thread: a channel frame's values through the core as
+    // changes the device made; a dump marks nothing modified and keeps the
+    // routing mode while its cross-points land.
+    void ApplyChannelFrame(const SChannelFrame4x8& frame);
+    // Slot 0-99, after the device recalled it: the stored preset becomes the
+    // current settings by its recall flags, nothing sent. Runs on the
+    // user-interface thread; a call from the I/O thread is handed over.
+    void RecallPresetLocally(int slot);
 
     // The frames, built apart from queueing so that their bytes can be checked.
     std::unique_ptr<CMessage> BuildDeviceNameMessage() const;
@@ -165,6 +176,19 @@ protected:
     virtual SInformationRule InformationRule() const = 0;
     // Before the panel is told of a disconnection.
     virtual void OnDisconnected() {}
+    // Mutex held, stored slot used: its settings and header become the
+    // current ones by its recall flags, the outputs muted unless kept.
+    virtual void TakeStoredPresetForRecall(int slot) = 0;
+    // The output gains' mute bits set: a recall mutes the outputs.
+    template <class Gains>
+    static void MuteOutputs(Gains& gains)
+    {
+        for (int c = kInputs; c < kChannels; ++c) {
+            auto g = gains[c].GetSettings();
+            g.flags |= std::remove_reference_t<decltype(gains[c])>::kMute;
+            gains[c].SetSettings(g);
+        }
+    }
 
     // Second half of construction, once the family's tables answer.
     void FinishConstruction();
@@ -177,6 +201,24 @@ protected:
     // Gives a panel built late the rate the device last had.
     void OnControlPanelBuilt() override;
     void PostToMainWindow(uint32_t message, uintptr_t wParam);
+    // User-interface thread: the panel shows its current view again and its
+    // window is redrawn.
+    void PanelTail();
+    bool PanelShowsView(int view);
+    // The wall panels' relay (command 135), mirrored into the model through
+    // the core: preset recalls, gains and mutes of the model's channels and
+    // cross-points, and source selects.
+    void OnWallPanelRelay(uint32_t length, const uint8_t* payload);
+    // The frame handlers both generations share (I/O thread, mutex held): the
+    // information record (104), the pair bits or lock word (130, 131; the
+    // System view shown again), and the settings changed on the device (132:
+    // the current header and every channel's record asked again).
+    void OnDeviceInformation(const uint8_t* payload);
+    void OnSwitchesOrLockWord(int32_t command, const uint8_t* payload, int systemView);
+    void QueueRefetchOfChangedSettings();
+    // A decoded meters frame: the error count kept (the System view redrawn
+    // when it changed), the batch handed over, the monitor's tile refreshed.
+    void TakeMeters(std::optional<int32_t> errorCount, std::unique_ptr<CParameterValueBatch> batch, int systemView);
     uint32_t NamePeriod() const;
 
     bool m_applyingValues = false;

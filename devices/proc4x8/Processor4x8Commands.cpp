@@ -143,6 +143,8 @@ public:
 
     static void SelectChannelButton(D& d, const V& v)
     {
+        if (v.address.object < 0 || v.address.object >= D::kChannels)
+            return;
         CProcessor4x8PanelHooks* panel = Panel(d);
         panel->SelectChannel(v.address.object);
         panel->SetView(panel->GetView());
@@ -611,14 +613,22 @@ const SDeviceCommandRow<CProcessor4x8Device>* FindDeviceCommand(int32_t command)
     return FindDeviceCommand(kTable, command);
 }
 
+const SDeviceCommandRow<CProcessor4x8Device>* CProcessor4x8Device::FindCommandRow(int32_t command) const
+{
+    for (const SDeviceCommandRow<CProcessor4x8Device>& row : FamilyCommands())
+        if (row.command == command)
+            return &row;
+    return FindDeviceCommand(kTable, command);
+}
+
 void CProcessor4x8Device::SetDeviceLevelValue(const CParameterValue& value, bool, bool)
 {
-    DispatchDeviceCommand(*this, kTable, value);
+    DispatchDeviceCommand(*this, FindCommandRow(value.address.parameter), kTable.hasPanel, value);
 }
 
 CParameterValue CProcessor4x8Device::GetDeviceLevelValue(const CParameterAddress& address)
 {
-    const SDeviceCommandRow<CProcessor4x8Device>* row = FindDeviceCommand(kTable, address.parameter);
+    const SDeviceCommandRow<CProcessor4x8Device>* row = FindCommandRow(address.parameter);
     if (!row || !row->get)
         return Empty(address);
     return row->get(*this, address);

@@ -7,5 +7,6 @@
 
 class CProcessor4x8Device;
 
-// Null for a number without a row: it does nothing and reads empty.
+// The 4x8 row of a number, without a family's own; null for a number without
+// a row: it does nothing and reads empty.
 const SDeviceCommandRow<CProcessor4x8Device>* FindDeviceCommand(int32_t command);

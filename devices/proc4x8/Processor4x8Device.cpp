@@ -122,7 +122,7 @@ int CProcessor4x8Device::GetLinkBehaviour(const CParameterValue& value)
 {
     if (value.address.channel != kDeviceLevelChannel)
         return LinkBehaviour::Linked;
-    const auto* row = FindDeviceCommand(value.address.parameter);
+    const auto* row = FindCommandRow(value.address.parameter);
     return row ? row->linkBehaviour : LinkBehaviour::Local;
 }
 

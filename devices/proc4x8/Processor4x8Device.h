@@ -17,12 +17,14 @@
 #include "devices/proc4x8/Meters4x8.h"
 #include "devices/proc4x8/SelvaPresetHeader.h"
 #include "devices/proc4x8/SelvaSettings.h"
+#include "devices/shared/DeviceCommandTable.h"
 #include "devices/shared/DeviceInfo.h"
 #include "devices/shared/PresetSlots.h"
 #include "devices/shared/TileRenderer.h"
 #include "platform/CString.h"
 
 class CXPArchive;
+struct SPinLockOptions;
 
 // What a family names its files (the extensions without their dots, which
 // choose the reader) and its output-channel file dialogs.
@@ -57,8 +59,6 @@ struct SFamilyFileTexts {
     const wchar_t* saveLibraryFilter;
     const wchar_t* saveLibraryPattern;
 };
-struct SChannelFrame4x8;
-
 class CProcessor4x8Device : public CProcessor4x8Base
 {
 public:
@@ -89,6 +89,8 @@ public:
     // Sends the lock word and the access bits and keeps them; empties the
     // undo history.
     void SetLock(uint32_t lockWord, uint32_t accessBits);
+    // The 4x8 permissions dialog (Processor4x8Dialogs.cpp).
+    bool EditControlPanelPermissions(uint32_t& mask) override;
 
     // --- Frames from the device (Processor4x8Messages.cpp, Processor4x8Values.cpp)
     // I/O thread, mutex held: they decode, queue the requests a frame implies
@@ -96,10 +98,6 @@ public:
     void OnDeviceMessage(int32_t command, uint32_t length, const uint8_t* payload) override;
     void OnAcknowledged(int32_t command) override;
     bool OnParameterMessage(const CMessage& frame) override;
-    // User-interface thread: a channel frame's values through the core as
-    // changes the device made; a dump marks nothing modified and keeps the
-    // routing mode while its cross-points land.
-    void ApplyChannelFrame(const SChannelFrame4x8& frame);
 
     // --- The channel parameter path (Processor4x8Parameters.cpp) -------------
     // Channels 0-11 here; channel -1 goes to the device-level commands.
@@ -198,9 +196,6 @@ public:
     // QueuePresetSlot with this header: its five settings blocks, and its
     // FIR chunks and names when the firmware takes FIR.
     uint32_t SlotTransferSteps(const CSelvaPresetHeader& header);
-    // Slot 0-99, after the device confirmed a recall. Runs on the
-    // user-interface thread; a call from the I/O thread is handed over.
-    void RecallPresetLocally(int slot);
     void CountReply() override;
 
     // --- FIR --------------------------------------------------------------
@@ -252,6 +247,11 @@ protected:
     {
         return Meters4x8::EInputReductionWords::Unsigned;
     }
+    // The family's own device-level rows, found before the 4x8 rows of the
+    // same numbers.
+    virtual std::span<const SDeviceCommandRow<CProcessor4x8Device>> FamilyCommands() const { return {}; }
+    // What the family's PIN lock offers and sends.
+    virtual const SPinLockOptions& LockOptions() const;
 
     // The second generation's records for the base's bodies.
     const CPresetHeader4x8& CurrentHeader4x8() const override { return m_currentHeader; }
@@ -265,6 +265,7 @@ protected:
     SPeriods Periods() const override;
     SInformationRule InformationRule() const override { return {false, std::nullopt}; }
     void OnDisconnected() override { CloseTransferProgress(); }
+    void TakeStoredPresetForRecall(int slot) override;
     // User-interface thread, after a FIR upload of the current settings:
     // the EQ view of an output that now runs FIR is applied again.
     void ShowFirOutputAgain(uint8_t mask);
@@ -274,6 +275,8 @@ protected:
     // user runs on the user-interface thread once the core has released the
     // device mutex.
     void SetDeviceLevelValue(const CParameterValue& value, bool fromUser, bool keepQueued);
+    // The family's row of a number, else the 4x8 one; null without either.
+    const SDeviceCommandRow<CProcessor4x8Device>* FindCommandRow(int32_t command) const;
     CParameterValue GetDeviceLevelValue(const CParameterAddress& address);
     bool IsDeviceLevelEnabled(const CParameterAddress& address);
 
@@ -281,7 +284,7 @@ private:
     // The bodies of the device-level commands.
     friend class CProcessor4x8Commands;
     // The channel path's answers to the linked-channel step.
-    friend class CProcessor4x8ChannelHost;
+    template <class> friend class CDeviceChannelHost;
     // Commands 11 and 32 (Processor4x8Lock.cpp).
     void RunFirmwareCommand();
     void RunLockCommand();
@@ -325,7 +328,6 @@ private:
     // the FIR fields only with withFir.
     void CopyHeaderForPaste(const CSelvaPresetHeader& from, bool withFir);
     // Processor4x8Messages.cpp
-    void OnDeviceInformation(const uint8_t* payload);
     void OnPresetDirectory(uint32_t length, const uint8_t* payload);
     void OnPresetHeader(uint32_t length, const uint8_t* payload);
     void OnPresetBlock(uint32_t length, const uint8_t* payload);
@@ -335,15 +337,10 @@ private:
     // that awaited it ends as failed.
     void DropFrame(int32_t command, uint32_t length, const uint8_t* payload);
     void OnMeters(uint32_t length, const uint8_t* payload);
-    void OnWallPanelRelay(uint32_t length, const uint8_t* payload);
     void OnPresetConfirmation(int32_t command, uint32_t length, const uint8_t* payload);
     // Queues the FIR chunk and name requests of a preset (0 current, 1-100);
     // returns how many went.
     uint32_t QueueFirRequests(int32_t preset, const CPresetHeader4x8& header, uint32_t timeout);
-    // User-interface thread: the panel shows its current view again and its
-    // window is redrawn.
-    void PanelTail();
-    bool PanelShowsView(int view);
     // Device parameter 31 (the preset name) repaints, when there is a panel.
     void NotifyPresetName();
     // Message 1037 with the panel, then 1060.
@@ -351,6 +348,8 @@ private:
     // Processor4x8Parameters.cpp
     CProcObj* FindObject(const CParameterAddress& address);
     bool IsRefused(const CParameterAddress& address);
+    // False where a change stays on the addressed channel.
+    bool ReachesLinkedChannels(const CParameterAddress& address);
     void ApplyMatrix(const CParameterValue& value, bool fromUser, std::unique_ptr<CMessage>& message);
     void ToggleEqBypassAll(const CParameterValue& value);
 

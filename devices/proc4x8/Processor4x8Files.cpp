@@ -133,7 +133,11 @@ bool CProcessor4x8Device::SaveLibraryFile(const CString& path)
     for (int p = 0; p < kSlots; ++p)
         slots[p] = {&m_presetHeaders[p], &m_presetSettings[p]};
     CXPArchive ar;
-    WriteLibrary(ar, m_used, slots);
+    {
+        // The I/O thread writes the slots from the device's frames.
+        CScopedLock lock(*this);
+        WriteLibrary(ar, m_used, slots);
+    }
     return WriteArchive(path, ar);
 }
 

@@ -58,13 +58,18 @@ void CProcessor4x8Device::RunLockCommand()
     if (IsLocked())
         PinLock::UnlockWithPin(target);
     else
-        PinLock::LockWithPin(target, kLockOptions);
+        PinLock::LockWithPin(target, LockOptions());
 }
 
 void CProcessor4x8Device::SetLock(uint32_t lockWord, uint32_t accessBits)
 {
     CProcessor4x8LockTarget target(*this);
-    PinLock::SetLock(target, kLockOptions, lockWord, accessBits);
+    PinLock::SetLock(target, LockOptions(), lockWord, accessBits);
+}
+
+const SPinLockOptions& CProcessor4x8Device::LockOptions() const
+{
+    return kLockOptions;
 }
 
 void CProcessor4x8Device::RunFirmwareCommand()

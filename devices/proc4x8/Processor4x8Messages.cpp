@@ -143,24 +143,11 @@ void CProcessor4x8Device::OnDeviceMessage(int32_t command, uint32_t length, cons
         PostToMainWindow(UWM_DEVICE_STATUS_WORD, GetU32LE(payload));
         break;
     case Command::DeviceSwitches:
-    case Command::LockWord: {
-        const bool aes = command == Command::DeviceSwitches;
-        const uint32_t value = aes ? payload[0] : GetU32LE(payload);
-        PostHandOver([aes, value](CDevice& device) {
-            auto& self = static_cast<CProcessor4x8Device&>(device);
-            if (aes)
-                self.m_info.aesPairs = static_cast<uint8_t>(value);
-            else
-                self.m_info.lockWord = value;
-            if (self.PanelShowsView(kSystemView))
-                self.PanelTail();
-        });
+    case Command::LockWord:
+        OnSwitchesOrLockWord(command, payload, kSystemView);
         break;
-    }
     case Command::SettingsChanged:
-        QueueMessage(std::make_unique<CMessage>(-1, 0, Command::PresetHeader, 0u, true));
-        for (int c = 0; c < kChannels; ++c)
-            QueueMessage(std::make_unique<CMessage>(c, -1, Command::DeviceInfo, 0u, true));
+        QueueRefetchOfChangedSettings();
         break;
     case Command::WallPanelRelay:
         OnWallPanelRelay(length, payload);
@@ -198,13 +185,13 @@ void CProcessor4x8Device::OnAcknowledged(int32_t command)
         progress->PostMessage(UWM_PROGRESS, percent, 0);
 }
 
-void CProcessor4x8Device::OnDeviceInformation(const uint8_t* payload)
+void CProcessor4x8Base::OnDeviceInformation(const uint8_t* payload)
 {
     CDeviceInfo info;
     info.LoadFromImage(payload + 8);
     m_reportedFirmware = info.firmwareVersion;
     PostHandOver([info](CDevice& device) {
-        auto& self = static_cast<CProcessor4x8Device&>(device);
+        auto& self = static_cast<CProcessor4x8Base&>(device);
         const uint32_t previousRate = self.m_info.sampleRate;
         self.m_info = info;
         self.SetName(CutAtCharacter(info.GetName(), CDeviceInfo::kNameSize));
@@ -235,15 +222,21 @@ void CProcessor4x8Device::OnMeters(uint32_t length, const uint8_t* payload)
     visible.deqInput = open && view == 2 && channel >= 0 && channel < kInputs ? channel : -1;
     std::optional<Meters4x8::SDecoded> decoded =
         Meters4x8::Decode(GetId(), payload, length, visible, InputReductionWords());
-    if (!decoded)
-        return;
-    if (decoded->errorCount && *decoded->errorCount != m_messageErrorCount.load()) {
-        m_messageErrorCount = *decoded->errorCount;
-        if (open && view == kSystemView)
+    if (decoded)
+        TakeMeters(decoded->errorCount, std::move(decoded->batch), kSystemView);
+}
+
+void CProcessor4x8Base::TakeMeters(std::optional<int32_t> errorCount, std::unique_ptr<CParameterValueBatch> batch,
+                                   int systemView)
+{
+    const bool monitor = GetCore() && GetCore()->IsSystemMonitorCurrent();
+    if (errorCount && *errorCount != m_messageErrorCount.load()) {
+        m_messageErrorCount = *errorCount;
+        if (m_panelOpen.load() && m_panelView.load() == systemView)
             PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetBuiltControlPanel()));
     }
-    if (!decoded->batch->empty())
-        PostValueBatch(std::move(decoded->batch));
+    if (!batch->empty())
+        PostValueBatch(std::move(batch));
     if (monitor)
         PostToMainWindow(UWM_DEVICE_TILE_CHANGED, reinterpret_cast<uintptr_t>(static_cast<CDevice*>(this)));
 }
@@ -477,7 +470,7 @@ void CProcessor4x8Device::OnFirNames(uint32_t length, const uint8_t* payload)
         CountReply();
 }
 
-void CProcessor4x8Device::OnWallPanelRelay(uint32_t length, const uint8_t* data)
+void CProcessor4x8Base::OnWallPanelRelay(uint32_t length, const uint8_t* data)
 {
     const SRelayContract& contract = RelayContract::kProcessor4x8;
     const std::optional<SWallPanelRelay> relay = DecodeWallPanelRelay(data, length);
@@ -486,9 +479,10 @@ void CProcessor4x8Device::OnWallPanelRelay(uint32_t length, const uint8_t* data)
     const CMacAddress mac = GetMac();
     const int32_t id = GetId();
     auto ours = [&mac](const CMacAddress& entry) { return RelayTargets(entry, mac); };
-    auto channelOk = [](uint32_t channel) { return channel < static_cast<uint32_t>(kChannels); };
-    auto crossOk = [](uint32_t channel, uint32_t input) {
-        return channel >= static_cast<uint32_t>(kInputs) && channel < static_cast<uint32_t>(kChannels) &&
+    const auto channels = static_cast<uint32_t>(GetNumChannels());
+    auto channelOk = [channels](uint32_t channel) { return channel < channels; };
+    auto crossOk = [channels](uint32_t channel, uint32_t input) {
+        return channel >= static_cast<uint32_t>(kInputs) && channel < channels &&
                input < static_cast<uint32_t>(kInputs);
     };
 
@@ -500,7 +494,7 @@ void CProcessor4x8Device::OnWallPanelRelay(uint32_t length, const uint8_t* data)
         if (!slots.empty())
             PostHandOver([slots](CDevice& device) {
                 for (int slot : slots)
-                    static_cast<CProcessor4x8Device&>(device).RecallPresetLocally(slot);
+                    static_cast<CProcessor4x8Base&>(device).RecallPresetLocally(slot);
             });
         return;
     }
@@ -522,9 +516,31 @@ void CProcessor4x8Device::OnWallPanelRelay(uint32_t length, const uint8_t* data)
     });
 }
 
+void CProcessor4x8Base::OnSwitchesOrLockWord(int32_t command, const uint8_t* payload, int systemView)
+{
+    const bool pairs = command == Command::DeviceSwitches;
+    const uint32_t value = pairs ? payload[0] : GetU32LE(payload);
+    PostHandOver([pairs, value, systemView](CDevice& device) {
+        auto& self = static_cast<CProcessor4x8Base&>(device);
+        if (pairs)
+            self.m_info.aesPairs = static_cast<uint8_t>(value);
+        else
+            self.m_info.lockWord = value;
+        if (self.PanelShowsView(systemView))
+            self.PanelTail();
+    });
+}
+
+void CProcessor4x8Base::QueueRefetchOfChangedSettings()
+{
+    QueueMessage(std::make_unique<CMessage>(-1, 0, Command::PresetHeader, 0u, true));
+    for (int c = 0; c < GetNumChannels(); ++c)
+        QueueMessage(std::make_unique<CMessage>(c, -1, Command::DeviceInfo, 0u, true));
+}
+
 // --- The user-interface side ---------------------------------------------------
 
-void CProcessor4x8Device::PanelTail()
+void CProcessor4x8Base::PanelTail()
 {
     CProcessor4x8PanelHooks* hooks = PanelHooks();
     if (!hooks)
@@ -534,7 +550,7 @@ void CProcessor4x8Device::PanelTail()
     PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetBuiltControlPanel()));
 }
 
-bool CProcessor4x8Device::PanelShowsView(int view)
+bool CProcessor4x8Base::PanelShowsView(int view)
 {
     CProcessor4x8PanelHooks* hooks = PanelHooks();
     return hooks && hooks->GetView() == view;

@@ -9,7 +9,7 @@
 #include "devices/proc4x8/ParameterPath4x8.h"
 #include "devices/proc4x8/Processor4x8Device.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
-#include "devices/shared/LinkedChannelStep.h"
+#include "devices/shared/DeviceChannelHost.h"
 
 namespace P = ParameterPath4x8;
 
@@ -17,12 +17,7 @@ namespace {
 
 constexpr int32_t kMuteParameter = 1;
 constexpr int32_t kPolarityParameter = 2;
-constexpr int32_t kFrequencyParameter = 2;
 constexpr int32_t kBypassParameter = 5;
-constexpr int32_t kLimiterModeParameter = 5;
-constexpr int32_t kLimiterAttackFrequency = 6;
-constexpr int32_t kAutomaticLimiter = 1;
-constexpr int kOutputHighPassBand = 16;
 constexpr uint8_t kBandBypassLocked = 0x10;
 constexpr int32_t kDisconnectedLevel = -20000;
 constexpr int32_t kLimiterMeterOffset = 2200;
@@ -61,58 +56,14 @@ bool CProcessor4x8Device::IsRefused(const CParameterAddress& address)
     return IsAccessRestricted(IsInput(address.channel) ? row->inputRefused : row->outputRefused);
 }
 
-// The device as the linked-channel step asks it.
-class CProcessor4x8ChannelHost final : public CLinkedChannelHost
+bool CProcessor4x8Device::ReachesLinkedChannels(const CParameterAddress& address)
 {
-public:
-    explicit CProcessor4x8ChannelHost(CProcessor4x8Device& device) : m_device(device) {}
-
-    int32_t GetDeviceId() override { return m_device.GetId(); }
-    int GetChannelCount() override { return CProcessor4x8Device::kChannels; }
-    CProcObj* FindChannelObject(const CParameterAddress& address) override { return m_device.FindObject(address); }
-    bool IsChannelLinked(int a, int b) override { return m_device.IsChannelLinked(a, b); }
-    bool IsChangeRefused(const CParameterAddress& address) override { return m_device.IsRefused(address); }
-    bool ReachesLinkedChannels(const CParameterAddress& address) override
-    {
-        const P::SObjectRow* row = P::FindObjectRow(address.object);
-        if (!row || row->link == P::ELink::None)
-            return false;
-        return row->link == P::ELink::All ||
-               (address.parameter != kMuteParameter && address.parameter != kPolarityParameter);
-    }
-    const SLimiterCoupling& GetLimiterCoupling() override { return kCoupling; }
-    CParameterValue GetChannelValue(const CParameterAddress& address) override
-    {
-        return m_device.GetParameterValue(address);
-    }
-    void OnUserGainChange() override { m_device.SendGainsToRemotePanels(); }
-    void NotifyChanged(const CParameterValue& value) override
-    {
-        if (CCore* core = m_device.GetCore())
-            core->NotifyParameterChanged(value);
-    }
-    void SetThroughCore(const CParameterValue& value, bool fromUser) override
-    {
-        if (CCore* core = m_device.GetCore()) {
-            std::vector<CRectangle> rects;
-            // Not passed on from inside this device's lock.
-            core->SetParameterValue(value, rects, nullptr, fromUser, false, false);
-        }
-    }
-    bool IsOnline() override { return m_device.GetCore() && m_device.GetCore()->IsOnline(); }
-    bool IsApplyingValues() override { return m_device.m_applyingValues; }
-    void SetPresetModified() override { m_device.SetPresetModified(true); }
-    void QueueChange(std::unique_ptr<CMessage> message) override
-    {
-        CDevice::CScopedLock lock(m_device);
-        m_device.QueueMessage(std::move(message));
-    }
-
-private:
-    static constexpr SLimiterCoupling kCoupling{kOutputHighPassBand,   kFrequencyParameter, kBypassParameter,
-                                                kLimiterModeParameter, kAutomaticLimiter,   kLimiterAttackFrequency};
-    CProcessor4x8Device& m_device;
-};
+    const P::SObjectRow* row = P::FindObjectRow(address.object);
+    if (!row || row->link == P::ELink::None)
+        return false;
+    return row->link == P::ELink::All ||
+           (address.parameter != kMuteParameter && address.parameter != kPolarityParameter);
+}
 
 void CProcessor4x8Device::SetParameterValue(const CParameterValue& value, bool fromUser, bool keepQueued)
 {
@@ -123,7 +74,7 @@ void CProcessor4x8Device::SetParameterValue(const CParameterValue& value, bool f
     }
     if (address.channel < 0 || address.channel >= kChannels)
         return;
-    CProcessor4x8ChannelHost host(*this);
+    CDeviceChannelHost<CProcessor4x8Device> host(*this);
 
     if (address.object == P::kChannelCommands) {
         switch (address.parameter) {

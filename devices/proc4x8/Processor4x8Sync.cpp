@@ -80,40 +80,14 @@ void CProcessor4x8Device::QueueCurrentSettings()
     QueuePresetSlot(0);
 }
 
-void CProcessor4x8Device::RecallPresetLocally(int slot)
+void CProcessor4x8Device::TakeStoredPresetForRecall(int slot)
 {
-    if (GetCore() && GetCore()->IsIoThread()) {
-        PostHandOver([slot](CDevice& device) { static_cast<CProcessor4x8Device&>(device).RecallPresetLocally(slot); });
-        return;
-    }
-    if (!IsPresetUsed(slot))
-        return;
-    {
-        CScopedLock lock(*this);
-        const CSelvaPresetHeader& header = m_presetHeaders[slot];
-        const CSelvaSettings& from = m_presetSettings[slot];
-        CSelvaSettings& to = *m_current;
-        const uint32_t flags = header.recallFlags;
-        to.CopyForRecall(from, flags);
-        m_currentHeader.CopyForRecall(header, flags);
-        if ((flags & RecallFlag::kKeepOutputMutes) == 0) {
-            for (int c = kInputs; c < kChannels; ++c) {
-                auto g = to.gains[c].GetSettings();
-                g.flags |= CGainObj::kMute;
-                to.gains[c].SetSettings(g);
-            }
-        }
-        m_info.currentPreset = static_cast<uint8_t>(slot + 1);
-    }
-    CControlPanelInterface* panel = GetBuiltControlPanel();
-    if (!panel)
-        return;
-    if (CProcessor4x8PanelHooks* hooks = PanelHooks()) {
-        hooks->SetView(hooks->GetView());
-        hooks->InvalidateGraphs();
-    }
-    if (GetCore())
-        GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(panel));
+    const CSelvaPresetHeader& header = m_presetHeaders[slot];
+    const uint32_t flags = header.recallFlags;
+    m_current->CopyForRecall(m_presetSettings[slot], flags);
+    m_currentHeader.CopyForRecall(header, flags);
+    if ((flags & RecallFlag::kKeepOutputMutes) == 0)
+        MuteOutputs(m_current->gains);
 }
 
 void CProcessor4x8Device::CountReply()

@@ -19,7 +19,7 @@ bool CProcessor4x8Device::OnParameterMessage(const CMessage& frame)
     return dump;
 }
 
-void CProcessor4x8Device::ApplyChannelFrame(const SChannelFrame4x8& frame)
+void CProcessor4x8Base::ApplyChannelFrame(const SChannelFrame4x8& frame)
 {
     CCore* core = GetCore();
     if (!core)

@@ -10,8 +10,6 @@ public:
                  UsbHandle usbHandle = 0);
 
     int GetDeviceType() override;
-    // The family's permissions dialog (SelvaDeviceDialogs.cpp).
-    bool EditControlPanelPermissions(uint32_t& mask) override;
 
     static bool IsSelvaModel(int32_t modelCode);
     // The PNG resource drawn on the tile.

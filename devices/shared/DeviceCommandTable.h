@@ -46,16 +46,17 @@ const SDeviceCommandRow<Device>* FindDeviceCommand(const SDeviceCommandTable<Dev
     return nullptr;
 }
 
-// Writes a command: at once, or, for a row that asks, on the user-interface
-// thread once the core has released the device mutex, which holds it around
-// this call: a box or a dialog must not keep it from the I/O thread.
+// Writes a command by its row (null: nothing): at once, or, for a row that
+// asks, on the user-interface thread once the core has released the device
+// mutex, which holds it around this call: a box or a dialog must not keep it
+// from the I/O thread.
 template <class Device>
-void DispatchDeviceCommand(Device& device, const SDeviceCommandTable<Device>& table, const CParameterValue& value)
+void DispatchDeviceCommand(Device& device, const SDeviceCommandRow<Device>* row, bool (*hasPanel)(Device&),
+                           const CParameterValue& value)
 {
-    const SDeviceCommandRow<Device>* row = FindDeviceCommand(table, value.address.parameter);
     if (!row || !row->set)
         return;
-    const auto run = [row, hasPanel = table.hasPanel, value](CDevice& target) {
+    const auto run = [row, hasPanel, value](CDevice& target) {
         auto& self = static_cast<Device&>(target);
         if (row->needsPanel && !hasPanel(self))
             return;
@@ -66,6 +67,13 @@ void DispatchDeviceCommand(Device& device, const SDeviceCommandTable<Device>& ta
         return;
     }
     device.PostHandOver(run);
+}
+
+// The same, the row found in the table.
+template <class Device>
+void DispatchDeviceCommand(Device& device, const SDeviceCommandTable<Device>& table, const CParameterValue& value)
+{
+    DispatchDeviceCommand(device, FindDeviceCommand(table, value.address.parameter), table.hasPanel, value);
 }
 
 // Whether SHIFT is held as a command runs; a test answers in its place.

@@ -23,9 +23,9 @@ std::optional<SPinAnswer> AskDevicePin(CDevice& device, const SPinQuestion& ques
     return answer;
 }
 
-bool RunFirmwareUpgradeDialog(CDevice& device, const CString& path)
+bool RunFirmwareUpgradeDialog(CDevice& device, const CString& path, EFirmwareHeader header)
 {
-    CKoraLoadFirmwareDlg dialog(device, path);
+    CKoraLoadFirmwareDlg dialog(device, path, header);
     dialog.DoModal();
     return dialog.IsComplete();
 }

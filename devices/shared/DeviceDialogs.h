@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/system/FirmwareRecords.h"
 #include "platform/CString.h"
 
 class CDevice;
@@ -31,9 +32,10 @@ struct SPinQuestion {
 // None when cancelled.
 std::optional<SPinAnswer> AskDevicePin(CDevice& device, const SPinQuestion& question);
 
-// "Upgrade Firmware" on the file; true only when the device confirmed the
-// whole upload.
-bool RunFirmwareUpgradeDialog(CDevice& device, const CString& path);
+// "Upgrade Firmware" on the file of a line whose headers follow the rule;
+// true only when the device confirmed the whole upload.
+bool RunFirmwareUpgradeDialog(CDevice& device, const CString& path,
+                              EFirmwareHeader header = EFirmwareHeader::BitReversed);
 
 // "Enter Password" without an owner: the typed text as UTF-8, or none when
 // the user did not press OK. The caller wipes it.

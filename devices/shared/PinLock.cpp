@@ -121,10 +121,12 @@ void RunFirmwareCommand(CPinLockTarget& target)
     CCore* core = device.GetCore();
     if (!core)
         return;
-    const CFirmwareRecords::Record newest = core->GetFirmwareRecords().Get(target.GetFirmwareLine());
+    const CFirmwareRecords& records = core->GetFirmwareRecords();
+    const CString line = target.GetFirmwareLine();
+    const CFirmwareRecords::Record newest = records.Get(line);
     // Only a confirmed upload changes what the device runs: FIR and locked
     // settings follow the recorded version.
-    if (RunFirmwareUpgradeDialog(device, newest.path))
+    if (RunFirmwareUpgradeDialog(device, newest.path, records.HeaderOf(line)))
         target.SetFirmwareVersion(newest.version);
     target.ShowFirmwareChange();
 }

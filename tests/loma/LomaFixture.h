@@ -83,6 +83,7 @@ public:
     void Relayout() override { steps.push_back("layout"); }
 
     void SetView(int shown) override { steps.push_back("view " + std::to_string(shown)); }
+    void SelectChannel(int selected) override { channel = selected; }
 
     int view = 0;
     int channel = 0;

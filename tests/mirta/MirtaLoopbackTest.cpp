@@ -180,3 +180,73 @@ TEST_F(MirtaLoopback, ADownloadFromTheSimulatedMirtaFillsTheDevicesFile)
     EXPECT_TRUE(device->HasRemoteFileInfo());
     EXPECT_EQ(peer->RefusedCount(), 0u);
 }
+
+TEST_F(MirtaLoopback, APullBringsBackWhatTheSimulatedMirtaHolds)
+{
+    window.SetCore(core.get());
+    core->SetMainWindow(&window);
+    FillDistinct(device->CurrentSettings(), 2);
+    for (int slot : {3, 99}) {
+        device->SetPresetUsed(slot, true);
+        FillDistinct(device->PresetSettings(slot), 20 + slot);
+        device->PresetHeader(slot).SetName("Kept " + std::to_string(slot));
+    }
+    device->Connect(1);
+    ASSERT_TRUE(WaitFor([&] { return peer->WithModel([](auto& m) { return m.presets[100].blocksSeen[6]; }); }, 10s));
+    device->Disconnect();
+    const MirtaPeer::CModel held = peer->WithModel([](auto& m) { return m; });
+
+    // Forget everything, then ask the device.
+    FillDistinct(device->CurrentSettings(), 7);
+    for (int slot = 0; slot < CMirtaDevice::kPresetSlots; ++slot) {
+        device->SetPresetUsed(slot, false);
+        device->PresetSettings(slot) = CMirtaSettings();
+    }
+    device->SetName("Forgotten");
+    // The current blocks come back as the values the panels show: the input
+    // side's lock bytes and second levels are not among them.
+    auto CurrentMatches = [&](const MirtaPeer::SSettings& expected) {
+        const MirtaPeer::SSettings now = MirtaPeerMapping::Settings(device->CurrentSettings());
+        for (int c = 0; c < 8; ++c) {
+            if (now.inputs[c].gain.gain != expected.inputs[c].gain.gain ||
+                now.inputs[c].gain.flags != expected.inputs[c].gain.flags ||
+                now.inputs[c].bands != expected.inputs[c].bands || now.outputs[c].bands != expected.outputs[c].bands ||
+                now.outputs[c].gain.gain != expected.outputs[c].gain.gain)
+                return false;
+            for (int i = 0; i < 8; ++i)
+                if (now.localMatrix[c][i].gain != expected.localMatrix[c][i].gain ||
+                    now.networkMatrix[c][i].gain != expected.networkMatrix[c][i].gain)
+                    return false;
+        }
+        for (int c = 0; c < 16; ++c)
+            if (now.delays[c].delay != expected.delays[c].delay)
+                return false;
+        return true;
+    };
+    device->Connect(0);
+    const bool pulled = window.PumpUntil(
+        [&] {
+            return device->IsPresetUsed(99) && !device->IsLoading() &&
+                   MirtaPeerMapping::Settings(device->PresetSettings(99)) == held.presets[100].settings &&
+                   CurrentMatches(held.presets[0].settings);
+        },
+        10s);
+    ASSERT_TRUE(pulled) << "the pull did not bring the device's presets back: used " << device->IsPresetUsed(99)
+                        << " loading " << device->IsLoading() << " failed " << device->GetFailedLoads() << " slot "
+                        << (MirtaPeerMapping::Settings(device->PresetSettings(99)) == held.presets[100].settings)
+                        << " current "
+                        << CurrentMatches(held.presets[0].settings)
+                        << [&] {
+                               std::string seen;
+                               for (const auto& f : peer->Received())
+                                   seen += " " + std::to_string(f.frame.GetCommand());
+                               return seen;
+                           }();
+    EXPECT_EQ(device->GetFailedLoads(), 0u);
+    EXPECT_EQ(device->GetName(), "Stage") << "the name came with the pull";
+    EXPECT_TRUE(device->IsPresetUsed(3));
+    EXPECT_FALSE(device->IsPresetUsed(4));
+    EXPECT_EQ(device->PresetHeader(3).GetName(), "Kept 3");
+    EXPECT_EQ(MirtaPeerMapping::Settings(device->PresetSettings(3)), held.presets[4].settings);
+    EXPECT_EQ(peer->RefusedCount(), 0u);
+}

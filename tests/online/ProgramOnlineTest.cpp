@@ -1,7 +1,10 @@
 // The installed program itself online: QuorvaleControl runs offscreen in this
 // test's own network, a simulated Selva answers from a peer namespace of the
-// lab, and the test drives the program through its test control pipes.
+// lab, and the test drives the program through its test control pipes. A
+// build of the program with the Loma family registered finds a simulated
+// Loma beside it.
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -20,6 +23,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/netns/NetnsLab.h"
+#include "tests/peer/SimulatedLoma.h"
+#include "tests/peer/SimulatedMirta.h"
+#include "tests/peer/SimulatedKora.h"
 #include "tests/peer/SimulatedSelva.h"
 #include "tests/peer/SimulatedZepa.h"
 #include "tests/support/ProgramUnderTest.h"
@@ -38,6 +44,8 @@ constexpr const char* kAddModel301 = "command 33301";
 constexpr int32_t kInformation = 104;
 constexpr int32_t kDirectory = 118;
 constexpr int32_t kSettingsBlock = 126;
+// A matrix processor's current settings block, asked by its number.
+constexpr int32_t kCurrentBlock = 140;
 // The device-level commands of a Selva panel's buttons, and its preset
 // slots: the selected one at index 100, a slot's name at sub 0 and whether
 // it is used at sub 1.
@@ -503,4 +511,227 @@ TEST_F(ProgramZepaOnlineTest, GoOnlineFindsThePanelShownLitInMainRackAndOfflineU
     EXPECT_EQ(Lit(left, SelvaLamp(left), 1), 0);
 }
 
+// The lamp of the rack's tile `at`, 40 px high each under the title bar, where
+// the Selva tile has its own.
+QRect LampOfTile(const QImage& left, int at)
+{
+    const QRect tile(0, 20 + 40 * at, left.width(), 40);
+    return QRect(tile.right() + 1 - 20, tile.bottom() + 1 - 15, 10, 10);
+}
+
+// The devices of "Main Rack", as the state lists them.
+QJsonArray MainRackDevices(const QJsonObject& state)
+{
+    const QJsonArray racks = state[QStringLiteral("sidebar")].toArray();
+    if (racks.isEmpty() || racks[0].toObject()[QStringLiteral("rack")].toString() != QLatin1String("Main Rack"))
+        return {};
+    return racks[0].toObject()[QStringLiteral("devices")].toArray();
+}
+
+// A simulated Loma beside the Selva, with the program built with the Loma
+// family registered (the program itself registers it once its panel stands):
+// one more connected device in "Main Rack", its own tile lit green, red once
+// offline.
+TEST(ProgramOnlineLoma, GoOnlineFindsASimulatedLomaBesideTheSelvaShownLitAndOfflineUnlit)
+{
+    if (!CNetnsLab::UnavailableReason().empty())
+        GTEST_SKIP() << CNetnsLab::UnavailableReason();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    CNetnsLab lab;
+    std::unique_ptr<CSimulatedSelva> selva;
+    std::unique_ptr<CSimulatedLoma> loma;
+    SSimulatedDeviceConfig selvaConfig = CSimulatedSelva::DefaultConfig();
+    selvaConfig.address = lab.PeerAddress(lab.AddPeer());
+    SSimulatedDeviceConfig lomaConfig = CSimulatedLoma::DefaultConfig();
+    const int lomaPeer = lab.AddPeer();
+    lomaConfig.address = lab.PeerAddress(lomaPeer);
+    const uint8_t raw[6] = {0x02, 0x4C, 0x00, 0x00, 0x00, 0x01};
+    lomaConfig.mac = CMacAddress(raw);
+    lab.RunInPeer(0, [&] {
+        selva = std::make_unique<CSimulatedSelva>(selvaConfig);
+        std::string error;
+        if (!selva->Start(&error))
+            throw std::runtime_error(error);
+    });
+    lab.RunInPeer(lomaPeer, [&] {
+        loma = std::make_unique<CSimulatedLoma>(lomaConfig);
+        std::string error;
+        if (!loma->Start(&error))
+            throw std::runtime_error(error);
+    });
+    selva->EditModel([](SelvaPeer::CModel& model) { model.deviceName = "Balcony Fill"; });
+    loma->EditModel([](LomaPeer::CModel& model) { model.deviceName = "Stage Loma"; });
+    const std::string folder = home.path().toStdString();
+    CProgramUnderTest program(QV_PROGRAM_WITH_LOMA, folder);
+
+    // The Loma's place in the rack, -1 until both are there.
+    auto lomaAt = [](const QJsonObject& state, bool connected) {
+        const QJsonArray devices = MainRackDevices(state);
+        int at = -1;
+        for (int n = 0; n < devices.size(); ++n) {
+            const QJsonObject device = devices[n].toObject();
+            if (device[QStringLiteral("connected")].toBool() != connected)
+                return -1;
+            if (device[QStringLiteral("name")].toString() == QLatin1String("Stage Loma"))
+                at = n;
+        }
+        return devices.size() == 2 ? at : -1;
+    };
+    ASSERT_EQ(program.Ask(kGoOnline), "ok");
+    ASSERT_TRUE(program.WaitFor([&](const QJsonObject& state) {
+        return state[QStringLiteral("online")].toBool() && lomaAt(state, true) >= 0;
+    })) << program.Ask("state");
+    EXPECT_EQ(program.State()[QStringLiteral("devices")].toInt(), 2);
+    const int at = lomaAt(program.State(), true);
+    QImage left = program.Grab("left", folder + "/loma1.png");
+    ASSERT_FALSE(left.isNull());
+    const QRect lamp = LampOfTile(left, at);
+    EXPECT_GT(Lit(left, lamp, 1), 10) << "green lamp";
+    EXPECT_EQ(Lit(left, lamp, 0), 0);
+
+    ASSERT_EQ(program.Ask(kGoOnline), "ok");
+    ASSERT_TRUE(program.WaitFor([&](const QJsonObject& state) {
+        return !state[QStringLiteral("online")].toBool() && lomaAt(state, false) >= 0;
+    })) << program.Ask("state");
+    left = program.Grab("left", folder + "/loma2.png");
+    EXPECT_GT(Lit(left, lamp, 0), 10) << "red lamp";
+    EXPECT_EQ(Lit(left, lamp, 1), 0);
+    EXPECT_EQ(program.Ask(kExit), "ok");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 } // namespace
+
+namespace {
+
+// A simulated 501 named "Gallery Matrix" in a peer of the lab, and the
+// program with the matrix family registered, in a folder of the test's own.
+class ProgramMirtaOnlineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!CNetnsLab::UnavailableReason().empty())
+            GTEST_SKIP() << CNetnsLab::UnavailableReason();
+        ASSERT_TRUE(home.isValid());
+        lab = std::make_unique<CNetnsLab>();
+        const int peer = lab->AddPeer();
+        SSimulatedDeviceConfig config = CSimulatedMirta::DefaultConfig();
+        config.address = lab->PeerAddress(peer);
+        lab->RunInPeer(peer, [&] {
+            mirta = std::make_unique<CSimulatedMirta>(config);
+            std::string error;
+            if (!mirta->Start(&error))
+                throw std::runtime_error(error);
+        });
+        // Discovery's reply carries no name: this one comes with the pull.
+        mirta->EditModel([](MirtaPeer::CModel& model) {
+            model.deviceName = "Gallery Matrix";
+            for (int c = 0; c < 16; ++c)
+                model.presets[0].header.linkMasks[c] = static_cast<uint8_t>(1u << (c % 8));
+        });
+        // Built beside the program (tests/online/CMakeLists.txt).
+        const std::string withMirta = (std::filesystem::path(QV_PROGRAM).parent_path() / "program_with_mirta").string();
+        program = std::make_unique<CProgramUnderTest>(withMirta.c_str(), home.path().toStdString());
+    }
+    void TearDown() override
+    {
+        if (program) {
+            EXPECT_EQ(program->Ask(kExit), "ok");
+            EXPECT_EQ(program->WaitForExit(), 0);
+        }
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<CNetnsLab> lab;
+    std::unique_ptr<CSimulatedMirta> mirta;
+    std::unique_ptr<CProgramUnderTest> program;
+};
+
+TEST_F(ProgramMirtaOnlineTest, GoOnlineFindsAndPullsTheMirtaIntoMainRackAndGoesOfflineAgain)
+{
+    CProgramUnderTest& program = *this->program;
+    ASSERT_EQ(program.Ask(kGoOnline), "ok");
+    ASSERT_TRUE(program.WaitFor([](const QJsonObject& state) {
+        const QJsonObject device = MainRackDevice(state);
+        return state[QStringLiteral("online")].toBool() && device[QStringLiteral("connected")].toBool() &&
+               !device[QStringLiteral("loading")].toBool() &&
+               device[QStringLiteral("name")].toString() == QLatin1String("Gallery Matrix");
+    })) << program.Ask("state");
+    EXPECT_EQ(program.State()[QStringLiteral("devices")].toInt(), 1);
+    // Pulled, not pushed: the preset directory and the seven blocks of the
+    // channels' current settings were asked for, and no settings block came.
+    ASSERT_TRUE(mirta->WaitForFrames(kDirectory, 1, 5s));
+    std::set<uint32_t> blocks;
+    for (const auto& received : mirta->Received())
+        if (received.frame.GetCommand() == kCurrentBlock && received.frame.GetPayloadLength() == 4)
+            blocks.insert(received.frame.GetPayload()[0]);
+    EXPECT_EQ(blocks, (std::set<uint32_t>{0, 1, 2, 3, 4, 5, 6}));
+    for (const auto& received : mirta->Received())
+        EXPECT_NE(received.frame.GetCommand(), kSettingsBlock);
+
+    ASSERT_EQ(program.Ask(kGoOnline), "ok");
+    ASSERT_TRUE(program.WaitFor([](const QJsonObject& state) {
+        return !state[QStringLiteral("online")].toBool() && !MainRackDevice(state).isEmpty() &&
+               !MainRackDevice(state)[QStringLiteral("connected")].toBool();
+    })) << program.Ask("state");
+}
+
+} // namespace
+
+// The program with the Kora family registered (tests/online/KoraProgramMain.cpp)
+// finds a simulated 201 and pulls it: its name, the directory and the
+// channel records, no settings block.
+TEST(ProgramOnlineKora, GoOnlineFindsAndPullsTheKoraInMainRackAndOfflineDisconnectsIt)
+{
+    if (!CNetnsLab::UnavailableReason().empty())
+        GTEST_SKIP() << CNetnsLab::UnavailableReason();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    CNetnsLab lab;
+    const int peer = lab.AddPeer();
+    SSimulatedDeviceConfig config = CSimulatedKora::DefaultConfig();
+    config.address = lab.PeerAddress(peer);
+    std::unique_ptr<CSimulatedKora> kora;
+    lab.RunInPeer(peer, [&] {
+        kora = std::make_unique<CSimulatedKora>(config);
+        std::string error;
+        if (!kora->Start(&error))
+            throw std::runtime_error(error);
+    });
+    KoraPeer::CModel model = kora->Model();
+    model.deviceName = "Stage Kora";
+    kora->SetModel(model);
+    CProgramUnderTest program(QV_PROGRAM_WITH_KORA, home.path().toStdString());
+
+    ASSERT_EQ(program.Ask(kGoOnline), "ok");
+    ASSERT_TRUE(program.WaitFor([](const QJsonObject& state) {
+        const QJsonObject device = MainRackDevice(state);
+        return state[QStringLiteral("online")].toBool() && device[QStringLiteral("connected")].toBool() &&
+               !device[QStringLiteral("loading")].toBool() &&
+               device[QStringLiteral("name")].toString() == QLatin1String("Stage Kora");
+    })) << program.Ask("state");
+    EXPECT_EQ(program.State()[QStringLiteral("devices")].toInt(), 1);
+    ASSERT_TRUE(kora->WaitForFrames(kDirectory, 1, 5s));
+    const auto askedRecords = [&] {
+        std::set<int32_t> channels;
+        for (const auto& received : kora->Received())
+            if (received.frame.GetCommand() == kInformation && received.frame.GetIndex() == -1)
+                channels.insert(received.frame.GetTarget());
+        return channels.size();
+    };
+    for (int round = 0; round < 50 && askedRecords() < 12; ++round)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(askedRecords(), 12u);
+    for (const auto& received : kora->Received())
+        EXPECT_NE(received.frame.GetCommand(), kSettingsBlock);
+
+    ASSERT_EQ(program.Ask(kGoOnline), "ok");
+    EXPECT_TRUE(program.WaitFor([](const QJsonObject& state) {
+        return !state[QStringLiteral("online")].toBool() && !MainRackDevice(state).isEmpty() &&
+               !MainRackDevice(state)[QStringLiteral("connected")].toBool();
+    })) << program.Ask("state");
+    EXPECT_EQ(program.Ask(kExit), "ok");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}

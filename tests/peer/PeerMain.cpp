@@ -2,6 +2,7 @@
 #include "tests/peer/NetworkNamespace.h"
 #include "tests/peer/SimulatedDevice.h"
 #include "tests/peer/SimulatedKora.h"
+#include "tests/peer/SimulatedLoma.h"
 #include "tests/peer/SimulatedMirta.h"
 #include "tests/peer/SimulatedPaxo.h"
 #include "tests/peer/SimulatedQuenta.h"
@@ -47,6 +48,7 @@ const char* const kUsage =
     "  --mirta                play a matrix processor (model 501) that keeps what a push and an upload bring\n"
     "  --kora                 play a first-generation 4x8 processor (model 201) that keeps what a push brings\n"
     "  --quenta               play a 16-output Quenta processor (model 502) that keeps what a push brings\n"
+    "  --loma                 play a Loma processor (model 226) that keeps what a push brings and answers a pull\n"
     "  --zepa                 play the first wall panel (model 401) that keeps its pages\n"
     "  --firmware N           its firmware version (default 100170; 600400 with --kora, 200047 with --quenta,\n"
     "                         1020000 with --zepa)\n"
@@ -91,6 +93,7 @@ struct SOptions {
     bool mirta = false;
     bool kora = false;
     bool quenta = false;
+    bool loma = false;
     bool zepa = false;
     std::optional<uint32_t> firmware;
 };
@@ -128,6 +131,11 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SOptions& options
         if (name == "--kora") {
             options.kora = true;
             options.config.modelCode = CSimulatedKora::kDefaultModel;
+            continue;
+        }
+        if (name == "--loma") {
+            options.loma = true;
+            options.config.modelCode = CSimulatedLoma::kModelCode;
             continue;
         }
         if (name == "--paxo") {
@@ -197,8 +205,10 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SOptions& options
     }
     if (!options.haveAddress)
         return std::string("--bind is required");
-    if (int(options.selva) + int(options.mirta) + int(options.kora) + int(options.quenta) + int(options.zepa) > 1)
-        return std::string("plays one of --selva, --paxo, --mirta, --kora, --quenta and --zepa");
+    const int kinds = int(options.selva) + int(options.mirta) + int(options.kora) + int(options.quenta) +
+                      int(options.loma) + int(options.zepa);
+    if (kinds > 1)
+        return std::string("plays one of --selva, --paxo, --mirta, --kora, --quenta, --loma and --zepa");
     options.config.meterPayload.assign(meterLength, 0);
     return std::nullopt;
 }
@@ -252,7 +262,9 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     std::unique_ptr<CSimulatedDevice> simulated;
-    if (options.mirta)
+    if (options.loma)
+        simulated = std::make_unique<CSimulatedLoma>(options.config);
+    else if (options.mirta)
         simulated = std::make_unique<CSimulatedMirta>(options.config);
     else if (options.kora)
         simulated = std::make_unique<CSimulatedKora>(options.config,

@@ -9,6 +9,7 @@ constexpr int32_t kAfterPush = 124;
 constexpr int32_t kHeader = 125;
 constexpr int32_t kBlock = 126;
 constexpr uint16_t kDevicePort = 7077;
+constexpr std::size_t kMeterPayload = 228;
 
 } // namespace
 
@@ -27,6 +28,9 @@ CSimulatedKora::CSimulatedKora(SSimulatedDeviceConfig config, uint32_t firmware)
     Keep(kDeviceName, &KoraPeer::CModel::TakeDeviceName);
     Keep(kHeader, &KoraPeer::CModel::TakeHeader);
     Keep(kBlock, &KoraPeer::CModel::TakeBlock);
+    AnswerPull();
+    // The meters frame of firmware that counts message errors.
+    SetMeterPayload(std::vector<uint8_t>(kMeterPayload, 0));
     // The device's meaning of it is not the program's concern.
     SetAnswer(kAfterPush, [](const CFrameView& frame) {
         return std::vector<CMessage>{CMessage::Acknowledgement(frame.target, frame.index, frame.command)};
@@ -68,6 +72,12 @@ KoraPeer::CModel CSimulatedKora::Model() const
 {
     std::lock_guard guard(m_state->lock);
     return m_state->model;
+}
+
+void CSimulatedKora::SetModel(const KoraPeer::CModel& model)
+{
+    std::lock_guard guard(m_state->lock);
+    m_state->model = model;
 }
 
 std::size_t CSimulatedKora::RefusedCount() const

@@ -30,8 +30,9 @@ public:
 
     void SetFirmwareVersion(uint32_t version);
 
-    // A copy of the model, under its lock.
+    // A copy of the model, under its lock; and a new one in its place.
     KoraPeer::CModel Model() const;
+    void SetModel(const KoraPeer::CModel& model);
     // Frames that the model could not take, by any command.
     std::size_t RefusedCount() const;
 
@@ -44,6 +45,10 @@ private:
     using Taker = bool (KoraPeer::CModel::*)(const uint8_t*, uint32_t);
     // Keeps the frame with `take` and acknowledges it.
     void Keep(int32_t command, Taker take);
+    // The answers of a pull (SimulatedKoraPull.cpp): the information record
+    // and the channel records (104), the directory (118), headers (119) and
+    // blocks (120) from the model.
+    void AnswerPull();
 
     // Shared with the handlers, which may outlive a stopping device by one
     // frame.

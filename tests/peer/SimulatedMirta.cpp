@@ -49,6 +49,7 @@ SSimulatedDeviceConfig CSimulatedMirta::DefaultConfig()
 CSimulatedMirta::CSimulatedMirta(SSimulatedDeviceConfig config)
     : CSimulatedDevice(config), m_state(std::make_shared<SState>())
 {
+    AnswerPull();
     Keep(kDeviceName, &MirtaPeer::CModel::TakeDeviceName);
     Keep(kChannelNames, &MirtaPeer::CModel::TakeChannelNames);
     Keep(kLinkMasks, &MirtaPeer::CModel::TakeLinkMasks);

@@ -29,13 +29,30 @@ public:
         std::lock_guard guard(m_state->lock);
         return f(static_cast<const MirtaPeer::CModel&>(m_state->model));
     }
+    template <class F>
+    auto EditModel(F&& f)
+    {
+        std::lock_guard guard(m_state->lock);
+        return f(m_state->model);
+    }
     // Offers a remote control file: keeps it for the 162 requests and sends
     // 161 {length, the information record} unasked.
     bool OfferRemoteFile(const std::vector<uint8_t>& infoRecord, std::vector<uint8_t> file);
+    // Command 132, as after a change made on the device's own panel.
+    bool SendChangedOnDevice();
+    // Command 131 with the word, which the information record reports from
+    // then on.
+    bool SendLockWord(uint32_t word);
+    // The meter frame's words (48 to 50), streamed every period.
+    void SetMeterWords(const std::vector<uint32_t>& words, std::chrono::milliseconds period);
     // Frames that the model could not take, by any command.
     std::size_t RefusedCount() const;
 
 private:
+    // The pull (SimulatedMirtaPull.cpp): the information record with the
+    // model's name, the preset directory, headers, stored and current blocks,
+    // GPIO bytes and the current preset's channel blocks.
+    void AnswerPull();
     using Taker = bool (MirtaPeer::CModel::*)(const uint8_t*, uint32_t);
     // Keeps the frame with `take` and acknowledges it.
     void Keep(int32_t command, Taker take);
@@ -51,6 +68,7 @@ private:
         std::mutex lock;
         MirtaPeer::CModel model;
         std::size_t refused = 0;
+        uint32_t lockWord = 0;
     };
     std::shared_ptr<SState> m_state;
 };

@@ -123,6 +123,8 @@ public:
         this->Disconnect();
     }
     void SetFirmware(uint32_t version) { this->GetInfo().firmwareVersion = version; }
+    // The outermost holds of the device mutex so far.
+    int Holds() const { return m_connection ? m_connection->holds : 0; }
 
     using Row::StartLoading;
 

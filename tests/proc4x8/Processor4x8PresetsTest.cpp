@@ -236,3 +236,17 @@ TEST_F(Processor4x8Fixture, ParametricEqResetOverLinksKeepsLockedBandsAndSendsTh
         EXPECT_TRUE(device.Queue().empty());
     });
 }
+
+// The I/O thread writes the current settings and the slots from the
+// device's frames: a file reads them under one hold of the mutex.
+TEST_F(Processor4x8Fixture, PresetAndLibraryFilesReadTheRecordsUnderOneHoldOfTheMutex)
+{
+    OverRows([&]<class Device>() {
+        Device& device = Add<Device>();
+        const int before = device.Holds();
+        ASSERT_TRUE(device.SavePresetFile((dataFolder.Path() / "one.pre").wstring()));
+        EXPECT_EQ(device.Holds(), before + 1);
+        ASSERT_TRUE(device.SaveLibraryFile((dataFolder.Path() / "all.lib").wstring()));
+        EXPECT_EQ(device.Holds(), before + 2);
+    });
+}

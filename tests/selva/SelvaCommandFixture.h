@@ -152,6 +152,39 @@ public:
     CParameterValue Read(const CParameterAddress& address) { return core->GetParameterValue(address); }
 
 protected:
+    // A core of its own whose firmware folder the test fills.
+    void RebuildCoreWithFirmwareFolder(const CTempDir& firmware)
+    {
+        window.SetCore(nullptr);
+        core.reset();
+        CCoreEnvironment environment;
+        environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
+        environment.firmwareFolder = firmware.Path().wstring();
+        core = std::make_unique<CCore>(registry, std::move(environment));
+        core->SetMainWindow(&window);
+        window.SetCore(core.get());
+    }
+    // A file command's dialog shows the expected texts; cancelled, nothing
+    // changes and the current preset stays named.
+    template <class Probe>
+    void ExpectCancelledFileDialog(Probe& device, int32_t command, const SFileDialog& expected)
+    {
+        SCOPED_TRACE(command);
+        device.GetInfo().currentPreset = 5;
+        fileDialogs.clear();
+        Write(Command(device, command), 1);
+        ASSERT_EQ(fileDialogs.size(), 1u);
+        const SFileDialog& shown = fileDialogs[0];
+        EXPECT_EQ(shown.save, expected.save);
+        EXPECT_EQ(shown.title, expected.title);
+        EXPECT_EQ(shown.filterName, expected.filterName);
+        EXPECT_EQ(shown.filterPattern, expected.filterPattern);
+        EXPECT_EQ(shown.defaultSuffix, expected.defaultSuffix);
+        EXPECT_TRUE(device.Queued().empty());
+        EXPECT_EQ(device.GetInfo().currentPreset, 5);
+        EXPECT_TRUE(Boxes().empty());
+    }
+
     std::vector<uint32_t> Sent() const
     {
         std::vector<uint32_t> numbers;

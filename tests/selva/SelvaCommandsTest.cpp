@@ -298,28 +298,36 @@ TEST_F(SelvaCommands, TheDeviceLevelValues)
 
 TEST_F(SelvaCommands, NamesAreCutAtTheirFieldsAndAtACharacter)
 {
-    CProbeSelva& device = AddProbe();
-    const std::string fifty(50, 'n');
-    WriteText(Command(device, 8), fifty + "x");
-    EXPECT_EQ(device.GetName(), std::string(49, 'n'));
-    for (uint32_t m : {UWM_PANEL_NAME_CHANGED, UWM_REFRESH_SIDEBAR, UWM_REFRESH_MAIN_PANEL, UWM_DEVICE_LOAD_COMPLETE})
-        EXPECT_EQ(Posted(m), 1) << m;
-    EXPECT_EQ(window.Posted().front().wParam, reinterpret_cast<uintptr_t>(device.GetControlPanel()));
-    WriteText(Command(device, 8), fifty);
-    EXPECT_EQ(device.GetName(), fifty);
-    // A two-byte letter across the 49th byte goes whole.
-    WriteText(Command(device, 8), std::string(48, 'n') + "\xC3\xA9" + "zz");
-    EXPECT_EQ(device.GetName(), std::string(48, 'n'));
+    // Over both second-generation rows.
+    const auto run = [&]<class Probe>(int32_t model) {
+        SCOPED_TRACE(model);
+        Probe& device = AddProbe<Probe>(model);
+        const std::string fifty(50, 'n');
+        WriteText(Command(device, 8), fifty + "x");
+        EXPECT_EQ(device.GetName(), std::string(49, 'n'));
+        for (uint32_t m : {UWM_PANEL_NAME_CHANGED, UWM_REFRESH_SIDEBAR, UWM_REFRESH_MAIN_PANEL, UWM_DEVICE_LOAD_COMPLETE})
+            EXPECT_EQ(Posted(m), 1) << m;
+        EXPECT_EQ(window.Posted().front().wParam, reinterpret_cast<uintptr_t>(device.GetControlPanel()));
+        WriteText(Command(device, 8), fifty);
+        EXPECT_EQ(device.GetName(), fifty);
+        // A two-byte letter across the 49th byte goes whole.
+        WriteText(Command(device, 8), std::string(48, 'n') + "\xC3\xA9" + "zz");
+        EXPECT_EQ(device.GetName(), std::string(48, 'n'));
 
-    WriteText(Command(device, 21, 0, 0, 3), "Kick Drum Left");
-    EXPECT_EQ(device.GetChannelName(3), "Kick Drum L");
-    EXPECT_EQ(Commands(device).back(), 127) << "names then links";
-    WriteText(Command(device, 21, 0, 0, 4), "Wedges Caf\xC3\xA9");
-    EXPECT_EQ(device.GetChannelName(4), "Wedges Caf") << "the 11th byte would split the last letter";
-    WriteText(Command(device, 21, 0, 0, 12), "None");
+        WriteText(Command(device, 21, 0, 0, 3), "Kick Drum Left");
+        EXPECT_EQ(device.GetChannelName(3), "Kick Drum L");
+        EXPECT_EQ(device.Queued().back().GetCommand(), 127) << "names then links";
+        WriteText(Command(device, 21, 0, 0, 4), "Wedges Caf\xC3\xA9");
+        EXPECT_EQ(device.GetChannelName(4), "Wedges Caf") << "the 11th byte would split the last letter";
+        WriteText(Command(device, 21, 0, 0, 12), "None");
 
-    WriteText(Command(device, 17, 2), std::string(70, 'p'));
-    EXPECT_EQ(device.GetPresetHeader(2).GetName(), std::string(63, 'p'));
+        WriteText(Command(device, 17, 2), std::string(70, 'p'));
+        EXPECT_EQ(device.GetPresetHeader(2).GetName(), std::string(63, 'p'));
+        WriteText(Command(device, 17, 2), std::string(62, 'p') + "\xC3\xA9");
+        EXPECT_EQ(device.GetPresetHeader(2).GetName(), std::string(62, 'p'));
+    };
+    run.operator()<CProbeSelva>(301);
+    run.operator()<CProbePaxo>(CPaxoDevice::kModelCode);
 }
 
 TEST_F(SelvaCommands, StoringAsksOnlyOverAUsedSlotAndDeletingAnEmptySlotDoesNothing)
@@ -533,21 +541,8 @@ TEST_F(SelvaCommands, FileDialogsHaveTheFamilysTitlesFiltersAndExtensions)
     for (const Case& c : cases) {
         CProbeSelva& device = AddProbe();
         device.GetInfo().firmwareVersion = c.firmware;
-        device.GetInfo().currentPreset = 5;
         shift = c.shift;
-        fileDialogs.clear();
-        Write(Command(device, c.command), 1);
-        ASSERT_EQ(fileDialogs.size(), 1u) << c.command;
-        const SFileDialog& shown = fileDialogs[0];
-        EXPECT_EQ(shown.save, c.dialog.save) << c.command;
-        EXPECT_EQ(shown.title, c.dialog.title) << c.command;
-        EXPECT_EQ(shown.filterName, c.dialog.filterName) << c.command;
-        EXPECT_EQ(shown.filterPattern, c.dialog.filterPattern) << c.command;
-        EXPECT_EQ(shown.defaultSuffix, c.dialog.defaultSuffix) << c.command;
-        // Cancelled: nothing changes, the current preset stays named.
-        EXPECT_TRUE(device.Queued().empty()) << c.command;
-        EXPECT_EQ(device.GetInfo().currentPreset, 5) << c.command;
-        EXPECT_TRUE(Boxes().empty()) << c.command;
+        ExpectCancelledFileDialog(device, c.command, c.dialog);
     }
     CModalDialogHook<CLockedSettingsDlg>::Set(std::move(lockedHook));
 }

@@ -39,18 +39,7 @@ void WriteFirmware(const std::filesystem::path& path, uint32_t version, std::siz
 class SelvaFirmware : public SelvaCommandFixture
 {
 protected:
-    SelvaFirmware()
-    {
-        // A core of its own whose firmware folder the test fills.
-        window.SetCore(nullptr);
-        core.reset();
-        CCoreEnvironment environment;
-        environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
-        environment.firmwareFolder = firmware.Path().wstring();
-        core = std::make_unique<CCore>(registry, std::move(environment));
-        core->SetMainWindow(&window);
-        window.SetCore(core.get());
-    }
+    SelvaFirmware() { RebuildCoreWithFirmwareFolder(firmware); }
 
     CTempDir firmware;
 };

@@ -10,7 +10,7 @@
 #include "shell/ControlPanelPINDlg.h"
 #include "shell/KoraLoadFirmwareDlg.h"
 #include "core/system/UndoRedoObject.h"
-#include "devices/selva/SelvaEditControlPanelAccessDlg.h"
+#include "devices/proc4x8/SelvaEditControlPanelAccessDlg.h"
 #include "tests/selva/SelvaCommandFixture.h"
 
 namespace {

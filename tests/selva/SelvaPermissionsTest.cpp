@@ -1,7 +1,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "devices/selva/SelvaEditControlPanelAccessDlg.h"
+#include "devices/proc4x8/SelvaEditControlPanelAccessDlg.h"
 #include "shell/ControlPanelPINDlg.h"
 #include "tests/selva/SelvaDialogFixture.h"
 

@@ -559,12 +559,12 @@ TEST(CoreCommands, RemoteUsersAreAddedRenamedCodedAndDeletedWithTheirPageMasks)
         {"SetSelectedRemoteUserCode takes the digits before the letters", [](CCommandBench& b) { b.AddUsers(1); },
          WriteText(SetSelectedRemoteUserCode, "123456abc"), {kRightPane}, {}, true,
          [](CCommandBench& b) { EXPECT_EQ(b.File().GetUser(0)->GetUserCode(), 123456u); }},
-        {"SetSelectedRemoteUserCode reads a leading 0x as hexadecimal", [](CCommandBench& b) { b.AddUsers(1); },
+        {"SetSelectedRemoteUserCode stops a leading 0x after the zero", [](CCommandBench& b) { b.AddUsers(1); },
          WriteText(SetSelectedRemoteUserCode, "0x1F"),
-         {kRightPane}, {}, true, [](CCommandBench& b) { EXPECT_EQ(b.File().GetUser(0)->GetUserCode(), 31u); }},
-        {"SetSelectedRemoteUserCode reads a leading 0 as octal", [](CCommandBench& b) { b.AddUsers(1); },
-         WriteText(SetSelectedRemoteUserCode, "017"),
-         {kRightPane}, {}, true, [](CCommandBench& b) { EXPECT_EQ(b.File().GetUser(0)->GetUserCode(), 15u); }},
+         {kRightPane}, {}, true, [](CCommandBench& b) { EXPECT_EQ(b.File().GetUser(0)->GetUserCode(), 0u); }},
+        {"SetSelectedRemoteUserCode reads leading zeros as decimal", [](CCommandBench& b) { b.AddUsers(1); },
+         WriteText(SetSelectedRemoteUserCode, "001234"),
+         {kRightPane}, {}, true, [](CCommandBench& b) { EXPECT_EQ(b.File().GetUser(0)->GetUserCode(), 1234u); }},
         {"SetSelectedRemoteUserCode stops a number past 32 bits at the largest code",
          [](CCommandBench& b) { b.AddUsers(1); },
          WriteText(SetSelectedRemoteUserCode, "99999999999"), {kRightPane}, {}, true,
@@ -614,7 +614,7 @@ TEST(CoreCommands, RemotePagesAreSharedAddedRenamedSelectedAndDeleted)
              EXPECT_EQ(b.core->GetSelectedRemotePage(), 2);
              EXPECT_EQ(b.Panel().refreshes, 1);
          }},
-        {"AddRemotePage adds page 'selected + 1' for every user",
+        {"AddRemotePage adds page 'count after the addition' for every user",
          [](CCommandBench& b) {
              b.AddUsers(2);
              b.AddPage("A");
@@ -623,7 +623,7 @@ TEST(CoreCommands, RemotePagesAreSharedAddedRenamedSelectedAndDeleted)
          Write(AddRemotePage), {kRightPane}, {}, true,
          [](CCommandBench& b) {
              ASSERT_EQ(b.File().GetPageCount(), 3);
-             EXPECT_EQ(b.Page(2).GetName(), "Page 1"); // page 0 is selected
+             EXPECT_EQ(b.Page(2).GetName(), "Page 3"); // not "Page 1" of the selected page 0
              EXPECT_EQ(b.Page(2).GetItemCount(), 0);
              EXPECT_EQ(b.Page(2).GetUserMask(), 0x3u);
              EXPECT_NE(b.Page(2).GetIdentifier(), b.Page(0).GetIdentifier());

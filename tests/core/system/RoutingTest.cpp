@@ -346,6 +346,7 @@ TEST_F(Routing, CoreValuesFollowTheTable)
     page->AppendItem(std::make_unique<CTestItem>("Preset 2"));
     m_core->GetRemoteFile().AppendPage(std::move(page));
     m_core->SetSelectedRemotePage(0);
+    m_core->SetSelectedPageItem(1);
 
     struct SCase {
         int32_t parameter, index, sub;
@@ -376,6 +377,7 @@ TEST_F(Routing, CoreValuesFollowTheTable)
         {46, 0, 0, ValueKind::Text, 0, "Lobby"},
         {46, 1, 0, ValueKind::Text, 0, ""},
         {48, 0, 0, ValueKind::Enumeration, 0, ""},
+        {51, 0, 0, ValueKind::Enumeration, 1, ""},
         {54, 1, 0, ValueKind::Text, 0, "Preset 2"},
         {54, 2, 0, ValueKind::Text, 0, ""},
         {54, -1, 0, ValueKind::Text, 0, ""},

@@ -3,7 +3,7 @@
 
 #include "devices/shared/EditControlPanelAccessDlg.h"
 
-// "Edit Control Panel Permissions" of a second-generation device: the
+// "Edit Control Panel Permissions" of a second-generation 4x8 device: the
 // shared dialog over its table.
 class CSelvaEditControlPanelAccessDlg : public CEditControlPanelAccessDlg
 {

@@ -1,4 +1,4 @@
-#include "devices/selva/SelvaEditControlPanelAccessDlg.h"
+#include "devices/proc4x8/SelvaEditControlPanelAccessDlg.h"
 
 namespace {
 

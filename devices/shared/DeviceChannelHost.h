@@ -1,0 +1,63 @@
+#pragma once
+// The linked-channel step's host over a processor device: what each call
+// asks, the device answers with its own members of the same names
+// (FindObject, IsRefused, ReachesLinkedChannels, IsApplyingValues, ...),
+// which it opens to this host as a friend.
+#include <memory>
+#include <vector>
+
+#include "core/system/Core.h"
+#include "core/system/Device.h"
+#include "devices/shared/LinkedChannelStep.h"
+
+// The coupling of the processors' limiters: the output high-pass filter is
+// band 16 (frequency 2, bypass 5); the limiter's mode is parameter 5, 1
+// automatic, and its attack follows parameter 6.
+inline constexpr SLimiterCoupling kProcessorLimiterCoupling{16, 2, 5, 5, 1, 6};
+
+template <class Device>
+class CDeviceChannelHost final : public CLinkedChannelHost
+{
+public:
+    explicit CDeviceChannelHost(Device& device) : m_device(device) {}
+
+    int32_t GetDeviceId() override { return m_device.GetId(); }
+    int GetChannelCount() override { return Device::kChannels; }
+    CProcObj* FindChannelObject(const CParameterAddress& address) override { return m_device.FindObject(address); }
+    bool IsChannelLinked(int a, int b) override { return m_device.IsChannelLinked(a, b); }
+    bool IsChangeRefused(const CParameterAddress& address) override { return m_device.IsRefused(address); }
+    bool ReachesLinkedChannels(const CParameterAddress& address) override
+    {
+        return m_device.ReachesLinkedChannels(address);
+    }
+    const SLimiterCoupling& GetLimiterCoupling() override { return kProcessorLimiterCoupling; }
+    CParameterValue GetChannelValue(const CParameterAddress& address) override
+    {
+        return m_device.GetParameterValue(address);
+    }
+    void OnUserGainChange() override { m_device.SendGainsToRemotePanels(); }
+    void NotifyChanged(const CParameterValue& value) override
+    {
+        if (CCore* core = m_device.GetCore())
+            core->NotifyParameterChanged(value);
+    }
+    void SetThroughCore(const CParameterValue& value, bool fromUser) override
+    {
+        if (CCore* core = m_device.GetCore()) {
+            std::vector<CRectangle> rects;
+            // Not passed on from inside this device's lock.
+            core->SetParameterValue(value, rects, nullptr, fromUser, false, false);
+        }
+    }
+    bool IsOnline() override { return m_device.GetCore() && m_device.GetCore()->IsOnline(); }
+    bool IsApplyingValues() override { return m_device.IsApplyingValues(); }
+    void SetPresetModified() override { m_device.SetPresetModified(true); }
+    void QueueChange(std::unique_ptr<CMessage> message) override
+    {
+        CDevice::CScopedLock lock(m_device);
+        m_device.QueueMessage(std::move(message));
+    }
+
+private:
+    Device& m_device;
+};
