@@ -32,5 +32,8 @@ CFilterObj* Filter(CQuentaSettings& settings, int output, int band);
 // The access bit that disables editing the address's object (for the
 // output gain, its parameter); 0 where none does.
 uint32_t EditAccessBit(const CParameterAddress& address);
+// The edit and the view bit whose either one refuses a user change of the
+// address; 0 where none does.
+uint32_t RefusingAccessBits(const CParameterAddress& address);
 
 } // namespace QuentaObjectMap
