@@ -13,6 +13,7 @@
 #include "devices/quenta/QuentaPanelHooks.h"
 #include "tests/support/ByteHelpers.h"
 #include "tests/support/FakeMainWindow.h"
+#include "tests/support/TestDevice.h"
 
 class QuentaFixture : public ::testing::Test
 {
@@ -20,6 +21,9 @@ protected:
     QuentaFixture()
     {
         RegisterQuentaFamily(registry);
+        // Two wall panels' families, which take the gains record.
+        CTestDevice::Register(registry, DeviceType::Zepa);
+        CTestDevice::Register(registry, DeviceType::Ivra);
         // A data folder of its own: the wrong-PIN table is written there.
         CCoreEnvironment environment;
         environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
