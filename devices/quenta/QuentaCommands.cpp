@@ -15,6 +15,8 @@
 #include "devices/shared/FixedText.h"
 #include "devices/shared/PinLock.h"
 
+using QuentaObjectMap::IsOutput;
+
 namespace {
 
 constexpr int32_t kIdentifyCommand = 112;
@@ -30,11 +32,6 @@ constexpr int32_t kPresetNameParameter = 29;
 constexpr int kGpioCount = 4;
 constexpr uint8_t kGpioFunctionBits = 0x07;
 constexpr uint8_t kGpioPresetBits = 0xF8;
-
-bool IsOutput(int32_t value)
-{
-    return value >= 0 && value < CQuentaDevice::kOutputs;
-}
 
 bool IsSlot(int32_t slot)
 {

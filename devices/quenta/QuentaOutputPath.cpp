@@ -13,6 +13,8 @@
 
 namespace Map = QuentaObjectMap;
 
+using QuentaObjectMap::IsOutput;
+
 namespace {
 
 constexpr int32_t kGainParameter = 0;
@@ -21,11 +23,6 @@ constexpr int32_t kPhaseParameter = 2;
 constexpr int32_t kBypassParameter = 5;
 constexpr uint8_t kBandBypassLocked = 0x10;
 constexpr int32_t kVolumeModel = 507;
-
-bool IsOutput(int32_t value)
-{
-    return value >= 0 && value < CQuentaDevice::kOutputs;
-}
 
 // The objects whose change reaches the outputs linked with the addressed one.
 bool IsLinkedObject(int32_t object)

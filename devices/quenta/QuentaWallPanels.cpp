@@ -7,17 +7,14 @@
 #include "devices/quenta/QuentaObjectMap.h"
 #include "devices/shared/GainsReport.h"
 
+using QuentaObjectMap::IsOutput;
+
 namespace {
 
 constexpr int kOutputTargets = 1;
 constexpr int kCrossPointTargets = 2;
 // The record has room for 256 slots more than this family fills.
 constexpr int kUnusedSlots = 256;
-
-bool IsOutput(int32_t value)
-{
-    return value >= 0 && value < CQuentaDevice::kOutputs;
-}
 
 } // namespace
 

@@ -60,21 +60,7 @@ protected:
         core->SetParameterValue(value, rects, nullptr, true, false, true);
         window.Pump();
     }
-    CQuentaViewPanel& GivePanel(int view)
-    {
-        auto owned = std::make_unique<CQuentaViewPanel>();
-        CQuentaViewPanel* panel = owned.get();
-        panel->view = view;
-        device->SetControlPanel(std::move(owned));
-        return *panel;
-    }
-    int Count(uint32_t message) const
-    {
-        int n = 0;
-        for (uint32_t m : window.PostedNumbers())
-            n += m == message;
-        return n;
-    }
+    CQuentaViewPanel& GivePanel(int view) { return GiveViewPanel(*device, view); }
 
     CQuentaUnderTest* device = nullptr;
 };

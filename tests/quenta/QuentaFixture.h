@@ -40,6 +40,14 @@ protected:
         return *static_cast<CQuentaDevice*>(core->AddDevice(std::move(device), 0, false));
     }
 
+    int Count(uint32_t message) const
+    {
+        int n = 0;
+        for (uint32_t m : window.PostedNumbers())
+            n += m == message;
+        return n;
+    }
+
     CTempDir dataFolder;
     CFamilyRegistry registry;
     CFakeMainWindow window;
