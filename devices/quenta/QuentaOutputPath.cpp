@@ -2,7 +2,6 @@
 // step and value the device reported reaches an output's records here.
 // User-interface thread; the core holds the device mutex around each call,
 // and it is recursive, so the queueing here may take it again.
-#include <vector>
 
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
@@ -34,13 +33,15 @@ bool IsLinkedObject(int32_t object)
 } // namespace
 
 // The device as the linked-channel step asks it.
-class CQuentaChannelHost final : public CLinkedChannelHost
+class CQuentaChannelHost final : public CCoreLinkedChannelHost
 {
 public:
     // allLinked: the volume of the reduced model, which every output takes.
-    CQuentaChannelHost(CQuentaDevice& device, bool allLinked) : m_device(device), m_allLinked(allLinked) {}
+    CQuentaChannelHost(CQuentaDevice& device, bool allLinked)
+        : CCoreLinkedChannelHost(device), m_device(device), m_allLinked(allLinked)
+    {
+    }
 
-    int32_t GetDeviceId() override { return m_device.GetId(); }
     int GetChannelCount() override { return CQuentaDevice::kOutputs; }
     CProcObj* FindChannelObject(const CParameterAddress& address) override
     {
@@ -62,27 +63,8 @@ public:
         return m_device.GetParameterValue(address);
     }
     void OnUserGainChange() override { m_device.SendWallPanelGains(); }
-    void NotifyChanged(const CParameterValue& value) override
-    {
-        if (CCore* core = m_device.GetCore())
-            core->NotifyParameterChanged(value);
-    }
-    void SetThroughCore(const CParameterValue& value, bool fromUser) override
-    {
-        if (CCore* core = m_device.GetCore()) {
-            std::vector<CRectangle> rects;
-            // Not passed on from inside this device's lock.
-            core->SetParameterValue(value, rects, nullptr, fromUser, false, false);
-        }
-    }
-    bool IsOnline() override { return m_device.GetCore() && m_device.GetCore()->IsOnline(); }
     bool IsApplyingValues() override { return m_device.IsSuppressingModified(); }
     void SetPresetModified() override { m_device.SetPresetModified(true); }
-    void QueueChange(std::unique_ptr<CMessage> message) override
-    {
-        CDevice::CScopedLock lock(m_device);
-        m_device.QueueMessage(std::move(message));
-    }
 
 private:
     static constexpr SLimiterCoupling kCoupling{16, 2, kBypassParameter, 5, 1, 6};
