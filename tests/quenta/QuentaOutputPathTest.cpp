@@ -194,14 +194,19 @@ TEST_F(QuentaOutputPath, TheVolumeOfTheReducedModelIsOutputZerosGain)
 
 TEST_F(QuentaOutputPath, DisconnectClearsTheFireAlarmAndRedrawsOnlyAnOpenPanel)
 {
+    // A meters frame whose last word reports the fire-alarm mute.
+    Bytes meters(136, 0);
+    PutU32LE(meters.data() + 132, 1);
     GivePanel(0);
-    window.ClearPosted();
-    device->Disconnect();
-    EXPECT_FALSE(device->IsFireAlarmMuted());
-    EXPECT_EQ(Count(UWM_REDRAW_PANEL_POSTED), 0) << "a closed panel";
-    device->NotePanelState(0, true);
-    device->Disconnect();
-    EXPECT_EQ(Count(UWM_REDRAW_PANEL_POSTED), 1);
+    for (bool open : {false, true}) {
+        device->Frame(111, meters);
+        ASSERT_TRUE(device->IsFireAlarmMuted());
+        device->NotePanelState(0, open);
+        window.ClearPosted();
+        device->Disconnect();
+        EXPECT_FALSE(device->IsFireAlarmMuted());
+        EXPECT_EQ(Count(UWM_REDRAW_PANEL_POSTED), open ? 1 : 0) << open;
+    }
 }
 
 TEST_F(QuentaOutputPath, WhatTheDeviceReportsChangesTheCurrentSettingsAndSendsNothing)
