@@ -71,6 +71,28 @@ public:
 
     void ShowControlPanel() override;
 
+    // Channel -1 runs a device-level command; 0-15 changes the output's
+    // records and the outputs linked with it. A user change (send) meets
+    // the access bits and its message is queued while online.
+    void SetParameterValue(const CParameterValue& value, bool send, bool keep) override;
+    int GetLinkBehaviour(const CParameterValue& value) override;
+    // Both below 16 and other in output's link mask (its own bit included).
+    bool IsOutputLinked(int output, int other);
+    // Whether the access bits refuse a user change of the address.
+    bool IsChangeRefused(const CParameterAddress& address);
+    // Fire alarm cleared; an open panel redraws.
+    void Disconnect() override;
+
+    // The wall panels' targets: the 16 output gains, then the 256
+    // cross-points output-major. Filter 0 both, 1 the outputs, 2 the
+    // cross-points, others none.
+    int GetGainItems(std::vector<CRemoteItemEntry>& items, int filter) override;
+    void GetMuteItems(std::vector<CRemoteItemEntry>& items) override;
+    std::string GetGainItemText(int32_t channel, int32_t source, int32_t kind) override;
+    std::string GetMuteItemText(int32_t channel, int32_t source, int32_t kind) override;
+    // The gains record (command 136) to every wall panel.
+    void SendWallPanelGains();
+
     // Any address: the record's value, or the empty record where it names
     // nothing; meters read offline (and the output meter in fire alarm) as
     // their floor.
@@ -173,11 +195,29 @@ public:
     bool IsFireAlarmMuted() const { return m_fireAlarmMute.load() != 0; }
 
 protected:
+    // What later parts of the family bring: the lock flow (30, 36), the
+    // output names frame (19), the linking dialog (20) and the preset and
+    // library files (22, 23, 26, 27). Nothing yet.
+    virtual void RunLockCommand() {}
+    virtual void SendOutputNames() {}
+    virtual void RunLinkingDialog() {}
+    virtual void RunFileCommand(int32_t /*command*/) {}
+
     uint32_t GetLockWord() const override { return m_info.lockWord; }
     uint32_t GetAccessBits() const override { return m_info.accessBits; }
 
 private:
+    friend class CQuentaCommands;
+    friend class CQuentaLockTarget;
+
     CQuentaPanelHooks* PanelHooks();
+    void SetDeviceLevelValue(const CParameterValue& value, bool send);
+    // The firmware dialog; the version follows only a finished upload.
+    void RunFirmwareCommand();
+    void SendDeviceName();
+    // Bypass All EQ of the output and those linked with it, toggled.
+    void ToggleEqBypassAll(int output, bool send);
+    std::string TargetText(int32_t channel, int32_t source, int32_t kind, const char* invalid);
     CParameterValue GetDeviceLevelValue(const CParameterAddress& address);
     // Slot 0-29, used: its recalled parts into the current settings and header.
     void CopyRecalledParts(int slot);

@@ -20,21 +20,23 @@ struct SEditRow {
     int32_t object;
     int32_t parameter; // -2: any parameter
     uint32_t bit;
+    // With the edit bit, refuses a user change.
+    uint32_t viewBit;
 };
 constexpr int32_t kAnyParameter = -2;
 // Gains, EQ and crossover, matrix, delay, limiters: the shared rows; mute
 // and phase: the family's own.
 constexpr SEditRow kEditRows[] = {
-    {ObjectNumber::Gain, 1, QuentaAccess::kOutputMutesEdit},
-    {ObjectNumber::Gain, 2, QuentaAccess::kOutputPhaseView},
-    {ObjectNumber::Gain, 0, AccessBit::InputGainsEdit},
-    {ObjectNumber::Delay, kAnyParameter, AccessBit::InputDelayEdit},
-    {ObjectNumber::Filter, kAnyParameter, AccessBit::InputEqEdit},
-    {ObjectNumber::Limiter, kAnyParameter, AccessBit::InputCompressorEdit},
-    {kCrossPoint, kAnyParameter, AccessBit::InputDeqEdit},
-    {kOffsetGain, kAnyParameter, AccessBit::InputEqEdit},
-    {kInputGain, kAnyParameter, AccessBit::InputDeqEdit},
-    {kEqActions, kAnyParameter, AccessBit::InputEqEdit},
+    {ObjectNumber::Gain, 1, QuentaAccess::kOutputMutesEdit, QuentaAccess::kOutputMutesView},
+    {ObjectNumber::Gain, 2, QuentaAccess::kOutputPhaseView, QuentaAccess::kOutputPhaseView},
+    {ObjectNumber::Gain, 0, AccessBit::InputGainsEdit, AccessBit::InputGainsView},
+    {ObjectNumber::Delay, kAnyParameter, AccessBit::InputDelayEdit, AccessBit::InputDelayView},
+    {ObjectNumber::Filter, kAnyParameter, AccessBit::InputEqEdit, AccessBit::InputEqView},
+    {ObjectNumber::Limiter, kAnyParameter, AccessBit::InputCompressorEdit, AccessBit::InputCompressorView},
+    {kCrossPoint, kAnyParameter, AccessBit::InputDeqEdit, AccessBit::InputDeqView},
+    {kOffsetGain, kAnyParameter, AccessBit::InputEqEdit, AccessBit::InputEqView},
+    {kInputGain, kAnyParameter, AccessBit::InputDeqEdit, AccessBit::InputDeqView},
+    {kEqActions, kAnyParameter, AccessBit::InputEqEdit, AccessBit::InputEqEdit},
 };
 
 } // namespace
@@ -80,12 +82,24 @@ CProcObj* Find(CQuentaSettings& s, const CParameterAddress& a)
     }
 }
 
-uint32_t EditAccessBit(const CParameterAddress& a)
+static const SEditRow* FindRow(const CParameterAddress& a)
 {
     for (const SEditRow& row : kEditRows)
         if (row.object == a.object && (row.parameter == kAnyParameter || row.parameter == a.parameter))
-            return row.bit;
-    return 0;
+            return &row;
+    return nullptr;
+}
+
+uint32_t EditAccessBit(const CParameterAddress& a)
+{
+    const SEditRow* row = FindRow(a);
+    return row ? row->bit : 0;
+}
+
+uint32_t RefusingAccessBits(const CParameterAddress& a)
+{
+    const SEditRow* row = FindRow(a);
+    return row ? row->bit | row->viewBit : 0;
 }
 
 } // namespace QuentaObjectMap

@@ -21,6 +21,11 @@ constexpr int32_t kEqActions = -1;
 constexpr int32_t kBypassAllEq = 32;
 constexpr int32_t kForceFlat = 33;
 
+inline bool IsOutput(int32_t value)
+{
+    return value >= 0 && value < 16;
+}
+
 // Null for a channel outside 0-15, an object of no record (1, 5, 6, 9-11,
 // above 14, and -1), a filter band outside 0-17 or a cross-point whose
 // extra field (the network input) is outside 0-15.
@@ -32,5 +37,8 @@ CFilterObj* Filter(CQuentaSettings& settings, int output, int band);
 // The access bit that disables editing the address's object (for the
 // output gain, its parameter); 0 where none does.
 uint32_t EditAccessBit(const CParameterAddress& address);
+// The edit and the view bit whose either one refuses a user change of the
+// address; 0 where none does.
+uint32_t RefusingAccessBits(const CParameterAddress& address);
 
 } // namespace QuentaObjectMap

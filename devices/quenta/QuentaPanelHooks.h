@@ -14,4 +14,9 @@ public:
     virtual void SetView(int /*view*/) {}
     // The outputs' EQ graphs compute again.
     virtual void InvalidateEqGraphs() {}
+    virtual void SelectOutput(int /*output*/) {}
+    // The preset list edits the selected row's name.
+    virtual void BeginPresetRename() {}
+    // Every output's EQ graph shows the global EQ or not.
+    virtual void SetShowGlobalEq(bool /*shown*/) {}
 };

@@ -50,6 +50,12 @@ void CQuentaDevice::QueuePresetBlocks(int preset)
         QueueMessage(BuildBlockMessage(preset, block));
 }
 
+void CQuentaDevice::SendDeviceName()
+{
+    CScopedLock lock(*this);
+    QueueMessage(BuildDeviceNameMessage(GetName(), kDeviceNameTimeout));
+}
+
 void CQuentaDevice::SyncToDevice(int direction)
 {
     const bool networkNames = m_info.firmwareVersion >= kNetworkNamesFirmware;

@@ -16,12 +16,11 @@
 inline constexpr SLimiterCoupling kProcessorLimiterCoupling{16, 2, 5, 5, 1, 6};
 
 template <class Device>
-class CDeviceChannelHost final : public CLinkedChannelHost
+class CDeviceChannelHost final : public CCoreLinkedChannelHost
 {
 public:
-    explicit CDeviceChannelHost(Device& device) : m_device(device) {}
+    explicit CDeviceChannelHost(Device& device) : CCoreLinkedChannelHost(device), m_device(device) {}
 
-    int32_t GetDeviceId() override { return m_device.GetId(); }
     int GetChannelCount() override { return Device::kChannels; }
     CProcObj* FindChannelObject(const CParameterAddress& address) override { return m_device.FindObject(address); }
     bool IsChannelLinked(int a, int b) override { return m_device.IsChannelLinked(a, b); }
@@ -36,27 +35,8 @@ public:
         return m_device.GetParameterValue(address);
     }
     void OnUserGainChange() override { m_device.SendGainsToRemotePanels(); }
-    void NotifyChanged(const CParameterValue& value) override
-    {
-        if (CCore* core = m_device.GetCore())
-            core->NotifyParameterChanged(value);
-    }
-    void SetThroughCore(const CParameterValue& value, bool fromUser) override
-    {
-        if (CCore* core = m_device.GetCore()) {
-            std::vector<CRectangle> rects;
-            // Not passed on from inside this device's lock.
-            core->SetParameterValue(value, rects, nullptr, fromUser, false, false);
-        }
-    }
-    bool IsOnline() override { return m_device.GetCore() && m_device.GetCore()->IsOnline(); }
     bool IsApplyingValues() override { return m_device.IsApplyingValues(); }
     void SetPresetModified() override { m_device.SetPresetModified(true); }
-    void QueueChange(std::unique_ptr<CMessage> message) override
-    {
-        CDevice::CScopedLock lock(m_device);
-        m_device.QueueMessage(std::move(message));
-    }
 
 private:
     Device& m_device;

@@ -4,6 +4,7 @@
 
 #include "core/codec/ParameterAddress.h"
 #include "core/codec/ProcObj.h"
+#include "core/system/Core.h"
 
 namespace {
 
@@ -22,6 +23,36 @@ bool HasLimiter(CLinkedChannelHost& host, int channel)
 }
 
 } // namespace
+
+int32_t CCoreLinkedChannelHost::GetDeviceId()
+{
+    return m_device.GetId();
+}
+
+void CCoreLinkedChannelHost::NotifyChanged(const CParameterValue& value)
+{
+    if (CCore* core = m_device.GetCore())
+        core->NotifyParameterChanged(value);
+}
+
+void CCoreLinkedChannelHost::SetThroughCore(const CParameterValue& value, bool fromUser)
+{
+    if (CCore* core = m_device.GetCore()) {
+        std::vector<CRectangle> rects;
+        core->SetParameterValue(value, rects, nullptr, fromUser, false, false);
+    }
+}
+
+bool CCoreLinkedChannelHost::IsOnline()
+{
+    return m_device.GetCore() && m_device.GetCore()->IsOnline();
+}
+
+void CCoreLinkedChannelHost::QueueChange(std::unique_ptr<CMessage> message)
+{
+    CDevice::CScopedLock lock(m_device);
+    m_device.QueueMessage(std::move(message));
+}
 
 void ApplyToLinkedChannels(CLinkedChannelHost& host, const CParameterValue& value, bool fromUser, bool keepQueued)
 {

@@ -10,6 +10,7 @@
 #include "core/codec/Message.h"
 #include "core/codec/ParameterValue.h"
 
+class CDevice;
 class CProcObj;
 
 // The numbers of the limiter coupling: the output high-pass filter's band
@@ -55,6 +56,23 @@ public:
     virtual void SetPresetModified() = 0;
     // Under the device mutex.
     virtual void QueueChange(std::unique_ptr<CMessage> message) = 0;
+};
+
+// The answers every device gives alike: through its core and its queue.
+class CCoreLinkedChannelHost : public CLinkedChannelHost
+{
+public:
+    explicit CCoreLinkedChannelHost(CDevice& device) : m_device(device) {}
+
+    int32_t GetDeviceId() override;
+    void NotifyChanged(const CParameterValue& value) override;
+    // Not passed on from inside this device's lock.
+    void SetThroughCore(const CParameterValue& value, bool fromUser) override;
+    bool IsOnline() override;
+    void QueueChange(std::unique_ptr<CMessage> message) override;
+
+private:
+    CDevice& m_device;
 };
 
 // A change of a channel address whose object reaches linked channels; an

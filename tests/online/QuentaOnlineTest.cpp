@@ -217,3 +217,68 @@ TEST_F(QuentaOnlineLab, ASecondDeviceIsPushed)
         << "the other device is untouched";
     EXPECT_EQ(first.RefusedCount() + second.RefusedCount(), 0u);
 }
+
+TEST_F(QuentaOnlineLab, AGainEditReachesThePeerAndAPresetIsStoredAndRecalled)
+{
+    CSimulatedQuenta& quenta = StartPeer(0x81, "Balcony");
+    // A stored preset's blocks come last in the pull: once they are in,
+    // nothing the pull brings can overwrite the user's edit.
+    quenta.EditModel([](M& m) {
+        m.used[9] = 1;
+        m.SetOutputGain(m.presets[9], 11, -409);
+        return 0;
+    });
+    ASSERT_TRUE(GoOnlineAndWait([&] {
+        CQuentaDevice* d = Device(0);
+        return d && d->IsConnected() && !d->IsLoading() && d->IsPresetUsed(9) &&
+               d->PresetSettings(9).outputGains[11].GetSettings().gain == -409;
+    }));
+    CQuentaDevice& device = *Device(0);
+    const int32_t id = device.GetId();
+    const auto set = [&](const CParameterValue& value) {
+        std::vector<CRectangle> rects;
+        core->SetParameterValue(value, rects, nullptr, true, false, true);
+    };
+    const auto currentGain = [&] { return M::OutputGain(quenta.Model().current, 5); };
+    // The store's confirmation completes a load in the main window.
+    const auto confirmed = [&] {
+        for (const auto& m : window.sent)
+            if (m.message == UWM_DEVICE_LOAD_COMPLETE)
+                return true;
+        return false;
+    };
+
+    CParameterValue gain = device.GetParameterValue({id, 5, 0, 0, 0, 0});
+    gain.level = -700;
+    set(gain);
+    ASSERT_TRUE(window.PumpUntil([&] { return currentGain() == -700; }, 5s));
+
+    // Into the empty slot 4, without a question; the confirmation makes it current.
+    window.sent.clear();
+    set(CParameterValue({id, -1, 0, 16, 30, 0}, 4, ValueKind::Enumeration));
+    set(CParameterValue({id, -1, 0, 11, 0, 0}, 1, ValueKind::OnOff));
+    ASSERT_TRUE(window.PumpUntil(
+        [&] {
+            const M m = quenta.Model();
+            return m.used[4] == 1 && M::OutputGain(m.presets[4], 5) == -700 && m.currentPreset == 5 && confirmed();
+        },
+        5s));
+    EXPECT_TRUE(window.boxes.empty());
+    EXPECT_TRUE(device.IsPresetUsed(4));
+    EXPECT_EQ(device.PresetSettings(4).outputGains[5].GetSettings().gain, -700);
+    EXPECT_EQ(device.Info().currentPreset, 5);
+
+    gain.level = -200;
+    set(gain);
+    ASSERT_TRUE(window.PumpUntil([&] { return currentGain() == -200; }, 5s));
+    set(CParameterValue({id, -1, 0, 37, 4, 0}, 1, ValueKind::OnOff));
+    ASSERT_TRUE(window.PumpUntil(
+        [&] {
+            const M m = quenta.Model();
+            return M::OutputGain(m.current, 5) == -700 && m.currentPreset == 5;
+        },
+        5s));
+    EXPECT_EQ(device.CurrentSettings().outputGains[5].GetSettings().gain, -700);
+    EXPECT_EQ(device.Info().currentPreset, 5);
+    EXPECT_EQ(quenta.RefusedCount(), 0u);
+}

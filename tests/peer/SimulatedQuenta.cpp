@@ -6,6 +6,9 @@
 
 namespace {
 
+// A channel change carries its parameter as the command and its object as
+// the index: parameter 0 of object 0 is an output's gain {gain, flags, ...}.
+constexpr int32_t kFirstParameter = 0;
 constexpr int32_t kInformation = 104;
 constexpr int32_t kDeviceName = 113;
 constexpr int32_t kStore = 114;
@@ -93,6 +96,11 @@ CSimulatedQuenta::CSimulatedQuenta(SSimulatedDeviceConfig config, uint32_t firmw
     });
     Handle(kNetworkNames, [](SState& s, const CFrameView& frame) {
         return ReplyOrAck(frame, s.model.NamesPayload(Word(frame, 0)));
+    });
+    Handle(kFirstParameter, [](SState& s, const CFrameView& frame) {
+        if (frame.index == 0 && frame.target >= 0 && frame.target < 16 && frame.length >= 14)
+            s.model.SetOutputGain(s.model.current, frame.target, static_cast<int32_t>(Word(frame, 0)));
+        return std::vector<CMessage>{Ack(frame)};
     });
     Handle(kStore, [](SState& s, const CFrameView& frame) {
         return ReplyOrAck(frame, s.model.Store(frame.payload, frame.length));

@@ -13,6 +13,7 @@
 #include "devices/quenta/QuentaPanelHooks.h"
 #include "tests/support/ByteHelpers.h"
 #include "tests/support/FakeMainWindow.h"
+#include "tests/support/TestDevice.h"
 
 class QuentaFixture : public ::testing::Test
 {
@@ -20,6 +21,9 @@ protected:
     QuentaFixture()
     {
         RegisterQuentaFamily(registry);
+        // Two wall panels' families, which take the gains record.
+        CTestDevice::Register(registry, DeviceType::Zepa);
+        CTestDevice::Register(registry, DeviceType::Ivra);
         // A data folder of its own: the wrong-PIN table is written there.
         CCoreEnvironment environment;
         environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
@@ -34,6 +38,14 @@ protected:
         EXPECT_NE(dynamic_cast<CQuentaDevice*>(device.get()), nullptr);
         device->SetName(name);
         return *static_cast<CQuentaDevice*>(core->AddDevice(std::move(device), 0, false));
+    }
+
+    int Count(uint32_t message) const
+    {
+        int n = 0;
+        for (uint32_t m : window.PostedNumbers())
+            n += m == message;
+        return n;
     }
 
     CTempDir dataFolder;

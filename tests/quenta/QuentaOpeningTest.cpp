@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include "core/codec/ByteOrder.h"
 #include "core/system/MainWindowMessages.h"
 #include "core/system/QueueOnlyConnection.h"
 #include "tests/quenta/QuentaFixture.h"
 #include "tests/support/FakePinEntry.h"
+#include "shell/KoraLoadFirmwareDlg.h"
 
 namespace {
 
@@ -157,6 +160,40 @@ TEST_F(QuentaFirmware, TheUploadStartsOnlyForAFileOfTheLineWithAFirmwareHeader)
         EXPECT_EQ(queued[0].GetTimeout(), 1000u);
         EXPECT_TRUE(window.boxes.empty());
     }
+}
+
+TEST_F(QuentaFirmware, TheFirmwareCommandsRecordTheVersionOnlyWhenTheUploadCompleted)
+{
+    static int argc = 1;
+    static char name[] = "quenta_tests";
+    static char* argv[] = {name, nullptr};
+    std::unique_ptr<QApplication> app;
+    if (!QApplication::instance())
+        app = std::make_unique<QApplication>(argc, argv);
+    WriteFirmware(firmware.Path() / "Quenta_2_1.bin", 100);
+    core->ScanFirmwareFolder();
+    window.SetCore(core.get());
+    CQuentaDevice& device = Add();
+    // The completion notice is answered here.
+    MessageBoxHook previousBox = SetMessageBoxHook([](const SMessageBox&) { return IDOK; });
+    for (int32_t command : {9, 28})
+        for (bool completed : {false, true}) {
+            SCOPED_TRACE(std::to_string(command) + (completed ? " completed" : " closed"));
+            device.Info().firmwareVersion = 200050;
+            auto previous = CModalDialogHook<CKoraLoadFirmwareDlg>::Set([&](CKoraLoadFirmwareDlg& dialog) {
+                if (completed)
+                    dialog.OnFirmwareProgress(CKoraLoadFirmwareDlg::kComplete);
+                return IDCANCEL;
+            });
+            std::vector<CRectangle> rects;
+            core->SetParameterValue(CParameterValue({device.GetId(), -1, 0, command, 0, 0}, 1, ValueKind::OnOff),
+                                    rects, nullptr, true, false, true);
+            window.Pump();
+            CModalDialogHook<CKoraLoadFirmwareDlg>::Set(std::move(previous));
+            EXPECT_EQ(device.GetFirmwareVersion(), completed ? 200100u : 200050u);
+        }
+    SetMessageBoxHook(std::move(previousBox));
+    window.SetCore(nullptr);
 }
 
 TEST_F(QuentaFirmware, AFileThatCannotBeReadFailsAndTurnsKeepAlivesBackOn)

@@ -53,6 +53,15 @@ public:
     int view = 0;
 };
 
+inline CQuentaViewPanel& GiveViewPanel(CDevice& device, int view)
+{
+    auto owned = std::make_unique<CQuentaViewPanel>();
+    CQuentaViewPanel* panel = owned.get();
+    panel->view = view;
+    device.SetControlPanel(std::move(owned));
+    return *panel;
+}
+
 class QuentaProbeFixture : public QuentaFixture
 {
 protected:
@@ -65,21 +74,7 @@ protected:
     }
     ~QuentaProbeFixture() override { window.SetCore(nullptr); }
 
-    CQuentaViewPanel& GivePanel(int view)
-    {
-        auto owned = std::make_unique<CQuentaViewPanel>();
-        CQuentaViewPanel* panel = owned.get();
-        panel->view = view;
-        device->SetControlPanel(std::move(owned));
-        return *panel;
-    }
-    int Count(uint32_t message) const
-    {
-        int n = 0;
-        for (uint32_t m : window.PostedNumbers())
-            n += m == message;
-        return n;
-    }
+    CQuentaViewPanel& GivePanel(int view) { return GiveViewPanel(*device, view); }
 
     static constexpr uint8_t kMac[6] = {0x00, 0x1C, 0x44, 0x50, 0x51, 0x52};
     CQuentaProbe* device = nullptr;
