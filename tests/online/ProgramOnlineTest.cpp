@@ -563,7 +563,7 @@ TEST(ProgramOnlineLoma, GoOnlineFindsASimulatedLomaBesideTheSelvaShownLitAndOffl
     selva->EditModel([](SelvaPeer::CModel& model) { model.deviceName = "Balcony Fill"; });
     loma->EditModel([](LomaPeer::CModel& model) { model.deviceName = "Stage Loma"; });
     const std::string folder = home.path().toStdString();
-    CProgramUnderTest program(QV_PROGRAM_WITH_LOMA, folder);
+    CProgramUnderTest program(QV_PROGRAM_WITH_FAMILIES, folder);
 
     // The Loma's place in the rack, -1 until both are there.
     auto lomaAt = [](const QJsonObject& state, bool connected) {
@@ -632,8 +632,7 @@ protected:
                 model.presets[0].header.linkMasks[c] = static_cast<uint8_t>(1u << (c % 8));
         });
         // Built beside the program (tests/online/CMakeLists.txt).
-        const std::string withMirta = (std::filesystem::path(QV_PROGRAM).parent_path() / "program_with_mirta").string();
-        program = std::make_unique<CProgramUnderTest>(withMirta.c_str(), home.path().toStdString());
+        program = std::make_unique<CProgramUnderTest>(QV_PROGRAM_WITH_FAMILIES, home.path().toStdString());
     }
     void TearDown() override
     {
@@ -703,7 +702,7 @@ TEST(ProgramOnlineKora, GoOnlineFindsAndPullsTheKoraInMainRackAndOfflineDisconne
     KoraPeer::CModel model = kora->Model();
     model.deviceName = "Stage Kora";
     kora->SetModel(model);
-    CProgramUnderTest program(QV_PROGRAM_WITH_KORA, home.path().toStdString());
+    CProgramUnderTest program(QV_PROGRAM_WITH_FAMILIES, home.path().toStdString());
 
     ASSERT_EQ(program.Ask(kGoOnline), "ok");
     ASSERT_TRUE(program.WaitFor([](const QJsonObject& state) {
