@@ -26,6 +26,7 @@
 #include "tests/peer/SimulatedLoma.h"
 #include "tests/peer/SimulatedMirta.h"
 #include "tests/peer/SimulatedKora.h"
+#include "tests/peer/SimulatedPaxo.h"
 #include "tests/peer/SimulatedSelva.h"
 #include "tests/peer/SimulatedZepa.h"
 #include "tests/support/ProgramUnderTest.h"
@@ -731,6 +732,57 @@ TEST(ProgramOnlineKora, GoOnlineFindsAndPullsTheKoraInMainRackAndOfflineDisconne
         return !state[QStringLiteral("online")].toBool() && !MainRackDevice(state).isEmpty() &&
                !MainRackDevice(state)[QStringLiteral("connected")].toBool();
     })) << program.Ask("state");
+    EXPECT_EQ(program.Ask(kExit), "ok");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// The program with the Paxo family registered (tests/online/PaxoProgramMain.cpp)
+// finds a simulated 319: its tile keeps the Selva header's layout, with the
+// "Paxo Proto" label in blue under the name and the lamp green, red offline.
+TEST(ProgramOnlinePaxo, GoOnlineFindsThePaxoShownLitWithItsLabelInMainRackAndOfflineUnlit)
+{
+    if (!CNetnsLab::UnavailableReason().empty())
+        GTEST_SKIP() << CNetnsLab::UnavailableReason();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    CNetnsLab lab;
+    const int peer = lab.AddPeer();
+    SSimulatedDeviceConfig config = CSimulatedPaxo::DefaultConfig();
+    config.address = lab.PeerAddress(peer);
+    std::unique_ptr<CSimulatedPaxo> paxo;
+    lab.RunInPeer(peer, [&] {
+        paxo = std::make_unique<CSimulatedPaxo>(config);
+        std::string error;
+        if (!paxo->Start(&error))
+            throw std::runtime_error(error);
+    });
+    paxo->EditModel([](SelvaPeer::CModel& model) { model.deviceName = "Proto Fill"; });
+    const std::string folder = home.path().toStdString();
+    CProgramUnderTest program(QV_PROGRAM_WITH_FAMILIES, folder);
+
+    ASSERT_EQ(program.Ask(kGoOnline), "ok");
+    ASSERT_TRUE(program.WaitFor([](const QJsonObject& state) {
+        const QJsonObject device = MainRackDevice(state);
+        return state[QStringLiteral("online")].toBool() && device[QStringLiteral("connected")].toBool() &&
+               !device[QStringLiteral("loading")].toBool() &&
+               device[QStringLiteral("name")].toString() == QLatin1String("Proto Fill");
+    })) << program.Ask("state");
+    EXPECT_EQ(program.State()[QStringLiteral("devices")].toInt(), 1);
+    QImage left = program.Grab("left", folder + "/paxo1.png");
+    ASSERT_FALSE(left.isNull());
+    EXPECT_TRUE(HasSelvaBackground(left));
+    EXPECT_GT(Lit(left, SelvaLamp(left), 1), 10) << "green lamp";
+    EXPECT_EQ(Lit(left, SelvaLamp(left), 0), 0);
+    EXPECT_GT(Teal(left, SelvaLabel(left)), 10) << "model label";
+
+    ASSERT_EQ(program.Ask(kGoOnline), "ok");
+    ASSERT_TRUE(program.WaitFor([](const QJsonObject& state) {
+        return !state[QStringLiteral("online")].toBool() && !MainRackDevice(state).isEmpty() &&
+               !MainRackDevice(state)[QStringLiteral("connected")].toBool();
+    })) << program.Ask("state");
+    left = program.Grab("left", folder + "/paxo2.png");
+    EXPECT_GT(Lit(left, SelvaLamp(left), 0), 10) << "red lamp";
+    EXPECT_EQ(Lit(left, SelvaLamp(left), 1), 0);
     EXPECT_EQ(program.Ask(kExit), "ok");
     EXPECT_EQ(program.WaitForExit(), 0);
 }

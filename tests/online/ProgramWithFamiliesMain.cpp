@@ -4,6 +4,7 @@
 #include "devices/kora/KoraFamily.h"
 #include "devices/loma/LomaFamily.h"
 #include "devices/mirta/MirtaFamily.h"
+#include "devices/paxo/PaxoFamily.h"
 #include "devices/remotes/RemoteFileConfigPanel.h"
 #include "devices/selva/SelvaFamily.h"
 #include "devices/zepa/ZepaFamily.h"
@@ -18,5 +19,6 @@ int main(int argc, char** argv)
         RegisterMirtaFamily(registry);
         RegisterLomaFamily(registry);
         RegisterKoraFamily(registry);
+        RegisterPaxoFamily(registry);
     });
 }
