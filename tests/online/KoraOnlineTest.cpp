@@ -18,6 +18,7 @@
 #include "devices/kora/KoraFamily.h"
 #include "platform/NetworkInterfaces.h"
 #include "tests/netns/NetnsLab.h"
+#include "tests/online/LabPeer.h"
 #include "tests/peer/SimulatedBridge.h"
 #include "tests/peer/SimulatedKora.h"
 #include "tests/support/ByteHelpers.h"
@@ -35,16 +36,10 @@ TEST(KoraOnline, ADiscovered201JoinsAsAKoraDevice)
     CNetnsLab lab;
     const int peer = lab.AddPeer();
     SSimulatedDeviceConfig config = CSimulatedKora::DefaultConfig();
-    config.address = lab.PeerAddress(peer);
     const uint8_t raw[6] = {0x02, 0x4B, 0x00, 0x00, 0x00, 0x01};
     config.mac = CMacAddress(raw);
     std::unique_ptr<CSimulatedKora> simulated;
-    lab.RunInPeer(peer, [&] {
-        simulated = std::make_unique<CSimulatedKora>(config);
-        std::string error;
-        if (!simulated->Start(&error))
-            throw std::runtime_error(error);
-    });
+    simulated = StartSimulatedInPeer<CSimulatedKora>(lab, peer, config);
 
     CFamilyRegistry registry;
     RegisterKoraFamily(registry);
@@ -154,16 +149,10 @@ protected:
     {
         const int peer = lab->AddPeer();
         SSimulatedDeviceConfig config = CSimulatedKora::DefaultConfig();
-        config.address = lab->PeerAddress(peer);
         const uint8_t raw[6] = {0x02, 0x4B, 0x00, 0x00, 0x00, macTail};
         config.mac = CMacAddress(raw);
         std::unique_ptr<CSimulatedKora> kora;
-        lab->RunInPeer(peer, [&] {
-            kora = std::make_unique<CSimulatedKora>(config);
-            std::string error;
-            if (!kora->Start(&error))
-                throw std::runtime_error(error);
-        });
+        kora = StartSimulatedInPeer<CSimulatedKora>(*lab, peer, config);
         CKoraDevice seed(core.get(), 201, 9000 + macTail, "Seed", CMacAddress());
         KoraPeer::CModel model;
         model.deviceName = name;

@@ -16,6 +16,7 @@
 #include "devices/loma/LomaDevice.h"
 #include "devices/loma/LomaFamily.h"
 #include "tests/netns/NetnsLab.h"
+#include "tests/online/LabPeer.h"
 #include "tests/online/LabEnvironment.h"
 #include "tests/peer/SimulatedLoma.h"
 #include "tests/support/ByteHelpers.h"
@@ -109,16 +110,10 @@ protected:
     {
         const int peer = lab->AddPeer();
         SSimulatedDeviceConfig config = CSimulatedLoma::DefaultConfig();
-        config.address = lab->PeerAddress(peer);
         const uint8_t raw[6] = {0x02, 0x4C, 0x00, 0x00, 0x00, macTail};
         config.mac = CMacAddress(raw);
         std::unique_ptr<CSimulatedLoma> loma;
-        lab->RunInPeer(peer, [&] {
-            loma = std::make_unique<CSimulatedLoma>(config);
-            std::string error;
-            if (!loma->Start(&error))
-                throw std::runtime_error(error);
-        });
+        loma = StartSimulatedInPeer<CSimulatedLoma>(*lab, peer, config);
         CLomaDevice seed(core.get(), CSimulatedLoma::kModelCode, 9000 + macTail, "Seed", CMacAddress());
         CLomaSettings current = seed.CurrentSettings();
         CLomaPresetHeader header = seed.CurrentHeader();

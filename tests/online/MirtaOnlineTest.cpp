@@ -21,6 +21,7 @@
 #include "platform/NetworkInterfaces.h"
 #include "tests/mirta/MirtaPeerMapping.h"
 #include "tests/netns/NetnsLab.h"
+#include "tests/online/LabPeer.h"
 #include "tests/peer/SimulatedBridge.h"
 #include "tests/peer/SimulatedMirta.h"
 #include "tests/support/ByteHelpers.h"
@@ -86,16 +87,10 @@ protected:
     {
         const int peer = lab->AddPeer();
         SSimulatedDeviceConfig config = CSimulatedMirta::DefaultConfig();
-        config.address = lab->PeerAddress(peer);
         const uint8_t raw[6] = {0x02, 0x52, 0x00, 0x00, 0x00, macTail};
         config.mac = CMacAddress(raw);
         std::unique_ptr<CSimulatedMirta> mirta;
-        lab->RunInPeer(peer, [&] {
-            mirta = std::make_unique<CSimulatedMirta>(config);
-            std::string error;
-            if (!mirta->Start(&error))
-                throw std::runtime_error(error);
-        });
+        mirta = StartSimulatedInPeer<CSimulatedMirta>(*lab, peer, config);
         CMirtaDevice seed(core.get(), 501, 9000 + macTail, "Seed", CMacAddress());
         CMirtaSettings current = seed.CurrentSettings();
         CMirtaPresetHeader header = seed.CurrentHeader();

@@ -32,6 +32,7 @@
 #include "shell/MatchDeviceOnlineDlg.h"
 #include "tests/support/ByteHelpers.h"
 #include "tests/netns/NetnsLab.h"
+#include "tests/online/LabPeer.h"
 #include "tests/online/OnlineTestDevice.h"
 #include "tests/peer/SimulatedBridge.h"
 #include "tests/peer/SimulatedDevice.h"
@@ -121,16 +122,10 @@ protected:
     {
         const int peer = lab.AddPeer();
         SSimulatedDeviceConfig config;
-        config.address = lab.PeerAddress(peer);
         config.modelCode = modelCode;
         config.mac = Mac(macLast);
         std::unique_ptr<CSimulatedDevice> device;
-        lab.RunInPeer(peer, [&] {
-            device = std::make_unique<CSimulatedDevice>(config);
-            std::string error;
-            if (!device->Start(&error))
-                throw std::runtime_error(error);
-        });
+        device = StartSimulatedInPeer<CSimulatedDevice>(lab, peer, config);
         std::vector<uint8_t> info = CSimulatedDevice::DeviceInfoPayload(modelCode, config.mac, 92);
         info.resize(infoLength, 0);
         for (int i = 0; i < 4; ++i)

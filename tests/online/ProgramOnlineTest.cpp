@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/netns/NetnsLab.h"
+#include "tests/online/LabPeer.h"
 #include "tests/peer/SimulatedLoma.h"
 #include "tests/peer/SimulatedMirta.h"
 #include "tests/peer/SimulatedKora.h"
@@ -160,13 +161,7 @@ protected:
         lab = std::make_unique<CNetnsLab>();
         const int peer = lab->AddPeer();
         SSimulatedDeviceConfig config = CSimulatedSelva::DefaultConfig();
-        config.address = lab->PeerAddress(peer);
-        lab->RunInPeer(peer, [&] {
-            selva = std::make_unique<CSimulatedSelva>(config);
-            std::string error;
-            if (!selva->Start(&error))
-                throw std::runtime_error(error);
-        });
+        selva = StartSimulatedInPeer<CSimulatedSelva>(*lab, peer, config);
         // Discovery's reply carries no name: this one comes with the pull.
         // As out of the box, each channel is linked with itself alone (an
         // edit reaches the channels its own link mask names).
@@ -461,13 +456,7 @@ protected:
         lab = std::make_unique<CNetnsLab>();
         const int peer = lab->AddPeer();
         SSimulatedDeviceConfig config = CSimulatedZepa::DefaultConfig();
-        config.address = lab->PeerAddress(peer);
-        lab->RunInPeer(peer, [&] {
-            zepa = std::make_unique<CSimulatedZepa>(config);
-            std::string error;
-            if (!zepa->Start(&error))
-                throw std::runtime_error(error);
-        });
+        zepa = StartSimulatedInPeer<CSimulatedZepa>(*lab, peer, config);
         zepa->EditModel([](ZepaPeer::CModel& model) { model.name = "Lobby"; });
         program = std::make_unique<CProgramUnderTest>(QV_PROGRAM, home.path().toStdString());
     }
@@ -540,27 +529,13 @@ TEST(ProgramOnlineLoma, GoOnlineFindsASimulatedLomaBesideTheSelvaShownLitAndOffl
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     CNetnsLab lab;
-    std::unique_ptr<CSimulatedSelva> selva;
-    std::unique_ptr<CSimulatedLoma> loma;
-    SSimulatedDeviceConfig selvaConfig = CSimulatedSelva::DefaultConfig();
-    selvaConfig.address = lab.PeerAddress(lab.AddPeer());
-    SSimulatedDeviceConfig lomaConfig = CSimulatedLoma::DefaultConfig();
+    const int selvaPeer = lab.AddPeer();
     const int lomaPeer = lab.AddPeer();
-    lomaConfig.address = lab.PeerAddress(lomaPeer);
+    SSimulatedDeviceConfig lomaConfig = CSimulatedLoma::DefaultConfig();
     const uint8_t raw[6] = {0x02, 0x4C, 0x00, 0x00, 0x00, 0x01};
     lomaConfig.mac = CMacAddress(raw);
-    lab.RunInPeer(0, [&] {
-        selva = std::make_unique<CSimulatedSelva>(selvaConfig);
-        std::string error;
-        if (!selva->Start(&error))
-            throw std::runtime_error(error);
-    });
-    lab.RunInPeer(lomaPeer, [&] {
-        loma = std::make_unique<CSimulatedLoma>(lomaConfig);
-        std::string error;
-        if (!loma->Start(&error))
-            throw std::runtime_error(error);
-    });
+    const auto selva = StartSimulatedInPeer<CSimulatedSelva>(lab, selvaPeer, CSimulatedSelva::DefaultConfig());
+    const auto loma = StartSimulatedInPeer<CSimulatedLoma>(lab, lomaPeer, lomaConfig);
     selva->EditModel([](SelvaPeer::CModel& model) { model.deviceName = "Balcony Fill"; });
     loma->EditModel([](LomaPeer::CModel& model) { model.deviceName = "Stage Loma"; });
     const std::string folder = home.path().toStdString();
@@ -619,13 +594,7 @@ protected:
         lab = std::make_unique<CNetnsLab>();
         const int peer = lab->AddPeer();
         SSimulatedDeviceConfig config = CSimulatedMirta::DefaultConfig();
-        config.address = lab->PeerAddress(peer);
-        lab->RunInPeer(peer, [&] {
-            mirta = std::make_unique<CSimulatedMirta>(config);
-            std::string error;
-            if (!mirta->Start(&error))
-                throw std::runtime_error(error);
-        });
+        mirta = StartSimulatedInPeer<CSimulatedMirta>(*lab, peer, config);
         // Discovery's reply carries no name: this one comes with the pull.
         mirta->EditModel([](MirtaPeer::CModel& model) {
             model.deviceName = "Gallery Matrix";
@@ -692,14 +661,7 @@ TEST(ProgramOnlineKora, GoOnlineFindsAndPullsTheKoraInMainRackAndOfflineDisconne
     CNetnsLab lab;
     const int peer = lab.AddPeer();
     SSimulatedDeviceConfig config = CSimulatedKora::DefaultConfig();
-    config.address = lab.PeerAddress(peer);
-    std::unique_ptr<CSimulatedKora> kora;
-    lab.RunInPeer(peer, [&] {
-        kora = std::make_unique<CSimulatedKora>(config);
-        std::string error;
-        if (!kora->Start(&error))
-            throw std::runtime_error(error);
-    });
+    const std::unique_ptr<CSimulatedKora> kora = StartSimulatedInPeer<CSimulatedKora>(lab, peer, config);
     KoraPeer::CModel model = kora->Model();
     model.deviceName = "Stage Kora";
     kora->SetModel(model);
@@ -748,14 +710,7 @@ TEST(ProgramOnlinePaxo, GoOnlineFindsThePaxoShownLitWithItsLabelInMainRackAndOff
     CNetnsLab lab;
     const int peer = lab.AddPeer();
     SSimulatedDeviceConfig config = CSimulatedPaxo::DefaultConfig();
-    config.address = lab.PeerAddress(peer);
-    std::unique_ptr<CSimulatedPaxo> paxo;
-    lab.RunInPeer(peer, [&] {
-        paxo = std::make_unique<CSimulatedPaxo>(config);
-        std::string error;
-        if (!paxo->Start(&error))
-            throw std::runtime_error(error);
-    });
+    const std::unique_ptr<CSimulatedPaxo> paxo = StartSimulatedInPeer<CSimulatedPaxo>(lab, peer, config);
     paxo->EditModel([](SelvaPeer::CModel& model) { model.deviceName = "Proto Fill"; });
     const std::string folder = home.path().toStdString();
     CProgramUnderTest program(QV_PROGRAM_WITH_FAMILIES, folder);

@@ -16,6 +16,7 @@
 #include "devices/quenta/QuentaFamily.h"
 #include "platform/NetworkInterfaces.h"
 #include "tests/netns/NetnsLab.h"
+#include "tests/online/LabPeer.h"
 #include "tests/peer/SimulatedQuenta.h"
 #include "tests/support/ByteHelpers.h"
 #include "tests/support/FakeControlPanel.h"
@@ -78,16 +79,10 @@ protected:
     {
         const int peer = lab->AddPeer();
         SSimulatedDeviceConfig config = CSimulatedQuenta::DefaultConfig();
-        config.address = lab->PeerAddress(peer);
         const uint8_t raw[6] = {0x02, 0x52, 0x00, 0x00, 0x00, macTail};
         config.mac = CMacAddress(raw);
         std::unique_ptr<CSimulatedQuenta> quenta;
-        lab->RunInPeer(peer, [&] {
-            quenta = std::make_unique<CSimulatedQuenta>(config);
-            std::string error;
-            if (!quenta->Start(&error))
-                throw std::runtime_error(error);
-        });
+        quenta = StartSimulatedInPeer<CSimulatedQuenta>(*lab, peer, config);
         quenta->EditModel([&](M& model) {
             model.deviceName = name;
             return 0;

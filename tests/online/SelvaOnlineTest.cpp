@@ -25,6 +25,7 @@
 #include "devices/selva/SelvaFamily.h"
 #include "platform/NetworkInterfaces.h"
 #include "tests/netns/NetnsLab.h"
+#include "tests/online/LabPeer.h"
 #include "tests/peer/SimulatedBridge.h"
 #include "tests/peer/SimulatedDevice.h"
 #include "tests/peer/SimulatedPaxo.h"
@@ -451,17 +452,11 @@ TEST(SelvaOnline, ADiscoveredModelJoinsAsItsFamilysDevice)
         CNetnsLab lab;
         const int peer = lab.AddPeer();
         SSimulatedDeviceConfig config;
-        config.address = lab.PeerAddress(peer);
         config.modelCode = row.model;
         const uint8_t raw[6] = {0x02, 0x51, 0x00, 0x00, 0x01, static_cast<uint8_t>(row.model)};
         config.mac = CMacAddress(raw);
         std::unique_ptr<CSimulatedDevice> simulated;
-        lab.RunInPeer(peer, [&] {
-            simulated = std::make_unique<CSimulatedDevice>(config);
-            std::string error;
-            if (!simulated->Start(&error))
-                throw std::runtime_error(error);
-        });
+        simulated = StartSimulatedInPeer<CSimulatedDevice>(lab, peer, config);
 
         CFamilyRegistry registry;
         RegisterSelvaFamily(registry);

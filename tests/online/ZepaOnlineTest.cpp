@@ -21,6 +21,7 @@
 #include "devices/zepa/ZepaFamily.h"
 #include "platform/NetworkInterfaces.h"
 #include "tests/netns/NetnsLab.h"
+#include "tests/online/LabPeer.h"
 #include "tests/peer/SimulatedSelva.h"
 #include "tests/peer/SimulatedZepa.h"
 #include "tests/support/ByteHelpers.h"
@@ -63,24 +64,12 @@ protected:
 
         const int zepaPeer = lab->AddPeer();
         SSimulatedDeviceConfig zepaConfig = CSimulatedZepa::DefaultConfig();
-        zepaConfig.address = lab->PeerAddress(zepaPeer);
         zepaConfig.mac = CMacAddress(kZepaMac);
         const int selvaPeer = lab->AddPeer();
         SSimulatedDeviceConfig selvaConfig = CSimulatedSelva::DefaultConfig();
-        selvaConfig.address = lab->PeerAddress(selvaPeer);
         selvaConfig.mac = CMacAddress(kSelvaMac);
-        lab->RunInPeer(zepaPeer, [&] {
-            zepa = std::make_unique<CSimulatedZepa>(zepaConfig);
-            std::string error;
-            if (!zepa->Start(&error))
-                throw std::runtime_error(error);
-        });
-        lab->RunInPeer(selvaPeer, [&] {
-            selva = std::make_unique<CSimulatedSelva>(selvaConfig);
-            std::string error;
-            if (!selva->Start(&error))
-                throw std::runtime_error(error);
-        });
+        zepa = StartSimulatedInPeer<CSimulatedZepa>(*lab, zepaPeer, zepaConfig);
+        selva = StartSimulatedInPeer<CSimulatedSelva>(*lab, selvaPeer, selvaConfig);
         zepa->EditModel([](ZepaPeer::CModel& model) {
             model.name = "Lobby";
             model.pages[0] = ZepaPeer::PresetRecallEvent(0, "Scenes", {{CMacAddress(kSelvaMac), 2}});
