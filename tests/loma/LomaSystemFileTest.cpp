@@ -7,18 +7,13 @@
 #include "core/codec/XPArchive.h"
 #include "tests/loma/LomaFixture.h"
 #include "tests/support/RecordBytes.h"
+#include "tests/support/SystemFilePart.h"
 
 namespace {
 
-CMacAddress Mac(uint8_t last)
-{
-    const uint8_t raw[6] = {0x00, 0x1B, 0x2C, 0x3D, 0x4E, last};
-    return CMacAddress(raw);
-}
-
 void Prepare(CLomaDevice& device, uint8_t macByte)
 {
-    const CMacAddress mac = Mac(macByte);
+    const CMacAddress mac = PartTestMac(macByte);
     std::copy(mac.bytes.begin(), mac.bytes.end(), device.Info().mac.begin());
     device.Info().firmwareVersion = 600371;
     device.SetCurrentPreset(24);
@@ -30,34 +25,18 @@ void Prepare(CLomaDevice& device, uint8_t macByte)
     }
 }
 
-Bytes Store(CLomaDevice& device)
-{
-    CXPArchive ar;
-    EXPECT_TRUE(device.Serialize(ar));
-    return RecordWritten(ar);
-}
-
-// The record behind the memory archive's own first word.
-bool Load(CLomaDevice& device, const Bytes& record)
-{
-    Bytes stream = Hex({1, 0, 0, 0});
-    stream.insert(stream.end(), record.begin(), record.end());
-    CXPArchive in(stream.data(), stream.size());
-    return device.Serialize(in);
-}
-
 } // namespace
 
 TEST_F(LomaFixture, SystemFilePartRoundTripsItsUsedSlotsAndTakesTheInfosMac)
 {
     CLomaDevice& source = Add(226, "Left");
     Prepare(source, 7);
-    const Bytes record = Store(source);
+    const Bytes record = StoreDevicePart(source);
 
     CLomaDevice read(core.get(), 226, 42, "", CMacAddress());
-    ASSERT_TRUE(Load(read, record));
+    ASSERT_TRUE(LoadDevicePart(read, record));
     EXPECT_EQ(read.GetName(), "Left");
-    EXPECT_EQ(read.GetMac(), Mac(7));
+    EXPECT_EQ(read.GetMac(), PartTestMac(7));
     EXPECT_EQ(read.GetFirmwareVersion(), 600371u);
     EXPECT_EQ(read.GetCurrentPreset(), 24);
     EXPECT_EQ(read.CurrentHeader().GetName(), "Live");
@@ -71,10 +50,10 @@ TEST_F(LomaFixture, SystemFilePartRoundTripsItsUsedSlotsAndTakesTheInfosMac)
 TEST_F(LomaFixture, APartWithoutUsedSlotsLeavesEverySlotUnused)
 {
     CLomaDevice& source = Add(203, "Empty");
-    const Bytes record = Store(source);
+    const Bytes record = StoreDevicePart(source);
     CLomaDevice read(core.get(), 203, 42, "", CMacAddress());
     read.SetPresetUsed(4, true); // a slot the file does not list keeps its state
-    ASSERT_TRUE(Load(read, record));
+    ASSERT_TRUE(LoadDevicePart(read, record));
     EXPECT_TRUE(read.IsPresetUsed(4));
     read.SetPresetUsed(4, false);
     for (int slot = 0; slot < 50; ++slot)
@@ -85,7 +64,7 @@ TEST_F(LomaFixture, APartListingASlotBeyondTheDevicesIsRefusedWithNothingTaken)
 {
     CLomaDevice& source = Add(226, "Bad");
     Prepare(source, 9);
-    Bytes record = Store(source);
+    Bytes record = StoreDevicePart(source);
     // The count sits before the first slot's number, which is 0.
     const std::size_t base = 4 + 4 + 3 + 4;
     const std::size_t countAt = base + 4 + 86 + 3016 + 172;
@@ -93,7 +72,7 @@ TEST_F(LomaFixture, APartListingASlotBeyondTheDevicesIsRefusedWithNothingTaken)
     ASSERT_EQ(GetU32LE(record.data() + countAt + 4), 0u);
     PutU32LE(record.data() + countAt + 4, 25);
     CLomaDevice read(core.get(), 226, 42, "", CMacAddress());
-    EXPECT_FALSE(Load(read, record));
+    EXPECT_FALSE(LoadDevicePart(read, record));
     EXPECT_TRUE(read.GetMac().IsZero());
     EXPECT_EQ(read.CurrentHeader().GetName(), "Current Settings");
     EXPECT_FALSE(read.IsPresetUsed(0));
@@ -119,7 +98,7 @@ TEST_F(LomaFixture, TwoDevicesGoThroughTheCoresSystemFile)
     auto* b = dynamic_cast<CLomaDevice*>(opened.GetDevices()[1].get());
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->GetName(), "Left");
-    EXPECT_EQ(a->GetMac(), Mac(7));
+    EXPECT_EQ(a->GetMac(), PartTestMac(7));
     EXPECT_TRUE(a->IsPresetUsed(24));
     EXPECT_EQ(a->PresetSettings(24).gains[3].GetSettings().gain, -2500);
     EXPECT_EQ(b->GetModelCode(), 229);

@@ -7,6 +7,7 @@
 #include "core/system/SnapshotBlob.h"
 #include "tests/mirta/MirtaFixture.h"
 #include "tests/support/RecordBytes.h"
+#include "tests/support/SystemFilePart.h"
 
 namespace {
 
@@ -14,21 +15,9 @@ constexpr std::size_t kInfoRecord = 136;
 constexpr std::size_t kHeaderRecord = 516;
 constexpr std::size_t kSettingsRecord = 8908;
 
-CMacAddress Mac(uint8_t last)
-{
-    const uint8_t raw[6] = {0x00, 0x1B, 0x2C, 0x3D, 0x4E, last};
-    return CMacAddress(raw);
-}
-
-// The device's part of the system file after the base record.
-std::size_t BasePart(const std::string& name)
-{
-    return 4 + 4 + name.size() + 4;
-}
-
 void Prepare(CMirtaDevice& device)
 {
-    const CMacAddress mac = Mac(7);
+    const CMacAddress mac = PartTestMac(7);
     std::copy(mac.bytes.begin(), mac.bytes.end(), device.Info().mac.begin());
     device.Info().firmwareVersion = 200047;
     device.CurrentHeader().SetName("Live");
@@ -41,29 +30,14 @@ void Prepare(CMirtaDevice& device)
     }
 }
 
-Bytes Store(CMirtaDevice& device)
-{
-    CXPArchive ar;
-    EXPECT_TRUE(device.Serialize(ar));
-    return RecordWritten(ar);
-}
-
-bool Load(CMirtaDevice& device, const Bytes& record)
-{
-    Bytes stream = Hex({1, 0, 0, 0});
-    stream.insert(stream.end(), record.begin(), record.end());
-    CXPArchive in(stream.data(), stream.size());
-    return device.Serialize(in);
-}
-
 } // namespace
 
 TEST_F(MirtaFixture, SystemFilePartListsUsedSlotsInOrderAndReadsThemBack)
 {
     CMirtaDevice& source = Add(501, "Hall");
     Prepare(source);
-    const Bytes bytes = Store(source);
-    const std::size_t part = BasePart("Hall");
+    const Bytes bytes = StoreDevicePart(source);
+    const std::size_t part = FamilyPartStart("Hall");
     ASSERT_EQ(bytes.size(), part + 4 + kInfoRecord + kSettingsRecord + kHeaderRecord + 4 +
                                 2 * (4 + kHeaderRecord + kSettingsRecord));
     auto word = [&](std::size_t at) { return GetU32LE(bytes.data() + at); };
@@ -90,13 +64,13 @@ TEST_F(MirtaFixture, SystemFilePartListsUsedSlotsInOrderAndReadsThemBack)
     // The model comes from the file; an amplifier's panel shows its mixer.
     CMirtaDevice& amplifier = Add(525, "Hall");
     Prepare(amplifier);
-    for (const auto& [stored, view] : {std::pair{bytes, 0}, std::pair{Store(amplifier), 37}}) {
+    for (const auto& [stored, view] : {std::pair{bytes, 0}, std::pair{StoreDevicePart(amplifier), 37}}) {
         SCOPED_TRACE(view);
         CMirtaDevice read(core.get(), 501, 40, "", CMacAddress());
         CFakeMirtaPanel& fake = GivePanel(read);
-        ASSERT_TRUE(Load(read, stored));
+        ASSERT_TRUE(LoadDevicePart(read, stored));
         EXPECT_EQ(read.GetName(), "Hall");
-        EXPECT_EQ(read.GetMac(), Mac(7)) << "taken from the information record";
+        EXPECT_EQ(read.GetMac(), PartTestMac(7)) << "taken from the information record";
         EXPECT_EQ(read.GetFirmwareVersion(), 200047u);
         EXPECT_EQ(read.CurrentHeader().GetName(), "Live");
         for (int slot = 0; slot < 100; ++slot)
@@ -111,13 +85,13 @@ TEST_F(MirtaFixture, SystemFilePartListsUsedSlotsInOrderAndReadsThemBack)
 TEST_F(MirtaFixture, NoUsedSlotsWriteACountOfZero)
 {
     CMirtaDevice& source = Add(508, "Empty");
-    const Bytes bytes = Store(source);
-    const std::size_t countAt = BasePart("Empty") + 4 + kInfoRecord + kSettingsRecord + kHeaderRecord;
+    const Bytes bytes = StoreDevicePart(source);
+    const std::size_t countAt = FamilyPartStart("Empty") + 4 + kInfoRecord + kSettingsRecord + kHeaderRecord;
     ASSERT_EQ(bytes.size(), countAt + 4);
     EXPECT_EQ(GetU32LE(bytes.data() + countAt), 0u);
     CMirtaDevice read(core.get(), 508, 41, "", CMacAddress());
     read.SetPresetUsed(3, true);
-    ASSERT_TRUE(Load(read, bytes));
+    ASSERT_TRUE(LoadDevicePart(read, bytes));
     EXPECT_TRUE(read.IsPresetUsed(3)) << "a slot not listed keeps its state";
     EXPECT_FALSE(read.IsPresetUsed(0));
 }
@@ -126,8 +100,8 @@ TEST_F(MirtaFixture, ABadPartIsRefusedAndChangesNothing)
 {
     CMirtaDevice& source = Add(501, "Hall");
     Prepare(source);
-    const Bytes good = Store(source);
-    const std::size_t versionAt = BasePart("Hall");
+    const Bytes good = StoreDevicePart(source);
+    const std::size_t versionAt = FamilyPartStart("Hall");
     const std::size_t countAt = versionAt + 4 + kInfoRecord + kSettingsRecord + kHeaderRecord;
     const std::size_t firstSlotAt = countAt + 4;
     const std::size_t secondSlotAt = firstSlotAt + 4 + kHeaderRecord + kSettingsRecord;
@@ -152,7 +126,7 @@ TEST_F(MirtaFixture, ABadPartIsRefusedAndChangesNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CMirtaDevice read(core.get(), 501, 42, "", CMacAddress());
-        EXPECT_FALSE(Load(read, c.record));
+        EXPECT_FALSE(LoadDevicePart(read, c.record));
         EXPECT_TRUE(read.GetMac().IsZero());
         EXPECT_EQ(read.GetFirmwareVersion(), 0u);
         EXPECT_EQ(read.CurrentHeader().GetName(), "Current Settings");
@@ -182,7 +156,7 @@ TEST_F(MirtaFixture, TwoDevicesGoThroughTheCoresSystemFile)
     auto* right = dynamic_cast<CMirtaDevice*>(opened.GetDevices()[1].get());
     ASSERT_TRUE(left && right);
     EXPECT_EQ(left->GetName(), "Left");
-    EXPECT_EQ(left->GetMac(), Mac(7));
+    EXPECT_EQ(left->GetMac(), PartTestMac(7));
     EXPECT_TRUE(left->IsPresetUsed(99));
     EXPECT_EQ(right->GetModelCode(), 523);
     EXPECT_TRUE(right->IsPresetUsed(12));
