@@ -14,7 +14,6 @@
 #include "devices/quenta/QuentaDefaults.h"
 #include "devices/quenta/QuentaPanelHooks.h"
 #include "devices/shared/PinGate.h"
-#include "devices/shared/PinLock.h"
 #include "devices/shared/PresetStoreArchive.h"
 #include "devices/shared/RemotePresetItems.h"
 #include "devices/shared/TileRenderer.h"
@@ -23,8 +22,6 @@ namespace {
 
 constexpr int32_t kFrontImage502 = 4081;
 constexpr int32_t kFrontImageOthers = 4116;
-const CString kFirmwareLine = L"Quenta";
-constexpr int kSystemView = 5;
 
 bool IsQuentaModel(int32_t modelCode)
 {
@@ -124,43 +121,6 @@ void CQuentaDevice::ShowControlPanel()
 bool CQuentaDevice::UpgradeFirmware(const CString& path)
 {
     return StartFirmwareUpload(path, kFirmwareLine, kFirmwareStartTimeout);
-}
-
-// The device as the firmware dialog, and later the PIN lock, ask it.
-class CQuentaLockTarget final : public CPinLockTarget
-{
-public:
-    explicit CQuentaLockTarget(CQuentaDevice& device) : m_device(device) {}
-
-    CDevice& GetLockDevice() override { return m_device; }
-    uint32_t GetLockWord() override { return m_device.m_info.lockWord; }
-    uint32_t GetAccessBits() override { return m_device.m_info.accessBits; }
-    void StoreLock(uint32_t lockWord, uint32_t accessBits) override
-    {
-        m_device.m_info.lockWord = lockWord;
-        m_device.m_info.accessBits = accessBits;
-    }
-    void ShowLockChange() override { m_device.PanelTail(); }
-    CString GetFirmwareLine() override { return kFirmwareLine; }
-    void SetFirmwareVersion(uint32_t version) override { m_device.m_info.firmwareVersion = version; }
-    void ShowFirmwareChange() override
-    {
-        // The System view's firmware notice follows the version.
-        if (m_device.PanelShowsView(kSystemView)) {
-            m_device.PanelHooks()->SetView(kSystemView);
-            m_device.GetCore()->SendMainMessage(UWM_REDRAW_PANEL,
-                                                reinterpret_cast<uintptr_t>(m_device.GetControlPanel()));
-        }
-    }
-
-private:
-    CQuentaDevice& m_device;
-};
-
-void CQuentaDevice::RunFirmwareCommand()
-{
-    CQuentaLockTarget target(*this);
-    PinLock::RunFirmwareCommand(target);
 }
 
 bool CQuentaDevice::IsFirmwareUpdateAvailable()

@@ -41,6 +41,7 @@ public:
     static constexpr int kUsedPresets = 30;
     static constexpr int kReducedView = 35;
     static constexpr uint32_t kFirmwareStartTimeout = 1000;
+    static constexpr const wchar_t* kFirmwareLine = L"Quenta";
     // BuildBlockMessage's number for the header block.
     static constexpr int kHeaderBlock = 125;
     static constexpr std::size_t kStatusSize = 76;
@@ -194,13 +195,30 @@ public:
     uint32_t GetMessageErrorCount() const { return m_messageErrorCount.load(); }
     bool IsFireAlarmMuted() const { return m_fireAlarmMute.load() != 0; }
 
+    // --- Locking (QuentaLock.cpp) ---------------------------------------------
+    // Sends the lock word (131) and the access bits (133), keeps both and
+    // empties the undo history; the panel follows.
+    void SetLock(uint32_t lockWord, uint32_t accessBits);
+    // The PIN bits cleared, the option bits kept; only 131 is sent.
+    void ClearLock();
+    // "Edit Control Panel Permissions" on the mask, modally.
+    bool EditControlPanelPermissions(uint32_t& mask) override;
+
+    // --- Output links (QuentaOutputLinks.cpp) ---------------------------------
+    // Stores and sends the 16 masks (127); every group's lowest output then
+    // gives its settings to the others, and the output blocks follow.
+    void SetOutputLinks(const std::array<uint32_t, kOutputs>& masks);
+    // Gain, delay, EQ, crossover, limiter and offset gain of one output onto
+    // another within the current settings; ignored outside 0-15.
+    void CopyOutputSettings(int from, int to);
+    // The output names with the mode byte (122), then the link masks (127).
+    virtual void SendOutputNames();
+
 protected:
-    // What later parts of the family bring: the lock flow (30, 36), the
-    // output names frame (19), the linking dialog (20) and the preset and
-    // library files (22, 23, 26, 27). Nothing yet.
-    virtual void RunLockCommand() {}
-    virtual void SendOutputNames() {}
-    virtual void RunLinkingDialog() {}
+    // The lock flow (30, 36), the linking dialog (20) and the preset and
+    // library files (22, 23, 26, 27).
+    virtual void RunLockCommand();
+    virtual void RunLinkingDialog();
     virtual void RunFileCommand(int32_t /*command*/) {}
 
     uint32_t GetLockWord() const override { return m_info.lockWord; }

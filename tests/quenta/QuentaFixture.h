@@ -78,7 +78,14 @@ public:
     CQueuedQuenta(CCore* core, int32_t id, int32_t modelCode = 502)
         : CQuentaDevice(core, modelCode, id, "Hall", CMacAddress())
     {
-        SetConnection(std::make_unique<CQueueOnlyConnection>());
+        auto connection = std::make_unique<CQueueOnlyConnection>();
+        m_queue = connection.get();
+        SetConnection(std::move(connection));
+    }
+    void ClearQueue()
+    {
+        CScopedLock lock(*this);
+        m_queue->Disconnect();
     }
     std::vector<CMessage> Queued()
     {
@@ -88,4 +95,7 @@ public:
             out.push_back(*m);
         return out;
     }
+
+private:
+    CQueueOnlyConnection* m_queue = nullptr;
 };
