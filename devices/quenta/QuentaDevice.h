@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -214,12 +215,42 @@ public:
     // The output names with the mode byte (122), then the link masks (127).
     virtual void SendOutputNames();
 
+    // --- Preset and library files (QuentaFiles.cpp) -----------------------------
+    // Each file is read once, tested, and only then taken: the header and
+    // settings block and the ten settings blocks go to the device, Bypass All
+    // EQ is cleared and no preset is current. A refused file changes nothing.
+    void LoadPresetFile(const CString& path);
+    // The file's locks stay in force; no password is asked.
+    void LoadLockedPresetFile(const CString& path);
+    // Asks for the file's password and takes the preset with every lock cleared.
+    void LoadLockedPresetFileUnlocked(const CString& path);
+    // The 30 slots, sent as the header and ten blocks of each used one and a
+    // delete of each empty one; true when taken. A library without a used
+    // slot is refused.
+    bool LoadLibraryFile(const CString& path);
+    bool SavePresetFile(const CString& path);
+    bool SaveLibraryFile(const CString& path);
+
+    // --- The output menu, copies and pastes (QuentaClipboard.cpp) ---------------
+    // The output's menu at the cursor; a chosen item runs OnChannelMenuCommand.
+    void ShowChannelContextMenu(int output);
+    // command = menu id - 35000, 1-7.
+    void OnChannelMenuCommand(int command, int output) override;
+    // Into every output of the output's link group; false, and nothing
+    // changed, for a file that is not whole and in range.
+    bool LoadOutputChannelFile(int output, const CString& path);
+    bool SaveOutputChannelFile(int output, const CString& path);
+    // From another Quenta device, leaving out what a "Link All Except"
+    // group's flags keep; any other source changes nothing.
+    void PasteDevice(CDevice* source, uint32_t flags) override;
+    void PasteChannel(CDevice* source, int sourceChannel, int targetChannel, uint32_t flags) override;
+
 protected:
     // The lock flow (30, 36), the linking dialog (20) and the preset and
     // library files (22, 23, 26, 27).
     virtual void RunLockCommand();
     virtual void RunLinkingDialog();
-    virtual void RunFileCommand(int32_t /*command*/) {}
+    virtual void RunFileCommand(int32_t command);
 
     uint32_t GetLockWord() const override { return m_info.lockWord; }
     uint32_t GetAccessBits() const override { return m_info.accessBits; }
@@ -269,6 +300,18 @@ private:
     void ClearEqBypassState();
     // With a panel: its EQ graphs recomputed and the whole panel redrawn.
     void RedrawWithEqGraphs();
+    // A read preset into the current settings, sent whole.
+    void TakePreset(const CQuentaPresetHeader& header, const CQuentaSettings& settings, bool clearLocks);
+    // Mutex held: the settings blocks of the current settings.
+    void QueueBlocks(std::initializer_list<int> blocks);
+    // The clipboard pastes of OnChannelMenuCommand.
+    void CopyToClipboard(int32_t kind, int output);
+    void PasteOutput(bool eqOnly, int output);
+    void PasteDeviceFromClipboard();
+    // The header fields a device paste takes: all but the sample rate, the
+    // mode byte and the reserved bytes.
+    void CopyHeaderForPaste(const CQuentaPresetHeader& from);
+    void ChooseOutputChannelFile(bool save, int output);
 
     uint8_t m_suppressModified = 0;
     CQuentaDeviceInfo m_info;

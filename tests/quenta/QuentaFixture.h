@@ -82,6 +82,7 @@ public:
         m_queue = connection.get();
         SetConnection(std::move(connection));
     }
+    using CDevice::GetTransferTotal;
     void ClearQueue()
     {
         CScopedLock lock(*this);
