@@ -1,15 +1,20 @@
 // A push and a pull over the real transport with the simulated Quenta on
 // loopback, read back through the simulated device's own decoding of the
 // wire tables.
+#include <algorithm>
 #include <chrono>
 
 #include <gtest/gtest.h>
 
+#include "core/codec/TextHelpers.h"
 #include "core/system/Core.h"
+#include "core/system/MainWindowMessages.h"
 #include "core/system/FamilyRegistry.h"
 #include "devices/quenta/QuentaDevice.h"
 #include "tests/peer/LoopbackTestHelpers.h"
+#include "tests/peer/PostedValues.h"
 #include "tests/peer/SimulatedQuenta.h"
+#include "tests/support/ByteHelpers.h"
 #include "tests/support/FakeMainWindow.h"
 
 using namespace std::chrono_literals;
@@ -144,4 +149,38 @@ TEST_F(QuentaLoopback, APullBringsEveryStoredPresetAsThePeerHoldsIt)
     }
     EXPECT_EQ(device->Info().gpio[3], 0x02);
     EXPECT_EQ(device->Info().firmwareVersion, CSimulatedQuenta::kFirmwareWithNames);
+}
+
+TEST_F(QuentaLoopback, ALibraryLoadsProgressReachesAHundredFromTheAcknowledgements)
+{
+    for (int slot : {0, 4, 29}) {
+        device->SetPresetUsed(slot, true);
+        device->PresetHeader(slot).SetName("Lib " + std::to_string(slot + 1));
+    }
+    CTempDir folder;
+    const CString path = Utf8ToCString((folder.Path() / "show.quentalib").string());
+    ASSERT_TRUE(device->SaveLibraryFile(path));
+    device->Connect(1);
+    ASSERT_TRUE(WaitFor([&] { return device->IsConnected() && device->IsIdle(); }, 10s)) << "the push did not finish";
+
+    CPostedValues progress(UWM_PROGRESS);
+    device->AttachProgressWindow(&progress);
+    ASSERT_TRUE(device->LoadLibraryFile(path));
+    const bool done = WaitFor(
+        [&] {
+            const auto percents = progress.Values();
+            return !percents.empty() && percents.back() >= 100;
+        },
+        10s);
+    const bool idle = WaitFor([&] { return device->IsIdle(); }, 10s);
+    device->AttachProgressWindow(nullptr);
+    device->Disconnect();
+    ASSERT_TRUE(done) << "the progress stopped short";
+    EXPECT_TRUE(idle);
+    const std::vector<uint32_t> percents = progress.Values();
+    EXPECT_EQ(percents.size(), 30u) << "ten settings blocks of each used slot";
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(percents.back(), 100u);
+    EXPECT_TRUE(peer->WaitForFrames(116, 27, 0ms)) << "every free slot deleted";
+    EXPECT_EQ(QuentaPeer::CModel::HeaderName(peer->Model().presets[29]), "Lib 30");
 }
