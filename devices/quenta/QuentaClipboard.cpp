@@ -34,14 +34,16 @@ enum ECommand : int {
     kPasteEq = 7,
 };
 
-// The access bits each menu condition needs free of restriction.
+// The access bits each menu condition needs free of restriction: A the EQ
+// editable, B the output fully visible, C fully editable, D the device
+// copyable, E pastable.
 namespace Needs {
-constexpr uint32_t kEqEditable = 0x4 | 0x8;                                       // A
-constexpr uint32_t kOutputVisible = 0x8 | 0x2 | 0x1000 | 0x400 | 0x200 | 0x80;    // B
-constexpr uint32_t kOutputEditable = kEqEditable | 0x1 | 0x2 | 0x800 | 0x1000 |  // C
-                                     0x400 | 0x100 | 0x200 | 0x40 | 0x80;
-constexpr uint32_t kDeviceCopyable = kOutputVisible | 0x20;                      // D
-constexpr uint32_t kDevicePastable = kOutputEditable | 0x10 | 0x20;              // E
+constexpr uint32_t kEqEditable = 0x4 | 0x8;
+constexpr uint32_t kOutputVisible = 0x8 | 0x2 | 0x1000 | 0x400 | 0x200 | 0x80;
+constexpr uint32_t kOutputEditable =
+    kEqEditable | 0x1 | 0x2 | 0x800 | 0x1000 | 0x400 | 0x100 | 0x200 | 0x40 | 0x80;
+constexpr uint32_t kDeviceCopyable = kOutputVisible | 0x20;
+constexpr uint32_t kDevicePastable = kOutputEditable | 0x10 | 0x20;
 } // namespace Needs
 
 enum class EHolds { Nothing, Output, Device };

@@ -29,6 +29,10 @@ constexpr const wchar_t* kPresetExtension = L"quentapre";
 constexpr const wchar_t* kLockedExtension = L"quentalpre";
 constexpr const wchar_t* kLibraryExtension = L"quentalib";
 constexpr uint32_t kDeleteTimeout = 100;
+constexpr int32_t kOpenPresetCommand = 22;
+constexpr int32_t kSavePresetCommand = 23;
+constexpr int32_t kSaveLibraryCommand = 26;
+constexpr int32_t kOpenLibraryCommand = 27;
 // One step per settings block the device acknowledges.
 constexpr uint32_t kStepsPerSlot = 10;
 
@@ -243,7 +247,7 @@ bool CQuentaDevice::LoadLibraryFile(const CString& path)
 void CQuentaDevice::RunFileCommand(int32_t command)
 {
     switch (command) {
-    case 22: {
+    case kOpenPresetCommand: {
         const CString path = AskFile(false, L"Open Quenta Preset File", L"Quenta Preset Files",
                                      L"*.quentapre;*.quentalpre;", kPresetExtension);
         if (path.empty())
@@ -257,7 +261,7 @@ void CQuentaDevice::RunFileCommand(int32_t command)
             LoadLockedPresetFile(path);
         return;
     }
-    case 23: {
+    case kSavePresetCommand: {
         // This family writes no locked files: SHIFT only tells why not.
         if (IsShiftHeld()) {
             if (m_current->HasLockedParameters())
@@ -270,14 +274,14 @@ void CQuentaDevice::RunFileCommand(int32_t command)
             SavePresetFile(path);
         return;
     }
-    case 26: {
+    case kSaveLibraryCommand: {
         const CString path =
             AskFile(true, L"Save Quenta Library File", L"Quenta Library Files", L"*.quentalib", kLibraryExtension);
         if (!path.empty())
             SaveLibraryFile(path);
         return;
     }
-    case 27: {
+    case kOpenLibraryCommand: {
         const CString path =
             AskFile(false, L"Open Quenta Library File", L"Quenta Library Files", L"*.quentalib;", kLibraryExtension);
         if (path.empty() || FileExtension(path) != kLibraryExtension)
