@@ -126,8 +126,7 @@ TEST_F(QuentaLinking, TheGridIdsAndTheUpperTriangle)
     EXPECT_EQ(page.GetText(1682), "Output 16");
     EXPECT_EQ(page.GetText(1690), "16");
     EXPECT_EQ(page.GetText(CQuentaLinkingDlg::kResetLinks), "Reset Channel Links");
-    EXPECT_TRUE(FindControl<QCheckBox>(view.GetDialog(), 1673)->isVisible() ||
-                !FindControl<QCheckBox>(view.GetDialog(), 1673)->isHidden());
+    EXPECT_FALSE(FindControl<QCheckBox>(view.GetDialog(), 1673)->isHidden());
     EXPECT_TRUE(FindControl<QCheckBox>(view.GetDialog(), 1424)->isHidden());
 }
 
