@@ -665,6 +665,10 @@ int CMirtaControlPanel::ChannelAtPoint(const CPointValue& p)
     }
     case kEqView:
     case kDeqView: {
+        // Only a channel the model has opens its menu.
+        if (m_selected < 0 || m_selected >= kChannels || (m_selected < kInputs && m_selected >= Inputs()) ||
+            m_selected >= kInputs + Outputs())
+            return -1;
         const CBaseControl* graph = m_view == kDeqView ? static_cast<CBaseControl*>(m_c.deqGraph)
                                     : m_selected >= 0 && m_selected < kChannels
                                         ? static_cast<CBaseControl*>(m_c.eq[m_selected].graph)

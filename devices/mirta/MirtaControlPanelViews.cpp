@@ -246,23 +246,20 @@ void CMirtaControlPanel::ShowMonitorControls(bool show)
 
 void CMirtaControlPanel::ShowEqControls(bool show)
 {
+    const bool inputsHidden = R(Bit::InputEq);
+    const bool outputsHidden = R(Bit::OutputEq);
+    // The selection leaves the side that may not be viewed before the
+    // titles are chosen, so that the one selected shows its title.
+    if (show && inputsHidden && Inputs() > 0 && m_selected < Inputs())
+        m_selected = kInputs;
+    if (show && outputsHidden && m_selected >= Inputs())
+        m_selected = 0;
     for (int c = 0; c < kChannels; ++c) {
         const bool input = c < kInputs;
-        if (input && c >= Inputs()) {
-            Show({m_c.strips[c].select, m_c.strips[c].linkedNames}, false);
-            continue;
-        }
-        const bool hidden = R(input ? Bit::InputEq : Bit::OutputEq);
+        const bool viewable = !(input ? inputsHidden || c >= Inputs() : outputsHidden);
         SStrip& s = m_c.strips[c];
-        Show(s.select, show && !hidden);
-        Show(s.linkedNames, show && !hidden && c == m_selected);
-        if (show && hidden) {
-            // The selection leaves the side that may not be viewed.
-            if (input && m_selected < Inputs())
-                m_selected = kInputs;
-            else if (!input && m_selected >= Inputs())
-                m_selected = 0;
-        }
+        Show(s.select, show && viewable);
+        Show(s.linkedNames, show && viewable && c == m_selected);
     }
     for (int c = 0; c < kChannels; ++c) {
         const bool input = c < kInputs;
@@ -285,20 +282,21 @@ void CMirtaControlPanel::ShowEqControls(bool show)
 
 void CMirtaControlPanel::ShowDeqControls(bool show)
 {
+    const bool hidden = R(Bit::InputDeq);
+    // Only the inputs have dynamic EQ; as on the EQ page the selection moves
+    // before the titles are chosen.
+    if (show && hidden && Inputs() > 0 && m_selected < Inputs())
+        m_selected = kInputs;
+    if (show && m_selected >= Inputs())
+        m_selected = 0;
     for (int c = 0; c < kInputs; ++c) {
         SStrip& s = m_c.strips[c];
-        const bool in = c < Inputs();
-        const bool hidden = R(Bit::InputDeq);
-        Show(s.select, show && in && !hidden);
-        Show(s.linkedNames, show && in && !hidden && c == m_selected);
-        if (show && in && hidden && m_selected < Inputs())
-            m_selected = kInputs;
+        const bool viewable = c < Inputs() && !hidden;
+        Show(s.select, show && viewable);
+        Show(s.linkedNames, show && viewable && c == m_selected);
     }
     for (int c = kInputs; c < kChannels; ++c)
         Show({m_c.strips[c].select, m_c.strips[c].linkedNames}, false);
-    // Only the inputs have dynamic EQ.
-    if (show && m_selected >= Inputs())
-        m_selected = 0;
     const bool bands = show && m_selected < kInputs;
     for (const SDeqBand& b : m_c.deq)
         Show({b.type, b.maxEffect, b.frequency, b.q, b.enable, b.threshold, b.attack, b.release, b.ratio, b.mode,

@@ -71,8 +71,8 @@ protected:
         return lists;
     }
     bool Visible(const CBaseControl* control) const { return const_cast<CBaseControl*>(control)->IsVisible(); }
-    // A left click on the control, moved first where no other control lies
-    // (the panel is not laid out).
+    // A left click on the control, moved for it where no other control lies
+    // (the panel is not laid out) and back.
     void Click(CBaseControl* control)
     {
         const CRectangle r = control->GetBoundingRect();
@@ -81,6 +81,7 @@ protected:
         std::vector<CRectangle> rects;
         panel->OnMouseEvent(MouseLeftDown, centre, 0, rects, 0);
         panel->OnMouseEvent(MouseLeftUp, centre, 0, rects, 0);
+        control->SetRect(r.left, r.top, r.right, r.bottom);
     }
 
     CPanelMirta* device = nullptr;

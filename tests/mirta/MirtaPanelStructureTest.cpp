@@ -57,13 +57,14 @@ TEST_F(MirtaPanelFixture, TheFamilyBuildsThePanelWhenFirstAskedAndItTakesTheRate
     added.Disconnect();
     EXPECT_EQ(added.GetBuiltControlPanel(), nullptr) << "device steps build no panel";
 
+    added.Info().sampleRate = 48000;
     window.ClearPosted();
     auto* drawn = dynamic_cast<CMirtaControlPanel*>(added.GetControlPanel());
     ASSERT_NE(drawn, nullptr);
     EXPECT_EQ(added.GetBuiltControlPanel(), drawn);
     EXPECT_EQ(window.PostedNumbers(), std::vector<uint32_t>{UWM_REDRAW_PANEL_POSTED});
     for (int c = 0; c < P::kChannels; ++c)
-        EXPECT_EQ(drawn->Controls().eq[c].graph->GetSampleRate(), 96000) << c;
+        EXPECT_EQ(drawn->Controls().eq[c].graph->GetSampleRate(), 48000) << c;
     for (int c = 8; c < 16; ++c) {
         EXPECT_TRUE(drawn->Controls().eq[c].highPassType->Has48dBTypes()) << c;
         EXPECT_TRUE(drawn->Controls().eq[c].lowPassType->Has48dBTypes()) << c;
