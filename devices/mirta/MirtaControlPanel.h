@@ -13,7 +13,7 @@
 #include "controls/BaseControlPanel.h"
 #include "core/codec/FontInfo.h"
 #include "devices/mirta/MirtaPanelHooks.h"
-#include "devices/shared/BrandLook.h"
+#include "devices/mirta/MirtaPanelLook.h"
 #include "devices/shared/SharedImageSet.h"
 #include "devices/shared/StripPanelControls.h"
 
@@ -27,27 +27,6 @@ class CKnobControl;
 class CMirtaDevice;
 class CSelvaPresetControl;
 class CTextControl;
-
-// What the panel picks by brand group or model code.
-struct SMirtaPanelLook {
-    SLookChoice primaryColour;
-    SLookChoice secondaryColour; // 0: the primary colour
-    SLookChoice compressorColour;
-    SLookChoice peqAccent;
-    SLookChoice peqResponse;
-    SLookChoice deqAccent;
-    // Non-zero: the tabs and channel buttons wear image 4062 when on.
-    SLookChoice brandFace;
-    SLookChoice logoImage;
-    // The selector flag words {brand, other} and the brands taking the first.
-    std::vector<EBrandGroup> wideSelectorBrands;
-    uint32_t bandTypeFlags[2] = {};
-    uint32_t highPassFlags[2] = {};
-    uint32_t lowPassFlags[2] = {};
-    uint32_t deqTypeFlags[2] = {};
-    std::vector<std::pair<int32_t, std::string>> captionPrefixes;
-    std::vector<std::pair<int32_t, std::string>> modelNames;
-};
 
 class CMirtaControlPanel : public CBaseControlPanel, public CMirtaPanelHooks
 {
