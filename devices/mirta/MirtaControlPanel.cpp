@@ -212,10 +212,7 @@ CButtonControl* CMirtaControlPanel::MakeTextButton(uint32_t lists, const CParame
 
 int CMirtaControlPanel::SelectorFlagsIndex() const
 {
-    const int32_t model = m_device->GetModelCode();
-    const auto& brands = Look().wideSelectorBrands;
-    return std::any_of(brands.begin(), brands.end(), [&](EBrandGroup g) { return IsInBrandGroup(g, model); }) ? 0
-                                                                                                           : 1;
+    return IsInAnyBrandGroup(Look().wideSelectorBrands, m_device->GetModelCode()) ? 0 : 1;
 }
 
 void CMirtaControlPanel::BuildHeader()
