@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,7 +140,7 @@ TEST_F(MirtaPanelFixture, ViewListsFollowTheStripRuleAndTheTables)
         EXPECT_EQ(ListsOf(k.control), k.lists);
         EXPECT_EQ(IsMeter(*panel, k.control), k.meter);
     }
-    EXPECT_EQ(C().strips[5].fader->GetCapImage(), panel->GetSharedImage(4029)) << "a lacking input wears the output cap";
+    EXPECT_EQ(C().strips[5].fader->GetCapImage(), panel->GetSharedImage(4029)) << "a lacking input: the output cap";
     EXPECT_EQ(C().strips[0].fader->GetCapImage(), panel->GetSharedImage(4022));
     EXPECT_EQ(C().matrix[4][0].knob, nullptr) << "cross-points only for the model's inputs";
 }

@@ -1,4 +1,5 @@
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -188,10 +189,8 @@ TEST_F(MirtaPanelFixture, LackingInputsShowNothingOnAnyPage)
         panel->SetView(view);
         for (int c = 4; c < 8; ++c) {
             const SStrip& s = C().strips[c];
-            for (const CBaseControl* control : {static_cast<const CBaseControl*>(s.gainText), static_cast<const CBaseControl*>(s.fader),
-                                                static_cast<const CBaseControl*>(s.name), static_cast<const CBaseControl*>(s.monitorMeter),
-                                                static_cast<const CBaseControl*>(s.select), static_cast<const CBaseControl*>(C().compressors[c].graph),
-                                                static_cast<const CBaseControl*>(C().eq[c].graph)})
+            for (const CBaseControl* control : std::initializer_list<const CBaseControl*>{
+                     s.gainText, s.fader, s.name, s.monitorMeter, s.select, C().compressors[c].graph, C().eq[c].graph})
                 EXPECT_FALSE(Visible(control)) << view << " " << c;
         }
     }
@@ -317,7 +316,8 @@ TEST_F(MirtaPanelFixture, InvalidationsAndTheFullRedrawMarkWhatTheyName)
 
     // A threshold changed behind the graph's back shows after the invalidation.
     CCompGraphControl& graph = *C().compressors[1].graph;
-    device->SetParameterValue(CParameterValue(CParameterAddress(device->GetId(), 1, 5, 1, 0, 0), 4, ValueKind::Enumeration), false, false);
+    const CParameterAddress ratio(device->GetId(), 1, 5, 1, 0, 0);
+    device->SetParameterValue(CParameterValue(ratio, 4, ValueKind::Enumeration), false, false);
     graph.Recalculate();
     const std::vector<CPointF> before = graph.GetPoints();
     device->SetParameterValue(CParameterValue(CParameterAddress(device->GetId(), 1, 5, 0, 0, 0), -2000), false, false);
