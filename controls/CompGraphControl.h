@@ -38,6 +38,8 @@ public:
     const std::vector<CPointF>& GetPoints() const { return m_points; }
     // Whole dB from the lowest to the highest level.
     int GetCount() const;
+    const CColour& GetCurveColour() const { return m_curveColour; }
+    const CColour& GetBackgroundColour() const { return m_backgroundColour; }
 
 private:
     void RebuildPicture();

@@ -42,6 +42,7 @@ public:
     void SetMinorTicks(int ticks) { m_minorTicks = ticks; }
 
     bool IsPressed() const { return m_pressed; }
+    const CImageResource* GetCapImage() const { return m_capImage; }
 
 private:
     CParameterValue ReadValue(const CParameterAddress& address) const;

@@ -25,6 +25,7 @@ public:
     std::string GetClassName() override;
     CRectangle OnMouseLeave() override;
     CRectangle OnMouseEnter() override;
+    const CImageResource* GetImage() const { return m_image; }
 
 private:
     const CImageResource* m_image;

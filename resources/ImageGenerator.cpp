@@ -597,6 +597,31 @@ Painter ThreeFaders()
     };
 }
 
+// ---- the matrix panels' header band and their upright network-channel mark ----
+
+Painter HeaderBand()
+{
+    return [](QPainter& p, int w, int h) {
+        p.fillRect(QRectF(0, 0, w, h), QColor(0, 0, 0));
+        p.fillRect(QRectF(0, h - h / 10.0, w, h / 10.0), kBlue);
+    };
+}
+
+Painter NetworkMark()
+{
+    return [](QPainter& p, int w, int h) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(kGrey, w / 24.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(w / 12.0, w / 12.0, w - w / 6.0, h - w / 6.0), w / 6.0, w / 6.0);
+        p.translate(w / 2.0, h / 2.0);
+        p.rotate(-90);
+        p.setPen(kWhite);
+        p.setFont(LabelFont(w * 0.4));
+        p.drawText(QRectF(-h / 2.0, -w / 2.0, h, w), Qt::AlignCenter, QStringLiteral("NETWORK"));
+    };
+}
+
 // ---- the program's icon: a rack unit with three fader slots on the dark face ----
 
 Painter ProgramIcon()
@@ -687,6 +712,8 @@ std::vector<Picture> Pictures()
         {"png", 4120, "FirGrey.png", 20, 20, ButtonFace(kGrey, QStringLiteral("FIR"), true)},
         {"png", 4093, "Warning.png", 16, 16, WarningTriangle()},
         {"png", 4039, "ThreeFaders.png", 60, 40, ThreeFaders()},
+        {"png", 4111, "NetworkMark.png", 71, 300, NetworkMark()},
+        {"png", 4112, "HeaderBand.png", 156, 63, HeaderBand()},
         {"png", 4076, "LogoVell.png", 400, 224, Wordmark(kBlue, QStringLiteral("VELL"), false)},
         {"png", 4030, "LogoPartnerA.png", 400, 224, Wordmark(QColor(193, 41, 120), QStringLiteral("A"), true)},
         {"png", 4072, "LogoPartnerB.png", 400, 224, Wordmark(QColor(140, 0, 140), QStringLiteral("B"), true)},

@@ -7,6 +7,7 @@
 #include "core/codec/RemoteFile.h"
 #include "core/codec/XPArchive.h"
 #include "core/system/Core.h"
+#include "core/system/MainWindowMessages.h"
 #include "core/system/SnapshotBlob.h"
 #include "devices/mirta/MirtaDefaults.h"
 #include "devices/mirta/MirtaPanelHooks.h"
@@ -158,7 +159,16 @@ void CMirtaDevice::QueueMessage(std::unique_ptr<CMessage> message)
 
 CMirtaPanelHooks* CMirtaDevice::PanelHooks()
 {
-    return dynamic_cast<CMirtaPanelHooks*>(GetControlPanel());
+    return dynamic_cast<CMirtaPanelHooks*>(GetBuiltControlPanel());
+}
+
+void CMirtaDevice::OnControlPanelBuilt()
+{
+    CMirtaPanelHooks* hooks = PanelHooks();
+    if (!hooks)
+        return;
+    hooks->ApplySampleRate(m_info.sampleRate);
+    PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetBuiltControlPanel()));
 }
 
 void CMirtaDevice::ClearEqBypassState()

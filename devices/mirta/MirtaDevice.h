@@ -227,6 +227,9 @@ protected:
     uint32_t GetAccessBits() const override { return m_info.accessBits; }
 
     CMirtaPanelHooks* PanelHooks();
+    // The panel built on the user-interface thread takes the sample rate
+    // and is laid out and redrawn.
+    void OnControlPanelBuilt() override;
     void ClearEqBypassState();
     // Mutex held: the header and blocks of preset number 0-100.
     void QueuePreset(int preset);

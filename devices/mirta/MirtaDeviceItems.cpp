@@ -197,5 +197,5 @@ void CMirtaDevice::Disconnect()
     m_fireAlarmMute = 0;
     CMirtaPanelHooks* hooks = PanelHooks();
     if (hooks && hooks->IsOpen() && GetCore())
-        GetCore()->PostMainMessage(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetControlPanel()), 0);
+        GetCore()->PostMainMessage(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetBuiltControlPanel()), 0);
 }

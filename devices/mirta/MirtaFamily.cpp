@@ -3,6 +3,7 @@
 #include "core/codec/FamilyIds.h"
 #include "core/system/FamilyRegistry.h"
 #include "devices/mirta/MirtaClipboardContents.h"
+#include "devices/mirta/MirtaControlPanel.h"
 #include "devices/mirta/MirtaDevice.h"
 
 void RegisterMirtaFamily(CFamilyRegistry& registry)
@@ -14,6 +15,12 @@ void RegisterMirtaFamily(CFamilyRegistry& registry)
     family.createDevice = [](CCore& core, const SDeviceIdentity& identity) -> std::unique_ptr<CDevice> {
         return std::make_unique<CMirtaDevice>(&core, identity.modelCode, identity.deviceId, identity.name,
                                               identity.mac);
+    };
+    family.createPanel = [](CCore& core, CDevice& device) -> std::unique_ptr<CControlPanelInterface> {
+        auto* mirta = dynamic_cast<CMirtaDevice*>(&device);
+        if (!mirta)
+            return nullptr;
+        return std::make_unique<CMirtaControlPanel>(mirta, &core);
     };
     family.createClipboardContents = [] { return std::make_unique<CMirtaClipboardContents>(); };
     family.receivesRemoteFile = true;

@@ -248,7 +248,7 @@ void CMirtaDevice::OnMeters(uint32_t length, const uint8_t* payload)
     std::optional<MirtaMeters::SDecoded> decoded = MirtaMeters::Decode(GetId(), payload, length, visible);
     if (!decoded)
         return;
-    const auto panel = reinterpret_cast<uintptr_t>(GetControlPanel());
+    const auto panel = reinterpret_cast<uintptr_t>(GetBuiltControlPanel());
     if (decoded->errorCount && *decoded->errorCount != m_messageErrorCount.load()) {
         m_messageErrorCount = *decoded->errorCount;
         if (m_panelOpen.load() && m_panelView.load() == kSystemView)
@@ -565,12 +565,12 @@ void CMirtaDevice::ShowViewAgain(int view)
         return;
     hooks->SetView(hooks->GetView());
     NotePanelState(hooks->GetView(), hooks->GetSelectedChannel(), hooks->IsOpen());
-    PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetControlPanel()));
+    PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetBuiltControlPanel()));
 }
 
 void CMirtaDevice::NotifyPresetCaption()
 {
-    if (!GetControlPanel() || !GetCore())
+    if (!GetBuiltControlPanel() || !GetCore())
         return;
     CParameterValue value;
     value.address = CParameterAddress(GetId(), kDeviceLevelChannel, 0, kCurrentPresetParameter, 0, 0);

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 // What a matrix device asks of its drawn panel, which the panel library
 // implements; a device without such a panel skips these steps.
 class CMirtaPanelHooks
@@ -17,4 +19,7 @@ public:
     // compressor graphs compute again.
     virtual void InvalidateStrips() {}
     virtual void InvalidateCompressorGraphs() {}
+    // The EQ graphs take the rate, the output crossovers their 48 dB types,
+    // and the panel lays itself out again.
+    virtual void ApplySampleRate(uint32_t /*sampleRate*/) {}
 };

@@ -200,7 +200,7 @@ void CMirtaDevice::SetPresetModified(bool modified)
     if (IsReceiving() || m_info.CurrentPreset() == 0 || (m_info.currentPreset & 0x80))
         return;
     m_info.currentPreset |= 0x80;
-    if (GetControlPanel())
+    if (GetBuiltControlPanel())
         NotifyPresetCaption();
 }
 

@@ -121,7 +121,7 @@ void CMirtaDevice::DeletePreset()
         if (m_info.CurrentPreset() == slot + 1)
             m_info.currentPreset = 0;
     }
-    CControlPanelInterface* panel = GetControlPanel();
+    CControlPanelInterface* panel = GetBuiltControlPanel();
     if (!panel || !GetCore())
         return;
     CParameterValue name;

@@ -122,7 +122,7 @@ void CMirtaDevice::ApplyRecalledPreset(int slot)
 
 void CMirtaDevice::RefreshPanel(bool showView)
 {
-    CControlPanelInterface* panel = GetControlPanel();
+    CControlPanelInterface* panel = GetBuiltControlPanel();
     if (!panel)
         return;
     if (CMirtaPanelHooks* hooks = PanelHooks()) {
@@ -136,6 +136,6 @@ void CMirtaDevice::RefreshPanel(bool showView)
 
 void CMirtaDevice::RedrawPanel()
 {
-    if (CControlPanelInterface* panel = GetControlPanel(); panel && GetCore())
+    if (CControlPanelInterface* panel = GetBuiltControlPanel(); panel && GetCore())
         GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(panel));
 }

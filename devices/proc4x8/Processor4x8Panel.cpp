@@ -33,10 +33,7 @@ constexpr uint32_t kAllViews = 0x7F;
 // Which of the look's {brand, other} selector flag words the model takes.
 int SelectorFlagsIndex(const SProcessor4x8PanelLook& look, int32_t model)
 {
-    return std::any_of(look.wideSelectorBrands.begin(), look.wideSelectorBrands.end(),
-                       [&](EBrandGroup g) { return IsInBrandGroup(g, model); })
-               ? 0
-               : 1;
+    return IsInAnyBrandGroup(look.wideSelectorBrands, model) ? 0 : 1;
 }
 constexpr uint32_t V(int view)
 {

@@ -21,6 +21,11 @@ bool IsInBrandGroup(EBrandGroup group, int32_t m)
     return false;
 }
 
+bool IsInAnyBrandGroup(const std::vector<EBrandGroup>& groups, int32_t modelCode)
+{
+    return std::any_of(groups.begin(), groups.end(), [&](EBrandGroup g) { return IsInBrandGroup(g, modelCode); });
+}
+
 bool IsListedModel(const std::vector<int32_t>& models, int32_t modelCode)
 {
     return std::find(models.begin(), models.end(), modelCode) != models.end();

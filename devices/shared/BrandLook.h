@@ -20,6 +20,7 @@ enum class EBrandGroup {
 };
 
 bool IsInBrandGroup(EBrandGroup group, int32_t modelCode);
+bool IsInAnyBrandGroup(const std::vector<EBrandGroup>& groups, int32_t modelCode);
 
 // Matches a model of the group or one of the listed codes.
 struct SLookRule {
