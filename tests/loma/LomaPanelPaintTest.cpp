@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/ButtonControl.h"
+#include "controls/CompGraphControl.h"
 #include "controls/DEQControl.h"
 #include "controls/EQButtonControl.h"
 #include "controls/GRMeterControl.h"
@@ -245,4 +246,27 @@ TEST_F(LomaPanelPaint, TheFirmwareNoticeShowsOnlyWhileConnected)
     EXPECT_EQ(notice->right, 777 - 16) << "right-aligned before the warning sign";
     EXPECT_GT(Ink(*notice, Yellow), 0);
     device->SetConnected(false);
+}
+
+// The compressor graphs stand on the model's dynamics colour, shaded to black.
+TEST_F(LomaPanelPaint, TheCompressorGraphsWearTheDynamicsColour)
+{
+    struct Case {
+        int32_t model;
+        uint32_t colour;
+    };
+    for (const Case& k : {Case{203, 0xFF60123A}, Case{205, 0xFF600060}, Case{223, 0xFF006D85}}) {
+        Build(k.model);
+        Show();
+        const CRectangle graph = Rect(C().compressors[0].graph);
+        const uint32_t p = Pixel(graph.left + 6, graph.top + 6);
+        auto channel = [](uint32_t c, int shift) { return static_cast<int>(c >> shift & 0xFF); };
+        // The same hue: each channel at the colour's proportions, within a step.
+        const int brightest = std::max({channel(k.colour, 16), channel(k.colour, 8), channel(k.colour, 0)});
+        const int scale = std::max({channel(p, 16), channel(p, 8), channel(p, 0)});
+        ASSERT_GT(scale, 0) << k.model;
+        for (int shift : {16, 8, 0})
+            EXPECT_NEAR(channel(p, shift) * brightest / scale, channel(k.colour, shift), 12)
+                << k.model << " " << std::hex << p;
+    }
 }

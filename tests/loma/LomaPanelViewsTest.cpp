@@ -141,8 +141,18 @@ TEST_F(LomaPanelViews, TheViewButtonsAndThumbnailsSwitchViewsAndTheDeqViewFollow
     Click(C().eqView);
     EXPECT_EQ(panel->GetView(), Panel::kEqView);
     EXPECT_EQ(panel->GetSelectedChannel(), 0) << "the EQ button selects input A";
-    EXPECT_EQ(panel->GetTabOrder().size(), 19u);
+    ASSERT_EQ(panel->GetTabOrder().size(), 19u);
     EXPECT_EQ(panel->GetTabOrder().front(), C().eq[0].highPassFrequency);
+    // Tab cycles through the 19 boxes.
+    panel->SetFocusedControl(panel->GetTabOrder().front());
+    std::vector<CRectangle> rects;
+    panel->OnKeyDown(VK_TAB, 0, rects);
+    EXPECT_EQ(panel->GetFocusedControl(), C().eq[0].bands[0].gain);
+    for (int n = 1; n < 19; ++n)
+        panel->OnKeyDown(VK_TAB, 0, rects);
+    EXPECT_EQ(panel->GetFocusedControl(), C().eq[0].highPassFrequency);
+    Click(C().deqView);
+    EXPECT_EQ(panel->GetFocusedControl(), nullptr) << "the switch drops the focus";
 }
 
 TEST_F(LomaPanelViews, TheMixerTabOrderRunsThroughThresholdsMatrixDelaysGainsAndNames)
