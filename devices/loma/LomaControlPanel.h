@@ -147,6 +147,8 @@ private:
     int Inputs() const { return m_inputs; }
     int Outputs() const { return m_outputs; }
     int Channels() const { return m_inputs + m_outputs; }
+    // The strip pitch, signed, and 0 for a panel narrower than its margins.
+    int StripPitch(int W) const;
 
     // Layout pieces (LomaPanelLayout.cpp).
     void LayoutHeader(const CRectangle& client, int W, int P);

@@ -287,7 +287,7 @@ std::string CLomaControlPanel::GetPanelName()
 
 int CLomaControlPanel::ChannelSlotAtPoint(const CPointValue& p)
 {
-    const int D = S(6), T = S(3), G = S(8), E = S(80), L = S(400);
+    const int D = S(6), T = S(3), G = S(8), E = S(80);
     const int W = m_visibleSize.width;
     const int H = m_visibleSize.height;
     auto within = [](int v, int a, int b) { return v >= std::min(a, b) && v <= std::max(a, b); };
@@ -295,8 +295,7 @@ int CLomaControlPanel::ChannelSlotAtPoint(const CPointValue& p)
     if (m_view == kMixerView) {
         if (Channels() == 0 || !within(p.y, E, H - D))
             return -1;
-        // Signed, and 0 for a panel narrower than its margins.
-        const int P = std::max(W - 2 * D - L - G, 0) / Channels();
+        const int P = StripPitch(W);
         for (int c = 0; c < Channels(); ++c) {
             const int shift = c < Inputs() ? D : G + D;
             if (within(p.x, c * P + T + shift, (c + 1) * P - T + shift))

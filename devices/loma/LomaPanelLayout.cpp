@@ -77,13 +77,16 @@ void CentreTo(CBaseControl* control, int centre, int top, int bottom)
 
 } // namespace
 
+int CLomaControlPanel::StripPitch(int W) const
+{
+    return Channels() > 0 ? std::max(W - S(400) - 2 * S(6) - S(8), 0) / Channels() : 0;
+}
+
 void CLomaControlPanel::OnSize(const CRectangle& client)
 {
     const int W = client.right;
     const int H = client.bottom;
-    const int M = S(6), K = S(8);
-    // Signed, and 0 for a panel narrower than its margins.
-    const int P = Channels() > 0 ? std::max(W - S(400) - 2 * M - K, 0) / Channels() : 0;
+    const int P = StripPitch(W);
     LayoutHeader(client, W, P);
     LayoutStrips(H, P);
     LayoutEq(W, H);

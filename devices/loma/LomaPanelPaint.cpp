@@ -181,7 +181,7 @@ void CLomaControlPanel::PaintMixer(const CRectangle& clip, int W, int H)
 {
     CGraphics& g = *m_graphics;
     const int M = S(6), K = S(8), E = S(80);
-    const int P = Channels() > 0 ? std::max(W - S(400) - 2 * M - K, 0) / Channels() : 0;
+    const int P = StripPitch(W);
     const int R0 = Channels() * P + 2 * K + 2 * M;
 
     const CRectangle presets(R0 - M, E + 2 * K + 2 * S(100), W - M, H - M);
@@ -190,23 +190,7 @@ void CLomaControlPanel::PaintMixer(const CRectangle& clip, int W, int H)
         Text(CRectangle(presets.left + S(5), presets.top + S(5), presets.right - S(20), presets.top + S(20)), 12,
              "Presets", kLeftTop);
         const CRectangle list = Rect(m_c.presetList);
-        m_font.SetSize(8.0f);
-        const std::pair<int, const char*> labels[] = {
-            {56, "Mute On Recall"}, {42, "Recall Inputs"}, {28, "Recall Matrix"}, {14, "Recall Outputs"}};
-        CStringFormat format(StringAlignment::Near, StringAlignment::Center);
-        format.noWrap = true;
-        for (const auto& [offset, text] : labels) {
-            if (m_captionLog)
-                m_captionLog->emplace_back(CRectangle(list.right - S(offset), list.top, list.right - S(offset),
-                                                      list.top),
-                                           text);
-            g.TranslateTransform(static_cast<float>(list.right - S(offset)), static_cast<float>(list.top));
-            g.RotateTransform(270.0f);
-            g.DrawString(text, m_font.GetFont(),
-                         CRectF(0.0f, 0.0f, static_cast<float>(S(90)), static_cast<float>(S(14))), format,
-                         CBrush(0xFFFFFFFFu));
-            g.ResetTransform();
-        }
+        PaintRecallCaptions(g, m_font, list.right, list.top);
     }
 
     const CRectangle info(R0 - M, E, W - M, E + S(100));
