@@ -1,3 +1,5 @@
+#include "devices/loma/LomaControlPanel.h"
+
 #include <algorithm>
 
 #include "controls/ButtonControl.h"
@@ -14,7 +16,6 @@
 #include "controls/XoverTypeButtonControl.h"
 #include "core/codec/DpiScale.h"
 #include "core/codec/ImageResource.h"
-#include "devices/loma/LomaControlPanel.h"
 #include "devices/loma/LomaDevice.h"
 #include "devices/loma/LomaPanelLook.h"
 #include "platform/InputCodes.h"
