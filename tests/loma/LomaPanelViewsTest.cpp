@@ -218,4 +218,17 @@ TEST_F(LomaPanelViews, EditsReachTheModelAndTheDevice)
     const std::vector<CMessage> queued = device->Queued();
     ASSERT_FALSE(queued.empty());
     EXPECT_EQ(queued.back().GetTarget(), 3) << "the output's channel";
+
+    // The DEQ mode box: opened, its third row pointed at and taken, 4.
+    panel->SetView(Panel::kDeqView);
+    CComboBoxControl* mode = C().deq[0][0].mode;
+    Click(mode);
+    ASSERT_TRUE(mode->IsOpen());
+    const CRectangle row = mode->GetDropRowRect(2);
+    const CPointValue at(row.left + row.Width() / 2, row.top + row.Height() / 2);
+    std::vector<CRectangle> rects;
+    panel->OnMouseEvent(MouseMove, at, 0, rects, 0);
+    Click(at);
+    EXPECT_FALSE(mode->IsOpen());
+    EXPECT_EQ(device->CurrentSettings().inputDeqBands[0].GetSettings().modeWord & CDEQObj::kDirectionMask, 4u);
 }
