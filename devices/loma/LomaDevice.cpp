@@ -116,12 +116,17 @@ void CLomaDevice::QueueMessage(std::unique_ptr<CMessage> message)
 
 CLomaPanelHooks* CLomaDevice::PanelHooks()
 {
-    return dynamic_cast<CLomaPanelHooks*>(GetControlPanel());
+    return dynamic_cast<CLomaPanelHooks*>(GetBuiltControlPanel());
 }
 
 std::string CLomaDevice::GetSystemInfoText()
 {
     return LomaSystemInfoText(GetIpAddress(), m_store.info);
+}
+
+void CLomaDevice::OnControlPanelBuilt()
+{
+    OnSampleRateChanged(m_store.info.sampleRate);
 }
 
 void CLomaDevice::OnSampleRateChanged(uint32_t sampleRate)
@@ -147,7 +152,7 @@ void CLomaDevice::SetPresetModified(bool modified)
     if (m_suppressModified || current == CLomaPresetStore::kNoPreset || (current & CDeviceInfo::kPresetModified))
         return;
     m_store.SetCurrentPreset(current | CDeviceInfo::kPresetModified);
-    if (GetControlPanel() && GetCore())
+    if (GetBuiltControlPanel() && GetCore())
         GetCore()->NotifyParameterChanged(
             GetParameterValue({GetId(), kDeviceLevelChannel, 0, kCurrentPresetParameter, 0, 0}));
 }

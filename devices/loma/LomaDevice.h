@@ -123,6 +123,8 @@ public:
     std::string GetSystemInfoText();
     // The panel's 48 dB slopes, its DEQ button (48 kHz only) and layout.
     void OnSampleRateChanged(uint32_t sampleRate);
+    // The panel built on first opening catches up with the sample rate.
+    void OnControlPanelBuilt() override;
 
     const SLomaModel& GetModel() const { return m_model; }
     int32_t GetOutputReferenceLevel() const { return m_model.outputReferenceLevel; }

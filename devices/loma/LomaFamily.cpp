@@ -3,6 +3,7 @@
 #include "core/codec/FamilyIds.h"
 #include "core/system/FamilyRegistry.h"
 #include "devices/loma/LomaClipboardContents.h"
+#include "devices/loma/LomaControlPanel.h"
 #include "devices/loma/LomaDevice.h"
 
 void RegisterLomaFamily(CFamilyRegistry& registry)
@@ -15,6 +16,12 @@ void RegisterLomaFamily(CFamilyRegistry& registry)
     family.createDevice = [](CCore& core, const SDeviceIdentity& identity) -> std::unique_ptr<CDevice> {
         return std::make_unique<CLomaDevice>(&core, identity.modelCode, identity.deviceId, identity.name,
                                              identity.mac);
+    };
+    family.createPanel = [](CCore& core, CDevice& device) -> std::unique_ptr<CControlPanelInterface> {
+        auto* loma = dynamic_cast<CLomaDevice*>(&device);
+        if (!loma)
+            return nullptr;
+        return std::make_unique<CLomaControlPanel>(loma, &core);
     };
     family.createClipboardContents = [] { return std::make_unique<CLomaClipboardContents>(); };
     registry.RegisterFamily(std::move(family));

@@ -226,7 +226,7 @@ void CLomaDevice::ShowPanelViewAgain()
     if (!hooks)
         return;
     hooks->SetView(hooks->GetView());
-    PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetControlPanel()));
+    PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetBuiltControlPanel()));
 }
 
 // --- Settings blocks and synchronisation -------------------------------------

@@ -311,28 +311,30 @@ void PaintChannelButtonFrames(const SStripPaint& paint, std::span<const SStrip> 
         PaintGroupFrame(g, left, S(5));
 }
 
+void PaintRecallCaptions(CGraphics& g, CFontInfo& font, int right, int top)
+{
+    font.SetSize(8.0f);
+    const std::pair<int, const char*> captions[] = {
+        {56, "Mute On Recall"}, {42, "Recall Inputs"}, {28, "Recall Matrix"}, {14, "Recall Outputs"}};
+    CStringFormat format(StringAlignment::Near, StringAlignment::Center);
+    format.noWrap = true;
+    for (const auto& [offset, text] : captions) {
+        g.TranslateTransform(static_cast<float>(right - S(offset)), static_cast<float>(top));
+        g.RotateTransform(270.0f);
+        g.DrawString(text, font.GetFont(), CRectF(0.0f, 0.0f, static_cast<float>(S(90)), static_cast<float>(S(14))),
+                     format, CBrush(kWhite));
+        g.ResetTransform();
+    }
+}
+
 void PaintPresetsView(const SStripPaint& paint, CFontInfo& font, int W, int H, const CRectangle& list,
                       bool scrollBar)
 {
     CGraphics& g = paint.graphics;
     const int m = S(6), T = S(70);
     const CRectangle P(m, T, m + S(400), H - m);
-    if (PaintTitledPanel(paint, P, "Presets", 12)) {
-        const int right = list.right - (scrollBar ? S(15) : 0);
-        font.SetSize(8.0f);
-        const std::pair<int, const char*> captions[] = {
-            {56, "Mute On Recall"}, {42, "Recall Inputs"}, {28, "Recall Matrix"}, {14, "Recall Outputs"}};
-        CStringFormat format(StringAlignment::Near, StringAlignment::Center);
-        format.noWrap = true;
-        for (const auto& [offset, text] : captions) {
-            const float x = static_cast<float>(right - S(offset));
-            g.TranslateTransform(x, static_cast<float>(list.top));
-            g.RotateTransform(270.0f);
-            g.DrawString(text, font.GetFont(), CRectF(0.0f, 0.0f, static_cast<float>(S(90)), static_cast<float>(S(14))),
-                         format, CBrush(kWhite));
-            g.ResetTransform();
-        }
-    }
+    if (PaintTitledPanel(paint, P, "Presets", 12))
+        PaintRecallCaptions(g, font, list.right - (scrollBar ? S(15) : 0), list.top);
     PaintTitledPanel(paint, CRectangle(P.right + m, T, W - m, T + S(80)), "Current Settings", 8);
     PaintTitledPanel(paint, CRectangle(P.right + m, T + S(80) + m, W - m, T + S(160) + m), "Preset Library", 8);
 }

@@ -77,6 +77,9 @@ void PaintStripPanelHeader(const SStripPaint& paint, const SStripPanelHeader& he
 // "Outputs" one, and, with outputs, the bare one left of them.
 void PaintChannelButtonFrames(const SStripPaint& paint, std::span<const SStrip> strips, int inputs,
                               bool inputsFrame, bool outputsFrame);
+// The preset list's four recall-flag captions, turned up from the list's top
+// edge and ending 14 px apart at its right edge.
+void PaintRecallCaptions(CGraphics& graphics, CFontInfo& font, int right, int top);
 // The presets view's panels, the preset list's column captions turned up
 // along its right edge, clear of a scroll bar.
 void PaintPresetsView(const SStripPaint& paint, CFontInfo& font, int panelWidth, int panelHeight,

@@ -3,6 +3,7 @@
 #include "core/codec/FamilyIds.h"
 #include "core/system/MainWindowMessages.h"
 #include "devices/loma/LomaClipboardContents.h"
+#include "devices/loma/LomaControlPanel.h"
 #include "tests/loma/LomaFixture.h"
 
 namespace {
@@ -79,9 +80,13 @@ TEST_F(LomaFixture, TheFamilyRegistersItsTypeClipboardAndLines)
         EXPECT_EQ(family->firmwareLines[n].prefix, lines[n]);
         EXPECT_EQ(family->firmwareLines[n].header, EFirmwareHeader::BitReversed);
     }
-    EXPECT_FALSE(family->createPanel) << "the panel is registered with the panel library";
-    for (int32_t model : {203, 238})
-        EXPECT_NE(dynamic_cast<CLomaDevice*>(core->CreateDevice(model, 0, "").get()), nullptr) << model;
+    EXPECT_TRUE(family->createPanel);
+    for (int32_t model : {203, 238}) {
+        std::unique_ptr<CDevice> device = core->CreateDevice(model, 0, "");
+        EXPECT_NE(dynamic_cast<CLomaDevice*>(device.get()), nullptr) << model;
+        EXPECT_EQ(device->GetBuiltControlPanel(), nullptr) << "built only when first asked for";
+        EXPECT_NE(dynamic_cast<CLomaControlPanel*>(device->GetControlPanel()), nullptr) << model;
+    }
 }
 
 TEST_F(LomaFixture, TheUpdateIconLivesWhileAnyDeviceDoes)
