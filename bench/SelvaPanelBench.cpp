@@ -77,14 +77,44 @@ std::vector<CRectangle> MeterRects(CSelvaControlPanel& panel)
     return rects;
 }
 
-void BM_FullRepaint(benchmark::State& state)
+// The bodies both rows run, over a bench with a device and its panel.
+template <class PanelBench>
+void FullRepaint(benchmark::State& state, PanelBench& b, const CRectangle& all)
 {
-    SBench& b = Bench();
     b.panel->SetView(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        b.panel->RedrawRect(kAll, false, true);
-        ReadBack(*b.panel->GetSurface(), kAll);
+        b.panel->RedrawRect(all, false, true);
+        ReadBack(*b.panel->GetSurface(), all);
     }
+}
+
+template <class PanelBench>
+void StripMeterRepaint(benchmark::State& state, PanelBench& b)
+{
+    b.panel->SetView(0);
+    const CRectangle meter = b.panel->Controls().strips[5].stripMeter->GetBoundingRect();
+    int32_t level = -600;
+    for (auto _ : state) {
+        level = level <= -4000 ? -600 : level - 50;
+        b.device->GetCurrentSettings().levelMeters[5].SetSettings({.level = level});
+        b.panel->RedrawRect(meter, false, true);
+        ReadBack(*b.panel->GetSurface(), meter);
+    }
+}
+
+template <class PanelBench>
+void BareFillOfTheMeter(benchmark::State& state, PanelBench& b)
+{
+    const CRectangle meter = b.panel->Controls().strips[5].stripMeter->GetBoundingRect();
+    for (auto _ : state) {
+        FillSurface(*b.panel->GetGraphics(), meter);
+        ReadBack(*b.panel->GetSurface(), meter);
+    }
+}
+
+void BM_FullRepaint(benchmark::State& state)
+{
+    FullRepaint(state, Bench(), kAll);
 }
 BENCHMARK(BM_FullRepaint)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -100,27 +130,13 @@ BENCHMARK(BM_BareFillOfThePanel)->MeasureProcessCPUTime()->UseRealTime()->Unit(b
 
 void BM_StripMeterRepaint(benchmark::State& state)
 {
-    SBench& b = Bench();
-    b.panel->SetView(0);
-    const CRectangle meter = b.panel->Controls().strips[5].stripMeter->GetBoundingRect();
-    int32_t level = -600;
-    for (auto _ : state) {
-        level = level <= -4000 ? -600 : level - 50;
-        b.device->GetCurrentSettings().levelMeters[5].SetSettings({.level = level});
-        b.panel->RedrawRect(meter, false, true);
-        ReadBack(*b.panel->GetSurface(), meter);
-    }
+    StripMeterRepaint(state, Bench());
 }
 BENCHMARK(BM_StripMeterRepaint)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_BareFillOfTheMeter(benchmark::State& state)
 {
-    SBench& b = Bench();
-    const CRectangle meter = b.panel->Controls().strips[5].stripMeter->GetBoundingRect();
-    for (auto _ : state) {
-        FillSurface(*b.panel->GetGraphics(), meter);
-        ReadBack(*b.panel->GetSurface(), meter);
-    }
+    BareFillOfTheMeter(state, Bench());
 }
 BENCHMARK(BM_BareFillOfTheMeter)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -245,12 +261,7 @@ SPaxoBench& PaxoBench()
 
 void BM_PaxoFullRepaint(benchmark::State& state)
 {
-    SPaxoBench& b = PaxoBench();
-    b.panel->SetView(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        b.panel->RedrawRect(kPaxoAll, false, true);
-        ReadBack(*b.panel->GetSurface(), kPaxoAll);
-    }
+    FullRepaint(state, PaxoBench(), kPaxoAll);
 }
 BENCHMARK(BM_PaxoFullRepaint)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -267,27 +278,13 @@ BENCHMARK(BM_QPainterFillOfThePaxoPanel)->MeasureProcessCPUTime()->UseRealTime()
 
 void BM_PaxoStripMeterRepaint(benchmark::State& state)
 {
-    SPaxoBench& b = PaxoBench();
-    b.panel->SetView(0);
-    const CRectangle meter = b.panel->Controls().strips[5].stripMeter->GetBoundingRect();
-    int32_t level = -600;
-    for (auto _ : state) {
-        level = level <= -4000 ? -600 : level - 50;
-        b.device->GetCurrentSettings().levelMeters[5].SetSettings({.level = level});
-        b.panel->RedrawRect(meter, false, true);
-        ReadBack(*b.panel->GetSurface(), meter);
-    }
+    StripMeterRepaint(state, PaxoBench());
 }
 BENCHMARK(BM_PaxoStripMeterRepaint)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_BareFillOfThePaxoMeter(benchmark::State& state)
 {
-    SPaxoBench& b = PaxoBench();
-    const CRectangle meter = b.panel->Controls().strips[5].stripMeter->GetBoundingRect();
-    for (auto _ : state) {
-        FillSurface(*b.panel->GetGraphics(), meter);
-        ReadBack(*b.panel->GetSurface(), meter);
-    }
+    BareFillOfTheMeter(state, PaxoBench());
 }
 BENCHMARK(BM_BareFillOfThePaxoMeter)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 

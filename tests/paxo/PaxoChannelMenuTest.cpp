@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/system/LinkGroup.h"
-#include "platform/FileDialog.h"
 #include "tests/paxo/PaxoFilesFixture.h"
+#include "tests/support/FileDialogAnswer.h"
 
 namespace {
 
@@ -26,24 +26,6 @@ std::vector<uint32_t> Ids(const std::vector<CMainWindowInterface::SMenuItem>& it
         ids.push_back(item.id);
     return ids;
 }
-
-// The file dialog answers with this path and keeps what it was asked.
-class CDialogAnswer
-{
-public:
-    explicit CDialogAnswer(CString path)
-    {
-        m_previous = SetFileDialogHook([this, path](const SFileDialog& dialog) {
-            asked.push_back(dialog);
-            return path;
-        });
-    }
-    ~CDialogAnswer() { SetFileDialogHook(m_previous); }
-    std::vector<SFileDialog> asked;
-
-private:
-    FileDialogHook m_previous;
-};
 
 } // namespace
 
@@ -279,7 +261,7 @@ TEST_F(PaxoChannelMenuFixture, TheFileCommandsAskWithThePaxoTextsAndPickTheReade
 {
     CRecordingPaxo& device = AddPaxo();
     {
-        CDialogAnswer answer(PathOf("saved.Paxoopc"));
+        CFileDialogAnswer answer(PathOf("saved.Paxoopc"));
         device.OnChannelMenuCommand(2, kOut1);
         ASSERT_EQ(answer.asked.size(), 1u);
         EXPECT_TRUE(answer.asked[0].save);
@@ -290,7 +272,7 @@ TEST_F(PaxoChannelMenuFixture, TheFileCommandsAskWithThePaxoTextsAndPickTheReade
         EXPECT_EQ(ReadBytes("saved.Paxoopc").size(), 4568u);
     }
     {
-        CDialogAnswer answer(PathOf("saved.Paxoopc"));
+        CFileDialogAnswer answer(PathOf("saved.Paxoopc"));
         device.OnChannelMenuCommand(1, kOut1);
         ASSERT_EQ(answer.asked.size(), 1u);
         EXPECT_FALSE(answer.asked[0].save);
@@ -302,7 +284,7 @@ TEST_F(PaxoChannelMenuFixture, TheFileCommandsAskWithThePaxoTextsAndPickTheReade
     }
     WriteBytes("k.koraopc", KoraOutputChannelFile(1500));
     {
-        CDialogAnswer answer(PathOf("k.koraopc"));
+        CFileDialogAnswer answer(PathOf("k.koraopc"));
         device.Forget();
         device.OnChannelMenuCommand(1, kOut2);
         EXPECT_EQ(device.GetCurrentSettings().gains[kOut2].GetSettings().gain, -300);
@@ -311,7 +293,7 @@ TEST_F(PaxoChannelMenuFixture, TheFileCommandsAskWithThePaxoTextsAndPickTheReade
     WriteBytes("saved.paxoopc", ReadBytes("saved.Paxoopc"));
     WriteBytes("saved.selvaopc", ReadBytes("saved.Paxoopc"));
     for (const char* name : {"saved.paxoopc", "saved.selvaopc", ""}) {
-        CDialogAnswer answer(name[0] ? PathOf(name) : CString());
+        CFileDialogAnswer answer(name[0] ? PathOf(name) : CString());
         device.OnChannelMenuCommand(1, kOut1);
         EXPECT_TRUE(device.queued.empty()) << name;
     }

@@ -1,7 +1,6 @@
 // The Paxo panel: the 4x8 panel with the prototype's look, driven headless
 // with events and checked by values, rectangles and pixels.
 #include <algorithm>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -22,13 +21,14 @@
 #include "controls/SelvaPresetControl.h"
 #include "controls/TextControl.h"
 #include "controls/XoverTypeButtonControl.h"
-#include "core/codec/ByteOrder.h"
 #include "core/codec/DrawingHelpers.h"
 #include "core/codec/ImageResource.h"
 #include "devices/selva/SelvaControlPanel.h"
 #include "platform/Graphics.h"
 #include "platform/InputCodes.h"
 #include "tests/paxo/PaxoPanelFixture.h"
+#include "tests/proc4x8/PanelChecks.h"
+#include "tests/support/FirmwareImage.h"
 
 namespace {
 
@@ -36,42 +36,6 @@ using Panel = CProcessor4x8Panel;
 constexpr uint32_t kMarker = 0xFF00FF00;
 constexpr uint32_t kBackground = 0xFF606060;
 constexpr uint32_t kNoTyping = 0x4;
-
-struct SGolden {
-    const char* name;
-    const CBaseControl* control;
-    CRectangle rect;
-};
-
-void ExpectGolden(std::initializer_list<SGolden> cases)
-{
-    for (const SGolden& k : cases) {
-        SCOPED_TRACE(k.name);
-        const CRectangle r = k.control->GetBoundingRect();
-        EXPECT_EQ(r, k.rect) << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom;
-    }
-}
-
-uint32_t ViewsOf(const Panel& panel, const CBaseControl* control)
-{
-    uint32_t views = 0;
-    for (int v = 0; v < Panel::kViewCount; ++v) {
-        const auto& list = panel.GetViewList(v);
-        if (std::find(list.begin(), list.end(), control) != list.end())
-            views |= 1u << v;
-    }
-    return views;
-}
-
-bool Near(uint32_t a, uint32_t b, int tolerance)
-{
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int x = static_cast<int>(a >> shift & 0xFF), y = static_cast<int>(b >> shift & 0xFF);
-        if (std::abs(x - y) > tolerance)
-            return false;
-    }
-    return true;
-}
 
 bool IsYellow(uint32_t p)
 {
@@ -638,16 +602,7 @@ TEST_F(PaxoPanelFixture, TheModelLabelAndTheFirmwareNoticeOfThePaxoLine)
 TEST_F(PaxoPanelFixture, TheSystemViewAnnouncesTheNewestFileOfThePaxoLine)
 {
     CTempDir firmware;
-    {
-        // A 30-byte header, the magic and the version at 20 as stored.
-        Bytes header(30, 0);
-        const uint8_t magic[] = {0x7B, 0x8A, 0xFF, 0x00};
-        std::copy(std::begin(magic), std::end(magic), header.begin());
-        PutU32LE(header.data() + 20, 10203004);
-        std::ofstream out(firmware.Path() / "Paxo_1_2.bin", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
-        out.write(std::string(100, 'Z').data(), 100);
-    }
+    WriteStoredFirmware(firmware.Path() / "Paxo_1_2.bin", Hex({0x7B, 0x8A, 0xFF, 0x00}), 10203004, 100);
     CCoreEnvironment environment;
     environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
     environment.firmwareFolder = firmware.Path().wstring();
