@@ -568,6 +568,21 @@ TEST_F(PaxoPanelFixture, StripCaptionsFollowTheSubModeAndTheAccess)
     EXPECT_EQ(Count(log, "Compressor"), 4) << "its caption has no access test";
     EXPECT_EQ(Count(log, "Knee"), 0);
     panel->SetCaptionLog(nullptr);
+
+    // The matrix box darkens output 1's strip in both sub-modes, unless the
+    // matrix view is restricted. The background alone, no controls over it.
+    const CPointValue inBox{320, 200}, below{320, 500};
+    for (int subMode : {Panel::kRoutingSubMode, Panel::kLimiterSubMode}) {
+        for (uint32_t bits : {0u, static_cast<uint32_t>(AccessBit::MatrixView)}) {
+            SCOPED_TRACE(subMode * 100 + (bits != 0));
+            device->GetInfo().lockWord = bits ? 1234 | LockWord::kRestrictedAccess : 0;
+            device->GetInfo().accessBits = bits;
+            panel->SetSubMode(subMode);
+            panel->SetView(Panel::kStripView);
+            panel->DrawBackground(CRectangle(0, 0, 840, 700));
+            EXPECT_EQ(Pixel(inBox.x, inBox.y) != Pixel(below.x, below.y), bits == 0);
+        }
+    }
 }
 
 TEST_F(PaxoPanelFixture, TheModelLabelAndTheFirmwareNoticeOfThePaxoLine)
@@ -643,8 +658,15 @@ TEST_F(PaxoPanelFixture, PresetCaptionsGeqScaleAndTheRestrictedIoBox)
     panel->SelectChannel(0);
     panel->SetView(Panel::kGeqView);
     RedrawAll();
-    EXPECT_GE(Count(log, "12"), 1);
-    EXPECT_GE(Count(log, "-12"), 1);
+    auto topOf = [&](const std::string& text) {
+        for (const auto& [rect, caption] : log)
+            if (caption == text)
+                return rect.top;
+        return -1;
+    };
+    ASSERT_GE(topOf("12"), 0);
+    ASSERT_GE(topOf("-12"), 0);
+    EXPECT_LT(topOf("12"), topOf("-12")) << "12 at the top, -12 at the bottom";
     log.clear();
     panel->SetView(Panel::kSystemView);
     RedrawAll();
