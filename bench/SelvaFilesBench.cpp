@@ -1,52 +1,73 @@
-// Loading and writing a Selva preset file and a full library (100 used
-// slots), each beside a plain read or write of the same bytes in the same
-// run: what reading once into scratch records, testing and taking them adds.
+// Loading and writing a preset file and a full library (100 used slots) of
+// each second-generation row, Selva and Paxo, each beside a plain read or
+// write of the same bytes in the same run: what reading once into scratch
+// records, testing and taking them adds.
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "bench/SelvaBenchCore.h"
+#include "bench/BenchCore.h"
 #include "core/codec/TextHelpers.h"
 #include "core/codec/WholeFile.h"
-#include "devices/selva/SelvaDevice.h"
+#include "devices/paxo/PaxoDevice.h"
+#include "devices/paxo/PaxoFamily.h"
+#include "devices/selva/SelvaFamily.h"
 
 namespace {
 
 constexpr std::size_t kMaxSize = 64u * 1024u * 1024u;
 
-struct SBench : SSelvaBenchCore {
+struct SSelvaFiles {
+    static constexpr int32_t kModel = 301;
+    static constexpr const char* kPreset = "bench.selvapre";
+    static constexpr const char* kLibrary = "bench.selvalib";
+};
+struct SPaxoFiles {
+    static constexpr int32_t kModel = CPaxoDevice::kModelCode;
+    static constexpr const char* kPreset = "bench.Paxopre";
+    static constexpr const char* kLibrary = "bench.Paxolib";
+};
+
+template <class Row>
+struct SBench : SBenchCore {
     SBench()
+        : SBenchCore([](CFamilyRegistry& registry) {
+              RegisterSelvaFamily(registry);
+              RegisterPaxoFamily(registry);
+          })
     {
-        auto made = core->CreateDevice(301, 0, "");
-        device = static_cast<CSelvaDevice*>(core->AddDevice(std::move(made), 0, false));
+        auto made = core->CreateDevice(Row::kModel, 0, "");
+        device = static_cast<CProcessor4x8Device*>(core->AddDevice(std::move(made), 0, false));
         device->GetInfo().firmwareVersion = 100170;
         for (int slot = 0; slot < CProcessor4x8Device::kPresetCount; ++slot) {
             device->SetPresetUsed(slot, true);
             device->GetPresetSettings(slot).firCoefficients.fill(slot);
         }
-        preset = Path("bench.selvapre");
-        library = Path("bench.selvalib");
+        preset = Path(Row::kPreset);
+        library = Path(Row::kLibrary);
         device->SavePresetFile(preset);
         device->SaveLibraryFile(library);
     }
     CString Path(const char* name) const { return Utf8ToCString((folder / name).string()); }
 
-    CSelvaDevice* device = nullptr;
+    CProcessor4x8Device* device = nullptr;
     CString preset;
     CString library;
 };
 
-SBench& Bench()
+template <class Row>
+SBench<Row>& Bench()
 {
-    static SBench bench;
+    static SBench<Row> bench;
     return bench;
 }
 
+template <class Row>
 void BM_LoadPresetFile(benchmark::State& state)
 {
-    SBench& b = Bench();
+    SBench<Row>& b = Bench<Row>();
     for (auto _ : state) {
         b.device->LoadPresetFile(b.preset);
         state.PauseTiming();
@@ -54,38 +75,46 @@ void BM_LoadPresetFile(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LoadPresetFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_LoadPresetFile, SSelvaFiles)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_LoadPresetFile, SPaxoFiles)->Unit(benchmark::kMicrosecond);
 
+template <class Row>
 void BM_ReadPresetBytes(benchmark::State& state)
 {
-    SBench& b = Bench();
+    SBench<Row>& b = Bench<Row>();
     std::vector<uint8_t> bytes;
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadWholeFile(b.preset, kMaxSize, bytes));
 }
-BENCHMARK(BM_ReadPresetBytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_ReadPresetBytes, SSelvaFiles)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_ReadPresetBytes, SPaxoFiles)->Unit(benchmark::kMicrosecond);
 
+template <class Row>
 void BM_SavePresetFile(benchmark::State& state)
 {
-    SBench& b = Bench();
+    SBench<Row>& b = Bench<Row>();
     for (auto _ : state)
-        benchmark::DoNotOptimize(b.device->SavePresetFile(b.Path("saved.selvapre")));
+        benchmark::DoNotOptimize(b.device->SavePresetFile(b.Path("saved.pre")));
 }
-BENCHMARK(BM_SavePresetFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_SavePresetFile, SSelvaFiles)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_SavePresetFile, SPaxoFiles)->Unit(benchmark::kMicrosecond);
 
+template <class Row>
 void BM_WritePresetBytes(benchmark::State& state)
 {
-    SBench& b = Bench();
+    SBench<Row>& b = Bench<Row>();
     std::vector<uint8_t> bytes;
     ReadWholeFile(b.preset, kMaxSize, bytes);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReplaceFileContents(b.Path("plain.selvapre"), bytes.data(), bytes.size()));
+        benchmark::DoNotOptimize(ReplaceFileContents(b.Path("plain.pre"), bytes.data(), bytes.size()));
 }
-BENCHMARK(BM_WritePresetBytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_WritePresetBytes, SSelvaFiles)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_WritePresetBytes, SPaxoFiles)->Unit(benchmark::kMicrosecond);
 
+template <class Row>
 void BM_LoadLibraryFile(benchmark::State& state)
 {
-    SBench& b = Bench();
+    SBench<Row>& b = Bench<Row>();
     for (auto _ : state) {
         benchmark::DoNotOptimize(b.device->LoadLibraryFile(b.library));
         state.PauseTiming();
@@ -93,33 +122,40 @@ void BM_LoadLibraryFile(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LoadLibraryFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_LoadLibraryFile, SSelvaFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_LoadLibraryFile, SPaxoFiles)->Unit(benchmark::kMillisecond);
 
+template <class Row>
 void BM_ReadLibraryBytes(benchmark::State& state)
 {
-    SBench& b = Bench();
+    SBench<Row>& b = Bench<Row>();
     std::vector<uint8_t> bytes;
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadWholeFile(b.library, kMaxSize, bytes));
 }
-BENCHMARK(BM_ReadLibraryBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ReadLibraryBytes, SSelvaFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ReadLibraryBytes, SPaxoFiles)->Unit(benchmark::kMillisecond);
 
+template <class Row>
 void BM_SaveLibraryFile(benchmark::State& state)
 {
-    SBench& b = Bench();
+    SBench<Row>& b = Bench<Row>();
     for (auto _ : state)
-        benchmark::DoNotOptimize(b.device->SaveLibraryFile(b.Path("saved.selvalib")));
+        benchmark::DoNotOptimize(b.device->SaveLibraryFile(b.Path("saved.lib")));
 }
-BENCHMARK(BM_SaveLibraryFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_SaveLibraryFile, SSelvaFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_SaveLibraryFile, SPaxoFiles)->Unit(benchmark::kMillisecond);
 
+template <class Row>
 void BM_WriteLibraryBytes(benchmark::State& state)
 {
-    SBench& b = Bench();
+    SBench<Row>& b = Bench<Row>();
     std::vector<uint8_t> bytes;
     ReadWholeFile(b.library, kMaxSize, bytes);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReplaceFileContents(b.Path("plain.selvalib"), bytes.data(), bytes.size()));
+        benchmark::DoNotOptimize(ReplaceFileContents(b.Path("plain.lib"), bytes.data(), bytes.size()));
 }
-BENCHMARK(BM_WriteLibraryBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_WriteLibraryBytes, SSelvaFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_WriteLibraryBytes, SPaxoFiles)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,7 +5,8 @@
 // ratios show what the panel and the tile add; the panel's fills are also
 // made with QPainter straight, the painter's own cost. Every redraw reads the
 // surface back, so that it is rasterized and not only recorded; CPU is the
-// process's (the pool threads' included) beside wall time.
+// process's (the pool threads' included) beside wall time. The Paxo row
+// repaints its panel at its own 840 x 700 the same way.
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,9 @@
 #include "bench/SelvaBenchCore.h"
 #include "controls/MeterControl.h"
 #include "core/codec/DrawingHelpers.h"
+#include "devices/paxo/PaxoControlPanel.h"
+#include "devices/paxo/PaxoDevice.h"
+#include "devices/paxo/PaxoFamily.h"
 #include "devices/selva/SelvaControlPanel.h"
 #include "devices/selva/SelvaDevice.h"
 #include "platform/Graphics.h"
@@ -73,14 +77,44 @@ std::vector<CRectangle> MeterRects(CSelvaControlPanel& panel)
     return rects;
 }
 
-void BM_FullRepaint(benchmark::State& state)
+// The bodies both rows run, over a bench with a device and its panel.
+template <class PanelBench>
+void FullRepaint(benchmark::State& state, PanelBench& b, const CRectangle& all)
 {
-    SBench& b = Bench();
     b.panel->SetView(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        b.panel->RedrawRect(kAll, false, true);
-        ReadBack(*b.panel->GetSurface(), kAll);
+        b.panel->RedrawRect(all, false, true);
+        ReadBack(*b.panel->GetSurface(), all);
     }
+}
+
+template <class PanelBench>
+void StripMeterRepaint(benchmark::State& state, PanelBench& b)
+{
+    b.panel->SetView(0);
+    const CRectangle meter = b.panel->Controls().strips[5].stripMeter->GetBoundingRect();
+    int32_t level = -600;
+    for (auto _ : state) {
+        level = level <= -4000 ? -600 : level - 50;
+        b.device->GetCurrentSettings().levelMeters[5].SetSettings({.level = level});
+        b.panel->RedrawRect(meter, false, true);
+        ReadBack(*b.panel->GetSurface(), meter);
+    }
+}
+
+template <class PanelBench>
+void BareFillOfTheMeter(benchmark::State& state, PanelBench& b)
+{
+    const CRectangle meter = b.panel->Controls().strips[5].stripMeter->GetBoundingRect();
+    for (auto _ : state) {
+        FillSurface(*b.panel->GetGraphics(), meter);
+        ReadBack(*b.panel->GetSurface(), meter);
+    }
+}
+
+void BM_FullRepaint(benchmark::State& state)
+{
+    FullRepaint(state, Bench(), kAll);
 }
 BENCHMARK(BM_FullRepaint)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -96,27 +130,13 @@ BENCHMARK(BM_BareFillOfThePanel)->MeasureProcessCPUTime()->UseRealTime()->Unit(b
 
 void BM_StripMeterRepaint(benchmark::State& state)
 {
-    SBench& b = Bench();
-    b.panel->SetView(0);
-    const CRectangle meter = b.panel->Controls().strips[5].stripMeter->GetBoundingRect();
-    int32_t level = -600;
-    for (auto _ : state) {
-        level = level <= -4000 ? -600 : level - 50;
-        b.device->GetCurrentSettings().levelMeters[5].SetSettings({.level = level});
-        b.panel->RedrawRect(meter, false, true);
-        ReadBack(*b.panel->GetSurface(), meter);
-    }
+    StripMeterRepaint(state, Bench());
 }
 BENCHMARK(BM_StripMeterRepaint)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_BareFillOfTheMeter(benchmark::State& state)
 {
-    SBench& b = Bench();
-    const CRectangle meter = b.panel->Controls().strips[5].stripMeter->GetBoundingRect();
-    for (auto _ : state) {
-        FillSurface(*b.panel->GetGraphics(), meter);
-        ReadBack(*b.panel->GetSurface(), meter);
-    }
+    BareFillOfTheMeter(state, Bench());
 }
 BENCHMARK(BM_BareFillOfTheMeter)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -212,5 +232,60 @@ void BM_BareFillOfTheTile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareFillOfTheTile)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// --- The Paxo row ----------------------------------------------------------------
+
+constexpr int kPaxoWidth = 840;
+const CRectangle kPaxoAll(0, 0, kPaxoWidth, kHeight);
+
+struct SPaxoBench : SOffscreenApplication, SBenchCore {
+    SPaxoBench() : SBenchCore([](CFamilyRegistry& registry) { RegisterPaxoFamily(registry); })
+    {
+        device.reset(static_cast<CPaxoDevice*>(core->CreateDevice(CPaxoDevice::kModelCode, 0, "Bench").release()));
+        panel = static_cast<CPaxoControlPanel*>(device->GetControlPanel());
+        panel->RebuildSurface(kPaxoWidth, kHeight);
+        for (int c = 0; c < 12; ++c)
+            device->GetCurrentSettings().levelMeters[c].SetSettings({.level = -600 - 300 * c});
+    }
+    ~SPaxoBench() { device.reset(); }
+
+    std::unique_ptr<CPaxoDevice> device;
+    CPaxoControlPanel* panel = nullptr;
+};
+
+SPaxoBench& PaxoBench()
+{
+    static SPaxoBench bench;
+    return bench;
+}
+
+void BM_PaxoFullRepaint(benchmark::State& state)
+{
+    FullRepaint(state, PaxoBench(), kPaxoAll);
+}
+BENCHMARK(BM_PaxoFullRepaint)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The same surface filled by QPainter straight.
+void BM_QPainterFillOfThePaxoPanel(benchmark::State& state)
+{
+    SPaxoBench& b = PaxoBench();
+    for (auto _ : state) {
+        QPainterFills(*b.panel->GetSurface(), {kPaxoAll});
+        ReadBack(*b.panel->GetSurface(), kPaxoAll);
+    }
+}
+BENCHMARK(BM_QPainterFillOfThePaxoPanel)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_PaxoStripMeterRepaint(benchmark::State& state)
+{
+    StripMeterRepaint(state, PaxoBench());
+}
+BENCHMARK(BM_PaxoStripMeterRepaint)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_BareFillOfThePaxoMeter(benchmark::State& state)
+{
+    BareFillOfTheMeter(state, PaxoBench());
+}
+BENCHMARK(BM_BareFillOfThePaxoMeter)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

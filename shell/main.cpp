@@ -1,5 +1,6 @@
 // QuorvaleControl: the desktop program around the core.
 #include "devices/loma/LomaFamily.h"
+#include "devices/paxo/PaxoFamily.h"
 #include "devices/remotes/RemoteFileConfigPanel.h"
 #include "devices/selva/SelvaFamily.h"
 #include "devices/zepa/ZepaFamily.h"
@@ -14,5 +15,6 @@ int main(int argc, char** argv)
         RegisterZepaFamily(registry);
         RegisterRemoteFilePanel(registry);
         RegisterLomaFamily(registry);
+        RegisterPaxoFamily(registry);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "core/codec/FamilyIds.h"
 #include "core/system/FamilyRegistry.h"
+#include "devices/paxo/PaxoControlPanel.h"
 #include "devices/paxo/PaxoDevice.h"
 #include "devices/proc4x8/SelvaClipboardContents.h"
 
@@ -15,6 +16,15 @@ void RegisterPaxoFamily(CFamilyRegistry& registry)
     family.createDevice = [](CCore& core, const SDeviceIdentity& identity) -> std::unique_ptr<CDevice> {
         return std::make_unique<CPaxoDevice>(&core, identity.modelCode, identity.deviceId, identity.name,
                                              identity.mac, identity.usbHandle);
+    };
+    family.createPanel = [](CCore& core, CDevice& device) -> std::unique_ptr<CControlPanelInterface> {
+        auto* paxo = dynamic_cast<CPaxoDevice*>(&device);
+        if (!paxo)
+            return nullptr;
+        auto panel = std::make_unique<CPaxoControlPanel>(paxo, &core);
+        // The device owns its panel, so the panel never outlives it.
+        panel->SetChannelMenuHandler([paxo](int channel, int, int) { paxo->ShowChannelContextMenu(channel); });
+        return panel;
     };
     // Its copies are in the second generation's form.
     family.createClipboardContents = [] { return std::make_unique<CSelvaClipboardContents>(); };

@@ -49,6 +49,7 @@ const SFamilyFileTexts* CPaxoDevice::FileTexts() const
         .loadTitle = L"Load Paxo Output Channel Settings",
         .loadFilter = L"Paxo & Kora Output Channel Settings",
         .loadPattern = L"*.Paxoopc;*.koraopc",
+        .saveTitle = L"Save Paxo Output Channel Settings",
         .saveFilter = L"Paxo Output Channel Settings",
         .savePattern = L"*.Paxoopc",
         .extension = L"Paxoopc",
@@ -69,6 +70,8 @@ const SFamilyFileTexts* CPaxoDevice::FileTexts() const
         .saveLibraryTitle = L"Save Paxo Library File",
         .saveLibraryFilter = L"Paxo Library Files",
         .saveLibraryPattern = L"*.Paxolib",
+        // Version 1 only: the later verifier is this program's own form.
+        .newestLockedFileVersion = 1,
     };
     return &texts;
 }

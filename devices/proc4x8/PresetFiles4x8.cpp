@@ -64,9 +64,9 @@ SLockedPassword::~SLockedPassword()
         OPENSSL_cleanse(base64.data(), base64.size());
 }
 
-bool SLockedPassword::Read(CXPArchive& ar)
+bool SLockedPassword::Read(CXPArchive& ar, uint32_t newestVersion)
 {
-    if (!ar.ReadInt(fileVersion))
+    if (!ar.ReadInt(fileVersion) || fileVersion > newestVersion)
         return false;
     if (fileVersion == 1)
         return SerializeString(base64, ar);

@@ -77,8 +77,9 @@ struct SLockedPassword {
     // Wipes the stored text.
     ~SLockedPassword();
     // The file version and the password record; false for a version other
-    // than 1 and 2 or a verifier this system does not know.
-    bool Read(CXPArchive& ar);
+    // than 1 up to `newestVersion` (at most 2) or a verifier this system
+    // does not know.
+    bool Read(CXPArchive& ar, uint32_t newestVersion = kLockedFileVersion);
     bool Matches(const std::string& utf8Password) const;
 };
 

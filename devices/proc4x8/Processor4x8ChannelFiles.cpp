@@ -106,7 +106,7 @@ void CProcessor4x8Device::ChooseOutputChannelFile(bool save, int channel)
     const SFamilyFileTexts& texts = *FileTexts();
     SFileDialog dialog;
     dialog.save = save;
-    dialog.title = save ? L"" : texts.loadTitle;
+    dialog.title = save ? texts.saveTitle : texts.loadTitle;
     dialog.filterName = save ? texts.saveFilter : texts.loadFilter;
     dialog.filterPattern = save ? texts.savePattern : texts.loadPattern;
     dialog.defaultSuffix = texts.extension;

@@ -27,7 +27,8 @@ class CXPArchive;
 struct SPinLockOptions;
 
 // What a family names its files (the extensions without their dots, which
-// choose the reader) and its output-channel file dialogs.
+// choose the reader) and its output-channel file dialogs, and which locked
+// preset files it reads.
 struct SFamilyFileTexts {
     const wchar_t* presetExtension;
     const wchar_t* lockedPresetExtension;
@@ -37,6 +38,7 @@ struct SFamilyFileTexts {
     const wchar_t* loadTitle; // "Load ... Output Channel Settings"
     const wchar_t* loadFilter;
     const wchar_t* loadPattern;
+    const wchar_t* saveTitle; // empty: the dialog's own
     const wchar_t* saveFilter;
     const wchar_t* savePattern;
     const wchar_t* extension;     // this family's output-channel files
@@ -58,6 +60,8 @@ struct SFamilyFileTexts {
     const wchar_t* saveLibraryTitle;
     const wchar_t* saveLibraryFilter;
     const wchar_t* saveLibraryPattern;
+    // The locked preset file versions read: 1 up to this one.
+    uint32_t newestLockedFileVersion;
 };
 class CProcessor4x8Device : public CProcessor4x8Base
 {
@@ -314,6 +318,8 @@ private:
     // window closes.
     void CloseTransferProgress();
     void LoadOutputChannelRecord(int channel, const CString& path, bool firstGeneration);
+    // The family's column, else every version this system reads.
+    uint32_t NewestLockedFileVersion() const;
     // Commands 1 and 2: the file dialog, then the reader its extension names
     // (compared case-sensitively) or the writer.
     void ChooseOutputChannelFile(bool save, int channel);

@@ -97,6 +97,11 @@ struct CProcessor4x8Device::SLibraryLoad {
     std::vector<SScratchPreset> slots;
 };
 
+uint32_t CProcessor4x8Device::NewestLockedFileVersion() const
+{
+    return FileTexts() ? FileTexts()->newestLockedFileVersion : kLockedFileVersion;
+}
+
 bool CProcessor4x8Device::SupportsLockedSettings() const
 {
     const uint32_t version = m_info.firmwareVersion;
@@ -195,7 +200,7 @@ namespace {
 
 // A locked preset file's password record and preset, read and tested; false
 // once the user was told why not.
-bool ReadLockedFile(const CString& path, SLockedPassword& password, SScratchPreset& read)
+bool ReadLockedFile(const CString& path, uint32_t newestVersion, SLockedPassword& password, SScratchPreset& read)
 {
     const auto bytes = ReadFile(path);
     if (!bytes) {
@@ -203,7 +208,7 @@ bool ReadLockedFile(const CString& path, SLockedPassword& password, SScratchPres
         return false;
     }
     CXPArchive ar(bytes->data(), bytes->size());
-    if (!password.Read(ar)) {
+    if (!password.Read(ar, newestVersion)) {
         Warn(kUnrecognisedVersion);
         return false;
     }
@@ -216,7 +221,7 @@ void CProcessor4x8Device::LoadLockedPresetFile(const CString& path)
 {
     SScratchPreset read = Scratch(*this);
     SLockedPassword password;
-    if (ReadLockedFile(path, password, read))
+    if (ReadLockedFile(path, NewestLockedFileVersion(), password, read))
         TakePreset(read.header, *read.settings, false);
 }
 
@@ -224,7 +229,7 @@ void CProcessor4x8Device::LoadLockedPresetFileUnlocked(const CString& path)
 {
     SScratchPreset read = Scratch(*this);
     SLockedPassword password;
-    if (!ReadLockedFile(path, password, read))
+    if (!ReadLockedFile(path, NewestLockedFileVersion(), password, read))
         return;
     std::optional<std::string> typed = AskLockedPresetPassword();
     if (!typed)

@@ -341,8 +341,8 @@ void CProcessor4x8Panel::BuildEqEditors()
         for (int b = 0; b < kOutputBands; ++b) {
             SBand& band = e.bands[b];
             band.type = type(c, b);
-            band.gain = text(c, 1, b, -3000, 1500, 0x4A0101u);
-            band.frequency = text(c, 2, b, 2000, 2000000, 0x24A0101u);
+            band.gain = text(c, 1, b, -3000, 1500, m_look.outputBandGainFormat);
+            band.frequency = text(c, 2, b, 2000, 2000000, m_look.outputBandFrequencyFormat);
             band.q = text(c, 3, b, 40, 12800, kEditable);
             band.bypass = bypass(c, b, kSmallBypassOff, kSmallBypassOn);
             addBand(c, &settings.outputBands[CSelvaSettings::OutputBand(o, b)]);

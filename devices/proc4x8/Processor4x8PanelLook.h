@@ -33,6 +33,9 @@ struct SProcessor4x8PanelLook {
     uint32_t highPassFlags[2] = {};
     uint32_t lowPassFlags[2] = {};
     uint32_t deqTypeFlags[2] = {};
+    // The output band texts' display formats; the Selva ones fill their box.
+    uint32_t outputBandGainFormat = 0x4A0101;
+    uint32_t outputBandFrequencyFormat = 0x24A0101;
 
     // The layout's logo: the models whose logo is twice as wide (and whose
     // view buttons start at the margin), and those shown at the bitmap's own

@@ -72,6 +72,7 @@ const SFamilyFileTexts* CSelvaDevice::FileTexts() const
         .loadTitle = L"Load Selva Output Channel Settings",
         .loadFilter = L"Selva & Kora Output Channel Settings",
         .loadPattern = L"*.selvaopc;*.koraopc",
+        .saveTitle = L"",
         .saveFilter = L"Selva Output Channel Settings",
         .savePattern = L"*.selvaopc",
         .extension = L"selvaopc",
@@ -92,6 +93,7 @@ const SFamilyFileTexts* CSelvaDevice::FileTexts() const
         .saveLibraryTitle = L"Save Selva Library File",
         .saveLibraryFilter = L"Selva Library Files",
         .saveLibraryPattern = L"*.selvalib",
+        .newestLockedFileVersion = 2,
     };
     return &texts;
 }

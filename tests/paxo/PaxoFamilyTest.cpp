@@ -66,7 +66,7 @@ TEST_F(PaxoFamily, Model319BuildsAPaxoDeviceWithItsOwnDescriptor)
     EXPECT_EQ(family->clipboardSlot, kPaxoClipboardSlot);
     EXPECT_EQ(kPaxoClipboardSlot, 3);
     EXPECT_NE(dynamic_cast<CSelvaClipboardContents*>(registry.CreateClipboardContents(3).get()), nullptr);
-    EXPECT_FALSE(family->createPanel) << "no panel yet";
+    EXPECT_TRUE(family->createPanel) << "the drawn panel";
     ASSERT_EQ(family->firmwareLines.size(), 1u);
     EXPECT_EQ(family->firmwareLines[0].prefix, L"Paxo");
     EXPECT_EQ(family->firmwareLines[0].header, EFirmwareHeader::AsStored);

@@ -8,9 +8,26 @@
 
 using namespace std::chrono_literals;
 
-using Processor4x8LibraryLoopback = Processor4x8Loopback;
+class Processor4x8LibraryLoopback : public Processor4x8Loopback
+{
+protected:
+    void LoadAndCheck();
+};
 
 TEST_F(Processor4x8LibraryLoopback, ProgressReachesAHundredFromTheAcknowledgements)
+{
+    LoadAndCheck();
+}
+
+// The prototype acknowledges the same steps: its progress window closes too.
+TEST_F(Processor4x8LibraryLoopback, TheSimulatedPaxosAcknowledgementsCloseTheProgress)
+{
+    PlayPaxo();
+    ASSERT_FALSE(HasFatalFailure());
+    LoadAndCheck();
+}
+
+void Processor4x8LibraryLoopback::LoadAndCheck()
 {
     for (int slot : {0, 1, 2, 9, 39, 76, 99}) {
         device.SetPresetUsed(slot, true);

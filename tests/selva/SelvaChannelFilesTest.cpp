@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/FileDialog.h"
 #include "tests/proc4x8/FileBytes.h"
 #include "tests/selva/RecordingSelva.h"
+#include "tests/support/FileDialogAnswer.h"
 
 namespace {
 
@@ -11,24 +11,6 @@ constexpr int kOut2 = 5;
 constexpr int kOut3 = 6;
 constexpr int kOut7 = 10;
 const std::vector<int32_t> kOutputBlocks = {126, 126, 126};
-
-// The file dialog answers with this path and keeps what it was asked.
-class CDialogAnswer
-{
-public:
-    explicit CDialogAnswer(CString path)
-    {
-        m_previous = SetFileDialogHook([this, path](const SFileDialog& dialog) {
-            asked.push_back(dialog);
-            return path;
-        });
-    }
-    ~CDialogAnswer() { SetFileDialogHook(m_previous); }
-    std::vector<SFileDialog> asked;
-
-private:
-    FileDialogHook m_previous;
-};
 
 } // namespace
 
@@ -136,7 +118,7 @@ TEST_F(SelvaFilesFixture, ChannelMenuFileCommandsChooseTheReaderByExtension)
 {
     CRecordingSelva& device = AddRecording();
     {
-        CDialogAnswer answer(PathOf("saved.selvaopc"));
+        CFileDialogAnswer answer(PathOf("saved.selvaopc"));
         device.OnChannelMenuCommand(2, kOut1);
         ASSERT_EQ(answer.asked.size(), 1u);
         EXPECT_TRUE(answer.asked[0].save);
@@ -144,7 +126,7 @@ TEST_F(SelvaFilesFixture, ChannelMenuFileCommandsChooseTheReaderByExtension)
         EXPECT_EQ(ReadBytes("saved.selvaopc").size(), 4568u);
     }
     {
-        CDialogAnswer answer(PathOf("saved.selvaopc"));
+        CFileDialogAnswer answer(PathOf("saved.selvaopc"));
         device.OnChannelMenuCommand(1, kOut1);
         ASSERT_EQ(answer.asked.size(), 1u);
         EXPECT_FALSE(answer.asked[0].save);
@@ -157,7 +139,7 @@ TEST_F(SelvaFilesFixture, ChannelMenuFileCommandsChooseTheReaderByExtension)
     device.Forget();
     WriteBytes("saved.SELVAOPC", ReadBytes("saved.selvaopc"));
     for (const char* name : {"saved.SELVAOPC", ""}) {
-        CDialogAnswer answer(name[0] ? PathOf(name) : CString());
+        CFileDialogAnswer answer(name[0] ? PathOf(name) : CString());
         device.OnChannelMenuCommand(1, kOut1);
         EXPECT_TRUE(device.queued.empty()) << name;
     }

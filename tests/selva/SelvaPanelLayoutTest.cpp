@@ -18,26 +18,12 @@
 #include "controls/TextControl.h"
 #include "controls/XoverTypeButtonControl.h"
 #include "platform/InputCodes.h"
+#include "tests/proc4x8/PanelChecks.h"
 #include "tests/selva/SelvaPanelFixture.h"
 
 namespace {
 
 using Panel = CProcessor4x8Panel;
-
-struct SGolden {
-    const char* name;
-    const CBaseControl* control;
-    CRectangle rect;
-};
-
-void ExpectGolden(std::initializer_list<SGolden> cases)
-{
-    for (const SGolden& k : cases) {
-        SCOPED_TRACE(k.name);
-        const CRectangle r = k.control->GetBoundingRect();
-        EXPECT_EQ(r, k.rect) << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom;
-    }
-}
 
 } // namespace
 

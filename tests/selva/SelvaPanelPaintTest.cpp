@@ -13,6 +13,7 @@
 #include "core/codec/DrawingHelpers.h"
 #include "platform/Graphics.h"
 #include "platform/Surface.h"
+#include "tests/proc4x8/PanelChecks.h"
 #include "tests/selva/SelvaPanelFixture.h"
 #include "tests/support/GuiTest.h"
 
@@ -20,16 +21,6 @@ namespace {
 
 using Panel = CProcessor4x8Panel;
 constexpr uint32_t kMarker = 0xFF00FF00;
-
-bool Near(uint32_t a, uint32_t b, int tolerance)
-{
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int x = static_cast<int>(a >> shift & 0xFF), y = static_cast<int>(b >> shift & 0xFF);
-        if (std::abs(x - y) > tolerance)
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 

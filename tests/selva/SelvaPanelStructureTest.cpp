@@ -26,22 +26,12 @@
 #include "core/system/MainWindowMessages.h"
 #include "core/system/SnapshotBlob.h"
 #include "platform/InputCodes.h"
+#include "tests/proc4x8/PanelChecks.h"
 #include "tests/selva/SelvaPanelFixture.h"
 
 namespace {
 
 using Panel = CProcessor4x8Panel;
-
-uint32_t ViewsOf(const CProcessor4x8Panel& panel, const CBaseControl* control)
-{
-    uint32_t views = 0;
-    for (int v = 0; v < Panel::kViewCount; ++v) {
-        const auto& list = panel.GetViewList(v);
-        if (std::find(list.begin(), list.end(), control) != list.end())
-            views |= 1u << v;
-    }
-    return views;
-}
 
 std::size_t IndexOf(const std::vector<CBaseControl*>& list, const CBaseControl* control)
 {
