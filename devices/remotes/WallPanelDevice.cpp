@@ -32,7 +32,7 @@ int CWallPanelDevice::DrawTile(CGraphics* graphics, const CRectangle& tile)
     header.modelCode = GetModelCode();
     header.name = GetName();
     header.connected = IsConnected();
-    header.updateAvailable = header.connected && IsFirmwareUpdateAvailable();
+    header.updateAvailable = header.connected && NeedsAttention();
     header.brandImage = m_logo.get();
     header.warningImage = GetUpdateIcon();
     return DrawTileHeader(graphics, tile, TileLook(), header);
@@ -42,6 +42,7 @@ void CWallPanelDevice::ShowControlPanel()
 {
     if (!PassPinGate(*this, GetLockWord(), ERestrictedLock::Asks))
         return;
+    OnPanelOpening();
     CControlPanelInterface* panel = GetControlPanel();
     if (panel && GetCore())
         GetCore()->ShowPanel(panel);

@@ -49,6 +49,10 @@ protected:
     virtual const STileLook& TileLook() const = 0;
     // What the panel last reported of itself.
     virtual CMacAddress GetInfoMac() const = 0;
+    // The tile's yellow lamp and warning while connected: a newer firmware.
+    virtual bool NeedsAttention() { return IsFirmwareUpdateAvailable(); }
+    // The PIN gate let the panel open, just before it shows.
+    virtual void OnPanelOpening() {}
     virtual uint32_t GetInfoFirmwareVersion() const = 0;
 
     // I/O thread, mutex held: the frames both panels answer alike (the
