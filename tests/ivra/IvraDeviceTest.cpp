@@ -386,3 +386,49 @@ TEST_F(IvraDevice, TheFamilyRegistersATouchPanelThatCopiesIntoSlot6)
     EXPECT_EQ(clipboard->panes[3], nullptr);
     EXPECT_EQ(clipboard->users[0], nullptr);
 }
+
+TEST_F(IvraDevice, TheOperationsTheEditingCommandsUse)
+{
+    // The clock is the core's, the frequency the device's; both in flight.
+    ivra->ClearQueue();
+    {
+        CDevice::CScopedLock lock(*ivra);
+        ivra->SendClock();
+        ivra->SendRtcFrequency();
+    }
+    const std::vector<CMessage> queued = ivra->Queued();
+    ASSERT_EQ(Commands(queued), (std::vector<int32_t>{167, 174}));
+    EXPECT_EQ(Payload(queued[0]), Concat({Le32(13), Le32(2026), Hex({3, 14, 9, 26, 53}), Bytes(4, 0)}));
+    EXPECT_EQ(Payload(queued[1]), Le32(3276800));
+    EXPECT_TRUE(queued[0].IsKeepQueued());
+    EXPECT_TRUE(queued[1].IsKeepQueued());
+
+    ivra->PageTable()[3] = Word(0);
+    ivra->SetPaneUserVisible(3, 9, true);
+    ivra->SetPaneUserVisible(3, 0, false);
+    EXPECT_EQ(ivra->PageTable()[3], 0x1u | 1u << 17);
+    ivra->SetPaneUserVisible(3, 10, true);
+    EXPECT_EQ(ivra->PageTable()[3], 0x1u | 1u << 17) << "no user 10";
+
+    ivra->SetItem(0, PresetPane("A"));
+    EXPECT_EQ(ivra->FindFreePaneSlot(), 1u);
+    for (uint32_t slot = 1; slot < 100; ++slot)
+        ivra->SetItem(slot, PresetPane("P"));
+    EXPECT_EQ(ivra->FindFreePaneSlot(), 100u);
+
+    // Validity asks the shown panes and every timed preset.
+    auto unmatched = PresetPane("B");
+    unmatched->entries[0].mac = CMacAddress();
+    unmatched->entries[0].deviceId = 6;
+    ivra->SetItem(0, std::move(unmatched));
+    EXPECT_FALSE(ivra->AreRemoteItemsValid());
+    ivra->AssignDeviceMac(6, MacOf(0xB2));
+    EXPECT_TRUE(ivra->AreRemoteItemsValid());
+    ivra->TimedPreset(2).entries.push_back({});
+    EXPECT_FALSE(ivra->AreRemoteItemsValid());
+
+    CIvraSourceSelectItemData sources;
+    sources.outputs.resize(2);
+    sources.states.push_back({"S", std::vector<CRemoteItemEntry>(3)});
+    EXPECT_EQ(CIvraDevice::GetSourceSelectPayloadSize(sources), 80u + 44 + 4 + 64 + 66);
+}
