@@ -1,39 +1,20 @@
 #pragma once
 // The touch wall panel's own record, kept as the image its information reply
-// carries (116 bytes, little-endian) so that the words nobody reads travel on
-// unchanged.
-#include <array>
+// carries (116 bytes) so that the words nobody reads travel on unchanged.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
-#include "core/codec/MacAddress.h"
+#include "devices/remotes/WallPanelInfoImage.h"
 
-class CXPArchive;
-
-class CIvraDeviceInfo
+// Stored as version 1, the name, the twelve words from 52 to 96, the bytes
+// 100-103 and the twelve trailing bytes.
+class CIvraDeviceInfo : public CWallPanelInfoImage<116, 12>
 {
 public:
-    static constexpr uint32_t kImageSize = 116;
-    static constexpr uint32_t kNameSize = 50;
-
     // Zeroed but for both timeouts 10 s, an opaque white bezel, region 1 and
     // the bezel off after 10 s.
     CIvraDeviceInfo();
 
-    // The image as the panel sends it; false, and nothing taken, when short.
-    bool ReadImage(const uint8_t* data, std::size_t size);
-    const std::array<uint8_t, kImageSize>& GetImage() const { return m_image; }
-
-    // Version 1, the name, the twelve words from 52 to 96, the bytes 100-103
-    // and the twelve trailing bytes. Another version reads nothing more and
-    // keeps the record; a short stream keeps it too (false).
-    bool Serialize(CXPArchive& ar);
-
-    std::string GetName() const;
-    // Cut to leave room for the terminator.
-    void SetName(const std::string& name);
-    CMacAddress GetMac() const;
     uint32_t GetFirmwareVersion() const { return Word(kFirmwareAt); }
     void SetFirmwareVersion(uint32_t version) { SetWord(kFirmwareAt, version); }
     // Low 16 bits the PIN, the rest flags kept as received.
@@ -60,7 +41,6 @@ public:
     bool operator==(const CIvraDeviceInfo&) const = default;
 
 private:
-    static constexpr std::size_t kMacAt = 52;
     static constexpr std::size_t kFirmwareAt = 60;
     static constexpr std::size_t kLockAt = 76;
     static constexpr std::size_t kAccessAt = 80;
@@ -72,9 +52,4 @@ private:
     static constexpr std::size_t kDaylightAt = 101;
     static constexpr std::size_t kRegionAt = 102;
     static constexpr std::size_t kBezelOffAt = 103;
-
-    uint32_t Word(std::size_t offset) const;
-    void SetWord(std::size_t offset, uint32_t value);
-
-    std::array<uint8_t, kImageSize> m_image{};
 };
