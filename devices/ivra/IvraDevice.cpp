@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kLogoImage = 4081;
 constexpr uint32_t kPartVersion = 1;
-// Command 104's reply: model code, a word not used, then the information.
-constexpr uint32_t kInfoReplyOffset = 8;
 constexpr uint32_t kUsedBits = 0xFF;
 constexpr uint32_t kAccent = 0xFF009CBE;
 
@@ -280,14 +278,14 @@ void CIvraDevice::OnDeviceMessage(int32_t command, uint32_t length, const uint8_
         return;
     switch (command) {
     case Command::DeviceInfo:
-        OnInfo(length, payload);
+        OnInfoReply(length, payload, &CIvraDevice::m_info);
         break;
     case IvraCommand::Clock:
         OnClock(length, payload);
         break;
     case IvraCommand::ServiceStatus:
         if (length < 4) {
-            DropFrame(command, length);
+            DropLoadFrame(command, length);
             break;
         }
         CountReply();
@@ -341,36 +339,11 @@ void CIvraDevice::OnDeviceMessage(int32_t command, uint32_t length, const uint8_
     }
 }
 
-void CIvraDevice::DropFrame(int32_t command, uint32_t length)
-{
-    NoteDroppedFrame(command, length);
-    FailLoading();
-}
-
-void CIvraDevice::OnInfo(uint32_t length, const uint8_t* payload)
-{
-    CIvraDeviceInfo info;
-    if (length < kInfoReplyOffset || !info.ReadImage(payload + kInfoReplyOffset, length - kInfoReplyOffset)) {
-        DropFrame(Command::DeviceInfo, length);
-        return;
-    }
-    CountReply();
-    PostHandOver([info](CDevice& device) {
-        auto& ivra = static_cast<CIvraDevice&>(device);
-        ivra.m_info = info;
-        ivra.SetName(info.GetName());
-        if (CCore* core = ivra.GetCore()) {
-            core->PostMainMessage(UWM_REFRESH_SIDEBAR, 0, 0);
-            core->PostMainMessage(UWM_REFRESH_MAIN_PANEL, 0, 0);
-        }
-    });
-}
-
 void CIvraDevice::OnClock(uint32_t length, const uint8_t* payload)
 {
     const std::optional<boost::posix_time::ptime> panelTime = DecodeIvraClock(payload, length);
     if (!panelTime) {
-        DropFrame(IvraCommand::Clock, length);
+        DropLoadFrame(IvraCommand::Clock, length);
         return;
     }
     CountReply();
@@ -390,7 +363,7 @@ void CIvraDevice::OnPageTable(uint32_t length, const uint8_t* payload)
 {
     std::optional<std::vector<uint32_t>> words = DecodeIvraPageTable(payload, length);
     if (!words) {
-        DropFrame(Command::PresetDirectory, length);
+        DropLoadFrame(Command::PresetDirectory, length);
         return;
     }
     uint32_t requests = 0;
@@ -438,7 +411,7 @@ void CIvraDevice::OnUsers(uint32_t length, const uint8_t* payload)
 {
     std::optional<std::vector<SIvraUserRecord>> records = DecodeIvraUsers(payload, length);
     if (!records) {
-        DropFrame(IvraCommand::Users, length);
+        DropLoadFrame(IvraCommand::Users, length);
         return;
     }
     CountReply();
@@ -461,7 +434,7 @@ void CIvraDevice::OnPane(uint32_t length, const uint8_t* payload)
 {
     std::optional<SIvraPaneReply> reply = DecodePaneReply(payload, length);
     if (!reply) {
-        DropFrame(Command::PresetSettingsBlock, length);
+        DropLoadFrame(Command::PresetSettingsBlock, length);
         return;
     }
     CountReply();
@@ -492,7 +465,7 @@ void CIvraDevice::OnTimedPresetEnables(uint32_t length, const uint8_t* payload)
 {
     std::optional<std::vector<uint32_t>> values = DecodeIvraTimedPresetEnables(payload, length);
     if (!values) {
-        DropFrame(IvraCommand::TimedPresetEnables, length);
+        DropLoadFrame(IvraCommand::TimedPresetEnables, length);
         return;
     }
     uint32_t requests = 0;
@@ -522,7 +495,7 @@ void CIvraDevice::OnTimedPreset(uint32_t length, const uint8_t* payload)
 {
     std::optional<SIvraTimedPresetReply> reply = DecodeIvraTimedPreset(payload, length);
     if (!reply) {
-        DropFrame(IvraCommand::TimedPreset, length);
+        DropLoadFrame(IvraCommand::TimedPreset, length);
         return;
     }
     CountReply();
@@ -618,17 +591,7 @@ void CIvraDevice::SendPane(uint32_t slot)
     const CIvraItemData* pane = GetItem(slot);
     if (!pane)
         return;
-    const std::vector<uint8_t> payload = BuildPaneRecord(*pane, slot);
-    if (payload.empty())
-        return;
-    if (payload.size() > kMaxFramePayload) {
-        if (CCore* core = GetCore())
-            core->WriteLog((boost::format("Pane %d of device %d is %d bytes, more than a frame holds: not sent") %
-                            (slot + 1) % GetId() % payload.size())
-                               .str());
-        return;
-    }
-    QueueLong(Command::StorePreset, payload, true);
+    QueueRecord(BuildPaneRecord(*pane, slot), kMaxFramePayload, slot, kLongTimeout);
 }
 
 void CIvraDevice::SendClock()

@@ -106,15 +106,12 @@ protected:
 
 private:
     // The replies; each hands over what the user-interface thread applies.
-    void OnInfo(uint32_t length, const uint8_t* payload);
     void OnClock(uint32_t length, const uint8_t* payload);
     void OnPageTable(uint32_t length, const uint8_t* payload);
     void OnUsers(uint32_t length, const uint8_t* payload);
     void OnPane(uint32_t length, const uint8_t* payload);
     void OnTimedPresetEnables(uint32_t length, const uint8_t* payload);
     void OnTimedPreset(uint32_t length, const uint8_t* payload);
-    // Dropped: a load waiting on it ends unfinished.
-    void DropFrame(int32_t command, uint32_t length);
     // Mutex held: a request {word} with a reply awaited.
     void Request(int32_t command, uint32_t word, bool inFlight);
     void QueueLong(int32_t command, const std::vector<uint8_t>& payload, bool inFlight);
