@@ -24,16 +24,16 @@ constexpr uint32_t kAccent = 0xFF009CBE;
 
 // The panel's own commands.
 namespace IvraCommand {
-constexpr int32_t PageTable = 163;
+constexpr int32_t SetPageTable = 163;
 constexpr int32_t Users = 164;
-constexpr int32_t SendUsers = 165;
+constexpr int32_t SetUsers = 165;
 constexpr int32_t Clock = 166;
 constexpr int32_t SetClock = 167;
 constexpr int32_t ServiceStatus = 168;
 constexpr int32_t TimedPresetEnables = 170;
-constexpr int32_t SendTimedPresetEnables = 171;
+constexpr int32_t SetTimedPresetEnables = 171;
 constexpr int32_t TimedPreset = 172;
-constexpr int32_t SendTimedPreset = 173;
+constexpr int32_t SetTimedPreset = 173;
 constexpr int32_t RtcFrequency = 174;
 } // namespace IvraCommand
 
@@ -205,7 +205,12 @@ bool CIvraDevice::Serialize(CXPArchive& ar)
                     whole = user->Serialize(ar) && whole;
             for (uint32_t word : m_pageTable)
                 ar.WriteInt(word);
-            ar.WriteInt(GetPaneCount());
+            // The records that follow, which is the used positions' count
+            // only while each pane is shown at one position.
+            uint32_t records = 0;
+            for (const auto& pane : m_panes)
+                records += pane ? 1 : 0;
+            ar.WriteInt(records);
             for (uint32_t slot = 0; slot < kIvraPaneSlots; ++slot)
                 if (m_panes[slot]) {
                     ar.WriteInt(slot);
@@ -567,23 +572,23 @@ void CIvraDevice::SendSettings()
 
 void CIvraDevice::SendUsers()
 {
-    QueueLong(IvraCommand::SendUsers, BuildIvraUsers(m_users), true);
+    QueueLong(IvraCommand::SetUsers, BuildIvraUsers(m_users), true);
 }
 
 void CIvraDevice::SendPageTable()
 {
-    QueueLong(IvraCommand::PageTable, BuildIvraPageTable(m_pageTable), false);
+    QueueLong(IvraCommand::SetPageTable, BuildIvraPageTable(m_pageTable), false);
 }
 
 void CIvraDevice::SendTimedPresetEnables()
 {
-    QueueLong(IvraCommand::SendTimedPresetEnables, BuildIvraTimedPresetEnables(m_timedPresets), true);
+    QueueLong(IvraCommand::SetTimedPresetEnables, BuildIvraTimedPresetEnables(m_timedPresets), true);
 }
 
 void CIvraDevice::SendTimedPreset(uint32_t index)
 {
     if (index < kIvraTimedPresets)
-        QueueLong(IvraCommand::SendTimedPreset, BuildIvraTimedPreset(index, m_timedPresets[index]), true);
+        QueueLong(IvraCommand::SetTimedPreset, BuildIvraTimedPreset(index, m_timedPresets[index]), true);
 }
 
 void CIvraDevice::SendPane(uint32_t slot)

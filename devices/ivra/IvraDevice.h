@@ -28,7 +28,7 @@ public:
     ~CIvraDevice() override;
 
     // The device part, version 1, the information, the users, the page
-    // table, the panes by slot and the timed presets. Read into copies and
+    // table, the number of panes and each by slot, and the timed presets. Read into copies and
     // taken only whole; a pane type outside 1 to 5 is skipped unread.
     bool Serialize(CXPArchive& ar) override;
     // I/O thread, mutex held.

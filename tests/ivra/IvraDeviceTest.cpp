@@ -361,6 +361,22 @@ TEST_F(IvraDevice, TheSystemFilePartIsItsTablesAndPanesBySlot)
     EXPECT_EQ(kept.GetItem(1), nullptr);
 }
 
+TEST_F(IvraDevice, ThePaneCountIsTheRecordsWrittenWhereNoPositionOrTwoShowAPane)
+{
+    ivra->SetItem(0, PresetPane("Shown twice"));
+    ivra->SetItem(4, PresetPane("Not shown"));
+    ivra->PageTable()[0] = Word(0);
+    ivra->PageTable()[1] = Word(0);
+    ivra->PageTable()[2] = Word(0);
+    const Bytes part = StoreDevicePart(*ivra);
+    CIvraDevice read(core.get(), 405, 7, "", CMacAddress());
+    ASSERT_TRUE(LoadDevicePart(read, part));
+    ASSERT_NE(read.GetItem(0), nullptr);
+    ASSERT_NE(read.GetItem(4), nullptr);
+    EXPECT_EQ(read.GetItem(4)->GetName(), "Not shown");
+    EXPECT_EQ(read.TimedPreset(0).name, "Timed Preset 1") << "the presets read in their place";
+}
+
 TEST_F(IvraDevice, TheFamilyRegistersATouchPanelThatCopiesIntoSlot6)
 {
     const SFamilyDescriptor* family = registry.FindFamily(DeviceType::Ivra);
