@@ -89,7 +89,6 @@ public:
     void SetClockOffset(int32_t seconds) { m_clockOffset = seconds; }
     bool IsClockOffsetLarge() const;
     uint32_t GetRtcFrequency() const { return m_rtcFrequency; }
-    void SetRtcFrequency(uint32_t frequency) { m_rtcFrequency = frequency; }
     uint8_t GetServiceMode() const { return m_serviceMode; }
     const std::array<uint32_t, 3>& GetStatusWords() const { return m_statusWords; }
 

@@ -12,8 +12,6 @@
 constexpr uint32_t kIvraPaneSlots = 100;
 // The header before the body.
 constexpr uint32_t kIvraPaneHeaderSize = 76;
-// One button of an IP-command pane on the wire.
-constexpr uint32_t kIvraIPButtonSize = 337;
 
 // The 114 payload: the record and 4 zero bytes. Empty for a pane of no known
 // type.
