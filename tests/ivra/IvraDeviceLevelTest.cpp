@@ -172,6 +172,15 @@ protected:
         ivra->DrawTile(&graphics, CRectangle(0, 0, 300, 40));
         return surface.GetPixel(285, 30);
     }
+    // The 22 x 20 px left of the lamp, where the warning goes.
+    std::vector<uint32_t> WarningArea()
+    {
+        std::vector<uint32_t> pixels;
+        for (int py = 19; py < 39; ++py)
+            for (int px = 256; px < 278; ++px)
+                pixels.push_back(surface.GetPixel(px, py));
+        return pixels;
+    }
     bool Yellow(uint32_t c) { return Red(c) > 150 && Green(c) > 150 && Blue(c) < 100; }
     // Accent-coloured pixels of the caption under the name.
     int AccentPixels()
@@ -197,25 +206,23 @@ TEST_F(IvraTile, TheCaptionIsInTheAccentAndTheLampShowsTheClock)
     uint32_t lamp = Lamp();
     EXPECT_GT(Red(lamp), Green(lamp) + 60) << "red offline";
     EXPECT_GT(AccentPixels(), 10) << "\"Ivra\"";
+    const std::vector<uint32_t> offline = WarningArea();
     ivra->SetClockOffset(120);
     lamp = Lamp();
     EXPECT_GT(Red(lamp), Green(lamp) + 60) << "offline wins";
+    EXPECT_EQ(WarningArea(), offline) << "no warning offline";
 
     ivra->SetConnected(true);
     ivra->SetClockOffset(60);
     lamp = Lamp();
     EXPECT_GT(Green(lamp), Red(lamp) + 60) << "green at 60 s";
-    std::vector<uint32_t> calm;
-    for (int py = 19; py < 39; ++py)
-        for (int px = 256; px < 278; ++px)
-            calm.push_back(surface.GetPixel(px, py));
+    const std::vector<uint32_t> calm = WarningArea();
     ivra->SetClockOffset(-61);
     EXPECT_TRUE(Yellow(Lamp())) << "yellow past 60 s";
+    const std::vector<uint32_t> warned = WarningArea();
     int changed = 0;
-    std::size_t at = 0;
-    for (int py = 19; py < 39; ++py)
-        for (int px = 256; px < 278; ++px)
-            changed += surface.GetPixel(px, py) != calm[at++];
+    for (std::size_t at = 0; at < calm.size(); ++at)
+        changed += warned[at] != calm[at];
     EXPECT_GT(changed, 20) << "the warning beside the lamp";
 
     ivra->SetClockOffset(0);
