@@ -3,6 +3,7 @@
 // acknowledgements are counted pushes all it holds over loopback to its
 // simulated device, beside the same frames through a bare UDP echo and the
 // sum of their wait periods (the tick floor).
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -53,13 +54,14 @@ private:
 
 // make builds a filled device on the core given; peerAddress is where the
 // simulated device listens, empty when it could not start (error says why).
-// Every frame is acknowledged but the information request, which the
-// information reply answers. Each iteration: one full push to the last
+// Every frame is acknowledged but the requests named in answered, which
+// their replies answer. Each iteration: one full push to the last
 // acknowledgement, then the same frames through the echo.
 template <class Device>
 void RunFullPush(benchmark::State& state,
                  const std::function<std::unique_ptr<CAckCountingDevice<Device>>(CCore&, int32_t id)>& make,
-                 const std::string& peerAddress, const std::string& error)
+                 const std::string& peerAddress, const std::string& error,
+                 const std::vector<int32_t>& answered = {104})
 {
     using namespace std::chrono_literals;
     CFamilyRegistry registry;
@@ -70,7 +72,7 @@ void RunFullPush(benchmark::State& state,
     }
     std::size_t acknowledged = 0;
     for (const CMessage& frame : frames)
-        acknowledged += frame.GetCommand() != 104;
+        acknowledged += std::find(answered.begin(), answered.end(), frame.GetCommand()) == answered.end();
     if (peerAddress.empty()) {
         state.SkipWithError(error.c_str());
         return;

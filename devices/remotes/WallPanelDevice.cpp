@@ -5,6 +5,7 @@
 #include "core/codec/ImageResource.h"
 #include "core/codec/ProtocolCommands.h"
 #include "core/system/Core.h"
+#include "core/system/MainWindowMessages.h"
 #include "devices/shared/DeviceNameFrame.h"
 #include "devices/shared/InfoTextLines.h"
 #include "devices/shared/PinGate.h"
@@ -32,7 +33,7 @@ int CWallPanelDevice::DrawTile(CGraphics* graphics, const CRectangle& tile)
     header.modelCode = GetModelCode();
     header.name = GetName();
     header.connected = IsConnected();
-    header.updateAvailable = header.connected && IsFirmwareUpdateAvailable();
+    header.updateAvailable = header.connected && NeedsAttention();
     header.brandImage = m_logo.get();
     header.warningImage = GetUpdateIcon();
     return DrawTileHeader(graphics, tile, TileLook(), header);
@@ -42,6 +43,7 @@ void CWallPanelDevice::ShowControlPanel()
 {
     if (!PassPinGate(*this, GetLockWord(), ERestrictedLock::Asks))
         return;
+    OnPanelOpening();
     CControlPanelInterface* panel = GetControlPanel();
     if (panel && GetCore())
         GetCore()->ShowPanel(panel);
@@ -90,6 +92,40 @@ bool CWallPanelDevice::OnWallPanelMessage(int32_t command, uint32_t length, cons
 void CWallPanelDevice::QueueName()
 {
     QueueMessage(BuildDeviceNameMessage(GetName(), kNameTimeout));
+}
+
+void CWallPanelDevice::DropLoadFrame(int32_t command, uint32_t length)
+{
+    NoteDroppedFrame(command, length);
+    FailLoading();
+}
+
+void CWallPanelDevice::OnInfoApplied(const std::string& name)
+{
+    SetName(name);
+    if (CCore* core = GetCore()) {
+        core->PostMainMessage(UWM_REFRESH_SIDEBAR, 0, 0);
+        core->PostMainMessage(UWM_REFRESH_MAIN_PANEL, 0, 0);
+    }
+}
+
+void CWallPanelDevice::QueueRecord(const std::vector<uint8_t>& payload, uint32_t limit, uint32_t slot,
+                                   uint32_t timeout)
+{
+    if (payload.empty())
+        return;
+    if (payload.size() > limit) {
+        if (CCore* core = GetCore())
+            core->WriteLog((boost::format("Page %d of device %d is %d bytes, more than a frame holds: not sent") %
+                            (slot + 1) % GetId() % payload.size())
+                               .str());
+        return;
+    }
+    auto message = std::make_unique<CMessage>(-1, 0, Command::StorePreset, static_cast<uint32_t>(payload.size()),
+                                              payload.data());
+    message->SetTimeout(timeout);
+    message->SetKeepQueued(true);
+    QueueMessage(std::move(message));
 }
 
 void CWallPanelDevice::RelayPanelEvent(uint32_t length, const uint8_t* payload)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codec/ProtocolCommands.h"
 #include "core/system/DSPDevice.h"
 #include "devices/shared/TileRenderer.h"
 #include "devices/shared/UpdateIcon.h"
@@ -49,6 +50,10 @@ protected:
     virtual const STileLook& TileLook() const = 0;
     // What the panel last reported of itself.
     virtual CMacAddress GetInfoMac() const = 0;
+    // The tile's yellow lamp and warning while connected: a newer firmware.
+    virtual bool NeedsAttention() { return IsFirmwareUpdateAvailable(); }
+    // The PIN gate let the panel open, just before it shows.
+    virtual void OnPanelOpening() {}
     virtual uint32_t GetInfoFirmwareVersion() const = 0;
 
     // I/O thread, mutex held: the frames both panels answer alike (the
@@ -56,8 +61,23 @@ protected:
     bool OnWallPanelMessage(int32_t command, uint32_t length, const uint8_t* payload);
     // Mutex held: the name frame (113).
     void QueueName();
+    // Mutex held: a frame failed its checks and was dropped; a load waiting
+    // on it ends unfinished.
+    void DropLoadFrame(int32_t command, uint32_t length);
+    // I/O thread, mutex held: the information reply {model code, a word not
+    // used, the record}. On the user-interface thread the record becomes the
+    // device's field and its name the device's name.
+    template <class Info, class Device>
+    void OnInfoReply(uint32_t length, const uint8_t* payload, Info Device::*field);
+    // Mutex held: a page or pane record as command 114 with the timeout and
+    // in flight, unless it is more than limit bytes (logged instead).
+    void QueueRecord(const std::vector<uint8_t>& payload, uint32_t limit, uint32_t slot, uint32_t timeout);
 
 private:
+    // Command 104's reply: model code, a word not used, then the record.
+    static constexpr uint32_t kInfoReplyOffset = 8;
+    // User-interface thread: the sidebar and the main panel show the name.
+    void OnInfoApplied(const std::string& name);
     // The event as a processor will read it; one that fails goes to no one.
     void RelayPanelEvent(uint32_t length, const uint8_t* payload);
 
@@ -65,3 +85,19 @@ private:
     std::unique_ptr<CImageResource> m_logo;
     CUpdateIconHolder m_updateIcon;
 };
+
+template <class Info, class Device>
+void CWallPanelDevice::OnInfoReply(uint32_t length, const uint8_t* payload, Info Device::*field)
+{
+    Info info;
+    if (length < kInfoReplyOffset || !info.ReadImage(payload + kInfoReplyOffset, length - kInfoReplyOffset)) {
+        DropLoadFrame(Command::DeviceInfo, length);
+        return;
+    }
+    CountReply();
+    PostHandOver([info, field](CDevice& device) {
+        auto& panel = static_cast<Device&>(device);
+        panel.*field = info;
+        panel.OnInfoApplied(info.GetName());
+    });
+}

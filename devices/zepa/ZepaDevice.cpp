@@ -1,6 +1,5 @@
 #include "devices/zepa/ZepaDevice.h"
 
-#include <boost/format.hpp>
 
 #include "core/codec/ByteOrder.h"
 #include "core/codec/FamilyIds.h"
@@ -14,8 +13,6 @@ namespace {
 
 constexpr int kLogoImage = 4081;
 constexpr uint32_t kPartVersion = 1;
-// Command 104's reply: model code, a word not used, then the information.
-constexpr uint32_t kInfoReplyOffset = 8;
 
 std::unique_ptr<CZepaItemData> MakePage(uint32_t type)
 {
@@ -146,7 +143,7 @@ void CZepaDevice::OnDeviceMessage(int32_t command, uint32_t length, const uint8_
         return;
     switch (command) {
     case Command::DeviceInfo:
-        OnInfo(length, payload);
+        OnInfoReply(length, payload, &CZepaDevice::m_info);
         break;
     case Command::PresetDirectory:
         OnPageList(length, payload);
@@ -156,7 +153,7 @@ void CZepaDevice::OnDeviceMessage(int32_t command, uint32_t length, const uint8_
         break;
     case Command::DeviceStatusRecord:
         if (length < 12) {
-            DropFrame(command, length);
+            DropLoadFrame(command, length);
             break;
         }
         for (std::size_t w = 0; w < m_statusWords.size(); ++w)
@@ -167,36 +164,11 @@ void CZepaDevice::OnDeviceMessage(int32_t command, uint32_t length, const uint8_
     }
 }
 
-void CZepaDevice::DropFrame(int32_t command, uint32_t length)
-{
-    NoteDroppedFrame(command, length);
-    FailLoading();
-}
-
-void CZepaDevice::OnInfo(uint32_t length, const uint8_t* payload)
-{
-    CZepaDeviceInfo info;
-    if (length < kInfoReplyOffset || !info.ReadImage(payload + kInfoReplyOffset, length - kInfoReplyOffset)) {
-        DropFrame(Command::DeviceInfo, length);
-        return;
-    }
-    CountReply();
-    PostHandOver([info](CDevice& device) {
-        auto& zepa = static_cast<CZepaDevice&>(device);
-        zepa.m_info = info;
-        zepa.SetName(info.GetName());
-        if (CCore* core = zepa.GetCore()) {
-            core->PostMainMessage(UWM_REFRESH_SIDEBAR, 0, 0);
-            core->PostMainMessage(UWM_REFRESH_MAIN_PANEL, 0, 0);
-        }
-    });
-}
-
 void CZepaDevice::OnPageList(uint32_t length, const uint8_t* payload)
 {
     const auto used = DecodePageList(payload, length);
     if (!used) {
-        DropFrame(Command::PresetDirectory, length);
+        DropLoadFrame(Command::PresetDirectory, length);
         return;
     }
     uint32_t requests = 0;
@@ -218,7 +190,7 @@ void CZepaDevice::OnPage(uint32_t length, const uint8_t* payload)
 {
     std::optional<SZepaPageReply> reply = DecodePageReply(payload, length);
     if (!reply) {
-        DropFrame(Command::PresetSettingsBlock, length);
+        DropLoadFrame(Command::PresetSettingsBlock, length);
         return;
     }
     CountReply();
@@ -289,21 +261,7 @@ void CZepaDevice::SendPage(uint32_t slot)
     const CZepaItemData* page = GetPage(slot);
     if (!page)
         return;
-    const std::vector<uint8_t> payload = BuildPageRecord(*page, slot);
-    if (payload.empty())
-        return;
-    if (payload.size() > kZepaSendBufferSize) {
-        if (CCore* core = GetCore())
-            core->WriteLog((boost::format("Page %d of device %d is %d bytes, more than a frame holds: not sent") %
-                            (slot + 1) % GetId() % payload.size())
-                               .str());
-        return;
-    }
-    auto message = std::make_unique<CMessage>(-1, 0, Command::StorePreset, static_cast<uint32_t>(payload.size()),
-                                              payload.data());
-    message->SetTimeout(kPageTimeout);
-    message->SetKeepQueued(true);
-    QueueMessage(std::move(message));
+    QueueRecord(BuildPageRecord(*page, slot), kZepaSendBufferSize, slot, kPageTimeout);
 }
 
 // --- Page queries --------------------------------------------------------------

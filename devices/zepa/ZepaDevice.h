@@ -60,11 +60,8 @@ protected:
 
 private:
     // The replies; each hands over what the user-interface thread applies.
-    void OnInfo(uint32_t length, const uint8_t* payload);
     void OnPageList(uint32_t length, const uint8_t* payload);
     void OnPage(uint32_t length, const uint8_t* payload);
-    // Dropped: a load waiting on it ends unfinished.
-    void DropFrame(int32_t command, uint32_t length);
     // User-interface thread.
     void ApplyPageList(const std::array<bool, kZepaPageSlots>& used);
     void ApplyPage(uint32_t slot, std::unique_ptr<CZepaItemData> page);

@@ -26,6 +26,7 @@
 #include "tests/online/LabPeer.h"
 #include "tests/peer/SimulatedLoma.h"
 #include "tests/peer/SimulatedMirta.h"
+#include "tests/peer/SimulatedIvra.h"
 #include "tests/peer/SimulatedKora.h"
 #include "tests/peer/SimulatedPaxo.h"
 #include "tests/peer/SimulatedSelva.h"
@@ -736,6 +737,52 @@ TEST(ProgramOnlinePaxo, GoOnlineFindsThePaxoShownLitWithItsLabelInMainRackAndOff
                !MainRackDevice(state)[QStringLiteral("connected")].toBool();
     })) << program.Ask("state");
     left = program.Grab("left", folder + "/paxo2.png");
+    EXPECT_GT(Lit(left, SelvaLamp(left), 0), 10) << "red lamp";
+    EXPECT_EQ(Lit(left, SelvaLamp(left), 1), 0);
+    EXPECT_EQ(program.Ask(kExit), "ok");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// The program with the touch panel's family registered finds a simulated
+// Ivra alone in a peer: connected in "Main Rack", its tile with the "Ivra"
+// caption in the accent under the name and the lamp green (its clock agrees),
+// red once offline.
+TEST(ProgramOnlineIvra, GoOnlineFindsTheTouchPanelShownLitWithItsCaptionInMainRackAndOfflineUnlit)
+{
+    if (!CNetnsLab::UnavailableReason().empty())
+        GTEST_SKIP() << CNetnsLab::UnavailableReason();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    CNetnsLab lab;
+    const int peer = lab.AddPeer();
+    const std::unique_ptr<CSimulatedIvra> ivra =
+        StartSimulatedInPeer<CSimulatedIvra>(lab, peer, CSimulatedIvra::DefaultConfig());
+    ivra->EditModel([](IvraPeer::CModel& model) { model.name = "Foyer"; });
+    const std::string folder = home.path().toStdString();
+    CProgramUnderTest program(QV_PROGRAM_WITH_FAMILIES, folder);
+
+    ASSERT_EQ(program.Ask(kGoOnline), "ok");
+    ASSERT_TRUE(program.WaitFor([](const QJsonObject& state) {
+        const QJsonObject device = MainRackDevice(state);
+        return state[QStringLiteral("online")].toBool() && device[QStringLiteral("connected")].toBool() &&
+               !device[QStringLiteral("loading")].toBool() &&
+               device[QStringLiteral("name")].toString() == QLatin1String("Foyer");
+    })) << program.Ask("state");
+    ASSERT_TRUE(ivra->WaitForFrames(kDirectory, 1, 5s)) << "the page table was asked for";
+    QImage left = program.Grab("left", folder + "/ivra1.png");
+    ASSERT_FALSE(left.isNull());
+    EXPECT_GT(Lit(left, SelvaLamp(left), 1), 10) << "green lamp";
+    EXPECT_EQ(Lit(left, SelvaLamp(left), 0), 0);
+    const QRect tile = SelvaTile(left);
+    // Right of the 90-px picture.
+    EXPECT_GT(Teal(left, QRect(100, tile.top() + 20, tile.width() - 140, 18)), 10) << "the caption";
+
+    ASSERT_EQ(program.Ask(kGoOnline), "ok");
+    ASSERT_TRUE(program.WaitFor([](const QJsonObject& state) {
+        return !state[QStringLiteral("online")].toBool() && !MainRackDevice(state).isEmpty() &&
+               !MainRackDevice(state)[QStringLiteral("connected")].toBool();
+    })) << program.Ask("state");
+    left = program.Grab("left", folder + "/ivra2.png");
     EXPECT_GT(Lit(left, SelvaLamp(left), 0), 10) << "red lamp";
     EXPECT_EQ(Lit(left, SelvaLamp(left), 1), 0);
     EXPECT_EQ(program.Ask(kExit), "ok");

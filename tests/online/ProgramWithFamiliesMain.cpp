@@ -1,6 +1,7 @@
 // The program as the online tests run it with the families still being
 // built joined too: the shipped program takes a family only once its panel
 // stands.
+#include "devices/ivra/IvraFamily.h"
 #include "devices/kora/KoraFamily.h"
 #include "devices/loma/LomaFamily.h"
 #include "devices/mirta/MirtaFamily.h"
@@ -20,5 +21,6 @@ int main(int argc, char** argv)
         RegisterLomaFamily(registry);
         RegisterKoraFamily(registry);
         RegisterPaxoFamily(registry);
+        RegisterIvraFamily(registry);
     });
 }

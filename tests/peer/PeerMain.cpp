@@ -1,5 +1,6 @@
 // qv_peer: one simulated device, run by hand inside a network namespace.
 #include "tests/peer/NetworkNamespace.h"
+#include "tests/peer/SimulatedIvra.h"
 #include "tests/peer/SimulatedDevice.h"
 #include "tests/peer/SimulatedKora.h"
 #include "tests/peer/SimulatedLoma.h"
@@ -50,8 +51,9 @@ const char* const kUsage =
     "  --quenta               play a 16-output Quenta processor (model 502) that keeps what a push brings\n"
     "  --loma                 play a Loma processor (model 226) that keeps what a push brings and answers a pull\n"
     "  --zepa                 play the first wall panel (model 401) that keeps its pages\n"
+    "  --ivra                 play the touch wall panel (model 405) that keeps its panes, users and timed presets\n"
     "  --firmware N           its firmware version (default 100170; 600400 with --kora, 200047 with --quenta,\n"
-    "                         1020000 with --zepa)\n"
+    "                         1020000 with --zepa, 1030000 with --ivra)\n"
     "Runs until SIGINT or SIGTERM; SIGUSR1 switches silence on and off.\n";
 
 template <typename T>
@@ -95,6 +97,7 @@ struct SOptions {
     bool quenta = false;
     bool loma = false;
     bool zepa = false;
+    bool ivra = false;
     std::optional<uint32_t> firmware;
 };
 
@@ -156,6 +159,12 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SOptions& options
             options.config.infoLength = CSimulatedZepa::DefaultConfig().infoLength;
             continue;
         }
+        if (name == "--ivra") {
+            options.ivra = true;
+            options.config.modelCode = CSimulatedIvra::DefaultConfig().modelCode;
+            options.config.infoLength = CSimulatedIvra::DefaultConfig().infoLength;
+            continue;
+        }
         if (name == "--help" || name == "-h")
             return std::string();
         const std::optional<std::string_view> text = value();
@@ -206,9 +215,9 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SOptions& options
     if (!options.haveAddress)
         return std::string("--bind is required");
     const int kinds = int(options.selva) + int(options.mirta) + int(options.kora) + int(options.quenta) +
-                      int(options.loma) + int(options.zepa);
+                      int(options.loma) + int(options.zepa) + int(options.ivra);
     if (kinds > 1)
-        return std::string("plays one of --selva, --paxo, --mirta, --kora, --quenta, --loma and --zepa");
+        return std::string("plays one of --selva, --paxo, --mirta, --kora, --quenta, --loma, --zepa and --ivra");
     options.config.meterPayload.assign(meterLength, 0);
     return std::nullopt;
 }
@@ -275,6 +284,9 @@ int main(int argc, char** argv)
     else if (options.zepa)
         simulated = std::make_unique<CSimulatedZepa>(options.config,
                                                      options.firmware.value_or(CSimulatedZepa::kFirmware));
+    else if (options.ivra)
+        simulated = std::make_unique<CSimulatedIvra>(options.config,
+                                                     options.firmware.value_or(CSimulatedIvra::kFirmware));
     else if (options.selva)
         simulated = std::make_unique<CSimulatedSelva>(options.config,
                                                       options.firmware.value_or(CSimulatedSelva::kFirmwareWithFir));
