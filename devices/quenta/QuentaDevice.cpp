@@ -149,7 +149,7 @@ public:
         if (m_device.PanelShowsView(kSystemView)) {
             m_device.PanelHooks()->SetView(kSystemView);
             m_device.GetCore()->SendMainMessage(UWM_REDRAW_PANEL,
-                                                reinterpret_cast<uintptr_t>(m_device.GetControlPanel()));
+                                                reinterpret_cast<uintptr_t>(m_device.GetBuiltControlPanel()));
         }
     }
 
@@ -186,7 +186,7 @@ void CQuentaDevice::QueueMessage(std::unique_ptr<CMessage> message)
 
 CQuentaPanelHooks* CQuentaDevice::PanelHooks()
 {
-    return dynamic_cast<CQuentaPanelHooks*>(GetControlPanel());
+    return dynamic_cast<CQuentaPanelHooks*>(GetBuiltControlPanel());
 }
 
 void CQuentaDevice::ClearEqBypassState()

@@ -5,6 +5,7 @@
 #include "devices/loma/LomaFamily.h"
 #include "devices/mirta/MirtaFamily.h"
 #include "devices/paxo/PaxoFamily.h"
+#include "devices/quenta/QuentaFamily.h"
 #include "devices/remotes/RemoteFileConfigPanel.h"
 #include "devices/selva/SelvaFamily.h"
 #include "devices/zepa/ZepaFamily.h"
@@ -20,5 +21,6 @@ int main(int argc, char** argv)
         RegisterLomaFamily(registry);
         RegisterKoraFamily(registry);
         RegisterPaxoFamily(registry);
+        RegisterQuentaFamily(registry);
     });
 }
