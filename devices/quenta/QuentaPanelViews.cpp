@@ -21,6 +21,7 @@
 #include "devices/quenta/QuentaDevice.h"
 #include "devices/quenta/QuentaPanel.h"
 #include "platform/InputCodes.h"
+#include "platform/Surface.h"
 
 namespace {
 
@@ -107,6 +108,9 @@ void CQuentaControlPanel::SetView(int view)
         ShowGroup(view, true);
     }
     m_drawn = &m_viewLists[list];
+    // View 6 is wider than the others: a surface already built follows it.
+    if (m_surface && SetContentSize(m_visibleSize).width != m_surface->GetWidth())
+        RebuildSurface(m_visibleSize.width, m_visibleSize.height);
     m_device->NotePanelState(m_view, IsShownInWindow());
 }
 
