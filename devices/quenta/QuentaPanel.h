@@ -25,6 +25,7 @@ class CMeterControl;
 class CQuentaDevice;
 class CSelvaPresetControl;
 class CTextControl;
+struct SStripPaint;
 
 class CQuentaControlPanel : public CBaseControlPanel, public CQuentaPanelHooks
 {
@@ -196,6 +197,9 @@ private:
     bool IsSelfPaintingRect(const CRectangle& clip);
     void PaintHeader(const CRectangle& clip);
     void PaintStrips(const CRectangle& clip);
+    // The EQ and delay captions of an output's strip.
+    void PaintStripCaptions(const CRectangle& clip, int output);
+    void PaintAllOutputs(const CRectangle& clip);
     void PaintEq(const CRectangle& clip);
     void PaintMatrix(const CRectangle& clip);
     void PaintPresets(const CRectangle& clip);
@@ -203,6 +207,12 @@ private:
     void PaintReducedView(const CRectangle& clip);
     void Text(const CRectangle& box, unsigned size, const std::string& text, unsigned alignment,
               uint32_t colour = 0xFFFFFFFF);
+    // White text turned to read from bottom to top, in the strip of that
+    // length and width over the point; aligned to its lower or upper end.
+    void TurnedText(int left, int bottom, int length, int width, const std::string& text, bool fromLowerEnd,
+                    unsigned size);
+    // The shared paint steps' view of the panel's graphics and captions.
+    SStripPaint Painter(const CRectangle& clip);
 
     CQuentaDevice* m_device;
     int m_selected = 0;

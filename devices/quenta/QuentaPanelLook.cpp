@@ -57,8 +57,21 @@ const SLookChoice& Logo()
 
 const SLookChoice& NameOutline()
 {
+    static const SLookChoice choice = {{{G::D, {}, 0xFFFFFFFF}, {G::A, {}, 0xFFC12978}}, 0xFF009CBE};
+    return choice;
+}
+
+const SLookChoice& StripFrame()
+{
     static const SLookChoice choice = {{{G::D, {}, 0xFFFFFFFF}}, 0xFF009CBE};
     return choice;
+}
+
+const std::vector<std::pair<int32_t, std::string>>& ModelNames()
+{
+    static const std::vector<std::pair<int32_t, std::string>> names = {
+        {502, "Q-502"}, {505, "Q-505"}, {507, "Q-507"}};
+    return names;
 }
 
 const std::vector<std::pair<int32_t, std::string>>& CaptionPrefixes()

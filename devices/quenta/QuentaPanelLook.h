@@ -28,6 +28,10 @@ const SLookChoice& TabFace();
 const SLookChoice& Logo();
 // The colour of the name field's outline.
 const SLookChoice& NameOutline();
+// The colour of the strip outlines of views 0 and 1.
+const SLookChoice& StripFrame();
+// Shown under the logo; our own neutral names.
+const std::vector<std::pair<int32_t, std::string>>& ModelNames();
 const std::vector<std::pair<int32_t, std::string>>& CaptionPrefixes();
 
 } // namespace QuentaPanelLook
