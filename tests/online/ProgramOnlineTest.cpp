@@ -28,6 +28,7 @@
 #include "tests/peer/SimulatedMirta.h"
 #include "tests/peer/SimulatedKora.h"
 #include "tests/peer/SimulatedPaxo.h"
+#include "tests/peer/SimulatedQuenta.h"
 #include "tests/peer/SimulatedSelva.h"
 #include "tests/peer/SimulatedZepa.h"
 #include "tests/support/ProgramUnderTest.h"
@@ -736,6 +737,65 @@ TEST(ProgramOnlinePaxo, GoOnlineFindsThePaxoShownLitWithItsLabelInMainRackAndOff
                !MainRackDevice(state)[QStringLiteral("connected")].toBool();
     })) << program.Ask("state");
     left = program.Grab("left", folder + "/paxo2.png");
+    EXPECT_GT(Lit(left, SelvaLamp(left), 0), 10) << "red lamp";
+    EXPECT_EQ(Lit(left, SelvaLamp(left), 1), 0);
+    EXPECT_EQ(program.Ask(kExit), "ok");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// The Quenta tile's dark face, (20, 20, 20) at its edges and (40, 40, 40) in
+// the middle, under the sidebar's highlight of the selected device.
+bool HasQuentaBackground(const QImage& left)
+{
+    const QRect tile = SelvaTile(left);
+    auto seen = [](int level) { return level + (255 - level) * 0x50 / 255; };
+    auto grey = [](const QColor& c, int level) {
+        return std::abs(c.red() - level) <= 4 && std::abs(c.green() - level) <= 4 && std::abs(c.blue() - level) <= 4;
+    };
+    const int x = tile.width() - 40;
+    return grey(left.pixelColor(x, tile.top() + 20), seen(40)) && grey(left.pixelColor(x, tile.top() + 1), seen(20));
+}
+
+// The program with the families still being built finds a simulated 502: its
+// tile on the dark face with the blue model label, the lamp green, red offline.
+TEST(ProgramOnlineQuenta, GoOnlineFindsTheQuentaShownLitInMainRackAndOfflineUnlit)
+{
+    if (!CNetnsLab::UnavailableReason().empty())
+        GTEST_SKIP() << CNetnsLab::UnavailableReason();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    CNetnsLab lab;
+    const int peer = lab.AddPeer();
+    const std::unique_ptr<CSimulatedQuenta> quenta =
+        StartSimulatedInPeer<CSimulatedQuenta>(lab, peer, CSimulatedQuenta::DefaultConfig());
+    quenta->EditModel([](QuentaPeer::CModel& model) {
+        model.deviceName = "Hall North";
+        return 0;
+    });
+    const std::string folder = home.path().toStdString();
+    CProgramUnderTest program(QV_PROGRAM_WITH_FAMILIES, folder);
+
+    ASSERT_EQ(program.Ask(kGoOnline), "ok");
+    ASSERT_TRUE(program.WaitFor([](const QJsonObject& state) {
+        const QJsonObject device = MainRackDevice(state);
+        return state[QStringLiteral("online")].toBool() && device[QStringLiteral("connected")].toBool() &&
+               !device[QStringLiteral("loading")].toBool() &&
+               device[QStringLiteral("name")].toString() == QLatin1String("Hall North");
+    })) << program.Ask("state");
+    EXPECT_EQ(program.State()[QStringLiteral("devices")].toInt(), 1);
+    QImage left = program.Grab("left", folder + "/quenta1.png");
+    ASSERT_FALSE(left.isNull());
+    EXPECT_TRUE(HasQuentaBackground(left));
+    EXPECT_GT(Lit(left, SelvaLamp(left), 1), 10) << "green lamp";
+    EXPECT_EQ(Lit(left, SelvaLamp(left), 0), 0);
+    EXPECT_GT(Teal(left, SelvaLabel(left)), 10) << "model label";
+
+    ASSERT_EQ(program.Ask(kGoOnline), "ok");
+    ASSERT_TRUE(program.WaitFor([](const QJsonObject& state) {
+        return !state[QStringLiteral("online")].toBool() && !MainRackDevice(state).isEmpty() &&
+               !MainRackDevice(state)[QStringLiteral("connected")].toBool();
+    })) << program.Ask("state");
+    left = program.Grab("left", folder + "/quenta2.png");
     EXPECT_GT(Lit(left, SelvaLamp(left), 0), 10) << "red lamp";
     EXPECT_EQ(Lit(left, SelvaLamp(left), 1), 0);
     EXPECT_EQ(program.Ask(kExit), "ok");
