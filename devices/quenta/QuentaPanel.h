@@ -71,6 +71,7 @@ public:
     void SelectOutput(int output) override;
     void BeginPresetRename() override;
     void SetShowGlobalEq(bool shown) override;
+    void Relayout() override;
 
     void ShowOutputs1To8Controls(bool show);
     void ShowOutputs9To16Controls(bool show);

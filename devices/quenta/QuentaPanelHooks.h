@@ -19,4 +19,6 @@ public:
     virtual void BeginPresetRename() {}
     // Every output's EQ graph shows the global EQ or not.
     virtual void SetShowGlobalEq(bool /*shown*/) {}
+    // The layout again over the panel's own rectangle.
+    virtual void Relayout() {}
 };

@@ -96,6 +96,11 @@ void CQuentaControlPanel::OnSize(const CRectangle& client)
     CBaseControlPanel::OnSize(client);
 }
 
+void CQuentaControlPanel::Relayout()
+{
+    OnSize(CRectangle(0, 0, m_visibleSize.width, m_visibleSize.height));
+}
+
 void CQuentaControlPanel::LayoutHeader(int W)
 {
     const int32_t model = m_device->GetModelCode();
