@@ -211,3 +211,27 @@ TEST_F(QuentaPanelFixture, ACaptionOfAnotherModelIsTheNameAlone)
     Build(999);
     EXPECT_EQ(panel->GetPanelName(), "Stage Left");
 }
+
+// Brand group A's tabs wear picture 4062 when pressed and nothing else; every
+// other brand's are filled with the primary colour.
+TEST_F(QuentaPanelFixture, OnlyBrandATabsWearTheTabFace)
+{
+    auto probe = [&](int view) {
+        panel->SetView(view);
+        panel->RedrawRect(CRectangle(0, 0, 840, 700), false, true);
+        const CRectangle tab = Rect(C().eqTab);
+        return Pixel(tab.left + 4, tab.top + 10);
+    };
+    auto blue = [](uint32_t p) { return static_cast<int>(p & 0xFF) > static_cast<int>(p >> 16 & 0xFF) + 40; };
+    Build(202);
+    Show();
+    EXPECT_TRUE(blue(probe(2))) << std::hex << probe(2) << " the picture, pressed";
+    const uint32_t released = probe(0);
+    const CRectangle tab = Rect(C().eqTab);
+    EXPECT_EQ(released, Pixel(tab.left - 3, tab.top + 10)) << "nothing drawn over the View box when not pressed";
+    core->RemoveDevice(device->GetId(), false);
+    Build(502);
+    Show();
+    EXPECT_EQ(probe(2), 0xFF009CBEu) << "the primary colour, pressed";
+    EXPECT_NE(probe(0), 0xFF202020u) << "dimmed, not left out";
+}
