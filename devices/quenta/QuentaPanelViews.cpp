@@ -271,7 +271,8 @@ void CQuentaControlPanel::BuildTabOrder(int view)
         for (int i = first; i < last; ++i)
             add(m_c.strips[i].gainText);
     };
-    const int half = Channels() / 2;
+    // The halves the strip views show; view 6 every strip built.
+    const int half = Outputs() / 2;
     switch (view) {
     case kOutputs1To8View:
     case kOutputs9To16View: {

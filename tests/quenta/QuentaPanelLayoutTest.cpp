@@ -165,6 +165,7 @@ TEST_F(QuentaPanelFixture, ANarrowPanelAndAModelWithoutOutputsLayOutWithoutDivid
     EXPECT_EQ(C().eq[0].graph, nullptr);
     std::vector<CRectangle> rects;
     panel->SetView(0);
+    EXPECT_TRUE(panel->GetTabOrder().empty()) << "no half to visit";
     panel->OnMouseEvent(3, {50, 300}, 0, rects, 0);
 }
 
