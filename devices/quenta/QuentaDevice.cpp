@@ -83,7 +83,6 @@ CRectangle CQuentaDevice::GetTileMeterRect(const CRectangle& tile)
     return TileMeterRect(tile, GetNumChannels());
 }
 
-
 void CQuentaDevice::ShowControlPanel()
 {
     CControlPanelInterface* panel = GetControlPanel();
