@@ -94,6 +94,8 @@ void CQuentaControlPanel::OnSize(const CRectangle& client)
     if (W != m_visibleSize.width || H != m_visibleSize.height)
         InvalidateEqGraphs();
     CBaseControlPanel::OnSize(client);
+    // A host lays the panel out when it shows it: the meters follow.
+    m_device->NotePanelState(m_view, IsShownInWindow());
 }
 
 void CQuentaControlPanel::Relayout()

@@ -283,3 +283,20 @@ TEST_F(QuentaPanelFixture, DrivenControlsChangeTheModelAndSendTheirFrames)
     EXPECT_EQ(panel->GetView(), 1);
     EXPECT_EQ(Rect(C().strips[8].mute).left, 6 + 51 - 26) << "output 9 takes the first column";
 }
+
+// The device decodes the meters only while a shown panel's strip view can
+// show them; the host's layout at opening tells it.
+TEST_F(QuentaPanelFixture, TheDeviceKnowsWhenTheOpenPanelShowsItsMeters)
+{
+    Build();
+    Show();
+    EXPECT_FALSE(device->AreMetersShown()) << "not in a window";
+    panel->SetShownInWindow(true);
+    Show();
+    EXPECT_TRUE(device->AreMetersShown());
+    panel->SetView(2);
+    EXPECT_FALSE(device->AreMetersShown());
+    panel->SetView(1);
+    EXPECT_TRUE(device->AreMetersShown());
+    panel->SetShownInWindow(false);
+}
