@@ -545,6 +545,31 @@ Painter KnobFace()
 }
 
 
+// ---- the matrix view's legend: which way the inputs and outputs run ----
+
+Painter MatrixLegend()
+{
+    return [](QPainter& p, int w, int h) {
+        p.setRenderHint(QPainter::Antialiasing);
+        QFont font = p.font();
+        font.setPixelSize(h / 5);
+        p.setFont(font);
+        p.setPen(Stroke(kWhite, 2.0));
+        // Outputs along the top, to the right.
+        p.drawText(QRectF(w * 0.30, 0, w * 0.45, h * 0.4), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Outputs"));
+        p.drawLine(QPointF(w * 0.72, h * 0.2), QPointF(w * 0.95, h * 0.2));
+        p.drawLine(QPointF(w * 0.95, h * 0.2), QPointF(w * 0.91, h * 0.12));
+        p.drawLine(QPointF(w * 0.95, h * 0.2), QPointF(w * 0.91, h * 0.28));
+        // Network inputs down the left.
+        p.drawText(QRectF(w * 0.08, h * 0.5, w * 0.6, h * 0.4), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Network Inputs"));
+        p.drawLine(QPointF(w * 0.04, h * 0.1), QPointF(w * 0.04, h * 0.95));
+        p.drawLine(QPointF(w * 0.04, h * 0.95), QPointF(w * 0.015, h * 0.82));
+        p.drawLine(QPointF(w * 0.04, h * 0.95), QPointF(w * 0.065, h * 0.82));
+    };
+}
+
+
 // ---- the processor panels' logos and brand pictures: a neutral wordmark on a
 // shape of the brand's colour, nothing more ----
 
@@ -708,6 +733,8 @@ std::vector<Picture> Pictures()
         {"png", 4029, "FaderCapOutput.png", 24, 36, FaderCap(QColor(200, 40, 40))},
         {"png", 4099, "FaderCapSmall.png", 16, 24, FaderCap(QColor(140, 140, 140))},
         {"png", 4045, "KnobFace.png", 24, 24, KnobFace()},
+        {"png", 4122, "MatrixLegend.png", 300, 71, MatrixLegend()},
+        {"png", 4123, "VolumeKnobFace.png", 180, 180, KnobFace()},
         {"png", 4119, "FirLit.png", 20, 20, ButtonFace(kGreen, QStringLiteral("FIR"), true)},
         {"png", 4120, "FirGrey.png", 20, 20, ButtonFace(kGrey, QStringLiteral("FIR"), true)},
         {"png", 4093, "Warning.png", 16, 16, WarningTriangle()},

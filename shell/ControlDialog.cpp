@@ -207,8 +207,21 @@ void CControlDialog::Fit()
         m_panel->SetScrollX(x);
         m_panel->SetScrollY(y);
     }
-    UpdateBar(ScrollBarKind::Horizontal, width, layoutWidth);
+    UpdateBar(ScrollBarKind::Horizontal, width, ContentWidth());
     UpdateBar(ScrollBarKind::Vertical, height, layoutHeight);
+}
+
+// A panel may lay a view out wider than the size it was built at.
+int CControlDialog::ContentWidth() const
+{
+    return std::max(m_builtWidth, m_panel->GetContentSize().width);
+}
+
+void CControlDialog::UpdateScrollBars()
+{
+    if (!m_panel || m_fitting || m_builtWidth < 0)
+        return;
+    UpdateBar(ScrollBarKind::Horizontal, m_window->GetClientWidth(), ContentWidth());
 }
 
 void CControlDialog::UpdateBar(ScrollBarKind bar, int client, int content)
@@ -237,7 +250,7 @@ void CControlDialog::OnScroll(ScrollBarKind bar, int code, int thumbPosition)
         return;
     const bool horizontal = bar == ScrollBarKind::Horizontal;
     const int client = horizontal ? m_window->GetClientWidth() : m_window->GetClientHeight();
-    const int content = horizontal ? m_builtWidth : m_builtHeight;
+    const int content = horizontal ? ContentWidth() : m_builtHeight;
     const int current = horizontal ? m_panel->GetScrollX() : m_panel->GetScrollY();
     const int position = NextScrollPosition(code, current, thumbPosition, std::max(content - client, 0));
     SetScroll(bar, position);

@@ -63,6 +63,8 @@ public:
     intptr_t OnWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 
     CHostWindow* GetHostWindow() override { return m_window.get(); }
+    // The panel's content changed width: the horizontal bar follows.
+    void UpdateScrollBars() override;
     void DetachPanel(CBaseControlPanel* panel) override;
     void CloseHostWindow() override { DestroyWindow(); }
 
@@ -71,6 +73,7 @@ private:
     void PostClose();
     void Fit();
     void UpdateBar(ScrollBarKind bar, int client, int content);
+    int ContentWidth() const;
     void SetScroll(ScrollBarKind bar, int position);
 
     CBaseControlPanel* m_panel;

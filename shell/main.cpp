@@ -1,6 +1,7 @@
 // QuorvaleControl: the desktop program around the core.
 #include "devices/loma/LomaFamily.h"
 #include "devices/paxo/PaxoFamily.h"
+#include "devices/quenta/QuentaFamily.h"
 #include "devices/remotes/RemoteFileConfigPanel.h"
 #include "devices/selva/SelvaFamily.h"
 #include "devices/zepa/ZepaFamily.h"
@@ -16,5 +17,6 @@ int main(int argc, char** argv)
         RegisterRemoteFilePanel(registry);
         RegisterLomaFamily(registry);
         RegisterPaxoFamily(registry);
+        RegisterQuentaFamily(registry);
     });
 }

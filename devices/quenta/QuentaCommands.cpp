@@ -86,7 +86,7 @@ public:
 
     static void RedrawPanel(D& d)
     {
-        if (CControlPanelInterface* panel = d.GetControlPanel(); panel && d.GetCore())
+        if (CControlPanelInterface* panel = d.GetBuiltControlPanel(); panel && d.GetCore())
             d.GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(panel));
     }
 
@@ -154,7 +154,7 @@ public:
     {
         d.SetName(CutAtCharacter(v.text, kDeviceNameKept));
         d.SendDeviceName();
-        Post(d, UWM_PANEL_NAME_CHANGED, reinterpret_cast<uintptr_t>(d.GetControlPanel()));
+        Post(d, UWM_PANEL_NAME_CHANGED, reinterpret_cast<uintptr_t>(d.GetBuiltControlPanel()));
         Post(d, UWM_REFRESH_SIDEBAR);
         Post(d, UWM_REFRESH_MAIN_PANEL);
         Post(d, UWM_DEVICE_LOAD_COMPLETE);
@@ -231,7 +231,7 @@ public:
         std::memcpy(payload + 8, header.name.data(), CQuentaPresetHeader::kNameSize);
         Queue(d, std::make_unique<CMessage>(-1, 0, kPresetNameCommand, sizeof payload, payload));
         const int current = d.m_info.currentPreset & CQuentaDeviceInfo::kPresetNumberMask;
-        if (d.GetControlPanel() && d.GetCore() && current == d.m_selectedPreset + 1)
+        if (d.GetBuiltControlPanel() && d.GetCore() && current == d.m_selectedPreset + 1)
             d.GetCore()->NotifyParameterChanged(d.GetParameterValue(
                 CParameterAddress(d.GetId(), kDeviceLevelChannel, 0, kPresetNameParameter, 0, 0)));
         Post(d, UWM_DEVICE_LOAD_COMPLETE);

@@ -80,22 +80,6 @@ CRectangle CQuentaDevice::GetTileMeterRect(const CRectangle& tile)
     return TileMeterRect(tile, GetNumChannels());
 }
 
-// The rack tile is drawn by the tile's own code; until then it takes no room.
-int CQuentaDevice::DrawTile(CGraphics*, const CRectangle&)
-{
-    return 0;
-}
-
-int CQuentaDevice::DrawTileChannelNames(CGraphics*, bool, const CPointValue&)
-{
-    return 0;
-}
-
-CRectangle CQuentaDevice::DrawTileMeters(CGraphics*, const CRectangle&)
-{
-    return {};
-}
-
 void CQuentaDevice::ShowControlPanel()
 {
     CControlPanelInterface* panel = GetControlPanel();
@@ -146,7 +130,7 @@ void CQuentaDevice::QueueMessage(std::unique_ptr<CMessage> message)
 
 CQuentaPanelHooks* CQuentaDevice::PanelHooks()
 {
-    return dynamic_cast<CQuentaPanelHooks*>(GetControlPanel());
+    return dynamic_cast<CQuentaPanelHooks*>(GetBuiltControlPanel());
 }
 
 void CQuentaDevice::ClearEqBypassState()

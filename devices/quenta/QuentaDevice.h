@@ -16,6 +16,7 @@
 #include "devices/quenta/QuentaPresetHeader.h"
 #include "devices/quenta/QuentaSettings.h"
 #include "devices/shared/PresetSlots.h"
+#include "devices/shared/TileRenderer.h"
 #include "devices/shared/UpdateIcon.h"
 
 class CImageResource;
@@ -70,6 +71,11 @@ public:
     int DrawTile(CGraphics* graphics, const CRectangle& tile) override;
     int DrawTileChannelNames(CGraphics* graphics, bool measureOnly, const CPointValue& topLeft) override;
     CRectangle DrawTileMeters(CGraphics* graphics, const CRectangle& tile) override;
+    // Connected and the output's level above -1 dB.
+    bool IsChannelClipping(int channel) override;
+    // The System view's lines: address, MAC, sample rate, firmware, serial
+    // number (left out for 0 and -1) and message error count.
+    std::string GetInformationText();
 
     void ShowControlPanel() override;
 
@@ -312,6 +318,8 @@ private:
     // mode byte and the reserved bytes.
     void CopyHeaderForPaste(const CQuentaPresetHeader& from);
     void ChooseOutputChannelFile(bool save, int output);
+    // Each output's bar as the tile shows it (QuentaTile.cpp).
+    STileMeters GetTileMeters();
 
     uint8_t m_suppressModified = 0;
     CQuentaDeviceInfo m_info;
@@ -337,5 +345,6 @@ private:
     std::unique_ptr<CQuentaSettings> m_current;
     int32_t m_frontImageId = 0;
     std::unique_ptr<CImageResource> m_frontImage;
+    CTileMeterCache m_tileCache;
     CUpdateIconHolder m_updateIcon;
 };

@@ -4,6 +4,7 @@
 #include "core/system/FamilyRegistry.h"
 #include "devices/quenta/QuentaClipboardContents.h"
 #include "devices/quenta/QuentaDevice.h"
+#include "devices/quenta/QuentaPanel.h"
 
 void RegisterQuentaFamily(CFamilyRegistry& registry)
 {
@@ -14,6 +15,15 @@ void RegisterQuentaFamily(CFamilyRegistry& registry)
     family.createDevice = [](CCore& core, const SDeviceIdentity& identity) -> std::unique_ptr<CDevice> {
         return std::make_unique<CQuentaDevice>(&core, identity.modelCode, identity.deviceId, identity.name,
                                                identity.mac);
+    };
+    family.createPanel = [](CCore& core, CDevice& device) -> std::unique_ptr<CControlPanelInterface> {
+        auto* quenta = dynamic_cast<CQuentaDevice*>(&device);
+        if (!quenta)
+            return nullptr;
+        auto panel = std::make_unique<CQuentaControlPanel>(quenta, &core);
+        // The device owns its panel, so the panel never outlives it.
+        panel->SetChannelMenuHandler([quenta](int output, int, int) { quenta->ShowChannelContextMenu(output); });
+        return panel;
     };
     family.createClipboardContents = [] { return std::make_unique<CQuentaClipboardContents>(); };
     family.receivesRemoteFile = true;

@@ -237,7 +237,7 @@ bool CQuentaDevice::LoadLibraryFile(const CString& path)
         remove->SetKeepQueued(true);
         QueueMessage(std::move(remove));
     }
-    if (CControlPanelInterface* panel = GetControlPanel(); panel && GetCore())
+    if (CControlPanelInterface* panel = GetBuiltControlPanel(); panel && GetCore())
         GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(panel));
     return true;
 }

@@ -35,7 +35,7 @@ public:
         CQuentaPanelHooks* hooks = m_device.PanelHooks();
         if (!hooks)
             return;
-        const auto panel = reinterpret_cast<uintptr_t>(m_device.GetControlPanel());
+        const auto panel = reinterpret_cast<uintptr_t>(m_device.GetBuiltControlPanel());
         // A locked 507 shows its operator view alone.
         if (m_device.GetModelCode() == kReducedViewModel) {
             hooks->SetView(m_device.IsLocked() ? CQuentaDevice::kReducedView : kSystemView);
@@ -54,7 +54,7 @@ public:
         if (m_device.PanelShowsView(kSystemView)) {
             m_device.PanelHooks()->SetView(kSystemView);
             m_device.GetCore()->SendMainMessage(UWM_REDRAW_PANEL,
-                                                reinterpret_cast<uintptr_t>(m_device.GetControlPanel()));
+                                                reinterpret_cast<uintptr_t>(m_device.GetBuiltControlPanel()));
         }
     }
 

@@ -233,7 +233,7 @@ void CQuentaDevice::OnMeters(uint32_t length, const uint8_t* payload)
         QuentaMeters::Decode(GetId(), payload, length, monitor || AreMetersShown());
     if (!decoded)
         return;
-    CControlPanelInterface* panel = GetControlPanel();
+    CControlPanelInterface* panel = GetBuiltControlPanel();
     if (decoded->errorCount && m_messageErrorCount.exchange(*decoded->errorCount) != *decoded->errorCount &&
         panel && m_panelOpen.load() && m_panelView.load() == kSystemView)
         PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(panel));
@@ -508,7 +508,7 @@ void CQuentaDevice::PanelTail()
     if (!hooks)
         return;
     hooks->SetView(hooks->GetView());
-    PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetControlPanel()));
+    PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetBuiltControlPanel()));
 }
 
 bool CQuentaDevice::PanelShowsView(int view)
@@ -519,7 +519,7 @@ bool CQuentaDevice::PanelShowsView(int view)
 
 void CQuentaDevice::NotifyPresetName()
 {
-    if (!GetControlPanel() || !GetCore())
+    if (!GetBuiltControlPanel() || !GetCore())
         return;
     GetCore()->NotifyParameterChanged(
         GetParameterValue(CParameterAddress(GetId(), kDeviceLevelChannel, 0, kPresetNameParameter, 0, 0)));
@@ -530,7 +530,7 @@ void CQuentaDevice::RedrawAndCompleteLoad()
     CCore* core = GetCore();
     if (!core)
         return;
-    if (CControlPanelInterface* panel = GetControlPanel())
+    if (CControlPanelInterface* panel = GetBuiltControlPanel())
         core->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(panel));
     core->SendMainMessage(UWM_DEVICE_LOAD_COMPLETE, 0);
 }

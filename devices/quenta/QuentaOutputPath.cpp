@@ -167,6 +167,6 @@ void CQuentaDevice::Disconnect()
 {
     CDSPDevice::Disconnect();
     m_fireAlarmMute = 0;
-    if (GetControlPanel() && m_panelOpen.load())
-        PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetControlPanel()));
+    if (GetBuiltControlPanel() && m_panelOpen.load())
+        PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetBuiltControlPanel()));
 }

@@ -181,7 +181,7 @@ void CQuentaDevice::SetPresetModified(bool modified)
         (current & CQuentaDeviceInfo::kPresetModified) != 0)
         return;
     current |= CQuentaDeviceInfo::kPresetModified;
-    if (GetControlPanel() && GetCore())
+    if (GetBuiltControlPanel() && GetCore())
         GetCore()->NotifyParameterChanged(
             GetParameterValue(CParameterAddress(GetId(), kDeviceLevelChannel, 0, kPresetNameParameter, 0, 0)));
 }

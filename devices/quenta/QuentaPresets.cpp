@@ -93,7 +93,7 @@ void CQuentaDevice::StorePreset(int slot)
         QueueMessage(std::move(message));
     }
     if (GetCore())
-        GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(GetControlPanel()));
+        GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(GetBuiltControlPanel()));
 }
 
 void CQuentaDevice::StoreCurrentPreset()
@@ -229,7 +229,7 @@ void CQuentaDevice::ResetChannelPeq(int output)
 
 void CQuentaDevice::RedrawWithEqGraphs()
 {
-    CControlPanelInterface* panel = GetControlPanel();
+    CControlPanelInterface* panel = GetBuiltControlPanel();
     if (!panel || !GetCore())
         return;
     if (CQuentaPanelHooks* hooks = PanelHooks())

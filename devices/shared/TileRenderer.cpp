@@ -113,7 +113,8 @@ CRectangle DrawTileMeterBars(CGraphics& g, CTileMeterCache& cache, const CRectan
     cache.Prepare(std::max(area.Height() - 2 * S(8), 1));
     CRectangle painted;
     for (std::size_t c = 0; c < meters.bars.size(); ++c) {
-        const int gap = static_cast<int>(c) >= meters.inputs ? S(kSideGap) : 0;
+        // The gap parts inputs from outputs; a section of outputs alone has none.
+        const int gap = meters.inputs > 0 && static_cast<int>(c) >= meters.inputs ? S(kSideGap) : 0;
         const int left = section.left + S(20) + S(kBarPitch) * static_cast<int>(c) + gap;
         DrawTileMeterBar(g, cache, left, area.top, area.bottom, meters.bars[c]);
         const CRectangle bar(left, area.top, left + S(kBarWidth), area.bottom);

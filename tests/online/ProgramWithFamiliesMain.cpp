@@ -6,6 +6,7 @@
 #include "devices/loma/LomaFamily.h"
 #include "devices/mirta/MirtaFamily.h"
 #include "devices/paxo/PaxoFamily.h"
+#include "devices/quenta/QuentaFamily.h"
 #include "devices/remotes/RemoteFileConfigPanel.h"
 #include "devices/selva/SelvaFamily.h"
 #include "devices/zepa/ZepaFamily.h"
@@ -22,5 +23,6 @@ int main(int argc, char** argv)
         RegisterKoraFamily(registry);
         RegisterPaxoFamily(registry);
         RegisterIvraFamily(registry);
+        RegisterQuentaFamily(registry);
     });
 }

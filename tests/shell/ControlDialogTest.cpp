@@ -233,3 +233,17 @@ TEST_F(ControlDialogTest, APanelLargerThanTheScreenOpensInsideItAndScrolls)
                             [&](const SMouse& m) { return m.code == MouseLeftDown && m.point == inside; }));
     dialog->DestroyWindow();
 }
+
+// A panel whose content is wider than the window it was built for (the wide
+// view of a processor's outputs) gets a horizontal bar that reaches its end.
+TEST_F(ControlDialogTest, ContentWiderThanTheWindowScrollsAcross)
+{
+    panel.extraWidth = 300;
+    CControlDialog& dialog = Open();
+    CHostWindow& window = dialog.GetWindow();
+    ASSERT_TRUE(window.IsScrollBarShown(ScrollBarKind::Horizontal));
+    DragScrollThumb(window, ScrollBarKind::Horizontal, window.GetClientWidth() * 2);
+    EXPECT_EQ(panel.GetScrollX(), panel.GetContentSize().width - window.GetClientWidth());
+    EXPECT_GE(panel.GetScrollX(), 300);
+    dialog.DestroyWindow();
+}

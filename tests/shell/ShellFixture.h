@@ -44,6 +44,12 @@ public:
         CProbePanel::PrepareFullRedraw();
     }
     void SetPreferredSize(const CSizeValue& size) { m_preferredSize = size; }
+    // Content wider than the size the host asks for, as a wide view lays out.
+    CSizeValue SetContentSize(const CSizeValue& requested) override
+    {
+        m_contentSize = CSizeValue(requested.width + extraWidth, requested.height);
+        return m_contentSize;
+    }
     void ClearCounts()
     {
         redraws.clear();
@@ -55,6 +61,7 @@ public:
     std::vector<CRectangle> redraws;
     std::vector<CRectangle> meterRedraws;
     int fullRedraws = 0;
+    int extraWidth = 0;
 };
 
 class CShellMonitorPanel : public CShellPanel, public CSystemMonitorInterface
