@@ -30,6 +30,11 @@ constexpr int kMixerView = 0;
 constexpr uint32_t kMuteOnRecall = 0x1;
 constexpr int32_t kMuteParameter = 1;
 
+CParameterValue OnOff(const CParameterAddress& address, bool on)
+{
+    return {address, on ? 1 : 0, ValueKind::OnOff};
+}
+
 // {u32 a}, a device-level value message.
 std::unique_ptr<CMessage> Value(int32_t command, uint32_t value)
 {
@@ -69,6 +74,7 @@ class CLomaCommands
 public:
     using D = CLomaDevice;
     using V = CParameterValue;
+    using A = CParameterAddress;
 
     static CLomaPanelHooks* Panel(D& d) { return d.PanelHooks(); }
     static bool HasPanel(D& d) { return d.PanelHooks() != nullptr; }
@@ -114,7 +120,23 @@ public:
         Redraw(d);
     }
 
+    // Without a panel the panel's own state reads empty.
+    static V IsView(D& d, const A& a)
+    {
+        CLomaPanelHooks* panel = Panel(d);
+        return panel ? OnOff(a, panel->GetView() == a.parameter) : V();
+    }
+    static V IsSelectedChannel(D& d, const A& a)
+    {
+        CLomaPanelHooks* panel = Panel(d);
+        return panel ? OnOff(a, panel->GetSelectedChannel() == a.object) : V();
+    }
+    static V Off(D&, const A& a) { return OnOff(a, false); }
+
     // --- Names ----------------------------------------------------------------
+
+    static V DeviceName(D& d, const A& a) { return {a, d.GetName()}; }
+    static V ChannelName(D& d, const A& a) { return {a, d.m_store.currentHeader.GetChannelName(a.object)}; }
 
     static void RenameDevice(D& d, const V& v)
     {
@@ -280,6 +302,54 @@ public:
             d.m_selectedPresetRow = v.value;
     }
 
+    // Sub 0: row index's name ("--" unused) or, at index 20, the selected
+    // row; another sub: whether the slot is used.
+    static V PresetList(D& d, const A& a)
+    {
+        const int32_t index = a.index;
+        if (a.sub != 0)
+            return OnOff(a, index < CLomaPresetStore::kUsedSlots && d.IsPresetUsed(index));
+        if (index == kSelectedRowIndex)
+            return {a, d.m_selectedPresetRow, ValueKind::Enumeration};
+        if (IsRow(index))
+            return {a, d.IsPresetUsed(index) ? d.m_store.headers[index].GetName() : std::string("--")};
+        return OnOff(a, false);
+    }
+
+    // The boxes tick what a recall does: mute, then the parts it recalls.
+    static V RecallFlag(D& d, const A& a)
+    {
+        if (!IsRow(a.index) || !d.IsPresetUsed(a.index))
+            return OnOff(a, false);
+        const CLomaPresetHeader& header = d.m_store.headers[a.index];
+        switch (a.sub) {
+        case 0:
+            return OnOff(a, (header.recallFlags & kMuteOnRecall) != 0);
+        case 1:
+            return OnOff(a, header.RecallsInputs());
+        case 2:
+            return OnOff(a, header.RecallsMatrix());
+        case 3:
+            return OnOff(a, header.RecallsOutputs());
+        default:
+            return OnOff(a, false);
+        }
+    }
+
+    // The slot's name, "*" after it while modified; empty for none.
+    static V CurrentPresetName(D& d, const A& a)
+    {
+        const uint8_t current = d.m_store.GetCurrentPreset();
+        const int slot = current & CDeviceInfo::kPresetNumberMask;
+        // 255 is none; a byte naming a slot past the device's names nothing.
+        if (current == CLomaPresetStore::kNoPreset || slot >= CLomaPresetStore::kUsedSlots)
+            return {a, std::string()};
+        std::string text = d.m_store.headers[slot].GetName();
+        if (current & CDeviceInfo::kPresetModified)
+            text += "*";
+        return {a, text};
+    }
+
     static void SetRecallFlag(D& d, const V& v)
     {
         const int32_t slot = v.address.index;
@@ -320,24 +390,25 @@ constexpr SDeviceCommandRow<CLomaDevice> kCommands[] = {
     // preset files and the linking dialog act on the device clicked alone:
     // one name, one dialog, not one per member of its link. The rows without
     // a body yet hold their link behaviour.
-    {0,  true,  kLinked, false, &C::ShowMixer,            nullptr},
-    {1,  true,  kLinked, false, &C::ShowChannelView,      nullptr},
-    {2,  true,  kLinked, false, &C::ShowChannelView,      nullptr},
-    {3,  true,  kLinked, false, &C::SelectChannel,        nullptr},
-    {4,  false, kLocal,  false, &C::RenameDevice,         nullptr},
-    {5,  false, kLinked, false, &C::RenameChannel,        nullptr},
-    {6,  false, kLocal,  true,  &C::Firmware,             nullptr},
+    {0,  true,  kLinked, false, &C::ShowMixer,            &C::IsView},
+    {1,  true,  kLinked, false, &C::ShowChannelView,      &C::IsView},
+    {2,  true,  kLinked, false, &C::ShowChannelView,      &C::IsView},
+    {3,  true,  kLinked, false, &C::SelectChannel,        &C::IsSelectedChannel},
+    {4,  false, kLocal,  false, &C::RenameDevice,         &C::DeviceName},
+    {5,  false, kLinked, false, &C::RenameChannel,        &C::ChannelName},
+    {6,  false, kLocal,  true,  &C::Firmware,             &C::Off},
     {7,  false, kLinked, false, &C::Identify,             nullptr},
     {8,  false, kLinked, false, &C::Store,                nullptr},
     {9,  false, kLinked, false, &C::Recall,               nullptr},
     {10, false, kLinked, false, &C::Delete,               nullptr},
     {11, true,  kLocal,  false, nullptr,                  nullptr},
     {12, false, kLinked, false, &C::RenamePreset,         nullptr},
-    {13, false, kLinked, false, &C::SelectOrRenamePreset, nullptr},
-    {14, false, kLinked, false, &C::SetRecallFlag,        nullptr},
+    {13, false, kLinked, false, &C::SelectOrRenamePreset, &C::PresetList},
+    {14, false, kLinked, false, &C::SetRecallFlag,        &C::RecallFlag},
     {15, false, kLinked, false, &C::SwitchSampleRate,     nullptr},
     {16, false, kLocal,  true,  nullptr,                  nullptr},
     {17, false, kLocal,  true,  nullptr,                  nullptr},
+    {18, false, kLinked, false, nullptr,                  &C::CurrentPresetName},
     {19, false, kLocal,  true,  nullptr,                  nullptr},
     {20, false, kLocal,  true,  nullptr,                  nullptr},
     {21, false, kLocal,  true,  nullptr,                  nullptr},
@@ -359,4 +430,10 @@ int CLomaDevice::GetLinkBehaviour(const CParameterValue& value)
         return LinkBehaviour::Linked;
     const SDeviceCommandRow<CLomaDevice>* row = FindDeviceCommand(kTable, value.address.parameter);
     return row ? row->linkBehaviour : LinkBehaviour::Linked;
+}
+
+CParameterValue CLomaDevice::GetDeviceLevelValue(const CParameterAddress& address)
+{
+    const SDeviceCommandRow<CLomaDevice>* row = FindDeviceCommand(kTable, address.parameter);
+    return row && row->get ? row->get(*this, address) : CParameterValue();
 }
