@@ -110,6 +110,16 @@ public:
 
     // Both channels inputs, or both outputs of the model, and b in a's mask.
     bool IsChannelLinked(int a, int b) const;
+    // --- Channel links (LomaChannelLinks.cpp) ----------------------------
+    // The input masks, then the output masks.
+    static constexpr std::size_t kLinkBytes = 8;
+    // The current header takes the masks; 127 goes with them, each group's
+    // members take its lowest member's settings and both channel blocks
+    // follow.
+    void ApplyChannelLinks(const std::array<uint8_t, kLinkBytes>& links);
+    // In the current settings, between channels of one kind: everything but
+    // the matrix. Nothing onto itself or across kinds.
+    void CopyChannelSettings(int source, int target);
     // Inputs 0-5 EQ and 6 the high-pass; outputs 0-7 EQ, 8 high-, 9 low-pass.
     CFilterObj* GetFilterObject(int channel, int index);
 
