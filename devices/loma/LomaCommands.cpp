@@ -1,17 +1,22 @@
 // The device-level commands of a Loma device (channel -1): its rows of the
 // shared command table (DeviceCommandTable.h).
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "core/codec/ByteOrder.h"
 #include "core/codec/ProtocolCommands.h"
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
 #include "devices/loma/LomaDevice.h"
+#include "devices/loma/LomaDialogs.h"
 #include "devices/loma/LomaPanelHooks.h"
+#include "devices/loma/LomaPresetListHooks.h"
 #include "devices/shared/DeviceCommandTable.h"
 #include "devices/shared/DeviceNameFrame.h"
 #include "devices/shared/FixedText.h"
 #include "devices/shared/PinLock.h"
+#include "platform/FileDialog.h"
 
 namespace {
 
@@ -33,6 +38,40 @@ constexpr int32_t kMuteParameter = 1;
 CParameterValue OnOff(const CParameterAddress& address, bool on)
 {
     return {address, on ? 1 : 0, ValueKind::OnOff};
+}
+
+// The file dialogs' texts.
+constexpr const wchar_t* kLibraryFilter = L"Loma Library Files";
+constexpr const wchar_t* kLibraryPattern = L"*.lomalib";
+constexpr const wchar_t* kLibraryExtension = L"lomalib";
+constexpr const wchar_t* kPresetFilter = L"Fenn Preset Files";
+constexpr const wchar_t* kPresetExtension = L"fennpre";
+constexpr const wchar_t* kLockedPresetExtension = L"fennlpre";
+
+CString AskFile(bool save, const wchar_t* title, const wchar_t* filter, const wchar_t* pattern,
+                const wchar_t* extension)
+{
+    SFileDialog dialog;
+    dialog.save = save;
+    dialog.title = title;
+    dialog.filterName = filter;
+    dialog.filterPattern = pattern;
+    dialog.defaultSuffix = extension;
+    return ShowFileDialog(dialog);
+}
+
+// The text after the last "." of the file's name; empty without one.
+CString ExtensionOf(const CString& path)
+{
+    const CString name = std::filesystem::path(path).filename().wstring();
+    const std::size_t dot = name.rfind(L'.');
+    return dot == CString::npos ? CString() : name.substr(dot + 1);
+}
+
+void Wipe(std::string& text)
+{
+    std::fill(text.begin(), text.end(), '\0');
+    text.clear();
 }
 
 // {u32 a}, a device-level value message.
@@ -283,6 +322,14 @@ public:
     }
 
     // The slot renamed is the one its name frame carries.
+    // Over the preset list as the mixer view shows it.
+    static void BeginRename(D& d, const V&)
+    {
+        auto* list = dynamic_cast<CLomaPresetListHooks*>(d.GetControlPanel());
+        if (list && d.IsPresetUsed(Row(d)) && Panel(d)->GetView() == kMixerView)
+            list->BeginPresetRename();
+    }
+
     static void RenamePreset(D& d, const V& v)
     {
         const int32_t slot = v.address.index;
@@ -375,6 +422,73 @@ public:
         if (HasPanel(d))
             Redraw(d);
     }
+
+    // --- Files and the linking dialog --------------------------------------
+
+    static void SaveLibrary(D& d, const V&)
+    {
+        const CString path =
+            AskFile(true, L" Save Loma Library File", kLibraryFilter, kLibraryPattern, kLibraryExtension);
+        if (!path.empty())
+            d.SaveLibraryFile(path);
+    }
+
+    static void OpenLibrary(D& d, const V&)
+    {
+        const CString path =
+            AskFile(false, L"Open Loma Library File", kLibraryFilter, kLibraryPattern, kLibraryExtension);
+        if (path.empty())
+            return;
+        // Attached before the reader queues, so the first replies reach it.
+        CLibraryLoadProgress progress(d);
+        if (d.LoadLibraryFile(path) && d.IsConnected())
+            progress.Run();
+    }
+
+    static void SavePreset(D& d, const V&)
+    {
+        if (!IsShiftHeld()) {
+            const CString path =
+                AskFile(true, L"Save Fenn Preset File", kPresetFilter, L"*.fennpre", kPresetExtension);
+            if (!path.empty()) {
+                CDevice::CScopedLock lock(d);
+                d.SavePresetFile(path);
+            }
+            return;
+        }
+        if (d.m_store.current->HasLockedParameters(d.m_model.inputs)) {
+            CCore::ShowMessageBox("Cannot re-lock a preset with locked parameters", false);
+            return;
+        }
+        // The locks go into copies only: the current settings keep none.
+        CLomaSettings settings = *d.m_store.current;
+        CLomaPresetHeader header = d.m_store.currentHeader;
+        std::optional<std::string> password = RunLockedSettingsDialog(settings, header, d.m_model);
+        if (!password)
+            return;
+        const CString path = AskFile(true, L"Save Fenn Locked Preset File", L"Fenn Locked Preset Files",
+                                     L"*.fennlpre", kLockedPresetExtension);
+        if (!path.empty()) {
+            CDevice::CScopedLock lock(d);
+            d.SaveLockedPresetFile(path, header, settings, *password);
+        }
+        Wipe(*password);
+    }
+
+    static void OpenPreset(D& d, const V&)
+    {
+        const CString path =
+            AskFile(false, L"Open Fenn Preset File", kPresetFilter, L"*.fennpre;*.fennlpre", kPresetExtension);
+        if (path.empty())
+            return;
+        const CString extension = ExtensionOf(path);
+        if (extension == kPresetExtension)
+            d.LoadPresetFile(path);
+        else if (extension == kLockedPresetExtension)
+            d.LoadLockedPresetFile(path, IsShiftHeld());
+    }
+
+    static void Linking(D& d, const V&) { RunLinkingDialog(d); }
 };
 
 namespace {
@@ -388,8 +502,7 @@ constexpr SDeviceCommandRow<CLomaDevice> kCommands[] = {
     // command, panel, link, asks, set, get
     // The rename, the firmware dialog, the in-place rename, the library and
     // preset files and the linking dialog act on the device clicked alone:
-    // one name, one dialog, not one per member of its link. The rows without
-    // a body yet hold their link behaviour.
+    // one name, one dialog, not one per member of its link.
     {0,  true,  kLinked, false, &C::ShowMixer,            &C::IsView},
     {1,  true,  kLinked, false, &C::ShowChannelView,      &C::IsView},
     {2,  true,  kLinked, false, &C::ShowChannelView,      &C::IsView},
@@ -401,17 +514,17 @@ constexpr SDeviceCommandRow<CLomaDevice> kCommands[] = {
     {8,  false, kLinked, false, &C::Store,                nullptr},
     {9,  false, kLinked, false, &C::Recall,               nullptr},
     {10, false, kLinked, false, &C::Delete,               nullptr},
-    {11, true,  kLocal,  false, nullptr,                  nullptr},
+    {11, true,  kLocal,  false, &C::BeginRename,          nullptr},
     {12, false, kLinked, false, &C::RenamePreset,         nullptr},
     {13, false, kLinked, false, &C::SelectOrRenamePreset, &C::PresetList},
     {14, false, kLinked, false, &C::SetRecallFlag,        &C::RecallFlag},
     {15, false, kLinked, false, &C::SwitchSampleRate,     nullptr},
-    {16, false, kLocal,  true,  nullptr,                  nullptr},
-    {17, false, kLocal,  true,  nullptr,                  nullptr},
+    {16, false, kLocal,  true,  &C::SaveLibrary,          nullptr},
+    {17, false, kLocal,  true,  &C::OpenLibrary,          nullptr},
     {18, false, kLinked, false, nullptr,                  &C::CurrentPresetName},
-    {19, false, kLocal,  true,  nullptr,                  nullptr},
-    {20, false, kLocal,  true,  nullptr,                  nullptr},
-    {21, false, kLocal,  true,  nullptr,                  nullptr},
+    {19, false, kLocal,  true,  &C::Linking,              nullptr},
+    {20, false, kLocal,  true,  &C::SavePreset,           nullptr},
+    {21, false, kLocal,  true,  &C::OpenPreset,           nullptr},
 };
 // clang-format on
 

@@ -134,6 +134,20 @@ public:
     // The panel's 48 dB slopes, its DEQ button (48 kHz only) and layout.
     void OnSampleRateChanged(uint32_t sampleRate);
 
+    // --- Files (LomaFiles.cpp) -------------------------------------------
+    // The readers refuse a file with their box and change nothing; each
+    // answers whether it was done. The library: slots 0-24 and their used
+    // flags; loading queues the used slots' uploads.
+    virtual bool SaveLibraryFile(const CString& path);
+    virtual bool LoadLibraryFile(const CString& path);
+    // The current header and settings.
+    virtual bool SavePresetFile(const CString& path);
+    virtual bool SaveLockedPresetFile(const CString& path, const CLomaPresetHeader& header,
+                                      const CLomaSettings& settings, const std::string& password);
+    virtual bool LoadPresetFile(const CString& path);
+    // unlock: the password is asked and, when right, the locks are cleared.
+    virtual bool LoadLockedPresetFile(const CString& path, bool unlock);
+
     const SLomaModel& GetModel() const { return m_model; }
     int32_t GetOutputReferenceLevel() const { return m_model.outputReferenceLevel; }
     int32_t GetInputReferenceLevel() const { return m_model.inputReferenceLevel; }
