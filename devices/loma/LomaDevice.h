@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@
 #include "devices/shared/TileRenderer.h"
 #include "devices/shared/UpdateIcon.h"
 #include "platform/CString.h"
+
+namespace LomaPresetFiles {
+struct SOutputChannel;
+}
 
 class CFilterObj;
 class CImageResource;
@@ -147,6 +152,10 @@ public:
     virtual bool LoadPresetFile(const CString& path);
     // unlock: the password is asked and, when right, the locks are cleared.
     virtual bool LoadLockedPresetFile(const CString& path, bool unlock);
+    // Output slot 4 + o: its gain, delay, limiter and filters, no name.
+    // Loading sets every output linked with it and sends the outputs block.
+    bool SaveOutputChannelFile(int slot, const CString& path);
+    bool LoadOutputChannelFile(int slot, const CString& path);
 
     const SLomaModel& GetModel() const { return m_model; }
     int32_t GetOutputReferenceLevel() const { return m_model.outputReferenceLevel; }
@@ -190,6 +199,17 @@ private:
     CProcObj* FindObject(const CParameterAddress& address);
     CParameterValue GetDeviceLevelValue(const CParameterAddress& address);
     CParameterValue GetMeterValue(const CParameterAddress& address, const CProcObj& meter);
+
+    // What the file readers read into before anything is taken (LomaFiles.cpp).
+    struct SScratchPreset;
+    SScratchPreset Scratch() const;
+    // Under the mutex: the current header and settings, sent whole; then
+    // none current any more and the panel redrawn.
+    void TakePreset(const SScratchPreset& read, bool clearLocks);
+    void RedrawPanel(bool graphs);
+    std::optional<int> OutputOfSlot(int slot) const;
+    void ReadOutput(int output, LomaPresetFiles::SOutputChannel& channel);
+    void WriteOutput(int output, const LomaPresetFiles::SOutputChannel& channel);
 
     const SLomaModel& m_model;
     uint8_t m_suppressModified = 0;

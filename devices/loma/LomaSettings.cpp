@@ -5,6 +5,20 @@
 #include "core/codec/ObjectFieldStream.h"
 #include "core/codec/XPArchive.h"
 
+namespace {
+
+template <class Array>
+void ClearLockBytes(Array& objects)
+{
+    for (auto& object : objects) {
+        auto s = object.GetSettings();
+        s.lock = 0;
+        object.SetSettings(s);
+    }
+}
+
+} // namespace
+
 bool CLomaSettings::ObjectFields(CXPArchive& ar)
 {
     CObjectFieldStream field(ar);
@@ -63,4 +77,26 @@ bool CLomaSettings::HasLockedParameters(int inputCount) const
                 return true;
     }
     return false;
+}
+
+void CLomaSettings::ClearLocks()
+{
+    ClearLockBytes(gains);
+    ClearLockBytes(delays);
+    ClearLockBytes(inputBands);
+    ClearLockBytes(inputHighPass);
+    ClearLockBytes(outputBands);
+    ClearLockBytes(outputHighPass);
+    ClearLockBytes(outputLowPass);
+    ClearLockBytes(limiters);
+    ClearLockBytes(crossPoints);
+    ClearLockBytes(compressors);
+    for (auto* bands : {&inputDeqBands, &outputDeqBands}) {
+        for (CDEQObj& band : *bands) {
+            auto s = band.GetSettings();
+            s.deviceByteA = 0;
+            s.deviceByteB = 0;
+            band.SetSettings(s);
+        }
+    }
 }

@@ -39,6 +39,11 @@ public:
     // limiter; the outputs of a model with inputCount inputs.
     bool HasLockedParameters(int inputCount) const;
 
+    // Every lock byte: the channels' gains and delays, every filter, the
+    // limiters, compressors and cross-points, and both device bytes of the
+    // dynamic EQ bands, which carry theirs.
+    void ClearLocks();
+
     static int InputBand(int input, int band) { return input * kInputBands + band; }
     static int OutputBand(int output, int band) { return output * kOutputBands + band; }
     static int DeqBand(int channelOfSide, int band) { return channelOfSide * kDeqBands + band; }
