@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/system/DSPDevice.h"
+#include "core/system/MainWindowInterface.h"
 #include "devices/loma/LomaModels.h"
 #include "devices/loma/LomaPresetStore.h"
 #include "devices/shared/TileRenderer.h"
@@ -157,6 +158,20 @@ public:
     bool SaveOutputChannelFile(int slot, const CString& path);
     bool LoadOutputChannelFile(int slot, const CString& path);
 
+    // --- The channel menu and pastes (LomaClipboard.cpp) -------------------
+    // The panel's right click on a name slot (inputs 0-1, outputs 4 + o):
+    // the menu at the cursor through the main window, then its command.
+    void ShowChannelContextMenu(int slot);
+    // The menu's items for the slot and the clipboard's kind; none for a
+    // slot the model lacks.
+    std::vector<CMainWindowInterface::SMenuItem> ChannelMenuItems(int slot);
+    // The menu id - 35000 (1-10) on the slot and the channels linked with it.
+    void OnChannelMenuCommand(int command, int slot);
+    // A link group's copies from another Loma device, as its flags allow;
+    // nothing from another family or across channel kinds.
+    void PasteDevice(CDevice* source, uint32_t flags) override;
+    void PasteChannel(CDevice* source, int sourceChannel, int targetChannel, uint32_t flags) override;
+
     const SLomaModel& GetModel() const { return m_model; }
     int32_t GetOutputReferenceLevel() const { return m_model.outputReferenceLevel; }
     int32_t GetInputReferenceLevel() const { return m_model.inputReferenceLevel; }
@@ -208,6 +223,17 @@ private:
     void TakePreset(const SScratchPreset& read, bool clearLocks);
     void RedrawPanel(bool graphs);
     std::optional<int> OutputOfSlot(int slot) const;
+    bool IsInputSlot(int slot) const;
+    bool IsOutputSlot(int slot) const;
+    void CopyToClipboard(int32_t kind, int slot);
+    void PasteInputFromClipboard(bool eqOnly, int slot);
+    void PasteOutputFromClipboard(bool eqOnly, int slot);
+    void PasteDeviceFromClipboard();
+    // The current header takes a pasted one's but its sample rate and
+    // device byte 1.
+    void TakeHeaderForPaste(const CLomaPresetHeader& from);
+    // Mutex held: the header, inputs and outputs blocks of the current preset.
+    void QueueCurrentPreset();
     void ReadOutput(int output, LomaPresetFiles::SOutputChannel& channel);
     void WriteOutput(int output, const LomaPresetFiles::SOutputChannel& channel);
 

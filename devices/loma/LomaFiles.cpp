@@ -87,8 +87,7 @@ void CLomaDevice::TakePreset(const SScratchPreset& read, bool clearLocks)
         *m_store.current = *read.settings;
         if (clearLocks)
             m_store.current->ClearLocks();
-        for (int block : {Command::HeaderBlock, LomaBlockCodec::kInputsBlock, LomaBlockCodec::kOutputsBlock})
-            QueueMessage(BuildSettingsBlock(0, block));
+        QueueCurrentPreset();
     }
     m_store.SetCurrentPreset(0);
     RedrawPanel(true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/codec/DynamicsLevels.h"
 #include "core/codec/ObjectFieldStream.h"
 #include "core/codec/XPArchive.h"
 
@@ -96,6 +97,27 @@ void CLomaSettings::ClearLocks()
             auto s = band.GetSettings();
             s.deviceByteA = 0;
             s.deviceByteB = 0;
+            band.SetSettings(s);
+        }
+    }
+}
+
+void CLomaSettings::HoldThresholds()
+{
+    for (CLimiterObj& limiter : limiters) {
+        auto s = limiter.GetSettings();
+        s.threshold = ClampThreshold(s.threshold, limiter.GetReferenceLevel());
+        limiter.SetSettings(s);
+    }
+    for (CCompressorObj& compressor : compressors) {
+        auto s = compressor.GetSettings();
+        s.dynamics.threshold = ClampThreshold(s.dynamics.threshold, compressor.GetReferenceLevel());
+        compressor.SetSettings(s);
+    }
+    for (auto* bands : {&inputDeqBands, &outputDeqBands}) {
+        for (CDEQObj& band : *bands) {
+            auto s = band.GetSettings();
+            s.dynamics.threshold = ClampThreshold(s.dynamics.threshold, band.GetReferenceLevel());
             band.SetSettings(s);
         }
     }

@@ -43,6 +43,10 @@ public:
     // limiters, compressors and cross-points, and both device bytes of the
     // dynamic EQ bands, which carry theirs.
     void ClearLocks();
+    // The limiters', compressors' and dynamic EQ bands' thresholds within
+    // their own reference levels: copies from a model of another full
+    // scale keep what this one can take.
+    void HoldThresholds();
 
     static int InputBand(int input, int band) { return input * kInputBands + band; }
     static int OutputBand(int output, int band) { return output * kOutputBands + band; }
