@@ -80,6 +80,8 @@ public:
     // A version other than 0 below the newest file of the model's line.
     bool IsFirmwareUpdateAvailable() override;
     void QueueMessage(std::unique_ptr<CMessage> message) override;
+    // The library's progress window closes too: no more answers will come.
+    void Disconnect() override;
 
     // --- Device messages and synchronisation (LomaMessages.cpp) -----------
     // I/O thread, mutex held: each frame is checked before it is read, then

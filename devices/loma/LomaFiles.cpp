@@ -245,6 +245,14 @@ bool CLomaDevice::LoadLibraryFile(const CString& path)
     return true;
 }
 
+void CLomaDevice::Disconnect()
+{
+    CDSPDevice::Disconnect();
+    CScopedLock lock(*this);
+    if (CMessageWindowInterface* progress = GetProgressWindow())
+        progress->PostMessage(UWM_PROGRESS, 100, 0);
+}
+
 // --- Output channels ------------------------------------------------------------
 
 std::optional<int> CLomaDevice::OutputOfSlot(int slot) const

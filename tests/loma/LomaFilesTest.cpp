@@ -10,10 +10,12 @@
 #include "core/codec/LockedPresetPassword.h"
 #include "core/codec/TextHelpers.h"
 #include "core/codec/XPArchive.h"
+#include "core/system/MainWindowMessages.h"
 #include "devices/loma/LomaPresetFiles.h"
 #include "shell/PasswordDlg.h"
 #include "tests/loma/LomaDialogFixture.h"
 #include "tests/proc4x8/ObjectRecordBytes.h"
+#include "tests/support/RecordingWindow.h"
 #include "tests/shell/DialogTestHelpers.h"
 
 namespace {
@@ -466,4 +468,27 @@ TEST_F(LomaFiles, AnOutputChannelFileHoldsOneOutputsRecordsAndLoadsIntoItsGroup)
         EXPECT_EQ(device.CurrentSettings(), kept);
         EXPECT_TRUE(device.Queued().empty());
     }
+}
+
+TEST_F(LomaFiles, TheLibrarysProgressCountsAcknowledgedBlocksAndADisconnectClosesIt)
+{
+    CLomaProbe& source = AddProbe(226);
+    for (int s : {3, 7})
+        source.SetPresetUsed(s, true);
+    ASSERT_TRUE(source.SaveLibraryFile(PathOf("two.lomalib")));
+    CLomaProbe& target = AddProbe(226);
+    target.SetConnected(true);
+    CRecordingWindow progress;
+    target.AttachProgressWindow(&progress);
+    ASSERT_TRUE(target.LoadLibraryFile(PathOf("two.lomalib")));
+    for (int n = 0; n < 4; ++n)
+        target.Acknowledge(126);
+    ASSERT_FALSE(progress.posts.empty());
+    EXPECT_EQ(progress.posts.back(), std::make_pair(UWM_PROGRESS, uintptr_t{100}));
+    EXPECT_EQ(progress.posts.size(), 4u);
+
+    progress.posts.clear();
+    target.Disconnect();
+    EXPECT_EQ(progress.posts, (std::vector<std::pair<uint32_t, uintptr_t>>{{UWM_PROGRESS, 100}}));
+    target.AttachProgressWindow(nullptr);
 }
