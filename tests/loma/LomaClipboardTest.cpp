@@ -191,7 +191,7 @@ TEST_F(LomaClipboard, LinkGroupCopiesFollowTheFlagsAndStayWithinLomaDevicesAndCh
         CLomaProbe& target = AddProbe(203); // two outputs
         target.SetCurrentPreset(2);
         target.ClearQueue();
-        target.PasteDevice(&source, c.flags);
+        core->PasteDevice(target, source, c.flags); // as a link group's add copies
         EXPECT_EQ(target.CurrentSettings().inputBands[CLomaSettings::InputBand(0, 3)].GetSettings().gain,
                   c.inputEq ? 333 : 0);
         EXPECT_EQ(target.CurrentSettings().gains[1].GetSettings().gain, -111);
