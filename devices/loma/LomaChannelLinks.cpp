@@ -5,6 +5,7 @@
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
 #include "devices/loma/LomaBlockCodec.h"
+#include "devices/loma/LomaChannelCopies.h"
 #include "devices/loma/LomaDevice.h"
 #include "devices/loma/LomaPanelHooks.h"
 
@@ -74,21 +75,14 @@ void CLomaDevice::CopyChannelSettings(int source, int target)
     s.delays[target] = s.delays[source];
     s.levelMeters[target] = s.levelMeters[source];
     if (source < inputs) {
-        for (int b = 0; b < CLomaSettings::kInputBands; ++b)
-            s.inputBands[CLomaSettings::InputBand(target, b)] = s.inputBands[CLomaSettings::InputBand(source, b)];
-        s.inputHighPass[target] = s.inputHighPass[source];
-        for (int b = 0; b < CLomaSettings::kDeqBands; ++b)
-            s.inputDeqBands[CLomaSettings::DeqBand(target, b)] = s.inputDeqBands[CLomaSettings::DeqBand(source, b)];
+        LomaChannelCopies::InputEq(s, target, s, source);
+        LomaChannelCopies::InputDeq(s, target, s, source);
         s.compressors[target] = s.compressors[source];
         return;
     }
     const int from = source - inputs;
     const int to = target - inputs;
-    for (int b = 0; b < CLomaSettings::kOutputBands; ++b)
-        s.outputBands[CLomaSettings::OutputBand(to, b)] = s.outputBands[CLomaSettings::OutputBand(from, b)];
-    s.outputHighPass[to] = s.outputHighPass[from];
-    s.outputLowPass[to] = s.outputLowPass[from];
-    for (int b = 0; b < CLomaSettings::kDeqBands; ++b)
-        s.outputDeqBands[CLomaSettings::DeqBand(to, b)] = s.outputDeqBands[CLomaSettings::DeqBand(from, b)];
+    LomaChannelCopies::OutputEq(s, to, s, from);
+    LomaChannelCopies::OutputDeq(s, to, s, from);
     s.limiters[to] = s.limiters[from];
 }

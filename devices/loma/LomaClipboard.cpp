@@ -9,10 +9,13 @@
 #include "core/system/LinkGroup.h"
 #include "core/system/MainWindowMessages.h"
 #include "devices/loma/LomaBlockCodec.h"
+#include "devices/loma/LomaChannelCopies.h"
 #include "devices/loma/LomaClipboardContents.h"
 #include "devices/loma/LomaDevice.h"
 #include "devices/loma/LomaPanelHooks.h"
 #include "platform/FileDialog.h"
+
+using namespace LomaChannelCopies;
 
 namespace {
 
@@ -74,42 +77,6 @@ struct SClipboard {
     bool Holds(int32_t kind) const { return slot && slot->kind == kind; }
 };
 
-// --- The field sets of the copies ---------------------------------------------------
-// Channels are compact numbers; outputs also by their number o.
-
-void InputEq(CLomaSettings& to, int t, const CLomaSettings& from, int f)
-{
-    for (int b = 0; b < CLomaSettings::kInputBands; ++b)
-        to.inputBands[CLomaSettings::InputBand(t, b)] = from.inputBands[CLomaSettings::InputBand(f, b)];
-    to.inputHighPass[t] = from.inputHighPass[f];
-}
-
-void InputDeq(CLomaSettings& to, int t, const CLomaSettings& from, int f)
-{
-    for (int b = 0; b < CLomaSettings::kDeqBands; ++b)
-        to.inputDeqBands[CLomaSettings::DeqBand(t, b)] = from.inputDeqBands[CLomaSettings::DeqBand(f, b)];
-}
-
-void OutputEq(CLomaSettings& to, int t, const CLomaSettings& from, int f)
-{
-    for (int b = 0; b < CLomaSettings::kOutputBands; ++b)
-        to.outputBands[CLomaSettings::OutputBand(t, b)] = from.outputBands[CLomaSettings::OutputBand(f, b)];
-    to.outputHighPass[t] = from.outputHighPass[f];
-    to.outputLowPass[t] = from.outputLowPass[f];
-}
-
-void OutputDeq(CLomaSettings& to, int t, const CLomaSettings& from, int f)
-{
-    for (int b = 0; b < CLomaSettings::kDeqBands; ++b)
-        to.outputDeqBands[CLomaSettings::DeqBand(t, b)] = from.outputDeqBands[CLomaSettings::DeqBand(f, b)];
-}
-
-void CrossPoints(CLomaSettings& to, int t, const CLomaSettings& from, int f)
-{
-    for (int i = 0; i < CLomaSettings::kInputs; ++i)
-        to.crossPoints[CLomaSettings::CrossPoint(i, t)] = from.crossPoints[CLomaSettings::CrossPoint(i, f)];
-}
-
 // A link group's copy of one channel: input i, or output o with its
 // channel c, of both devices alike.
 struct SChannel {
@@ -124,40 +91,47 @@ struct SSection {
     CopySection copy;
 };
 
+// Channels are compact numbers; inputs and outputs by their own numbers.
+void Gain(CLomaSettings& s, SChannel t, const CLomaSettings& f, SChannel c)
+{
+    s.gains[t.channel] = f.gains[c.channel];
+}
+
+void Delay(CLomaSettings& s, SChannel t, const CLomaSettings& f, SChannel c)
+{
+    s.delays[t.channel] = f.delays[c.channel];
+}
+
+void Compressor(CLomaSettings& s, SChannel t, const CLomaSettings& f, SChannel c)
+{
+    s.compressors[t.index] = f.compressors[c.index];
+}
+
+void Limiter(CLomaSettings& s, SChannel t, const CLomaSettings& f, SChannel c)
+{
+    s.limiters[t.index] = f.limiters[c.index];
+}
+
+template <void (*Copy)(CLomaSettings&, int, const CLomaSettings&, int)>
+void ByIndex(CLomaSettings& s, SChannel t, const CLomaSettings& f, SChannel c)
+{
+    Copy(s, t.index, f, c.index);
+}
+
 const SSection kInputSections[] = {
-    {LinkSection::InputGains, [](CLomaSettings& s, SChannel t, const CLomaSettings& f, SChannel c) {
-         s.gains[t.channel] = f.gains[c.channel];
-     }},
-    {LinkSection::InputDelays, [](CLomaSettings& s, SChannel t, const CLomaSettings& f, SChannel c) {
-         s.delays[t.channel] = f.delays[c.channel];
-     }},
-    {LinkSection::InputCompressors, [](CLomaSettings& s, SChannel t, const CLomaSettings& f, SChannel c) {
-         s.compressors[t.index] = f.compressors[c.index];
-     }},
-    {LinkSection::InputEq, [](CLomaSettings& s, SChannel t, const CLomaSettings& f, SChannel c) {
-         InputEq(s, t.index, f, c.index);
-     }},
-    {LinkSection::InputDeq, [](CLomaSettings& s, SChannel t, const CLomaSettings& f, SChannel c) {
-         InputDeq(s, t.index, f, c.index);
-     }},
+    {LinkSection::InputGains, Gain},
+    {LinkSection::InputDelays, Delay},
+    {LinkSection::InputCompressors, Compressor},
+    {LinkSection::InputEq, ByIndex<InputEq>},
+    {LinkSection::InputDeq, ByIndex<InputDeq>},
 };
 
 const SSection kOutputSections[] = {
-    {LinkSection::OutputGains, [](CLomaSettings& s, SChannel t, const CLomaSettings& f, SChannel c) {
-         s.gains[t.channel] = f.gains[c.channel];
-     }},
-    {LinkSection::OutputDelays, [](CLomaSettings& s, SChannel t, const CLomaSettings& f, SChannel c) {
-         s.delays[t.channel] = f.delays[c.channel];
-     }},
-    {LinkSection::OutputLimiters, [](CLomaSettings& s, SChannel t, const CLomaSettings& f, SChannel c) {
-         s.limiters[t.index] = f.limiters[c.index];
-     }},
-    {LinkSection::OutputEq, [](CLomaSettings& s, SChannel t, const CLomaSettings& f, SChannel c) {
-         OutputEq(s, t.index, f, c.index);
-     }},
-    {LinkSection::OutputDeq, [](CLomaSettings& s, SChannel t, const CLomaSettings& f, SChannel c) {
-         OutputDeq(s, t.index, f, c.index);
-     }},
+    {LinkSection::OutputGains, Gain},
+    {LinkSection::OutputDelays, Delay},
+    {LinkSection::OutputLimiters, Limiter},
+    {LinkSection::OutputEq, ByIndex<OutputEq>},
+    {LinkSection::OutputDeq, ByIndex<OutputDeq>},
 };
 
 void CopySections(std::span<const SSection> sections, uint32_t flags, CLomaSettings& to, SChannel target,

@@ -8,6 +8,7 @@
 #include "core/codec/ProtocolCommands.h"
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
+#include "devices/loma/LomaChannelCopies.h"
 #include "devices/loma/LomaDevice.h"
 #include "devices/loma/LomaDialogs.h"
 #include "devices/loma/LomaPanelHooks.h"
@@ -285,11 +286,8 @@ public:
                 to.gains[i] = from.gains[i];
                 to.delays[i] = from.delays[i];
                 to.compressors[i] = from.compressors[i];
-                for (int b = 0; b < CLomaSettings::kInputBands; ++b)
-                    to.inputBands[CLomaSettings::InputBand(i, b)] = from.inputBands[CLomaSettings::InputBand(i, b)];
-                to.inputHighPass[i] = from.inputHighPass[i];
-                for (int b = 0; b < CLomaSettings::kDeqBands; ++b)
-                    to.inputDeqBands[CLomaSettings::DeqBand(i, b)] = from.inputDeqBands[CLomaSettings::DeqBand(i, b)];
+                LomaChannelCopies::InputEq(to, i, from, i);
+                LomaChannelCopies::InputDeq(to, i, from, i);
             }
         }
         if (header.RecallsMatrix())
@@ -301,10 +299,7 @@ public:
                 to.gains[inputs + o] = from.gains[inputs + o];
                 to.delays[inputs + o] = from.delays[inputs + o];
                 to.limiters[o] = from.limiters[o];
-                for (int b = 0; b < CLomaSettings::kOutputBands; ++b)
-                    to.outputBands[CLomaSettings::OutputBand(o, b)] = from.outputBands[CLomaSettings::OutputBand(o, b)];
-                to.outputHighPass[o] = from.outputHighPass[o];
-                to.outputLowPass[o] = from.outputLowPass[o];
+                LomaChannelCopies::OutputEq(to, o, from, o);
             }
         }
     }

@@ -4,32 +4,8 @@
 
 #include "core/codec/ByteOrder.h"
 #include "tests/loma/LomaFixture.h"
+#include "tests/loma/LomaSettingsEdits.h"
 #include "tests/support/RecordBytes.h"
-
-namespace {
-
-void SetGain(CGainObj& gain, int32_t level)
-{
-    auto g = gain.GetSettings();
-    g.gain = level;
-    gain.SetSettings(g);
-}
-
-void SetBandGain(CFilterObj& band, int32_t level)
-{
-    auto b = band.GetSettings();
-    b.gain = level;
-    band.SetSettings(b);
-}
-
-void SetDelay(CDelayObj& delay, int32_t samples)
-{
-    auto d = delay.GetSettings();
-    d.delay = samples;
-    delay.SetSettings(d);
-}
-
-} // namespace
 
 TEST_F(LomaFixture, ApplyingLinksSendsTheMasksThenEqualisesEachGroupAndSendsBothBlocks)
 {

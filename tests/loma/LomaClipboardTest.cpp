@@ -6,23 +6,10 @@
 #include "core/system/LinkGroup.h"
 #include "devices/loma/LomaClipboardContents.h"
 #include "tests/loma/LomaDialogFixture.h"
+#include "tests/loma/LomaSettingsEdits.h"
 #include "tests/support/TestDevice.h"
 
 namespace {
-
-void SetGain(CGainObj& gain, int32_t level)
-{
-    auto g = gain.GetSettings();
-    g.gain = level;
-    gain.SetSettings(g);
-}
-
-void SetBandGain(CFilterObj& band, int32_t level)
-{
-    auto b = band.GetSettings();
-    b.gain = level;
-    band.SetSettings(b);
-}
 
 class LomaClipboard : public LomaDialogFixture
 {

@@ -14,6 +14,7 @@
 #include "devices/loma/LomaPresetFiles.h"
 #include "shell/PasswordDlg.h"
 #include "tests/loma/LomaDialogFixture.h"
+#include "tests/loma/LomaSettingsEdits.h"
 #include "tests/proc4x8/ObjectRecordBytes.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/shell/DialogTestHelpers.h"
@@ -22,21 +23,6 @@ namespace {
 
 constexpr std::size_t kHeaderRecord = 172;
 constexpr std::size_t kSettingsRecord = 3016;
-
-template <class T>
-void Lock(T& object, uint8_t lock)
-{
-    auto s = object.GetSettings();
-    s.lock = lock;
-    object.SetSettings(s);
-}
-
-void SetGain(CGainObj& gain, int32_t level)
-{
-    auto g = gain.GetSettings();
-    g.gain = level;
-    gain.SetSettings(g);
-}
 
 // The header record as its table lays it out: version 2, name, the 8
 // channel names, rate, value A, the 8 link masks, recall flags, value B, the
@@ -259,8 +245,8 @@ protected:
         settings = source.CurrentSettings();
         header = source.CurrentHeader();
         header.SetName("Locked");
-        Lock(settings.delays[3], 0x80);
-        Lock(settings.limiters[0], 0x81);
+        SetLockByte(settings.delays[3], 0x80);
+        SetLockByte(settings.limiters[0], 0x81);
         ASSERT_TRUE(source.SaveLockedPresetFile(PathOf(name), header, settings, password));
     }
     // The Part's v1 form: the password's Base64 text instead of the key.
