@@ -59,7 +59,7 @@ void CLomaDevice::ApplyChannelLinks(const std::array<uint8_t, kLinkBytes>& links
         panel->SetView(panel->GetView());
         panel->InvalidateGraphs();
         if (GetCore())
-            GetCore()->PostMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(GetControlPanel()), 0);
+            GetCore()->PostMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(GetBuiltControlPanel()), 0);
     }
 }
 

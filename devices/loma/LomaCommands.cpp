@@ -121,7 +121,7 @@ public:
 
     static void Redraw(D& d)
     {
-        if (CControlPanelInterface* panel = d.GetControlPanel(); panel && d.GetCore())
+        if (CControlPanelInterface* panel = d.GetBuiltControlPanel(); panel && d.GetCore())
             d.GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(panel));
     }
     static void Send(D& d, uint32_t message, uintptr_t wParam = 0)
@@ -183,7 +183,7 @@ public:
         const std::string name = CutAtCharacter(v.text, kDeviceNameFieldSize - 1);
         d.SetName(name);
         Queue(d, BuildDeviceNameMessage(name, kNameTimeout));
-        Send(d, UWM_PANEL_NAME_CHANGED, reinterpret_cast<uintptr_t>(d.GetControlPanel()));
+        Send(d, UWM_PANEL_NAME_CHANGED, reinterpret_cast<uintptr_t>(d.GetBuiltControlPanel()));
         Send(d, UWM_REFRESH_SIDEBAR);
         Send(d, UWM_REFRESH_MAIN_PANEL);
         Send(d, UWM_DEVICE_LOAD_COMPLETE);
@@ -320,7 +320,7 @@ public:
     // Over the preset list as the mixer view shows it.
     static void BeginRename(D& d, const V&)
     {
-        auto* list = dynamic_cast<CLomaPresetListHooks*>(d.GetControlPanel());
+        auto* list = dynamic_cast<CLomaPresetListHooks*>(d.GetBuiltControlPanel());
         if (list && d.IsPresetUsed(Row(d)) && Panel(d)->GetView() == kMixerView)
             list->BeginPresetRename();
     }

@@ -70,7 +70,7 @@ CLomaDevice::SScratchPreset CLomaDevice::Scratch() const
 
 void CLomaDevice::RedrawPanel(bool graphs)
 {
-    CControlPanelInterface* panel = GetControlPanel();
+    CControlPanelInterface* panel = GetBuiltControlPanel();
     if (!panel)
         return;
     if (CLomaPanelHooks* hooks = PanelHooks(); hooks && graphs)
