@@ -1,6 +1,5 @@
 // The device-level commands of a Loma device (channel -1): its rows of the
 // shared command table (DeviceCommandTable.h).
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -12,6 +11,7 @@
 #include "devices/loma/LomaDevice.h"
 #include "devices/loma/LomaDialogs.h"
 #include "devices/loma/LomaPanelHooks.h"
+#include "devices/loma/LomaPresetFiles.h"
 #include "devices/loma/LomaPresetListHooks.h"
 #include "devices/shared/DeviceCommandTable.h"
 #include "devices/shared/DeviceNameFrame.h"
@@ -67,12 +67,6 @@ CString ExtensionOf(const CString& path)
     const CString name = std::filesystem::path(path).filename().wstring();
     const std::size_t dot = name.rfind(L'.');
     return dot == CString::npos ? CString() : name.substr(dot + 1);
-}
-
-void Wipe(std::string& text)
-{
-    std::fill(text.begin(), text.end(), '\0');
-    text.clear();
 }
 
 // {u32 a}, a device-level value message.
@@ -316,7 +310,6 @@ public:
             Redraw(d);
     }
 
-    // The slot renamed is the one its name frame carries.
     // Over the preset list as the mixer view shows it.
     static void BeginRename(D& d, const V&)
     {
@@ -325,6 +318,7 @@ public:
             list->BeginPresetRename();
     }
 
+    // The slot renamed is the one its name frame carries.
     static void RenamePreset(D& d, const V& v)
     {
         const int32_t slot = v.address.index;
@@ -445,10 +439,8 @@ public:
         if (!IsShiftHeld()) {
             const CString path =
                 AskFile(true, L"Save Fenn Preset File", kPresetFilter, L"*.fennpre", kPresetExtension);
-            if (!path.empty()) {
-                CDevice::CScopedLock lock(d);
+            if (!path.empty())
                 d.SavePresetFile(path);
-            }
             return;
         }
         if (d.m_store.current->HasLockedParameters(d.m_model.inputs)) {
@@ -463,11 +455,11 @@ public:
             return;
         const CString path = AskFile(true, L"Save Fenn Locked Preset File", L"Fenn Locked Preset Files",
                                      L"*.fennlpre", kLockedPresetExtension);
-        if (!path.empty()) {
-            CDevice::CScopedLock lock(d);
+        // The copies are the command's own: the key's derivation, which
+        // takes a while, holds no mutex.
+        if (!path.empty())
             d.SaveLockedPresetFile(path, header, settings, *password);
-        }
-        Wipe(*password);
+        LomaPresetFiles::WipeText(*password);
     }
 
     static void OpenPreset(D& d, const V&)

@@ -46,14 +46,6 @@ std::optional<std::vector<uint8_t>> ReadFile(const CString& path)
     return bytes;
 }
 
-void WipeText(std::string& text)
-{
-    volatile char* bytes = text.data();
-    for (std::size_t i = 0; i < text.size(); ++i)
-        bytes[i] = 0;
-    text.clear();
-}
-
 } // namespace
 
 struct CLomaDevice::SScratchPreset {

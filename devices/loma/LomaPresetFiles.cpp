@@ -34,6 +34,12 @@ bool ReadBytesRecord(CXPArchive& ar, uint8_t* out, std::size_t size)
 
 } // namespace
 
+void WipeText(std::string& text)
+{
+    WipeBytes(text.data(), text.size());
+    text.clear();
+}
+
 void WritePreset(CXPArchive& ar, CLomaPresetHeader& header, CLomaSettings& settings)
 {
     header.Serialize(ar);
@@ -47,7 +53,7 @@ bool ReadPreset(CXPArchive& ar, CLomaPresetHeader& header, CLomaSettings& settin
 
 SLockedPassword::~SLockedPassword()
 {
-    WipeBytes(base64.data(), base64.size());
+    WipeText(base64);
     WipeBytes(key.key.data(), key.key.size());
 }
 

@@ -32,6 +32,9 @@ constexpr uint32_t kOutputChannelVersion = 1;
 
 enum class EReadResult { Ok, UnknownVersion, Corrupt };
 
+// A typed or stored password overwritten, then emptied.
+void WipeText(std::string& text);
+
 using UsedFlags = std::array<uint8_t, kFlagBytes>;
 
 struct SSlotRecords {
