@@ -249,7 +249,7 @@ protected:
         SetLockByte(settings.limiters[0], 0x81);
         ASSERT_TRUE(source.SaveLockedPresetFile(PathOf(name), header, settings, password));
     }
-    // The Part's v1 form: the password's Base64 text instead of the key.
+    // The earlier form, version 1: the password's Base64 text instead of the key.
     void WriteVersion1(const std::string& name, const std::string& password)
     {
         CXPArchive ar;
