@@ -1,17 +1,23 @@
 // The device-level commands of a Loma device (channel -1): its rows of the
 // shared command table (DeviceCommandTable.h).
 #include <cstring>
+#include <filesystem>
 
 #include "core/codec/ByteOrder.h"
 #include "core/codec/ProtocolCommands.h"
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
+#include "devices/loma/LomaChannelCopies.h"
 #include "devices/loma/LomaDevice.h"
+#include "devices/loma/LomaDialogs.h"
 #include "devices/loma/LomaPanelHooks.h"
+#include "devices/loma/LomaPresetFiles.h"
+#include "devices/loma/LomaPresetListHooks.h"
 #include "devices/shared/DeviceCommandTable.h"
 #include "devices/shared/DeviceNameFrame.h"
 #include "devices/shared/FixedText.h"
 #include "devices/shared/PinLock.h"
+#include "platform/FileDialog.h"
 
 namespace {
 
@@ -29,6 +35,39 @@ constexpr int32_t kSelectedRowIndex = 20;
 constexpr int kMixerView = 0;
 constexpr uint32_t kMuteOnRecall = 0x1;
 constexpr int32_t kMuteParameter = 1;
+
+CParameterValue OnOff(const CParameterAddress& address, bool on)
+{
+    return {address, on ? 1 : 0, ValueKind::OnOff};
+}
+
+// The file dialogs' texts.
+constexpr const wchar_t* kLibraryFilter = L"Loma Library Files";
+constexpr const wchar_t* kLibraryPattern = L"*.lomalib";
+constexpr const wchar_t* kLibraryExtension = L"lomalib";
+constexpr const wchar_t* kPresetFilter = L"Fenn Preset Files";
+constexpr const wchar_t* kPresetExtension = L"fennpre";
+constexpr const wchar_t* kLockedPresetExtension = L"fennlpre";
+
+CString AskFile(bool save, const wchar_t* title, const wchar_t* filter, const wchar_t* pattern,
+                const wchar_t* extension)
+{
+    SFileDialog dialog;
+    dialog.save = save;
+    dialog.title = title;
+    dialog.filterName = filter;
+    dialog.filterPattern = pattern;
+    dialog.defaultSuffix = extension;
+    return ShowFileDialog(dialog);
+}
+
+// The text after the last "." of the file's name; empty without one.
+CString ExtensionOf(const CString& path)
+{
+    const CString name = std::filesystem::path(path).filename().wstring();
+    const std::size_t dot = name.rfind(L'.');
+    return dot == CString::npos ? CString() : name.substr(dot + 1);
+}
 
 // {u32 a}, a device-level value message.
 std::unique_ptr<CMessage> Value(int32_t command, uint32_t value)
@@ -69,6 +108,7 @@ class CLomaCommands
 public:
     using D = CLomaDevice;
     using V = CParameterValue;
+    using A = CParameterAddress;
 
     static CLomaPanelHooks* Panel(D& d) { return d.PanelHooks(); }
     static bool HasPanel(D& d) { return d.PanelHooks() != nullptr; }
@@ -114,7 +154,23 @@ public:
         Redraw(d);
     }
 
+    // Without a panel the panel's own state reads empty.
+    static V IsView(D& d, const A& a)
+    {
+        CLomaPanelHooks* panel = Panel(d);
+        return panel ? OnOff(a, panel->GetView() == a.parameter) : V();
+    }
+    static V IsSelectedChannel(D& d, const A& a)
+    {
+        CLomaPanelHooks* panel = Panel(d);
+        return panel ? OnOff(a, panel->GetSelectedChannel() == a.object) : V();
+    }
+    static V Off(D&, const A& a) { return OnOff(a, false); }
+
     // --- Names ----------------------------------------------------------------
+
+    static V DeviceName(D& d, const A& a) { return {a, d.GetName()}; }
+    static V ChannelName(D& d, const A& a) { return {a, d.m_store.currentHeader.GetChannelName(a.object)}; }
 
     static void RenameDevice(D& d, const V& v)
     {
@@ -224,11 +280,8 @@ public:
                 to.gains[i] = from.gains[i];
                 to.delays[i] = from.delays[i];
                 to.compressors[i] = from.compressors[i];
-                for (int b = 0; b < CLomaSettings::kInputBands; ++b)
-                    to.inputBands[CLomaSettings::InputBand(i, b)] = from.inputBands[CLomaSettings::InputBand(i, b)];
-                to.inputHighPass[i] = from.inputHighPass[i];
-                for (int b = 0; b < CLomaSettings::kDeqBands; ++b)
-                    to.inputDeqBands[CLomaSettings::DeqBand(i, b)] = from.inputDeqBands[CLomaSettings::DeqBand(i, b)];
+                LomaChannelCopies::InputEq(to, i, from, i);
+                LomaChannelCopies::InputDeq(to, i, from, i);
             }
         }
         if (header.RecallsMatrix())
@@ -240,10 +293,7 @@ public:
                 to.gains[inputs + o] = from.gains[inputs + o];
                 to.delays[inputs + o] = from.delays[inputs + o];
                 to.limiters[o] = from.limiters[o];
-                for (int b = 0; b < CLomaSettings::kOutputBands; ++b)
-                    to.outputBands[CLomaSettings::OutputBand(o, b)] = from.outputBands[CLomaSettings::OutputBand(o, b)];
-                to.outputHighPass[o] = from.outputHighPass[o];
-                to.outputLowPass[o] = from.outputLowPass[o];
+                LomaChannelCopies::OutputEq(to, o, from, o);
             }
         }
     }
@@ -258,6 +308,14 @@ public:
             d.m_store.SetCurrentPreset(CLomaPresetStore::kNoPreset);
         if (HasPanel(d))
             Redraw(d);
+    }
+
+    // Over the preset list as the mixer view shows it.
+    static void BeginRename(D& d, const V&)
+    {
+        auto* list = dynamic_cast<CLomaPresetListHooks*>(d.GetBuiltControlPanel());
+        if (list && d.IsPresetUsed(Row(d)) && Panel(d)->GetView() == kMixerView)
+            list->BeginPresetRename();
     }
 
     // The slot renamed is the one its name frame carries.
@@ -278,6 +336,54 @@ public:
         }
         if (IsRow(v.value))
             d.m_selectedPresetRow = v.value;
+    }
+
+    // Sub 0: row index's name ("--" unused) or, at index 20, the selected
+    // row; another sub: whether the slot is used.
+    static V PresetList(D& d, const A& a)
+    {
+        const int32_t index = a.index;
+        if (a.sub != 0)
+            return OnOff(a, index < CLomaPresetStore::kUsedSlots && d.IsPresetUsed(index));
+        if (index == kSelectedRowIndex)
+            return {a, d.m_selectedPresetRow, ValueKind::Enumeration};
+        if (IsRow(index))
+            return {a, d.IsPresetUsed(index) ? d.m_store.headers[index].GetName() : std::string("--")};
+        return OnOff(a, false);
+    }
+
+    // The boxes tick what a recall does: mute, then the parts it recalls.
+    static V RecallFlag(D& d, const A& a)
+    {
+        if (!IsRow(a.index) || !d.IsPresetUsed(a.index))
+            return OnOff(a, false);
+        const CLomaPresetHeader& header = d.m_store.headers[a.index];
+        switch (a.sub) {
+        case 0:
+            return OnOff(a, (header.recallFlags & kMuteOnRecall) != 0);
+        case 1:
+            return OnOff(a, header.RecallsInputs());
+        case 2:
+            return OnOff(a, header.RecallsMatrix());
+        case 3:
+            return OnOff(a, header.RecallsOutputs());
+        default:
+            return OnOff(a, false);
+        }
+    }
+
+    // The slot's name, "*" after it while modified; empty for none.
+    static V CurrentPresetName(D& d, const A& a)
+    {
+        const uint8_t current = d.m_store.GetCurrentPreset();
+        const int slot = current & CDeviceInfo::kPresetNumberMask;
+        // 255 is none; a byte naming a slot past the device's names nothing.
+        if (current == CLomaPresetStore::kNoPreset || slot >= CLomaPresetStore::kUsedSlots)
+            return {a, std::string()};
+        std::string text = d.m_store.headers[slot].GetName();
+        if (current & CDeviceInfo::kPresetModified)
+            text += "*";
+        return {a, text};
     }
 
     static void SetRecallFlag(D& d, const V& v)
@@ -305,6 +411,71 @@ public:
         if (HasPanel(d))
             Redraw(d);
     }
+
+    // --- Files and the linking dialog --------------------------------------
+
+    static void SaveLibrary(D& d, const V&)
+    {
+        const CString path =
+            AskFile(true, L" Save Loma Library File", kLibraryFilter, kLibraryPattern, kLibraryExtension);
+        if (!path.empty())
+            d.SaveLibraryFile(path);
+    }
+
+    static void OpenLibrary(D& d, const V&)
+    {
+        const CString path =
+            AskFile(false, L"Open Loma Library File", kLibraryFilter, kLibraryPattern, kLibraryExtension);
+        if (path.empty())
+            return;
+        // Attached before the reader queues, so the first replies reach it.
+        CLibraryLoadProgress progress(d);
+        if (d.LoadLibraryFile(path) && d.IsConnected())
+            progress.Run();
+    }
+
+    static void SavePreset(D& d, const V&)
+    {
+        if (!IsShiftHeld()) {
+            const CString path =
+                AskFile(true, L"Save Fenn Preset File", kPresetFilter, L"*.fennpre", kPresetExtension);
+            if (!path.empty())
+                d.SavePresetFile(path);
+            return;
+        }
+        if (d.m_store.current->HasLockedParameters(d.m_model.inputs)) {
+            CCore::ShowMessageBox("Cannot re-lock a preset with locked parameters", false);
+            return;
+        }
+        // The locks go into copies only: the current settings keep none.
+        CLomaSettings settings = *d.m_store.current;
+        CLomaPresetHeader header = d.m_store.currentHeader;
+        std::optional<std::string> password = RunLockedSettingsDialog(settings, header, d.m_model);
+        if (!password)
+            return;
+        const CString path = AskFile(true, L"Save Fenn Locked Preset File", L"Fenn Locked Preset Files",
+                                     L"*.fennlpre", kLockedPresetExtension);
+        // The copies are the command's own: the key's derivation, which
+        // takes a while, holds no mutex.
+        if (!path.empty())
+            d.SaveLockedPresetFile(path, header, settings, *password);
+        LomaPresetFiles::WipeText(*password);
+    }
+
+    static void OpenPreset(D& d, const V&)
+    {
+        const CString path =
+            AskFile(false, L"Open Fenn Preset File", kPresetFilter, L"*.fennpre;*.fennlpre", kPresetExtension);
+        if (path.empty())
+            return;
+        const CString extension = ExtensionOf(path);
+        if (extension == kPresetExtension)
+            d.LoadPresetFile(path);
+        else if (extension == kLockedPresetExtension)
+            d.LoadLockedPresetFile(path, IsShiftHeld());
+    }
+
+    static void Linking(D& d, const V&) { RunLinkingDialog(d); }
 };
 
 namespace {
@@ -318,29 +489,29 @@ constexpr SDeviceCommandRow<CLomaDevice> kCommands[] = {
     // command, panel, link, asks, set, get
     // The rename, the firmware dialog, the in-place rename, the library and
     // preset files and the linking dialog act on the device clicked alone:
-    // one name, one dialog, not one per member of its link. The rows without
-    // a body yet hold their link behaviour.
-    {0,  true,  kLinked, false, &C::ShowMixer,            nullptr},
-    {1,  true,  kLinked, false, &C::ShowChannelView,      nullptr},
-    {2,  true,  kLinked, false, &C::ShowChannelView,      nullptr},
-    {3,  true,  kLinked, false, &C::SelectChannel,        nullptr},
-    {4,  false, kLocal,  false, &C::RenameDevice,         nullptr},
-    {5,  false, kLinked, false, &C::RenameChannel,        nullptr},
-    {6,  false, kLocal,  true,  &C::Firmware,             nullptr},
+    // one name, one dialog, not one per member of its link.
+    {0,  true,  kLinked, false, &C::ShowMixer,            &C::IsView},
+    {1,  true,  kLinked, false, &C::ShowChannelView,      &C::IsView},
+    {2,  true,  kLinked, false, &C::ShowChannelView,      &C::IsView},
+    {3,  true,  kLinked, false, &C::SelectChannel,        &C::IsSelectedChannel},
+    {4,  false, kLocal,  false, &C::RenameDevice,         &C::DeviceName},
+    {5,  false, kLinked, false, &C::RenameChannel,        &C::ChannelName},
+    {6,  false, kLocal,  true,  &C::Firmware,             &C::Off},
     {7,  false, kLinked, false, &C::Identify,             nullptr},
     {8,  false, kLinked, false, &C::Store,                nullptr},
     {9,  false, kLinked, false, &C::Recall,               nullptr},
     {10, false, kLinked, false, &C::Delete,               nullptr},
-    {11, true,  kLocal,  false, nullptr,                  nullptr},
+    {11, true,  kLocal,  false, &C::BeginRename,          nullptr},
     {12, false, kLinked, false, &C::RenamePreset,         nullptr},
-    {13, false, kLinked, false, &C::SelectOrRenamePreset, nullptr},
-    {14, false, kLinked, false, &C::SetRecallFlag,        nullptr},
+    {13, false, kLinked, false, &C::SelectOrRenamePreset, &C::PresetList},
+    {14, false, kLinked, false, &C::SetRecallFlag,        &C::RecallFlag},
     {15, false, kLinked, false, &C::SwitchSampleRate,     nullptr},
-    {16, false, kLocal,  true,  nullptr,                  nullptr},
-    {17, false, kLocal,  true,  nullptr,                  nullptr},
-    {19, false, kLocal,  true,  nullptr,                  nullptr},
-    {20, false, kLocal,  true,  nullptr,                  nullptr},
-    {21, false, kLocal,  true,  nullptr,                  nullptr},
+    {16, false, kLocal,  true,  &C::SaveLibrary,          nullptr},
+    {17, false, kLocal,  true,  &C::OpenLibrary,          nullptr},
+    {18, false, kLinked, false, nullptr,                  &C::CurrentPresetName},
+    {19, false, kLocal,  true,  &C::Linking,              nullptr},
+    {20, false, kLocal,  true,  &C::SavePreset,           nullptr},
+    {21, false, kLocal,  true,  &C::OpenPreset,           nullptr},
 };
 // clang-format on
 
@@ -359,4 +530,10 @@ int CLomaDevice::GetLinkBehaviour(const CParameterValue& value)
         return LinkBehaviour::Linked;
     const SDeviceCommandRow<CLomaDevice>* row = FindDeviceCommand(kTable, value.address.parameter);
     return row ? row->linkBehaviour : LinkBehaviour::Linked;
+}
+
+CParameterValue CLomaDevice::GetDeviceLevelValue(const CParameterAddress& address)
+{
+    const SDeviceCommandRow<CLomaDevice>* row = FindDeviceCommand(kTable, address.parameter);
+    return row && row->get ? row->get(*this, address) : CParameterValue();
 }

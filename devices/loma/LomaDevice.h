@@ -6,15 +6,21 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/system/DSPDevice.h"
+#include "core/system/MainWindowInterface.h"
 #include "devices/loma/LomaModels.h"
 #include "devices/loma/LomaPresetStore.h"
 #include "devices/shared/TileRenderer.h"
 #include "devices/shared/UpdateIcon.h"
 #include "platform/CString.h"
+
+namespace LomaPresetFiles {
+struct SOutputChannel;
+}
 
 class CFilterObj;
 class CImageResource;
@@ -74,6 +80,8 @@ public:
     // A version other than 0 below the newest file of the model's line.
     bool IsFirmwareUpdateAvailable() override;
     void QueueMessage(std::unique_ptr<CMessage> message) override;
+    // The library's progress window closes too: no more answers will come.
+    void Disconnect() override;
 
     // --- Device messages and synchronisation (LomaMessages.cpp) -----------
     // I/O thread, mutex held: each frame is checked before it is read, then
@@ -110,6 +118,16 @@ public:
 
     // Both channels inputs, or both outputs of the model, and b in a's mask.
     bool IsChannelLinked(int a, int b) const;
+    // --- Channel links (LomaChannelLinks.cpp) ----------------------------
+    // The input masks, then the output masks.
+    static constexpr std::size_t kLinkBytes = 8;
+    // The current header takes the masks; 127 goes with them, each group's
+    // members take its lowest member's settings and both channel blocks
+    // follow.
+    void ApplyChannelLinks(const std::array<uint8_t, kLinkBytes>& links);
+    // In the current settings, between channels of one kind: everything but
+    // the matrix. Nothing onto itself or across kinds.
+    void CopyChannelSettings(int source, int target);
     // Inputs 0-5 EQ and 6 the high-pass; outputs 0-7 EQ, 8 high-, 9 low-pass.
     CFilterObj* GetFilterObject(int channel, int index);
 
@@ -125,6 +143,38 @@ public:
     void OnSampleRateChanged(uint32_t sampleRate);
     // The panel built on first opening catches up with the sample rate.
     void OnControlPanelBuilt() override;
+
+    // --- Files (LomaFiles.cpp) -------------------------------------------
+    // The readers refuse a file with their box and change nothing; each
+    // answers whether it was done. The library: slots 0-24 and their used
+    // flags; loading queues the used slots' uploads.
+    virtual bool SaveLibraryFile(const CString& path);
+    virtual bool LoadLibraryFile(const CString& path);
+    // The current header and settings.
+    virtual bool SavePresetFile(const CString& path);
+    virtual bool SaveLockedPresetFile(const CString& path, const CLomaPresetHeader& header,
+                                      const CLomaSettings& settings, const std::string& password);
+    virtual bool LoadPresetFile(const CString& path);
+    // unlock: the password is asked and, when right, the locks are cleared.
+    virtual bool LoadLockedPresetFile(const CString& path, bool unlock);
+    // Output slot 4 + o: its gain, delay, limiter and filters, no name.
+    // Loading sets every output linked with it and sends the outputs block.
+    bool SaveOutputChannelFile(int slot, const CString& path);
+    bool LoadOutputChannelFile(int slot, const CString& path);
+
+    // --- The channel menu and pastes (LomaClipboard.cpp) -------------------
+    // The panel's right click on a name slot (inputs 0-1, outputs 4 + o):
+    // the menu at the cursor through the main window, then its command.
+    void ShowChannelContextMenu(int slot);
+    // The menu's items for the slot and the clipboard's kind; none for a
+    // slot the model lacks.
+    std::vector<CMainWindowInterface::SMenuItem> ChannelMenuItems(int slot);
+    // The menu id - 35000 (1-10) on the slot and the channels linked with it.
+    void OnChannelMenuCommand(int command, int slot);
+    // A link group's copies from another Loma device, as its flags allow;
+    // nothing from another family or across channel kinds.
+    void PasteDevice(CDevice* source, uint32_t flags) override;
+    void PasteChannel(CDevice* source, int sourceChannel, int targetChannel, uint32_t flags) override;
 
     const SLomaModel& GetModel() const { return m_model; }
     int32_t GetOutputReferenceLevel() const { return m_model.outputReferenceLevel; }
@@ -168,6 +218,28 @@ private:
     CProcObj* FindObject(const CParameterAddress& address);
     CParameterValue GetDeviceLevelValue(const CParameterAddress& address);
     CParameterValue GetMeterValue(const CParameterAddress& address, const CProcObj& meter);
+
+    // What the file readers read into before anything is taken (LomaFiles.cpp).
+    struct SScratchPreset;
+    SScratchPreset Scratch() const;
+    // Under the mutex: the current header and settings, sent whole; then
+    // none current any more and the panel redrawn.
+    void TakePreset(const SScratchPreset& read, bool clearLocks);
+    void RedrawPanel(bool graphs);
+    std::optional<int> OutputOfSlot(int slot) const;
+    bool IsInputSlot(int slot) const;
+    bool IsOutputSlot(int slot) const;
+    void CopyToClipboard(int32_t kind, int slot);
+    void PasteInputFromClipboard(bool eqOnly, int slot);
+    void PasteOutputFromClipboard(bool eqOnly, int slot);
+    void PasteDeviceFromClipboard();
+    // The current header takes a pasted one's but its sample rate and
+    // device byte 1.
+    void TakeHeaderForPaste(const CLomaPresetHeader& from);
+    // Mutex held: the header, inputs and outputs blocks of the current preset.
+    void QueueCurrentPreset();
+    void ReadOutput(int output, LomaPresetFiles::SOutputChannel& channel);
+    void WriteOutput(int output, const LomaPresetFiles::SOutputChannel& channel);
 
     const SLomaModel& m_model;
     uint8_t m_suppressModified = 0;

@@ -2,8 +2,23 @@
 
 #include <algorithm>
 
+#include "core/codec/DynamicsLevels.h"
 #include "core/codec/ObjectFieldStream.h"
 #include "core/codec/XPArchive.h"
+
+namespace {
+
+template <class Array>
+void ClearLockBytes(Array& objects)
+{
+    for (auto& object : objects) {
+        auto s = object.GetSettings();
+        s.lock = 0;
+        object.SetSettings(s);
+    }
+}
+
+} // namespace
 
 bool CLomaSettings::ObjectFields(CXPArchive& ar)
 {
@@ -63,4 +78,47 @@ bool CLomaSettings::HasLockedParameters(int inputCount) const
                 return true;
     }
     return false;
+}
+
+void CLomaSettings::ClearLocks()
+{
+    ClearLockBytes(gains);
+    ClearLockBytes(delays);
+    ClearLockBytes(inputBands);
+    ClearLockBytes(inputHighPass);
+    ClearLockBytes(outputBands);
+    ClearLockBytes(outputHighPass);
+    ClearLockBytes(outputLowPass);
+    ClearLockBytes(limiters);
+    ClearLockBytes(crossPoints);
+    ClearLockBytes(compressors);
+    for (auto* bands : {&inputDeqBands, &outputDeqBands}) {
+        for (CDEQObj& band : *bands) {
+            auto s = band.GetSettings();
+            s.deviceByteA = 0;
+            s.deviceByteB = 0;
+            band.SetSettings(s);
+        }
+    }
+}
+
+void CLomaSettings::HoldThresholds()
+{
+    for (CLimiterObj& limiter : limiters) {
+        auto s = limiter.GetSettings();
+        s.threshold = ClampThreshold(s.threshold, limiter.GetReferenceLevel());
+        limiter.SetSettings(s);
+    }
+    for (CCompressorObj& compressor : compressors) {
+        auto s = compressor.GetSettings();
+        s.dynamics.threshold = ClampThreshold(s.dynamics.threshold, compressor.GetReferenceLevel());
+        compressor.SetSettings(s);
+    }
+    for (auto* bands : {&inputDeqBands, &outputDeqBands}) {
+        for (CDEQObj& band : *bands) {
+            auto s = band.GetSettings();
+            s.dynamics.threshold = ClampThreshold(s.dynamics.threshold, band.GetReferenceLevel());
+            band.SetSettings(s);
+        }
+    }
 }

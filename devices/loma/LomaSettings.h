@@ -39,6 +39,15 @@ public:
     // limiter; the outputs of a model with inputCount inputs.
     bool HasLockedParameters(int inputCount) const;
 
+    // Every lock byte: the channels' gains and delays, every filter, the
+    // limiters, compressors and cross-points, and both device bytes of the
+    // dynamic EQ bands, which carry theirs.
+    void ClearLocks();
+    // The limiters', compressors' and dynamic EQ bands' thresholds within
+    // their own reference levels: copies from a model of another full
+    // scale keep what this one can take.
+    void HoldThresholds();
+
     static int InputBand(int input, int band) { return input * kInputBands + band; }
     static int OutputBand(int output, int band) { return output * kOutputBands + band; }
     static int DeqBand(int channelOfSide, int band) { return channelOfSide * kDeqBands + band; }

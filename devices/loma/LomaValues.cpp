@@ -7,28 +7,11 @@
 #include "devices/loma/LomaChannelBlocks.h"
 #include "devices/loma/LomaDevice.h"
 #include "devices/loma/LomaObjectMap.h"
-#include "devices/loma/LomaPanelHooks.h"
 
 namespace {
 
-// Device-level parameters.
-constexpr int32_t kLastViewParameter = 2;
-constexpr int32_t kSelectedChannelParameter = 3;
-constexpr int32_t kDeviceNameParameter = 4;
-constexpr int32_t kChannelNameParameter = 5;
-constexpr int32_t kGlobalToggleParameter = 6;
-constexpr int32_t kPresetListParameter = 13;
-constexpr int32_t kRecallFlagsParameter = 14;
-constexpr int32_t kSelectedRowIndex = 20;
-constexpr uint32_t kMuteOnRecall = 0x1;
-
 constexpr int32_t kLimitMarkParameter = 1;
 constexpr int32_t kOfflineLevel = -20000;
-
-CParameterValue OnOff(const CParameterAddress& address, bool on)
-{
-    return {address, on ? 1 : 0, ValueKind::OnOff};
-}
 
 bool IsMeter(int32_t object)
 {
@@ -85,64 +68,6 @@ CParameterValue CLomaDevice::GetMeterValue(const CParameterAddress& address, con
     // Offline the level meters rest at the bottom and the others show nothing.
     const bool level = address.object == ObjectNumber::Meter || address.object == ObjectNumber::ThirdMeter;
     return {address, level ? kOfflineLevel : 0};
-}
-
-CParameterValue CLomaDevice::GetDeviceLevelValue(const CParameterAddress& address)
-{
-    CLomaPanelHooks* hooks = PanelHooks();
-    const int32_t index = address.index;
-    switch (address.parameter) {
-    case 0:
-    case 1:
-    case kLastViewParameter:
-        return hooks ? OnOff(address, hooks->GetView() == address.parameter) : CParameterValue();
-    case kSelectedChannelParameter:
-        return hooks ? OnOff(address, hooks->GetSelectedChannel() == address.object) : CParameterValue();
-    case kDeviceNameParameter:
-        return {address, GetName()};
-    case kChannelNameParameter:
-        return {address, m_store.currentHeader.GetChannelName(address.object)};
-    case kGlobalToggleParameter:
-        return OnOff(address, false);
-    case kPresetListParameter:
-        if (address.sub != 0)
-            return OnOff(address, index < CLomaPresetStore::kUsedSlots && IsPresetUsed(index));
-        if (index == kSelectedRowIndex)
-            return {address, m_selectedPresetRow, ValueKind::Enumeration};
-        if (index >= 0 && index < kListedPresets)
-            return {address, IsPresetUsed(index) ? m_store.headers[index].GetName() : std::string("--")};
-        return OnOff(address, false);
-    case kRecallFlagsParameter: {
-        if (index < 0 || index >= kListedPresets || !IsPresetUsed(index))
-            return OnOff(address, false);
-        const CLomaPresetHeader& header = m_store.headers[index];
-        switch (address.sub) {
-        case 0:
-            return OnOff(address, (header.recallFlags & kMuteOnRecall) != 0);
-        case 1:
-            return OnOff(address, header.RecallsInputs());
-        case 2:
-            return OnOff(address, header.RecallsMatrix());
-        case 3:
-            return OnOff(address, header.RecallsOutputs());
-        default:
-            return OnOff(address, false);
-        }
-    }
-    case kCurrentPresetParameter: {
-        const uint8_t current = m_store.GetCurrentPreset();
-        const int slot = current & CDeviceInfo::kPresetNumberMask;
-        // 255 is none; a byte naming a slot past the device's names nothing.
-        if (current == CLomaPresetStore::kNoPreset || slot >= CLomaPresetStore::kUsedSlots)
-            return {address, std::string()};
-        std::string text = m_store.headers[slot].GetName();
-        if (current & CDeviceInfo::kPresetModified)
-            text += "*";
-        return {address, text};
-    }
-    default:
-        return {};
-    }
 }
 
 bool CLomaDevice::IsParameterEnabled(const CParameterAddress& address)

@@ -30,6 +30,7 @@ public:
         SetConnection(std::move(connection));
     }
 
+    using CDevice::GetTransferTotal;
     using CDevice::StartTransfer;
 
     std::vector<CMessage> Queued()

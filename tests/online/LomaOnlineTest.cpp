@@ -23,6 +23,7 @@
 #include "tests/support/FakeControlPanel.h"
 #include "tests/support/FakeMainWindow.h"
 #include "tests/support/FakeSidebar.h"
+#include "tests/support/RecordingWindow.h"
 
 using namespace std::chrono_literals;
 
@@ -332,6 +333,49 @@ TEST_F(LomaOnlineLab, AGainEditReachesThePeerAndAPresetIsStoredAndRecalledThere)
     EXPECT_TRUE(loma.WaitForFrame(115, 3s, before));
     EXPECT_EQ(device.CurrentSettings().gains[2].GetSettings().gain, -1500);
     EXPECT_EQ(stored.outputs[0].gain.gain, -1500);
+    EXPECT_EQ(loma.RefusedCount(), 0u);
+}
+
+TEST_F(LomaOnlineLab, ALibraryLoadsIntoThePeerAndItsAcknowledgementsCloseTheProgress)
+{
+    CSimulatedLoma& loma = StartPeer(0x61, "Gallery", [](CLomaSettings& s, CLomaPresetHeader&) { Edit(s, 6); });
+    ASSERT_TRUE(GoOnlineAndWait([&] { return Device(0) && Device(0)->IsConnected() && !Device(0)->IsLoading(); }));
+    CLomaDevice& device = *Device(0);
+
+    // Slots 3 and 7 of a library written from the device itself.
+    for (int slot : {3, 7}) {
+        device.SetPresetUsed(slot, true);
+        device.PresetHeader(slot).SetName("Scene " + std::to_string(slot));
+        SetGain(device.PresetSettings(slot).gains[2], -100 * slot);
+    }
+    CTempDir files;
+    const CString path = (files.Path() / "two.lomalib").wstring();
+    ASSERT_TRUE(device.SaveLibraryFile(path));
+    const LomaPeer::SSettings stored = PeerView(device.PresetSettings(7));
+
+    CRecordingWindow progress;
+    device.AttachProgressWindow(&progress);
+    ASSERT_TRUE(device.LoadLibraryFile(path));
+    auto closed = [&] {
+        CDevice::CScopedLock lock(device);
+        return !progress.posts.empty() && progress.posts.back() == std::make_pair(UWM_PROGRESS, uintptr_t{100});
+    };
+    const bool done = window.PumpUntil(closed, 5s);
+    device.AttachProgressWindow(nullptr);
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(window.PumpUntil(
+        [&] {
+            return loma.WithModel([](const LomaPeer::CModel& m) {
+                return m.presets[8].headerSeen && m.presets[8].blocksSeen[1] && m.presets[4].blocksSeen[1];
+            });
+        },
+        3s));
+    loma.WithModel([&](const LomaPeer::CModel& m) {
+        EXPECT_EQ(m.presets[8].settings.outputs[0].gain.gain, -700);
+        EXPECT_EQ(m.presets[8].settings, stored);
+        EXPECT_EQ(m.presets[8].header.Name(), "Scene 7");
+        EXPECT_EQ(m.presets[4].header.Name(), "Scene 3");
+    });
     EXPECT_EQ(loma.RefusedCount(), 0u);
 }
 
