@@ -84,6 +84,12 @@ CLomaControlPanel::~CLomaControlPanel()
     m_images.Release();
 }
 
+void CLomaControlPanel::BeginPresetRename()
+{
+    if (m_c.presetList)
+        m_c.presetList->BeginRename();
+}
+
 CParameterAddress CLomaControlPanel::Address(int channel, int object, int parameter, int index, int sub) const
 {
     return CParameterAddress(m_device->GetId(), channel, object, parameter, index, sub);

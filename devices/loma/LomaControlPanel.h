@@ -13,6 +13,7 @@
 #include "controls/BaseControlPanel.h"
 #include "core/codec/FontInfo.h"
 #include "devices/loma/LomaPanelHooks.h"
+#include "devices/loma/LomaPresetListHooks.h"
 #include "devices/shared/SharedImageSet.h"
 #include "devices/shared/StripPanelControls.h"
 
@@ -24,7 +25,7 @@ class CLomaDevice;
 class CLomaPresetControl;
 class CTextControl;
 
-class CLomaControlPanel : public CBaseControlPanel, public CLomaPanelHooks
+class CLomaControlPanel : public CBaseControlPanel, public CLomaPanelHooks, public CLomaPresetListHooks
 {
 public:
     enum View : int { kMixerView = 0, kEqView = 1, kDeqView = 2 };
@@ -72,6 +73,7 @@ public:
     // Called with (slot, x, y) for a right click on a channel; until the
     // device's channel menu is given, nothing opens.
     void SetChannelMenuHandler(std::function<void(int, int, int)> handler) { m_channelMenu = std::move(handler); }
+    void BeginPresetRename() override;
 
     // Every caption the painting draws, with its box; for tests.
     using CaptionLog = std::vector<std::pair<CRectangle, std::string>>;

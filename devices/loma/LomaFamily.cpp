@@ -21,7 +21,10 @@ void RegisterLomaFamily(CFamilyRegistry& registry)
         auto* loma = dynamic_cast<CLomaDevice*>(&device);
         if (!loma)
             return nullptr;
-        return std::make_unique<CLomaControlPanel>(loma, &core);
+        auto panel = std::make_unique<CLomaControlPanel>(loma, &core);
+        // The device owns its panel, so the panel never outlives it.
+        panel->SetChannelMenuHandler([loma](int slot, int, int) { loma->ShowChannelContextMenu(slot); });
+        return panel;
     };
     family.createClipboardContents = [] { return std::make_unique<CLomaClipboardContents>(); };
     registry.RegisterFamily(std::move(family));

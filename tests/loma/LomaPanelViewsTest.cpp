@@ -204,6 +204,15 @@ TEST_F(LomaPanelViews, ARightClickOnAChannelOpensItsMenuSlot)
     EXPECT_EQ(slots, (std::vector<int>{5}));
 }
 
+// The family's panel hands a right click to its device's channel menu.
+TEST_F(LomaPanelViews, TheFamilysPanelOpensTheDevicesChannelMenu)
+{
+    BuildShown(223);
+    RightClick(CPointValue(250, 300));
+    ASSERT_EQ(window.menus.size(), 1u);
+    EXPECT_FALSE(window.menus[0].empty());
+}
+
 TEST_F(LomaPanelViews, EditsReachTheModelAndTheDevice)
 {
     BuildShown(223);
