@@ -87,6 +87,10 @@ void CMainView::RedrawDeferredRects()
         return;
     std::vector<CRectangle> kept;
     kept.swap(m_panel->GetDeferredRects());
+    // Nothing of its own to show: what else is invalid paints when Qt asks,
+    // not synchronously once per device batch.
+    if (kept.empty())
+        return;
     std::vector<CRectangle> once;
     once.reserve(kept.size());
     for (size_t i = 0; i < kept.size(); ++i) {

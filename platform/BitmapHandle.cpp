@@ -126,6 +126,14 @@ CBitmapHandle CBitmapHandle::FromEncoded(const uint8_t* data, size_t size)
     return bitmap;
 }
 
+CBitmapHandle CBitmapHandle::FromSurface(const CSurface& surface)
+{
+    CBitmapHandle bitmap;
+    // A deep copy: the surface's painter may go on drawing into its image.
+    bitmap.m_impl->image = surface.GetImpl().Drawn().copy();
+    return bitmap;
+}
+
 bool CBitmapHandle::IsNull() const
 {
     return m_impl->image.isNull();

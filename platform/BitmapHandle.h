@@ -25,6 +25,8 @@ public:
     static CBitmapHandle FromIconResource(int id);
     // An encoded picture (PNG, BMP, ...) in memory.
     static CBitmapHandle FromEncoded(const uint8_t* data, size_t size);
+    // The surface's pixels as they stand now; later drawing there leaves it.
+    static CBitmapHandle FromSurface(const class CSurface& surface);
 
     // The picture drawn smoothly into a transparent one of that size, as a
     // scaled DrawImage draws it: a picture drawn often at one size is scaled

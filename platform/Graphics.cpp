@@ -670,6 +670,20 @@ void CGraphics::DrawImage(const CBitmapHandle& bitmap, const CRectF& dest, float
               alpha);
 }
 
+void CGraphics::CopyBitmap(const CBitmapHandle& source, int srcX, int srcY, int width, int height, int destX,
+                           int destY)
+{
+    const QImage& from = source.GetImpl().image;
+    if (!m_impl->active || from.isNull() || width <= 0 || height <= 0)
+        return;
+    const QRect area = QRect(srcX, srcY, width, height).intersected(from.rect());
+    if (area.isEmpty())
+        return;
+    const QPoint to(destX + (area.x() - srcX), destY + (area.y() - srcY));
+    m_impl->QueueClipped(m_impl->MakeClipState(nullptr), QTransform(), QRect(to, area.size()).adjusted(-1, -1, 1, 1),
+                         CRasterQueue::Copy{to, from, area});
+}
+
 void CGraphics::CopySurface(const CSurface& source, int srcX, int srcY, int width, int height, int destX, int destY)
 {
     const QImage& from = source.GetImpl().image;

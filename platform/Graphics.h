@@ -91,6 +91,9 @@ public:
     // Pixels copied unchanged from another surface, as a block copy: the
     // device clip applies, the graphics clip and transformation do not.
     void CopySurface(const CSurface& source, int srcX, int srcY, int width, int height, int destX, int destY);
+    // The same block copy from a bitmap, whose pixels never change and so
+    // are shared with the queued copy instead of copied out.
+    void CopyBitmap(const CBitmapHandle& source, int srcX, int srcY, int width, int height, int destX, int destY);
 
     struct Impl;
 

@@ -93,6 +93,9 @@ constexpr int kSmoothSpansPerRow = 4;
 // shapes of a small redraw (a tile's meter, a single fill): those are played
 // where they stand, Qt's share-out and all.
 constexpr size_t kOpsWorthAHandOver = 32;
+// Nor are many small shapes (the meters of several tiles in one frame): a
+// hand-over wakes threads for less work than it costs.
+constexpr qint64 kPixelsWorthAHandOver = 128 * 1024;
 
 // Work handed to the pool's threads and its end, in terms that a thread
 // checker sees too: Qt's own locks are out of its sight. The pool thread
@@ -245,6 +248,7 @@ void CRasterQueue::Add(const std::shared_ptr<const ClipState>& clip, const QTran
                                 : 1;
     if (reach.isNull() || reach.height() >= kSplitSpans / spansPerRow)
         ++m_splits;
+    m_reachPixels += reach.isNull() ? kPixelsWorthAHandOver : qint64(reach.width()) * reach.height();
     if (m_clips.empty() || m_clips.back() != clip)
         m_clips.push_back(clip);
     if (m_transforms.empty() || m_transforms.back() != transform)
@@ -398,7 +402,8 @@ void CRasterQueue::Flush(QImage& image)
     if (m_ops.empty())
         return;
     QThreadPool* pool = QThreadPool::globalInstance();
-    const bool handOver = m_splits > 1 && m_ops.size() >= kOpsWorthAHandOver && pool && !pool->contains(QThread::currentThread());
+    const bool handOver = m_splits > 1 && m_ops.size() >= kOpsWorthAHandOver && m_reachPixels >= kPixelsWorthAHandOver &&
+                          pool && !pool->contains(QThread::currentThread());
     const int bands = BandCount(image);
     std::vector<QRect> rects(static_cast<size_t>(bands));
     std::vector<std::vector<uint32_t>> lists(static_cast<size_t>(bands));
@@ -448,4 +453,5 @@ void CRasterQueue::Flush(QImage& image)
     m_transforms.clear();
     m_readsItself = false;
     m_splits = 0;
+    m_reachPixels = 0;
 }

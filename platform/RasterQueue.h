@@ -118,7 +118,7 @@ public:
     // The operations only: a bench keeps a redraw's to play again.
     CRasterQueue(const CRasterQueue& other)
         : m_ops(other.m_ops), m_clips(other.m_clips), m_transforms(other.m_transforms),
-          m_readsItself(other.m_readsItself), m_splits(other.m_splits)
+          m_readsItself(other.m_readsItself), m_splits(other.m_splits), m_reachPixels(other.m_reachPixels)
     {
     }
     CRasterQueue& operator=(const CRasterQueue&) = delete;
@@ -154,4 +154,6 @@ private:
     const QImage* m_hereImage = nullptr;
     // How many operations here Qt would share out.
     int m_splits = 0;
+    // The pixels the queued operations reach, summed.
+    qint64 m_reachPixels = 0;
 };

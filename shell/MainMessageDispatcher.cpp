@@ -329,11 +329,34 @@ void CMainMessageDispatcher::OnDeviceTileChanged(uintptr_t device, intptr_t flag
         RedrawPane(m_frame.GetRightPane());
         return;
     }
+    if (flag == 0) {
+        if (std::find(m_pendingTileMeters.begin(), m_pendingTileMeters.end(), device) == m_pendingTileMeters.end())
+            m_pendingTileMeters.push_back(device);
+        if (!m_timers.IsTimerSet(kTileMetersTimer))
+            m_timers.SetTimer(kTileMetersTimer, kTileMetersMilliseconds);
+        return;
+    }
+    // A full tile draws its meters too.
+    m_pendingTileMeters.erase(std::remove(m_pendingTileMeters.begin(), m_pendingTileMeters.end(), device),
+                              m_pendingTileMeters.end());
     CDevice* known = FindDevice(device);
     if (!known)
         return;
     if (auto* monitor = dynamic_cast<CSystemMonitorInterface*>(m_core.GetCurrentPanel()))
-        monitor->UpdateDeviceTile(known, flag != 0);
+        monitor->UpdateDeviceTile(known, true);
+}
+
+void CMainMessageDispatcher::DrawPendingTileMeters()
+{
+    m_timers.KillTimer(kTileMetersTimer);
+    std::vector<uintptr_t> pending;
+    pending.swap(m_pendingTileMeters);
+    if (!IsSystemMonitorCurrent())
+        return;
+    auto* monitor = dynamic_cast<CSystemMonitorInterface*>(m_core.GetCurrentPanel());
+    for (uintptr_t device : pending)
+        if (CDevice* known = FindDevice(device); known && monitor)
+            monitor->UpdateDeviceTile(known, false);
 }
 
 // --- Values ---------------------------------------------------------------------
@@ -435,6 +458,8 @@ void CMainMessageDispatcher::OnTimer(uint32_t id)
         OnAutosaveTimer();
     else if (id == kFoundDeviceTimer)
         OnFoundDeviceTimer();
+    else if (id == kTileMetersTimer)
+        DrawPendingTileMeters();
 }
 
 // An untitled system is never autosaved; a failed save is shown by the core

@@ -28,6 +28,10 @@ class CMainMessageDispatcher : public CMainWindowInterface
 public:
     static constexpr uint32_t kAutosaveTimer = 77;
     static constexpr uint32_t kFoundDeviceTimer = 78;
+    // Meter updates of the system monitor's tiles wait for this tick, one
+    // frame time after the first, so that many devices cost one paint.
+    static constexpr uint32_t kTileMetersTimer = 79;
+    static constexpr uint32_t kTileMetersMilliseconds = 16;
     static constexpr uint32_t WM_POWERBROADCAST = 0x218;
     static constexpr uint32_t WM_DEVICECHANGE = 0x219;
 
@@ -90,6 +94,7 @@ private:
     void ApplyValue(const CParameterValue& value);
     void OnDeviceConnection(uintptr_t device);
     void OnDeviceTileChanged(uintptr_t device, intptr_t flag);
+    void DrawPendingTileMeters();
     bool IsSystemMonitorCurrent() const;
     void RedrawPane(class CMainView* view);
     void OnAutosaveTimer();
@@ -105,6 +110,8 @@ private:
     std::vector<std::unique_ptr<CParameterValue>> m_waitingValues;
     std::map<AddressKey, std::size_t> m_waitingIndex;
     CWindowTimers m_timers;
+    // Devices whose tile meters changed since the last tick, each once.
+    std::vector<uintptr_t> m_pendingTileMeters;
     // Last, so that nothing is handled once the members above are going.
     std::unique_ptr<CMessageReceiver> m_receiver;
 };

@@ -58,6 +58,7 @@ void CTileMeterCache::Prepare(int height)
     const float positions[] = {0.0f, 0.25f, 1.0f};
     brush.SetInterpolationColours(colours, positions);
     g.FillRectangle(brush, CRectF(0.0f, 0.0f, static_cast<float>(S(kBarWidth)), static_cast<float>(height)));
+    m_pixels = CBitmapHandle::FromSurface(*m_surface);
 }
 
 int TileMeterSectionWidth(int channels, ETileSectionWidth rule)
@@ -93,15 +94,16 @@ void DrawTileMeterBar(CGraphics& g, const CTileMeterCache& cache, int left, int 
         empty = std::clamp(static_cast<int>(share * bodyHeight), 0, bodyHeight);
     }
     Fill(g, kBarBackground, left, bodyTop, width, empty);
-    const CSurface* gradient = cache.GetSurface();
-    if (gradient && bodyHeight > empty)
-        g.CopySurface(*gradient, 0, empty, width, bodyHeight - empty, left, bodyTop + empty);
+    const CBitmapHandle& gradient = cache.GetPixels();
+    const bool hasGradient = !gradient.IsNull();
+    if (hasGradient && bodyHeight > empty)
+        g.CopyBitmap(gradient, 0, empty, width, bodyHeight - empty, left, bodyTop + empty);
 
     const int lampTop = bottom - lamp;
     if (bar.fireAlarm)
         Fill(g, kLampYellow, left, lampTop, width, lamp);
-    else if (bar.level > bar.scaleTop - 60.0 && gradient)
-        g.CopySurface(*gradient, 0, cache.GetHeight() - lamp, width, lamp, left, lampTop);
+    else if (bar.level > bar.scaleTop - 60.0 && hasGradient)
+        g.CopyBitmap(gradient, 0, cache.GetHeight() - lamp, width, lamp, left, lampTop);
     else
         Fill(g, kBarBackground, left, lampTop, width, lamp);
 }

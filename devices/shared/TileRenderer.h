@@ -11,6 +11,7 @@
 
 #include "core/codec/PointValue.h"
 #include "core/codec/Rectangle.h"
+#include "platform/BitmapHandle.h"
 
 class CGraphics;
 class CImageResource;
@@ -53,11 +54,14 @@ public:
     // Rebuilt only when the height differs from the cached one.
     void Prepare(int height);
     const CSurface* GetSurface() const { return m_surface.get(); }
+    // The same pixels, drawn from without a copy each time.
+    const CBitmapHandle& GetPixels() const { return m_pixels; }
     int GetHeight() const { return m_height; }
     int GetBuildCount() const { return m_builds; }
 
 private:
     std::unique_ptr<CSurface> m_surface;
+    CBitmapHandle m_pixels;
     int m_height = 0;
     int m_builds = 0;
 };

@@ -337,25 +337,48 @@ TEST(Graphics, ImageDrawsStretchedWithAnAlphaFactor)
     ExpectNear(surface.GetPixel(10, 10), 0xFFFFB3B3u, 2, "unchanged");
 }
 
-TEST(Graphics, SurfaceCopyIgnoresTheGraphicsClipButNotTheDeviceClip)
+// A bitmap taken from a surface copies as the surface does, and keeps the
+// pixels it was taken with.
+TEST(Graphics, SurfaceAndBitmapCopiesIgnoreTheGraphicsClipButNotTheDeviceClip)
 {
     CSurface grid(10, 10);
     {
         CGraphics s(grid);
         s.FillRectangle(CBrush(0x80FF0000u), {0, 0, 10, 10});
     }
-    CSurface surface(30, 30);
-    CGraphics g(surface);
-    g.FillRectangle(CBrush(kWhite), {0, 0, 30, 30});
-    g.SetClip(CRectF(0, 0, 1, 1));
-    g.SetDeviceClip(0, 0, 15, 30);
-    g.CopySurface(grid, 0, 0, 10, 10, 10, 10);
-    EXPECT_EQ(surface.GetPixel(12, 12), 0x80FF0000u); // copied, not blended
-    EXPECT_EQ(surface.GetPixel(16, 12), kWhite);      // outside the device clip
-    EXPECT_EQ(surface.GetPixel(5, 5), kWhite);
-    g.CopySurface(grid, 5, 5, 100, 100, 0, 20); // cut to the source
-    EXPECT_EQ(surface.GetPixel(2, 22), 0x80FF0000u);
-    EXPECT_EQ(surface.GetPixel(2, 26), kWhite);
+    const CBitmapHandle pixels = CBitmapHandle::FromSurface(grid);
+    CSurface other(10, 10);
+    {
+        CGraphics s(other);
+        s.FillRectangle(CBrush(0xFF0000FFu), {0, 0, 10, 10});
+    }
+    const CBitmapHandle before = CBitmapHandle::FromSurface(other);
+    {
+        CGraphics s(other);
+        s.FillRectangle(CBrush(0xFF00FF00u), {0, 0, 10, 10});
+    }
+    EXPECT_EQ(before.GetPixel(3, 3), 0xFF0000FFu) << "later drawing leaves the bitmap";
+
+    using Copy = std::function<void(CGraphics&, int, int, int, int, int, int)>;
+    const std::pair<const char*, Copy> copies[] = {
+        {"surface", [&](CGraphics& g, int sx, int sy, int w, int h, int dx, int dy) { g.CopySurface(grid, sx, sy, w, h, dx, dy); }},
+        {"bitmap", [&](CGraphics& g, int sx, int sy, int w, int h, int dx, int dy) { g.CopyBitmap(pixels, sx, sy, w, h, dx, dy); }},
+    };
+    for (const auto& [what, copy] : copies) {
+        SCOPED_TRACE(what);
+        CSurface surface(30, 30);
+        CGraphics g(surface);
+        g.FillRectangle(CBrush(kWhite), {0, 0, 30, 30});
+        g.SetClip(CRectF(0, 0, 1, 1));
+        g.SetDeviceClip(0, 0, 15, 30);
+        copy(g, 0, 0, 10, 10, 10, 10);
+        EXPECT_EQ(surface.GetPixel(12, 12), 0x80FF0000u); // copied, not blended
+        EXPECT_EQ(surface.GetPixel(16, 12), kWhite);      // outside the device clip
+        EXPECT_EQ(surface.GetPixel(5, 5), kWhite);
+        copy(g, 5, 5, 100, 100, 0, 20); // cut to the source
+        EXPECT_EQ(surface.GetPixel(2, 22), 0x80FF0000u);
+        EXPECT_EQ(surface.GetPixel(2, 26), kWhite);
+    }
 }
 
 // Arc angles are true angles on an ellipse: 45 degrees ends on the diagonal

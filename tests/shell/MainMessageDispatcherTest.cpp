@@ -128,7 +128,7 @@ TEST_F(DispatcherTest, PaneMessagesRedrawWhatTheTableSaysAndTheRestDoNothing)
         {"+18 no device", UWM_DEVICE_DISCONNECTED, 0, 0, 1, 1, 0, 0, {}},
         {"+17 a device that is gone", UWM_DEVICE_CONNECTED, W(&gone), 0, 1, 1, 0, 0, {}},
         {"+22 a tile in full", UWM_DEVICE_TILE_CHANGED, W(&device), 1, 1, 0, 0, 0, {{&device, true}}},
-        {"+22 a tile's meters", UWM_DEVICE_TILE_CHANGED, W(&device), 0, 1, 0, 0, 0, {{&device, false}}},
+        {"+22 a tile's meters wait for the frame tick", UWM_DEVICE_TILE_CHANGED, W(&device), 0, 1, 0, 0, 0, {}},
         {"+22 no device", UWM_DEVICE_TILE_CHANGED, 0, 0, 1, 0, 1, 0, {}},
         {"+22 a device that is gone", UWM_DEVICE_TILE_CHANGED, W(&gone), 1, 1, 0, 0, 0, {}},
         {"+23 sidebar", UWM_REFRESH_SIDEBAR, 0, 0, 1, 1, 0, 0, {}},
@@ -163,6 +163,37 @@ TEST_F(DispatcherTest, PaneMessagesRedrawWhatTheTableSaysAndTheRestDoNothing)
     EXPECT_TRUE(Monitor().tiles.empty());
     EXPECT_EQ(Monitor().fullRedraws, 0);
     EXPECT_EQ(Sidebar().fullRedraws, 1);
+}
+
+// Meter updates that come within one frame time draw each device's meters
+// once, on the tick; a full tile drawn meanwhile takes its device's turn.
+TEST_F(DispatcherTest, TileMeterUpdatesWithinAFrameDrawEachDeviceOnceOnTheTick)
+{
+    CTestDevice& first = AddDevice();
+    CTestDevice& second = AddDevice();
+    CTestDevice& third = AddDevice();
+    ClearPaneCounts();
+    for (CTestDevice* device : {&first, &second, &first, &third, &second})
+        dispatcher->OnMessage(UWM_DEVICE_TILE_CHANGED, W(device), 0);
+    dispatcher->OnMessage(UWM_DEVICE_TILE_CHANGED, W(&third), 1);
+    EXPECT_EQ(Monitor().tiles, (std::vector<CShellMonitorPanel::STile>{{&third, true}}));
+    EXPECT_TRUE(dispatcher->GetTimers().IsTimerSet(CMainMessageDispatcher::kTileMetersTimer));
+
+    dispatcher->OnTimer(CMainMessageDispatcher::kTileMetersTimer);
+    EXPECT_EQ(Monitor().tiles,
+              (std::vector<CShellMonitorPanel::STile>{{&third, true}, {&first, false}, {&second, false}}));
+    EXPECT_FALSE(dispatcher->GetTimers().IsTimerSet(CMainMessageDispatcher::kTileMetersTimer));
+
+    // A device removed before the tick is not drawn.
+    ClearPaneCounts();
+    dispatcher->OnMessage(UWM_DEVICE_TILE_CHANGED, W(&first), 0);
+    // Kept until the end, so that its address is no other device's.
+    const std::unique_ptr<CDevice> removed = core->RemoveDevice(first.GetId(), false);
+    ASSERT_NE(removed, nullptr);
+    Pump();
+    ClearPaneCounts();
+    dispatcher->OnTimer(CMainMessageDispatcher::kTileMetersTimer);
+    EXPECT_TRUE(Monitor().tiles.empty());
 }
 
 TEST_F(DispatcherTest, ControlDialogMessagesReachOnlyTheDialogsThatAreOpen)

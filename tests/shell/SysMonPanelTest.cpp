@@ -287,6 +287,8 @@ TEST_F(MainWindowPanelsTest, ConnectionAndTileMessagesReachTheMonitorOnlyWhileIt
     EXPECT_EQ(device.meterTileDraws, tiles + 3);
     const int meters = device.meterDraws;
     dispatcher.OnMessage(UWM_DEVICE_TILE_CHANGED, id, 0);
+    EXPECT_EQ(device.meterDraws, meters);
+    dispatcher.OnTimer(CMainMessageDispatcher::kTileMetersTimer);
     EXPECT_EQ(device.meterDraws, meters + 1);
     EXPECT_EQ(device.meterTileDraws, tiles + 3);
 

@@ -117,6 +117,7 @@ public:
         }
         return false;
     }
+    pid_t Pid() const { return m_pid; }
     // The exit code, or -1 when it did not end within 30 s or ended by a signal.
     int WaitForExit()
     {
