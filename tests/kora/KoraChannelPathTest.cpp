@@ -2,15 +2,12 @@
 #include "core/codec/LimiterObj.h"
 #include "core/system/ModelCodes.h"
 #include "tests/kora/KoraCommandFixture.h"
-#include "tests/support/TestDevice.h"
 
 namespace {
 
 class KoraChannelPath : public KoraCommandFixture
 {
 protected:
-    KoraChannelPath() { CTestDevice::Register(registry, DeviceType::Zepa); }
-
     CTestDevice& AddWallPanel()
     {
         return *static_cast<CTestDevice*>(core->AddDevice(core->CreateDevice(ModelCode::Zepa, 0, ""), 0, false));

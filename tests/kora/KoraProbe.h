@@ -19,6 +19,7 @@
 #include "tests/support/FakeControlPanel.h"
 #include "tests/support/FakeDeviceConnection.h"
 #include "tests/support/FakeMainWindow.h"
+#include "tests/support/TestDevice.h"
 
 class CKoraProbe : public CKoraDevice
 {
@@ -109,6 +110,7 @@ protected:
     explicit KoraProbeFixture(int32_t model = 201)
     {
         RegisterKoraFamily(registry);
+        CTestDevice::Register(registry, DeviceType::Zepa); // takes the gains reports
         registry.RegisterSystemPanel(ESystemPanel::SystemMonitor,
                                      [](CCore&) { return std::make_unique<CFakeControlPanel>(); });
         CCoreEnvironment environment;
