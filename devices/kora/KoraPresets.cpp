@@ -1,10 +1,8 @@
 // The preset store as the program changes it (store, delete, reset, the
 // PEQ reset over links), the sample-rate switch, the lock options, and the
 // device's part of the system file and its snapshots.
-#include <cstring>
 #include <span>
 
-#include "core/codec/ByteOrder.h"
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
 #include "core/system/SnapshotBlob.h"
@@ -17,10 +15,8 @@
 
 namespace {
 
-constexpr int32_t kStoreCommand = 114;
 constexpr int32_t kDeleteCommand = 116;
 constexpr int32_t kSampleRateCommand = 121;
-constexpr uint32_t kStorePayloadSize = 229;
 constexpr uint32_t kPresetTimeoutUsb = 2000;
 constexpr uint32_t kPresetTimeoutUdp = 100;
 constexpr uint32_t kBaseRate = 48000;
@@ -40,19 +36,7 @@ const SPinLockOptions& CKoraDevice::LockOptions() const
 
 std::unique_ptr<CMessage> CKoraDevice::BuildStoreMessage(int slot) const
 {
-    uint8_t payload[kStorePayloadSize] = {};
-    PutU32LE(payload, static_cast<uint32_t>(slot));
-    PutU32LE(payload + 4, kStorePayloadSize - 8);
-    std::memcpy(payload + 8, m_presetHeaders[slot].name.data(), CPresetHeader4x8::kNameSize);
-    payload[8 + CPresetHeader4x8::kNameSize - 1] = 0;
-    for (int c = 0; c < kChannels; ++c)
-        std::memcpy(payload + 72 + c * CPresetHeader4x8::kChannelNameSize, m_currentHeader.channelNames[c].data(),
-                    CPresetHeader4x8::kChannelNameSize);
-    std::memcpy(payload + 216, m_currentHeader.linkMasks.data(), kChannels);
-    payload[228] = m_currentHeader.routingMode;
-    auto message = std::make_unique<CMessage>(-1, 0, kStoreCommand, kStorePayloadSize, payload);
-    message->SetTimeout(GetUsbHandle() ? kPresetTimeoutUsb : kPresetTimeoutUdp);
-    return message;
+    return BuildStoreFrame(slot, kPresetTimeoutUsb, kPresetTimeoutUdp);
 }
 
 void CKoraDevice::StorePreset(int slot)
@@ -177,11 +161,8 @@ bool CKoraDevice::Serialize(CXPArchive& ar)
         std::span<uint8_t>(m_used.data(), slots)};
     if (!SerializePresetStore(ar, store))
         return false;
-    if (ar.IsStoring())
-        return true;
-    SetMac(m_info.GetMac());
-    if (CProcessor4x8PanelHooks* hooks = PanelHooks())
-        hooks->SetView(0);
+    if (!ar.IsStoring())
+        ShowLoadedSystemFile();
     return true;
 }
 

@@ -267,6 +267,12 @@ protected:
     void PanelTail();
     bool PanelShowsView(int view);
     void RedrawPanel();
+    // Command 114 for storing the current settings into the slot, under the
+    // slot's own name.
+    std::unique_ptr<CMessage> BuildStoreFrame(int slot, uint32_t usbTimeout, uint32_t udpTimeout) const;
+    // After the system file's part was read: the device's MAC from the
+    // record, the panel on its strips.
+    void ShowLoadedSystemFile();
     // Message 1060: the wall panels' preset lists follow.
     void RefreshWallPanels();
     void QueueLocked(std::unique_ptr<CMessage> message);

@@ -19,6 +19,8 @@ constexpr int32_t kRecallCommand = 115;
 constexpr int32_t kPresetNameCommand = 117;
 constexpr int32_t kPairModesCommand = 130;
 constexpr int32_t kRecallFlagsCommand = 134;
+constexpr int32_t kStoreCommand = 114;
+constexpr uint32_t kStorePayloadSize = 229;
 // A name longer than the device's field keeps one byte less than the field.
 constexpr std::size_t kDeviceNameField = 50;
 constexpr std::size_t kDeviceNameKept = 49;
@@ -225,4 +227,30 @@ void CProcessor4x8Base::SetPresetModified(bool modified)
         value.address = CParameterAddress(GetId(), kDeviceLevelChannel, 0, PresetNameParameter(), 0, 0);
         GetCore()->NotifyParameterChanged(value);
     }
+}
+
+std::unique_ptr<CMessage> CProcessor4x8Base::BuildStoreFrame(int slot, uint32_t usbTimeout, uint32_t udpTimeout) const
+{
+    const CPresetHeader4x8& current = CurrentHeader4x8();
+    uint8_t payload[kStorePayloadSize] = {};
+    PutU32LE(payload, static_cast<uint32_t>(slot));
+    PutU32LE(payload + 4, kStorePayloadSize - 8);
+    std::memcpy(payload + 8, StoredHeader4x8(slot).name.data(), CPresetHeader4x8::kNameSize);
+    // The slot's name is kept, so the field always ends in a terminator.
+    payload[8 + CPresetHeader4x8::kNameSize - 1] = 0;
+    for (int c = 0; c < kChannels; ++c)
+        std::memcpy(payload + 72 + c * CPresetHeader4x8::kChannelNameSize, current.channelNames[c].data(),
+                    CPresetHeader4x8::kChannelNameSize);
+    std::memcpy(payload + 216, current.linkMasks.data(), kChannels);
+    payload[228] = current.routingMode;
+    auto message = std::make_unique<CMessage>(-1, 0, kStoreCommand, kStorePayloadSize, payload);
+    message->SetTimeout(GetUsbHandle() ? usbTimeout : udpTimeout);
+    return message;
+}
+
+void CProcessor4x8Base::ShowLoadedSystemFile()
+{
+    SetMac(m_info.GetMac());
+    if (CProcessor4x8PanelHooks* hooks = PanelHooks())
+        hooks->SetView(0);
 }

@@ -168,11 +168,8 @@ bool CProcessor4x8Device::Serialize(CXPArchive& ar)
         m_info, *m_current, m_currentHeader, m_presetHeaders, m_presetSettings, m_used};
     if (!SerializePresetStore(ar, store))
         return false;
-    if (ar.IsStoring())
-        return true;
-    SetMac(m_info.GetMac());
-    if (CProcessor4x8PanelHooks* hooks = PanelHooks())
-        hooks->SetView(0);
+    if (!ar.IsStoring())
+        ShowLoadedSystemFile();
     return true;
 }
 
