@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/system/Core.h"
-#include "core/system/MainWindowMessages.h"
 #include "devices/kora/KoraDevice.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
 
@@ -155,16 +154,10 @@ bool InModel(CKoraDevice& d, int32_t channel)
     return channel >= 0 && channel < d.GetNumChannels();
 }
 
-void Redraw(CKoraDevice& d)
-{
-    if (CControlPanelInterface* panel = d.GetBuiltControlPanel(); panel && d.GetCore())
-        d.GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(panel));
-}
-
 void ShowView(CKoraDevice& d, const V& v)
 {
     d.Panel()->SetView(v.address.parameter);
-    Redraw(d);
+    d.RedrawPanel();
 }
 
 void ShowEqView(CKoraDevice& d, const V& v)
@@ -176,7 +169,7 @@ void ShowEqView(CKoraDevice& d, const V& v)
         panel->SelectChannel(v.address.sub);
     }
     panel->SetView(1);
-    Redraw(d);
+    d.RedrawPanel();
 }
 
 // The DEQ view binds to the selected channel as it opens.
@@ -185,7 +178,7 @@ void ShowDeqView(CKoraDevice& d, const V&)
     CProcessor4x8PanelHooks* panel = d.Panel();
     panel->SetView(2);
     panel->SelectChannel(panel->GetSelectedChannel());
-    Redraw(d);
+    d.RedrawPanel();
 }
 
 void SelectChannel(CKoraDevice& d, const V& v)
@@ -195,7 +188,7 @@ void SelectChannel(CKoraDevice& d, const V& v)
     CProcessor4x8PanelHooks* panel = d.Panel();
     panel->SelectChannel(v.address.object);
     panel->SetView(panel->GetView());
-    Redraw(d);
+    d.RedrawPanel();
 }
 
 void SetStripMode(CKoraDevice& d, const V& v)
@@ -203,7 +196,7 @@ void SetStripMode(CKoraDevice& d, const V& v)
     CProcessor4x8PanelHooks* panel = d.Panel();
     panel->SetSubMode(v.address.parameter);
     panel->SetView(0);
-    Redraw(d);
+    d.RedrawPanel();
 }
 
 void RenameDevice(CKoraDevice& d, const V& v)
@@ -295,7 +288,7 @@ void ToggleGlobalEq(CKoraDevice& d, const V&)
 {
     d.SetShowGlobalEq(!d.ShowsGlobalEq());
     d.Panel()->SetShowGlobalEq(d.ShowsGlobalEq());
-    Redraw(d);
+    d.RedrawPanel();
 }
 
 void ResetPeq(CKoraDevice& d, const V& v)

@@ -4,8 +4,8 @@
 // 30 stored presets it uses of 100 slots, and the first generation's blocks,
 // over the 4x8 base.
 #include <array>
-#include <initializer_list>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,7 +164,7 @@ private:
     bool ReachesLinkedChannels(const CParameterAddress& address);
     // Mutex held: the listed parts of the current settings, in that order.
     void QueueParts(std::initializer_list<int> parts);
-    // Each reset, the recall and the snapshot end with the panel's graphs
+    // The reset and the snapshot end with the panel's graphs
     // computed again and its window redrawn.
     void RefreshPanelGraphs();
 

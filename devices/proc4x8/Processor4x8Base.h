@@ -139,6 +139,8 @@ public:
     // --- Device-level command bodies both generations run ------------------
     // (Processor4x8BaseCommands.cpp, Processor4x8Lock.cpp) User-interface
     // thread; the confirmations ask first and a Cancel changes nothing.
+    // Message 1037 for the built panel's window; nothing without one.
+    void RedrawPanel();
     void IdentifyDevice();
     // Longer than 50 characters: its first 49.
     void RenameDevice(const std::string& text);
@@ -266,7 +268,6 @@ protected:
     // window is redrawn.
     void PanelTail();
     bool PanelShowsView(int view);
-    void RedrawPanel();
     // Command 114 for storing the current settings into the slot, under the
     // slot's own name.
     std::unique_ptr<CMessage> BuildStoreFrame(int slot, uint32_t usbTimeout, uint32_t udpTimeout) const;

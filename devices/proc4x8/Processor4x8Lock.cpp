@@ -1,4 +1,6 @@
-// The PIN lock and the firmware command.
+// The PIN lock and the firmware command. The device keeps the lock word and
+// the access bits only; this program alone enforces them, and the PIN goes
+// nowhere but into the lock word.
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
 #include "devices/proc4x8/Processor4x8Device.h"
