@@ -82,6 +82,24 @@ TEST_F(KoraCommands, QueuedFramesAreTheTablesBytes)
     }
 }
 
+TEST_F(KoraCommands, OnUsbThePresetCommandsWaitTwoSeconds)
+{
+    auto owned = std::make_unique<CKoraProbe>(core.get(), 201, core->TakeNextId(), CMacAddress(), 7);
+    CKoraProbe& usb = *owned;
+    core->AppendDevice(std::move(owned));
+    usb.SetPresetUsed(2, true);
+    usb.SelectPreset(2);
+    for (int32_t command : {13, 12, 14}) {
+        SCOPED_TRACE(command);
+        usb.ClearQueue();
+        window.answers = {true};
+        Write({usb.GetId(), kDeviceLevelChannel, 0, command, 0, 0}, 1);
+        const std::vector<CMessage> queued = usb.Queued();
+        ASSERT_FALSE(queued.empty());
+        EXPECT_EQ(queued[0].GetTimeout(), 2000u);
+    }
+}
+
 TEST_F(KoraCommands, StoreSendsTheSlotsOwnNameWithTheCurrentHeader)
 {
     device->GetInfo().currentPreset = 3;

@@ -24,7 +24,8 @@
 class CKoraProbe : public CKoraDevice
 {
 public:
-    CKoraProbe(CCore* core, int32_t model, int32_t id, const CMacAddress& mac) : CKoraDevice(core, model, id, "Probe", mac)
+    CKoraProbe(CCore* core, int32_t model, int32_t id, const CMacAddress& mac, UsbHandle usb = 0)
+        : CKoraDevice(core, model, id, "Probe", mac, usb)
     {
         auto connection = std::make_unique<CFakeDeviceConnection>();
         m_connection = connection.get();

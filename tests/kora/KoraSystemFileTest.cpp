@@ -157,3 +157,16 @@ TEST_F(KoraSystemFile, ApplyingASnapshotSendsTheWholeCurrentSettings)
         blocks.push_back(m.GetCommand() == 126 ? static_cast<int32_t>(Word(m, 1)) : -1);
     EXPECT_EQ(blocks, (std::vector<int32_t>{-1, 0, 1, 2, 3}));
 }
+
+TEST_F(KoraSystemFile, ASnapshotWithSettingsOfVersion1LoadsWithEveryLockCleared)
+{
+    auto gain = S().gains[6].GetSettings();
+    gain.lock = 0x80;
+    S().gains[6].SetSettings(gain);
+    ASSERT_TRUE(S().HasLockedParameters());
+    std::unique_ptr<CSnapshotBlob> blob = device->CreateSnapshotBlob();
+    ASSERT_TRUE(blob);
+    PutWord(blob->data, 8 + kHeaderRecord, 1);
+    device->ApplySnapshotBlob(*blob);
+    EXPECT_FALSE(S().HasLockedParameters());
+}
