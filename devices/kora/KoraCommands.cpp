@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "core/system/Core.h"
 #include "devices/kora/KoraDevice.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
 
@@ -16,6 +17,9 @@ using LinkBehaviour::LocalWithWarning;
 constexpr int32_t kLastCommand = 34;
 constexpr int32_t kPresetsShown = CKoraDevice::kStoredPresets;
 constexpr uint8_t kModifiedBit = 0x80;
+constexpr int kPresetsView = 3;
+constexpr uint32_t kRecallTimeoutUsb = 2000;
+constexpr uint32_t kRecallTimeoutUdp = 200;
 
 constexpr const char* kRoutingModeTexts[] = {
     "Routing Mode : Mix Matrix",          "Routing Mode : Free Routing",
@@ -143,6 +147,217 @@ V GlobalEq(CKoraDevice& d, const A& a)
     return OnOff(a, d.ShowsGlobalEq());
 }
 
+// --- What writing a command does --------------------------------------------
+
+bool InModel(CKoraDevice& d, int32_t channel)
+{
+    return channel >= 0 && channel < d.GetNumChannels();
+}
+
+void ShowView(CKoraDevice& d, const V& v)
+{
+    d.Panel()->SetView(v.address.parameter);
+    d.RedrawPanel();
+}
+
+void ShowEqView(CKoraDevice& d, const V& v)
+{
+    CProcessor4x8PanelHooks* panel = d.Panel();
+    if (v.address.index == 1) {
+        if (!InModel(d, v.address.sub))
+            return;
+        panel->SelectChannel(v.address.sub);
+    }
+    panel->SetView(1);
+    d.RedrawPanel();
+}
+
+// The DEQ view binds to the selected channel as it opens.
+void ShowDeqView(CKoraDevice& d, const V&)
+{
+    CProcessor4x8PanelHooks* panel = d.Panel();
+    panel->SetView(2);
+    panel->SelectChannel(panel->GetSelectedChannel());
+    d.RedrawPanel();
+}
+
+void SelectChannel(CKoraDevice& d, const V& v)
+{
+    if (!InModel(d, v.address.object))
+        return;
+    CProcessor4x8PanelHooks* panel = d.Panel();
+    panel->SelectChannel(v.address.object);
+    panel->SetView(panel->GetView());
+    d.RedrawPanel();
+}
+
+void SetStripMode(CKoraDevice& d, const V& v)
+{
+    CProcessor4x8PanelHooks* panel = d.Panel();
+    panel->SetSubMode(v.address.parameter);
+    panel->SetView(0);
+    d.RedrawPanel();
+}
+
+void RenameDevice(CKoraDevice& d, const V& v)
+{
+    d.RenameDevice(v.text);
+}
+
+void Firmware(CKoraDevice& d, const V&)
+{
+    d.RunFirmwareCommand();
+}
+
+void Identify(CKoraDevice& d, const V&)
+{
+    d.IdentifyDevice();
+}
+
+void Store(CKoraDevice& d, const V&)
+{
+    d.ConfirmStore();
+}
+
+void Recall(CKoraDevice& d, const V&)
+{
+    d.RecallSelectedPreset(kRecallTimeoutUsb, kRecallTimeoutUdp);
+}
+
+void Delete(CKoraDevice& d, const V&)
+{
+    d.ConfirmDelete();
+}
+
+void BeginRename(CKoraDevice& d, const V&)
+{
+    CProcessor4x8PanelHooks* panel = d.Panel();
+    if (d.IsPresetUsed(d.GetSelectedPreset()) && panel->GetView() == kPresetsView)
+        panel->BeginPresetRename();
+}
+
+void RenamePreset(CKoraDevice& d, const V& v)
+{
+    d.RenamePresetSlot(v.address.index, v.text);
+}
+
+void SelectPreset(CKoraDevice& d, const V& v)
+{
+    d.SelectPresetFromList(v.address.index, v.value);
+}
+
+void SetRecallOption(CKoraDevice& d, const V& v)
+{
+    d.SetRecallOption(v.address.index, v.address.sub, v.value);
+}
+
+void SwitchSampleRate(CKoraDevice& d, const V&)
+{
+    if (CCore::ShowMessageBox(
+            "This will halt the device and it will need rebooting for the sample rate change to take effect. Continue?",
+            true))
+        d.SwitchSampleRate();
+}
+
+void RenameChannel(CKoraDevice& d, const V& v)
+{
+    d.RenameChannel(v.address.object, v.text);
+}
+
+void RoutingWizard(CKoraDevice& d, const V&)
+{
+    d.RunRoutingWizardWhileBusy();
+}
+
+void Reset(CKoraDevice& d, const V&)
+{
+    d.ConfirmReset();
+}
+
+void SetPairMode(CKoraDevice& d, const V& v)
+{
+    d.SetPairMode(v.address.index, v.value);
+}
+
+void Lock(CKoraDevice& d, const V&)
+{
+    d.RunLockCommand();
+}
+
+void ToggleGlobalEq(CKoraDevice& d, const V&)
+{
+    d.SetShowGlobalEq(!d.ShowsGlobalEq());
+    d.Panel()->SetShowGlobalEq(d.ShowsGlobalEq());
+    d.RedrawPanel();
+}
+
+void ResetPeq(CKoraDevice& d, const V& v)
+{
+    d.ConfirmChannelCommand(v.address.index, v.address.parameter,
+                            "This will reset all PEQ to default settings. Are you sure you want to continue?");
+}
+
+struct SSetOf {
+    Row::Set set;
+    bool needsPanel;
+    bool asks;
+};
+
+// Files (23, 24, 27, 28) are the family's file part; 22, 30 and 33 only show.
+constexpr SSetOf SetOf(int32_t command)
+{
+    switch (command) {
+    case 0: case 3: case 4: case 5:
+        return {ShowView, true, false};
+    case 1:
+        return {ShowEqView, true, false};
+    case 2:
+        return {ShowDeqView, true, false};
+    case 6:
+        return {SelectChannel, true, false};
+    case 7:
+        return {RenameDevice, false, false};
+    case 8: case 9: case 29:
+        return {SetStripMode, true, false};
+    case 10:
+        return {Firmware, false, true};
+    case 11:
+        return {Identify, false, false};
+    case 12:
+        return {Store, false, true};
+    case 13:
+        return {Recall, false, true};
+    case 14:
+        return {Delete, false, true};
+    case 15:
+        return {BeginRename, true, false};
+    case 16:
+        return {RenamePreset, false, false};
+    case 17:
+        return {SelectPreset, false, false};
+    case 18:
+        return {SetRecallOption, false, false};
+    case 19:
+        return {SwitchSampleRate, false, true};
+    case 20:
+        return {RenameChannel, false, false};
+    case 21:
+        return {RoutingWizard, false, true};
+    case 25:
+        return {Reset, false, true};
+    case 26:
+        return {SetPairMode, false, false};
+    case 31:
+        return {Lock, false, true};
+    case 32:
+        return {ToggleGlobalEq, true, false};
+    case 34:
+        return {ResetPeq, false, true};
+    default:
+        return {nullptr, false, false};
+    }
+}
+
 constexpr Row::Get GetOf(int32_t command)
 {
     switch (command) {
@@ -193,17 +408,23 @@ constexpr std::array<Row, kLastCommand + 1> MakeRows()
 {
     std::array<Row, kLastCommand + 1> rows{};
     for (int32_t command = 0; command <= kLastCommand; ++command)
-        rows[command] = Row{command, false, LinkOf(command), false, nullptr, GetOf(command)};
+        rows[command] = Row{command, SetOf(command).needsPanel, LinkOf(command), SetOf(command).asks,
+                            SetOf(command).set, GetOf(command)};
     return rows;
 }
 
 constexpr std::array<Row, kLastCommand + 1> kRows = MakeRows();
 
-const SDeviceCommandTable<CKoraDevice> kTable{kRows, [](CKoraDevice&) { return false; }};
+const SDeviceCommandTable<CKoraDevice> kTable{kRows, [](CKoraDevice& d) { return d.Panel() != nullptr; }};
 
 } // namespace
 
 const SDeviceCommandRow<CKoraDevice>* FindKoraCommand(int32_t command)
 {
     return FindDeviceCommand(kTable, command);
+}
+
+void RunKoraCommand(CKoraDevice& device, const CParameterValue& value)
+{
+    DispatchDeviceCommand(device, kTable, value);
 }

@@ -6,3 +6,6 @@ class CKoraDevice;
 
 // Null for a number without a row.
 const SDeviceCommandRow<CKoraDevice>* FindKoraCommand(int32_t command);
+// Writes a command by its row; a row that asks runs once the core released
+// the device mutex.
+void RunKoraCommand(CKoraDevice& device, const CParameterValue& value);

@@ -5,6 +5,7 @@
 // over the 4x8 base.
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "devices/proc4x8/KoraPresetHeader.h"
 #include "devices/proc4x8/KoraSettings.h"
 #include "devices/proc4x8/Processor4x8Base.h"
+
+class CXPArchive;
 
 class CKoraDevice : public CProcessor4x8Base
 {
@@ -76,9 +79,8 @@ public:
     bool SupportsLockedSettings() const;
 
     // --- Parameter access (KoraParameters.cpp) --------------------------------
-    // Channel addresses take the value into the current settings; what a
-    // change sends and where links lead is the channel path's. Channel -1
-    // goes nowhere yet.
+    // Channel -1 runs the device-level commands (KoraCommands.cpp); a channel
+    // of the model takes the 4x8 channel path over this generation's rows.
     void SetParameterValue(const CParameterValue& value, bool send, bool keepQueued) override;
     CParameterValue GetParameterValue(const CParameterAddress& address) override;
     bool IsParameterEnabled(const CParameterAddress& address) override;
@@ -86,9 +88,38 @@ public:
     bool IsParameterLocked(const CParameterAddress& address) override;
     // Inputs: bands 0-5, 6 the high-pass; outputs: 0-7, 8 the high-pass, 9
     // the low-pass; null otherwise.
-    CFilterObj* GetFilterObject(unsigned channel, unsigned band);
+    CFilterObj* GetFilterObject(unsigned channel, unsigned band) override;
     bool ShowsGlobalEq() const { return m_showGlobalEq; }
+    void SetShowGlobalEq(bool shown) { m_showGlobalEq = shown; }
     CProcessor4x8PanelHooks* Panel() { return PanelHooks(); }
+
+    // --- Presets and the sample rate (KoraPresets.cpp) -------------------------
+    // Slot 0-29: 114 with the slot's own name, the slot takes the current
+    // settings (a whole-EQ bypass stored as before it) and becomes current.
+    void StorePreset(int slot) override;
+    void StoreCurrentPreset() override;
+    // The selected slot: 116, emptied and renamed "Preset n".
+    void DeletePreset() override;
+    // 48000 and 96000 in turn (anything else becomes 48000), then 121.
+    void SwitchSampleRate();
+    // Factory defaults named "Current Settings", every output muted, then
+    // block 3, the header and blocks 0, 1, 2.
+    void ResetToDefaults() override;
+    // The unlocked PEQ bands of the channel and those linked with it back to
+    // their defaults, then their blocks.
+    void ResetChannelPeq(int channel);
+    // Command 114 for storing the current settings into the slot.
+    std::unique_ptr<CMessage> BuildStoreMessage(int slot) const;
+
+    // --- System file and snapshots (KoraPresets.cpp) --------------------------
+    // Writes the used stored presets 0-29; reads into scratch records, any
+    // slot 0-99 once, and takes them only when the whole part was read.
+    bool Serialize(CXPArchive& ar) override;
+    // [u32 1][header][settings][0], built in memory.
+    std::unique_ptr<CSnapshotBlob> CreateSnapshotBlob() override;
+    // Takes a blob that reads whole with the first word 1; sends the current
+    // settings either way and leaves no preset current.
+    void ApplySnapshotBlob(const CSnapshotBlob& blob) override;
 
     CKoraPresetHeader& GetCurrentHeader() { return m_currentHeader; }
     CKoraSettings& GetCurrentSettings() { return *m_current; }
@@ -111,8 +142,32 @@ protected:
     SPeriods Periods() const override;
     SInformationRule InformationRule() const override { return {true, kLastFirmwareWithoutErrorCount}; }
     void TakeStoredPresetForRecall(int slot) override;
+    void CopyStoredPresetForRecall(int slot) override;
+    CPresetHeader4x8& EditableCurrentHeader4x8() override { return m_currentHeader; }
+    CPresetHeader4x8& EditableStoredHeader4x8(int slot) override { return m_presetHeaders[slot]; }
+    const SPinLockOptions& LockOptions() const override;
+    int SystemView() const override { return kSystemView; }
+    int32_t PresetNameParameter() const override { return kCurrentPresetNameParameter; }
+    bool RunChannelCommand(const CParameterValue& value) override;
+    bool IsCrossoverRouting(uint8_t routingMode) const override { return routingMode > 1; }
+    int PeqBandCount(bool input) const override;
 
 private:
+    static constexpr int kSystemView = 4;
+    static constexpr int32_t kCurrentPresetNameParameter = 30;
+
+    // The channel path's answers to the linked-channel step.
+    template <class> friend class CDeviceChannelHost;
+    // The access bits that refuse a user change of the address.
+    static uint32_t RefusingBits(const CParameterAddress& address);
+    bool IsRefused(const CParameterAddress& address);
+    bool ReachesLinkedChannels(const CParameterAddress& address);
+    // Mutex held: the listed parts of the current settings, in that order.
+    void QueueParts(std::initializer_list<int> parts);
+    // The reset and the snapshot end with the panel's graphs
+    // computed again and its window redrawn.
+    void RefreshPanelGraphs();
+
     void OnMeters(uint32_t length, const uint8_t* payload);
     void OnPresetDirectory(uint32_t length, const uint8_t* payload);
     void OnPresetHeader(uint32_t length, const uint8_t* payload);

@@ -40,7 +40,6 @@ constexpr SMinimumPayload kMinimumPayloads[] = {
 constexpr int kStripsView = 0;
 constexpr int kDeqView = 2;
 constexpr int kPresetsView = 3;
-constexpr int kSystemView = 4;
 constexpr int kMonitorView = 5;
 constexpr uint32_t kPresetNumberMax = 100;
 constexpr uint32_t kBlocksPerPreset = CKoraBlockCodec::kBlockCount;
@@ -314,12 +313,16 @@ bool CKoraDevice::OnParameterMessage(const CMessage& frame)
     return record;
 }
 
-void CKoraDevice::TakeStoredPresetForRecall(int slot)
+void CKoraDevice::CopyStoredPresetForRecall(int slot)
 {
     const CKoraPresetHeader& header = m_presetHeaders[slot];
-    const uint32_t flags = header.recallFlags;
-    m_current->CopyForRecall(m_presetSettings[slot], flags);
-    m_currentHeader.CopyForRecall(header, flags);
-    if ((flags & RecallFlag::kKeepOutputMutes) == 0)
+    m_current->CopyForRecall(m_presetSettings[slot], header.recallFlags);
+    m_currentHeader.CopyForRecall(header, header.recallFlags);
+}
+
+void CKoraDevice::TakeStoredPresetForRecall(int slot)
+{
+    CopyStoredPresetForRecall(slot);
+    if ((m_presetHeaders[slot].recallFlags & RecallFlag::kKeepOutputMutes) == 0)
         MuteOutputs(m_current->gains);
 }

@@ -4,6 +4,7 @@
 #include "devices/kora/KoraCommands.h"
 #include "devices/kora/KoraDevice.h"
 #include "devices/kora/KoraParameterPath.h"
+#include "devices/shared/DeviceChannelHost.h"
 
 namespace P = ParameterPath4x8;
 
@@ -13,9 +14,12 @@ constexpr int32_t kEqBypassState = 33;
 constexpr int32_t kEqReset = 34;
 constexpr int32_t kDisconnectedLevel = -20000;
 constexpr int32_t kLimiterThresholdMeter = 1;
-// The outputs' dynamic EQ, which the second generation lacks, takes the bit
-// that generation gives its graphic EQ.
+constexpr int32_t kMuteParameter = 1;
+constexpr int32_t kPolarityParameter = 2;
+// The outputs' high-pass filter is band 8 here.
+constexpr SLimiterCoupling kKoraLimiterCoupling{CKoraSettings::kOutputBands, 2, 5, 5, 1, 6};
 constexpr uint32_t kOutputDeqEdit = 0x10000;
+constexpr uint32_t kOutputDeqView = 0x20000;
 
 CParameterValue Empty(const CParameterAddress& address)
 {
@@ -52,10 +56,65 @@ CFilterObj* CKoraDevice::GetFilterObject(unsigned channel, unsigned band)
     return static_cast<CFilterObj*>(FindObject(address));
 }
 
-void CKoraDevice::SetParameterValue(const CParameterValue& value, bool, bool)
+void CKoraDevice::SetParameterValue(const CParameterValue& value, bool send, bool keepQueued)
 {
-    if (CProcObj* object = FindObject(value.address))
-        object->ApplyChange(value, false);
+    const CParameterAddress& address = value.address;
+    if (address.channel == kDeviceLevelChannel) {
+        // 33 has no device-level meaning.
+        if (address.parameter != kEqBypassState)
+            RunKoraCommand(*this, value);
+        return;
+    }
+    if (address.channel < 0 || address.channel >= GetNumChannels())
+        return;
+    CDeviceChannelHost<CKoraDevice> host(*this, kKoraLimiterCoupling);
+    const KoraParameterPath::SObjectRow* row = KoraParameterPath::FindObjectRow(address.object);
+    ApplyChannelValue(host, value, send, keepQueued, row && row->link != P::ELink::None);
+}
+
+bool CKoraDevice::RunChannelCommand(const CParameterValue& value)
+{
+    switch (value.address.parameter) {
+    case kEqBypassState:
+        ToggleEqBypassAll(value);
+        return true;
+    case kEqReset:
+        ResetChannelPeq(value.address.channel);
+        return true;
+    default:
+        return false;
+    }
+}
+
+int CKoraDevice::PeqBandCount(bool input) const
+{
+    return input ? CKoraSettings::kInputBands : CKoraSettings::kOutputBands;
+}
+
+uint32_t CKoraDevice::RefusingBits(const CParameterAddress& address)
+{
+    const bool input = IsInput(address.channel);
+    // The outputs' dynamic EQ, which the second generation lacks, takes the
+    // bits that generation gives its graphic EQ.
+    if (address.object == ObjectNumber::DynamicEq && !input)
+        return kOutputDeqEdit | kOutputDeqView;
+    const P::SAccessRow* row = P::FindAccessRow(address.object, address.parameter);
+    return row ? (input ? row->inputRefused : row->outputRefused) : 0;
+}
+
+bool CKoraDevice::IsRefused(const CParameterAddress& address)
+{
+    const uint32_t bits = RefusingBits(address);
+    return bits != 0 && IsAccessRestricted(bits);
+}
+
+bool CKoraDevice::ReachesLinkedChannels(const CParameterAddress& address)
+{
+    const KoraParameterPath::SObjectRow* row = KoraParameterPath::FindObjectRow(address.object);
+    if (!row || row->link == P::ELink::None)
+        return false;
+    return row->link == P::ELink::All ||
+           (address.parameter != kMuteParameter && address.parameter != kPolarityParameter);
 }
 
 CParameterValue CKoraDevice::GetParameterValue(const CParameterAddress& address)

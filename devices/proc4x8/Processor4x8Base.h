@@ -22,10 +22,13 @@
 #include "devices/shared/UpdateIcon.h"
 #include "platform/CString.h"
 
+class CFilterObj;
 class CGainObj;
 class CImageResource;
+class CLinkedChannelHost;
 class CProcessor4x8PanelHooks;
 struct SChannelFrame4x8;
+struct SPinLockOptions;
 
 class CProcessor4x8Base : public CDSPDevice, public CRoutingWizardTarget
 {
@@ -133,6 +136,41 @@ public:
             m_selectedPreset = slot;
     }
 
+    // --- Device-level command bodies both generations run ------------------
+    // (Processor4x8BaseCommands.cpp, Processor4x8Lock.cpp) User-interface
+    // thread; the confirmations ask first and a Cancel changes nothing.
+    // Message 1037 for the built panel's window; nothing without one.
+    void RedrawPanel();
+    void IdentifyDevice();
+    // Longer than 50 characters: its first 49.
+    void RenameDevice(const std::string& text);
+    void ConfirmStore();
+    void ConfirmDelete();
+    void ConfirmReset();
+    // The selected slot, when used: 115, then the stored preset by its recall
+    // flags, the outputs muted through the core unless the flags keep them.
+    void RecallSelectedPreset(uint32_t usbTimeout, uint32_t udpTimeout);
+    // A stored preset's name (63 bytes kept) and 117 with that slot.
+    void RenamePresetSlot(int slot, const std::string& text);
+    // The preset list's selection band is the one past its stored presets.
+    void SelectPresetFromList(int band, int32_t slot);
+    // 134 for any slot 0-99; the flags change only on a used stored preset.
+    void SetRecallOption(int slot, int option, int32_t value);
+    void RenameChannel(int channel, const std::string& text);
+    void RunRoutingWizardWhileBusy();
+    // Bit 0-7 of the pair-mode byte, then 130 with the byte.
+    void SetPairMode(int bit, int32_t value);
+    // After OK, the channel command goes through the core to linked devices.
+    void ConfirmChannelCommand(int channel, int32_t command, const char* question);
+    void RunLockCommand();
+    // Sends the lock word and the access bits and keeps them; empties the
+    // undo history.
+    void SetLock(uint32_t lockWord, uint32_t accessBits);
+    void RunFirmwareCommand();
+    // False clears the modified bit; true sets it on a current preset, not
+    // while reported values are applied, and repaints its name.
+    void SetPresetModified(bool modified) override;
+
 protected:
     // The waiting periods of a generation's frames, by transport.
     struct SPeriods {
@@ -179,6 +217,31 @@ protected:
     // Mutex held, stored slot used: its settings and header become the
     // current ones by its recall flags, the outputs muted unless kept.
     virtual void TakeStoredPresetForRecall(int slot) = 0;
+    // Mutex held, stored slot used: its settings and header become the
+    // current ones by its recall flags, the mutes left to the caller.
+    virtual void CopyStoredPresetForRecall(int slot) = 0;
+    virtual CPresetHeader4x8& EditableCurrentHeader4x8() = 0;
+    virtual CPresetHeader4x8& EditableStoredHeader4x8(int slot) = 0;
+    // What the family's PIN lock offers and sends.
+    virtual const SPinLockOptions& LockOptions() const = 0;
+    // The panel view that shows the firmware and the lock.
+    virtual int SystemView() const = 0;
+    // The device-level parameter of the current preset's name.
+    virtual int32_t PresetNameParameter() const { return kPresetNameParameter; }
+    // The channel path (Processor4x8ChannelPath.cpp), channel checked: the
+    // channel commands (object -1), then an object linked channels follow or
+    // one that stays on its channel (meters, the matrix).
+    void ApplyChannelValue(CLinkedChannelHost& host, const CParameterValue& value, bool fromUser, bool keepQueued,
+                           bool reachesLinked);
+    // Bypassing all PEQ bands of a channel and the channels linked with it,
+    // toggled; switching it off leaves the bands bypassed before it.
+    void ToggleEqBypassAll(const CParameterValue& value);
+    // An object -1 command of a channel; false: none of that number.
+    virtual bool RunChannelCommand(const CParameterValue& value) = 0;
+    // A matrix edit in such a mode switches to free routing.
+    virtual bool IsCrossoverRouting(uint8_t routingMode) const = 0;
+    virtual int PeqBandCount(bool input) const = 0;
+    virtual CFilterObj* GetFilterObject(unsigned channel, unsigned band) = 0;
     // The output gains' mute bits set: a recall mutes the outputs.
     template <class Gains>
     static void MuteOutputs(Gains& gains)
@@ -205,6 +268,15 @@ protected:
     // window is redrawn.
     void PanelTail();
     bool PanelShowsView(int view);
+    // Command 114 for storing the current settings into the slot, under the
+    // slot's own name.
+    std::unique_ptr<CMessage> BuildStoreFrame(int slot, uint32_t usbTimeout, uint32_t udpTimeout) const;
+    // After the system file's part was read: the device's MAC from the
+    // record, the panel on its strips.
+    void ShowLoadedSystemFile();
+    // Message 1060: the wall panels' preset lists follow.
+    void RefreshWallPanels();
+    void QueueLocked(std::unique_ptr<CMessage> message);
     // The wall panels' relay (command 135), mirrored into the model through
     // the core: preset recalls, gains and mutes of the model's channels and
     // cross-points, and source selects.
@@ -244,6 +316,7 @@ protected:
     CUpdateIconHolder m_updateIcon;
 
 private:
+    friend class CProcessor4x8LockTarget;
     void FillItemEntry(CRemoteItemEntry& entry, int32_t kind, int32_t channel, int32_t source) const;
     std::string ItemText(int32_t channel, int32_t source, int32_t kind, const char* matrixText,
                          const char* invalidText);

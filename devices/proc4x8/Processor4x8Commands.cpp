@@ -17,18 +17,9 @@
 
 namespace {
 
-constexpr int32_t kIdentifyCommand = 112;
-constexpr int32_t kRecallCommand = 115;
-constexpr int32_t kPresetNameCommand = 117;
-constexpr int32_t kAesPairsCommand = 130;
-constexpr int32_t kRecallFlagsCommand = 134;
 constexpr uint32_t kRecallTimeoutUsb = 400;
 constexpr uint32_t kRecallTimeoutUdp = 200;
-// A name longer than the device's field keeps one byte less than the field.
-constexpr std::size_t kDeviceNameField = 50;
-constexpr std::size_t kDeviceNameKept = 49;
 constexpr int kPresetsView = 4;
-constexpr int32_t kSelectedPresetBand = 100;
 
 constexpr const char* kRoutingModeTexts[] = {
     "Routing Mode : Mix Matrix",          "Routing Mode : Free Routing",
@@ -52,11 +43,6 @@ CParameterValue Empty(const CParameterAddress& address)
     CParameterValue value;
     value.address = address;
     return value;
-}
-
-bool Confirm(const char* question)
-{
-    return CCore::ShowMessageBox(question, true);
 }
 
 // The text after the last "." of the file's name; empty without one.
@@ -97,23 +83,9 @@ public:
     static CProcessor4x8PanelHooks* Panel(D& d) { return dynamic_cast<CProcessor4x8PanelHooks*>(d.GetControlPanel()); }
     static bool HasPanel(D& d) { return Panel(d) != nullptr; }
 
-    static void RedrawPanel(D& d)
-    {
-        if (CControlPanelInterface* panel = d.GetBuiltControlPanel(); panel && d.GetCore())
-            d.GetCore()->SendMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(panel));
-    }
+    static void RedrawPanel(D& d) { d.RedrawPanel(); }
 
-    static void RefreshWallPanels(D& d)
-    {
-        if (d.GetCore())
-            d.GetCore()->SendMainMessage(UWM_DEVICE_LOAD_COMPLETE, 0);
-    }
 
-    static void Queue(D& d, std::unique_ptr<CMessage> message)
-    {
-        CDevice::CScopedLock lock(d);
-        d.QueueMessage(std::move(message));
-    }
 
     static bool IsSlot(int32_t slot) { return slot >= 0 && slot < D::kPresetCount; }
 
@@ -188,28 +160,11 @@ public:
 
     // --- Names ------------------------------------------------------------------
 
-    static void RenameDevice(D& d, const V& v)
-    {
-        d.SetName(v.text.size() > kDeviceNameField ? CutAtCharacter(v.text, kDeviceNameKept) : v.text);
-        d.SendDeviceName();
-        if (CCore* core = d.GetCore()) {
-            core->PostMainMessage(UWM_PANEL_NAME_CHANGED, reinterpret_cast<uintptr_t>(d.GetBuiltControlPanel()), 0);
-            core->PostMainMessage(UWM_REFRESH_SIDEBAR, 0, 0);
-            core->PostMainMessage(UWM_REFRESH_MAIN_PANEL, 0, 0);
-            core->PostMainMessage(UWM_DEVICE_LOAD_COMPLETE, 0, 0);
-        }
-    }
+    static void RenameDevice(D& d, const V& v) { d.RenameDevice(v.text); }
 
     static V DeviceName(D& d, const A& a) { return V(a, d.GetName()); }
 
-    static void RenameChannel(D& d, const V& v)
-    {
-        if (v.address.object < 0 || v.address.object >= D::kChannels)
-            return;
-        // The 12-byte field keeps 11 bytes and its terminator.
-        d.m_currentHeader.SetChannelName(v.address.object, v.text);
-        d.SendChannelNames();
-    }
+    static void RenameChannel(D& d, const V& v) { d.RenameChannel(v.address.object, v.text); }
 
     static V ChannelName(D& d, const A& a) { return V(a, d.m_currentHeader.GetChannelName(a.object)); }
 
@@ -234,67 +189,15 @@ public:
 
     // --- Presets in the device ---------------------------------------------------
 
-    static void Identify(D& d, const V&) { Queue(d, std::make_unique<CMessage>(0, kIdentifyCommand, 0u)); }
+    static void Identify(D& d, const V&) { d.IdentifyDevice(); }
 
-    static void Store(D& d, const V&)
-    {
-        if (d.IsPresetUsed(d.m_selectedPreset) && !Confirm("This will overwrite the currently stored preset. Continue?"))
-            return;
-        d.StoreCurrentPreset();
-        RefreshWallPanels(d);
-    }
+    static void Store(D& d, const V&) { d.ConfirmStore(); }
 
-    static void Delete(D& d, const V&)
-    {
-        if (!d.IsPresetUsed(d.m_selectedPreset) ||
-            !Confirm("This will permanently delete the currently selected preset. Continue?"))
-            return;
-        d.DeletePreset();
-        RefreshWallPanels(d);
-    }
+    static void Delete(D& d, const V&) { d.ConfirmDelete(); }
 
-    static void Reset(D& d, const V&)
-    {
-        if (Confirm("This will reset the current settings and mute the device. Continue?"))
-            d.ResetToDefaults();
-    }
+    static void Reset(D& d, const V&) { d.ConfirmReset(); }
 
-    static void Recall(D& d, const V&)
-    {
-        const int slot = d.m_selectedPreset;
-        if (!d.IsPresetUsed(slot))
-            return;
-        auto message = std::make_unique<CMessage>(0, kRecallCommand, static_cast<uint32_t>(slot));
-        message->SetTimeout(d.GetUsbHandle() ? kRecallTimeoutUsb : kRecallTimeoutUdp);
-        Queue(d, std::move(message));
-
-        const CSelvaPresetHeader& stored = d.m_presetHeaders[slot];
-        {
-            CDevice::CScopedLock lock(d);
-            d.m_current->CopyForRecall(d.m_presetSettings[slot], stored.recallFlags);
-            d.m_currentHeader.CopyForRecall(stored, stored.recallFlags);
-        }
-        d.m_info.currentPreset = static_cast<uint8_t>(slot + 1);
-        d.m_eqDefeat.fill(0);
-        d.m_eqDefeatWords.fill(0);
-
-        CCore* core = d.GetCore();
-        if ((stored.recallFlags & RecallFlag::kKeepOutputMutes) == 0 && core) {
-            // The device mutes itself; these only follow it, and mark nothing.
-            d.m_applyingValues = true;
-            std::vector<CRectangle> rects;
-            for (int j = 0; j < D::kOutputs; ++j) {
-                const CParameterValue mute(CParameterAddress(d.GetId(), D::kInputs + j, ObjectNumber::Gain, 1, 0, 0),
-                                           1, ValueKind::OnOff);
-                core->SetParameterValue(mute, rects, nullptr, false, false, true);
-            }
-            d.m_applyingValues = false;
-        }
-        if (CProcessor4x8PanelHooks* panel = d.PanelHooks()) {
-            panel->InvalidateGraphs();
-            RedrawPanel(d);
-        }
-    }
+    static void Recall(D& d, const V&) { d.RecallSelectedPreset(kRecallTimeoutUsb, kRecallTimeoutUdp); }
 
     static void BeginRename(D& d, const V&)
     {
@@ -303,64 +206,20 @@ public:
             panel->BeginPresetRename();
     }
 
-    static void RenamePreset(D& d, const V& v)
-    {
-        const int slot = v.address.index;
-        if (!IsSlot(slot))
-            return;
-        CSelvaPresetHeader& header = d.m_presetHeaders[slot];
-        header.SetName(v.text);
-        // The slot renamed: the row being edited may no longer be the
-        // selected one by the time the edit commits.
-        uint8_t payload[8 + CPresetHeader4x8::kNameSize];
-        PutU32LE(payload, static_cast<uint32_t>(slot));
-        PutU32LE(payload + 4, CPresetHeader4x8::kNameSize);
-        std::memcpy(payload + 8, header.name.data(), CPresetHeader4x8::kNameSize);
-        Queue(d, std::make_unique<CMessage>(-1, 0, kPresetNameCommand, sizeof payload, payload));
-        if (d.GetBuiltControlPanel() && d.GetCore() &&
-            (d.m_info.currentPreset & CDeviceInfo::kPresetNumberMask) == slot + 1) {
-            CParameterValue name;
-            name.address = CParameterAddress(d.GetId(), kDeviceLevelChannel, 0, D::kPresetNameParameter, 0, 0);
-            d.GetCore()->NotifyParameterChanged(name);
-        }
-        RefreshWallPanels(d);
-    }
+    static void RenamePreset(D& d, const V& v) { d.RenamePresetSlot(v.address.index, v.text); }
 
-    static void SelectPreset(D& d, const V& v)
-    {
-        if (v.address.index == kSelectedPresetBand && IsSlot(v.value))
-            d.m_selectedPreset = v.value;
-    }
+    static void SelectPreset(D& d, const V& v) { d.SelectPresetFromList(v.address.index, v.value); }
 
     static V PresetSlot(D& d, const A& a)
     {
         if (a.sub == 0 && IsSlot(a.index))
             return V(a, d.IsPresetUsed(a.index) ? d.m_presetHeaders[a.index].GetName() : std::string("--"));
-        if (a.sub == 0 && a.index == kSelectedPresetBand)
+        if (a.sub == 0 && a.index == D::kPresetCount)
             return Number(a, d.m_selectedPreset);
         return OnOff(a, a.sub != 0 && d.IsPresetUsed(a.index));
     }
 
-    static void SetRecallFlag(D& d, const V& v)
-    {
-        const int slot = v.address.index;
-        if (!IsSlot(slot))
-            return;
-        uint32_t& flags = d.m_presetHeaders[slot].recallFlags;
-        if (d.IsPresetUsed(slot)) {
-            static constexpr uint32_t kNegativeBits[] = {RecallFlag::kKeepOutputMutes, RecallFlag::kSkipInputs,
-                                                         RecallFlag::kSkipMatrix, RecallFlag::kSkipOutputs};
-            const bool on = v.value == 1;
-            if (v.address.sub >= 0 && v.address.sub < 4)
-                flags = on ? flags & ~kNegativeBits[v.address.sub] : flags | kNegativeBits[v.address.sub];
-            else if (v.address.sub == 4)
-                flags = on ? flags | RecallFlag::kOption4 : flags & ~RecallFlag::kOption4;
-        }
-        uint8_t payload[8];
-        PutU32LE(payload, static_cast<uint32_t>(slot));
-        PutU32LE(payload + 4, flags);
-        Queue(d, std::make_unique<CMessage>(-1, 0, kRecallFlagsCommand, sizeof payload, payload));
-    }
+    static void SetRecallFlag(D& d, const V& v) { d.SetRecallOption(v.address.index, v.address.sub, v.value); }
 
     static V RecallOption(D& d, const A& a)
     {
@@ -395,23 +254,9 @@ public:
 
     // --- The routing wizard, the AES pairs, the resets -------------------------
 
-    static void RoutingWizard(D& d, const V&)
-    {
-        // Busy, the wizard's matrix changes leave the routing mode alone.
-        d.SetBusy();
-        RunRoutingWizard(d, d.GetCore());
-        d.ClearBusy();
-    }
+    static void RoutingWizard(D& d, const V&) { d.RunRoutingWizardWhileBusy(); }
 
-    static void SetAesPair(D& d, const V& v)
-    {
-        if (v.address.index < 0 || v.address.index > 7)
-            return;
-        const uint8_t bit = static_cast<uint8_t>(1u << v.address.index);
-        uint8_t& pairs = d.m_info.aesPairs;
-        pairs = v.value != 0 ? pairs | bit : pairs & ~bit;
-        Queue(d, std::make_unique<CMessage>(0, kAesPairsCommand, static_cast<uint32_t>(pairs)));
-    }
+    static void SetAesPair(D& d, const V& v) { d.SetPairMode(v.address.index, v.value); }
 
     static V AesPair(D& d, const A& a)
     {
@@ -422,13 +267,7 @@ public:
 
     static void ChannelCommand(D& d, const V& v, const char* question)
     {
-        CCore* core = d.GetCore();
-        if (!core || !Confirm(question))
-            return;
-        std::vector<CRectangle> rects;
-        const CParameterValue command(CParameterAddress(d.GetId(), v.address.index, -1, v.address.parameter, 0, 0),
-                                      1, ValueKind::OnOff);
-        core->SetParameterValue(command, rects, nullptr, true, false, true);
+        d.ConfirmChannelCommand(v.address.index, v.address.parameter, question);
     }
 
     static void FlattenGeq(D& d, const V& v)

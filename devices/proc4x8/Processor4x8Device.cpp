@@ -132,23 +132,6 @@ bool CProcessor4x8Device::IsChannelClipping(int channel)
            m_current->levelMeters[channel].GetSettings().level > kClipLevel;
 }
 
-void CProcessor4x8Device::SetPresetModified(bool modified)
-{
-    uint8_t& current = m_info.currentPreset;
-    if (!modified) {
-        current &= CDeviceInfo::kPresetNumberMask;
-        return;
-    }
-    if (m_applyingValues || (current & CDeviceInfo::kPresetNumberMask) == 0 || (current & CDeviceInfo::kPresetModified))
-        return;
-    current |= CDeviceInfo::kPresetModified;
-    if (GetBuiltControlPanel() && GetCore()) {
-        CParameterValue value;
-        value.address = CParameterAddress(GetId(), kDeviceLevelChannel, 0, kPresetNameParameter, 0, 0);
-        GetCore()->NotifyParameterChanged(value);
-    }
-}
-
 const CGainObj& CProcessor4x8Device::CrossPointGain(int input, int output) const
 {
     return m_current->crossPoints[CSelvaSettings::CrossPoint(input, output)];
@@ -185,11 +168,8 @@ bool CProcessor4x8Device::Serialize(CXPArchive& ar)
         m_info, *m_current, m_currentHeader, m_presetHeaders, m_presetSettings, m_used};
     if (!SerializePresetStore(ar, store))
         return false;
-    if (ar.IsStoring())
-        return true;
-    SetMac(m_info.GetMac());
-    if (CProcessor4x8PanelHooks* hooks = PanelHooks())
-        hooks->SetView(0);
+    if (!ar.IsStoring())
+        ShowLoadedSystemFile();
     return true;
 }
 

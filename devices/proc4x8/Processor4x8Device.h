@@ -88,11 +88,7 @@ public:
     STileMeters GetTileMeters();
     bool IsChannelClipping(int channel) override;
     int GetLinkBehaviour(const CParameterValue& value) override;
-    void SetPresetModified(bool modified) override;
 
-    // Sends the lock word and the access bits and keeps them; empties the
-    // undo history.
-    void SetLock(uint32_t lockWord, uint32_t accessBits);
     // The 4x8 permissions dialog (Processor4x8Dialogs.cpp).
     bool EditControlPanelPermissions(uint32_t& mask) override;
 
@@ -112,7 +108,7 @@ public:
     bool IsParameterLocked(const CParameterAddress& address) override;
     // Inputs: bands 0-7, 8 high-pass; outputs: 0-15, 16 high-pass, 17
     // low-pass; null otherwise.
-    CFilterObj* GetFilterObject(unsigned channel, unsigned band);
+    CFilterObj* GetFilterObject(unsigned channel, unsigned band) override;
 
     // 1000 for model 216, else 2200: the dynamics' reference level.
     void InitDefaultSettings(CSelvaSettings& settings, CSelvaPresetHeader& header, const std::string& name) const;
@@ -254,8 +250,8 @@ protected:
     // The family's own device-level rows, found before the 4x8 rows of the
     // same numbers.
     virtual std::span<const SDeviceCommandRow<CProcessor4x8Device>> FamilyCommands() const { return {}; }
-    // What the family's PIN lock offers and sends.
-    virtual const SPinLockOptions& LockOptions() const;
+    const SPinLockOptions& LockOptions() const override;
+    int SystemView() const override { return 5; }
 
     // The second generation's records for the base's bodies.
     const CPresetHeader4x8& CurrentHeader4x8() const override { return m_currentHeader; }
@@ -270,6 +266,9 @@ protected:
     SInformationRule InformationRule() const override { return {false, std::nullopt}; }
     void OnDisconnected() override { CloseTransferProgress(); }
     void TakeStoredPresetForRecall(int slot) override;
+    void CopyStoredPresetForRecall(int slot) override;
+    CPresetHeader4x8& EditableCurrentHeader4x8() override { return m_currentHeader; }
+    CPresetHeader4x8& EditableStoredHeader4x8(int slot) override { return m_presetHeaders[slot]; }
     // User-interface thread, after a FIR upload of the current settings:
     // the EQ view of an output that now runs FIR is applied again.
     void ShowFirOutputAgain(uint8_t mask);
@@ -289,10 +288,6 @@ private:
     friend class CProcessor4x8Commands;
     // The channel path's answers to the linked-channel step.
     template <class> friend class CDeviceChannelHost;
-    // Commands 11 and 32 (Processor4x8Lock.cpp).
-    void RunFirmwareCommand();
-    void RunLockCommand();
-    friend class CProcessor4x8LockTarget;
 
     int32_t ReferenceLevel() const;
     // The routing wizard's reset: every channel's settings but the matrix,
@@ -356,8 +351,9 @@ private:
     bool IsRefused(const CParameterAddress& address);
     // False where a change stays on the addressed channel.
     bool ReachesLinkedChannels(const CParameterAddress& address);
-    void ApplyMatrix(const CParameterValue& value, bool fromUser, std::unique_ptr<CMessage>& message);
-    void ToggleEqBypassAll(const CParameterValue& value);
+    bool RunChannelCommand(const CParameterValue& value) override;
+    bool IsCrossoverRouting(uint8_t routingMode) const override;
+    int PeqBandCount(bool input) const override;
 
     CSelvaPresetHeader m_currentHeader;
     std::array<CSelvaPresetHeader, kPresetCount> m_presetHeaders;

@@ -1,4 +1,6 @@
-// The PIN lock and the firmware command.
+// The PIN lock and the firmware command. The device keeps the lock word and
+// the access bits only; this program alone enforces them, and the PIN goes
+// nowhere but into the lock word.
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
 #include "devices/proc4x8/Processor4x8Device.h"
@@ -7,7 +9,6 @@
 
 namespace {
 
-constexpr int kSystemView = 5;
 // Model 301 alone offers the front-panel recall option.
 constexpr SPinLockOptions kLockOptions{301, true, true, true};
 
@@ -17,7 +18,7 @@ constexpr SPinLockOptions kLockOptions{301, true, true, true};
 class CProcessor4x8LockTarget final : public CPinLockTarget
 {
 public:
-    explicit CProcessor4x8LockTarget(CProcessor4x8Device& device) : m_device(device) {}
+    explicit CProcessor4x8LockTarget(CProcessor4x8Base& device) : m_device(device) {}
 
     CDevice& GetLockDevice() override { return m_device; }
     uint32_t GetLockWord() override { return m_device.m_info.lockWord; }
@@ -41,18 +42,18 @@ public:
     {
         // The firmware notice and the upgrade button follow the version.
         CProcessor4x8PanelHooks* hooks = m_device.PanelHooks();
-        if (hooks && hooks->GetView() == kSystemView && m_device.GetCore()) {
-            hooks->SetView(kSystemView);
+        if (hooks && hooks->GetView() == m_device.SystemView() && m_device.GetCore()) {
+            hooks->SetView(m_device.SystemView());
             m_device.GetCore()->SendMainMessage(UWM_REDRAW_PANEL,
                                                 reinterpret_cast<uintptr_t>(m_device.GetBuiltControlPanel()));
         }
     }
 
 private:
-    CProcessor4x8Device& m_device;
+    CProcessor4x8Base& m_device;
 };
 
-void CProcessor4x8Device::RunLockCommand()
+void CProcessor4x8Base::RunLockCommand()
 {
     CProcessor4x8LockTarget target(*this);
     if (IsLocked())
@@ -61,19 +62,19 @@ void CProcessor4x8Device::RunLockCommand()
         PinLock::LockWithPin(target, LockOptions());
 }
 
-void CProcessor4x8Device::SetLock(uint32_t lockWord, uint32_t accessBits)
+void CProcessor4x8Base::SetLock(uint32_t lockWord, uint32_t accessBits)
 {
     CProcessor4x8LockTarget target(*this);
     PinLock::SetLock(target, LockOptions(), lockWord, accessBits);
 }
 
-const SPinLockOptions& CProcessor4x8Device::LockOptions() const
-{
-    return kLockOptions;
-}
-
-void CProcessor4x8Device::RunFirmwareCommand()
+void CProcessor4x8Base::RunFirmwareCommand()
 {
     CProcessor4x8LockTarget target(*this);
     PinLock::RunFirmwareCommand(target);
+}
+
+const SPinLockOptions& CProcessor4x8Device::LockOptions() const
+{
+    return kLockOptions;
 }

@@ -17,15 +17,8 @@ namespace {
 
 constexpr int32_t kMuteParameter = 1;
 constexpr int32_t kPolarityParameter = 2;
-constexpr int32_t kBypassParameter = 5;
-constexpr uint8_t kBandBypassLocked = 0x10;
 constexpr int32_t kDisconnectedLevel = -20000;
 constexpr int32_t kLimiterMeterOffset = 2200;
-
-bool IsMeter(int32_t object)
-{
-    return object >= ObjectNumber::Meter && object <= ObjectNumber::ThirdMeter;
-}
 
 bool IsInput(int channel)
 {
@@ -75,106 +68,35 @@ void CProcessor4x8Device::SetParameterValue(const CParameterValue& value, bool f
     if (address.channel < 0 || address.channel >= kChannels)
         return;
     CDeviceChannelHost<CProcessor4x8Device> host(*this);
-
-    if (address.object == P::kChannelCommands) {
-        switch (address.parameter) {
-        case P::kEqBypassAll:
-            ToggleEqBypassAll(value);
-            break;
-        case P::kGeqFlat:
-            FlattenLinkedGeq(address.channel);
-            break;
-        case P::kPeqReset:
-            ResetChannelPeq(address.channel);
-            break;
-        default:
-            return;
-        }
-        FinishChannelChange(host, address, nullptr, fromUser, keepQueued);
-        return;
-    }
     const P::SObjectRow* row = P::FindObjectRow(address.object);
-    CProcObj* addressed = FindObject(address);
-    if (!row || !addressed)
-        return; // a band, side or sub that names nothing
-    if (row->link != P::ELink::None) {
-        ApplyToLinkedChannels(host, value, fromUser, keepQueued);
-        return;
-    }
-    if (fromUser && IsRefused(address))
-        return;
-    std::unique_ptr<CMessage> message;
-    if (address.object == ObjectNumber::Matrix) {
-        ApplyMatrix(value, fromUser, message);
-    } else {
-        message = addressed->ApplyChange(value, true);
-        if (!fromUser && IsMeter(address.object))
-            RefreshPanelState();
-    }
-    FinishChannelChange(host, address, std::move(message), fromUser, keepQueued);
+    ApplyChannelValue(host, value, fromUser, keepQueued, row && row->link != P::ELink::None);
 }
 
-void CProcessor4x8Device::ApplyMatrix(const CParameterValue& value, bool fromUser, std::unique_ptr<CMessage>& message)
+bool CProcessor4x8Device::RunChannelCommand(const CParameterValue& value)
 {
-    if (m_currentHeader.routingMode >= 2 && m_currentHeader.routingMode <= 7 && !m_busy) {
-        m_currentHeader.routingMode = 1; // free routing: the crossover no longer holds
-        SendChannelNames();
-        PanelTail();
+    switch (value.address.parameter) {
+    case P::kEqBypassAll:
+        ToggleEqBypassAll(value);
+        return true;
+    case P::kGeqFlat:
+        FlattenLinkedGeq(value.address.channel);
+        return true;
+    case P::kPeqReset:
+        ResetChannelPeq(value.address.channel);
+        return true;
+    default:
+        return false;
     }
-    CProcObj* cross = FindObject(value.address);
-    if (!cross)
-        return;
-    message = cross->ApplyChange(value, true);
-    if (value.address.parameter == 0 && fromUser)
-        SendGainsToRemotePanels();
 }
 
-void CProcessor4x8Device::ToggleEqBypassAll(const CParameterValue& value)
+bool CProcessor4x8Device::IsCrossoverRouting(uint8_t routingMode) const
 {
-    const int addressed = value.address.channel;
-    const bool on = m_eqDefeat[addressed] == 0;
-    CCore* core = GetCore();
-    for (int c = 0; c < kChannels; ++c) {
-        if (!IsChannelLinked(addressed, c))
-            continue;
-        m_eqDefeat[c] = on ? 1 : 0;
-        const int bands = IsInput(c) ? CSelvaSettings::kInputBands : CSelvaSettings::kOutputBands;
-        auto& word = reinterpret_cast<uint32_t&>(m_eqDefeatWords[c]);
-        for (int b = 0; b < bands; ++b) {
-            CFilterObj* band = GetFilterObject(static_cast<unsigned>(c), static_cast<unsigned>(b));
-            const uint8_t lock = band->GetSettings().lock;
-            if ((lock & CProcObj::kLockAll) || (lock & kBandBypassLocked))
-                continue;
-            const uint32_t bit = 1u << b;
-            int32_t bypass = 0;
-            if (on) {
-                if (band->GetSettings().bypass != 0)
-                    continue;
-                word |= bit;
-                bypass = 1;
-            } else {
-                if ((word & bit) == 0)
-                    continue;
-                word &= ~bit;
-            }
-            const CParameterValue change({GetId(), c, ObjectNumber::Filter, kBypassParameter, b, 0}, bypass,
-                                         ValueKind::OnOff);
-            if (c != addressed) {
-                band->ApplyChange(change, false);
-                if (core)
-                    core->NotifyParameterChanged(change);
-                continue;
-            }
-            // One header for every band: kept apart so none replaces another.
-            if (std::unique_ptr<CMessage> message = band->ApplyChange(change, true)) {
-                message->SetKeepQueued(true);
-                CScopedLock lock(*this);
-                QueueMessage(std::move(message));
-            }
-            if (core)
-                core->NotifyParameterChanged(change);
-        }
-    }
+    return routingMode >= 2 && routingMode <= 7;
+}
+
+int CProcessor4x8Device::PeqBandCount(bool input) const
+{
+    return input ? CSelvaSettings::kInputBands : CSelvaSettings::kOutputBands;
 }
 
 CParameterValue CProcessor4x8Device::GetParameterValue(const CParameterAddress& address)

@@ -2,9 +2,7 @@
 // defaults and the two per-channel EQ resets over links.
 #include "devices/proc4x8/Processor4x8Device.h"
 
-#include <cstring>
 
-#include "core/codec/ByteOrder.h"
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
@@ -13,9 +11,7 @@
 
 namespace {
 
-constexpr int32_t kStoreCommand = 114;
 constexpr int32_t kDeleteCommand = 116;
-constexpr uint32_t kStorePayloadSize = 229;
 constexpr uint32_t kStoreTimeoutUsb = 300;
 constexpr uint32_t kStoreTimeoutUdp = 200;
 constexpr uint32_t kDeleteTimeoutUsb = 250;
@@ -40,20 +36,7 @@ void CProcessor4x8Device::SetEqDefeat(int channel, bool on, int32_t activeBands)
 
 std::unique_ptr<CMessage> CProcessor4x8Device::BuildStoreMessage(int slot) const
 {
-    uint8_t payload[kStorePayloadSize] = {};
-    PutU32LE(payload, static_cast<uint32_t>(slot));
-    PutU32LE(payload + 4, kStorePayloadSize - 8);
-    std::memcpy(payload + 8, m_presetHeaders[slot].name.data(), CPresetHeader4x8::kNameSize);
-    // The slot's name is kept, so the field always ends in a terminator.
-    payload[8 + CPresetHeader4x8::kNameSize - 1] = 0;
-    for (int c = 0; c < kChannels; ++c)
-        std::memcpy(payload + 72 + c * CPresetHeader4x8::kChannelNameSize, m_currentHeader.channelNames[c].data(),
-                    CPresetHeader4x8::kChannelNameSize);
-    std::memcpy(payload + 216, m_currentHeader.linkMasks.data(), kChannels);
-    payload[228] = m_currentHeader.routingMode;
-    auto message = std::make_unique<CMessage>(-1, 0, kStoreCommand, kStorePayloadSize, payload);
-    message->SetTimeout(GetUsbHandle() ? kStoreTimeoutUsb : kStoreTimeoutUdp);
-    return message;
+    return BuildStoreFrame(slot, kStoreTimeoutUsb, kStoreTimeoutUdp);
 }
 
 void CProcessor4x8Device::StorePreset(int slot)

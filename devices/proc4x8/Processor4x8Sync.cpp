@@ -80,13 +80,17 @@ void CProcessor4x8Device::QueueCurrentSettings()
     QueuePresetSlot(0);
 }
 
-void CProcessor4x8Device::TakeStoredPresetForRecall(int slot)
+void CProcessor4x8Device::CopyStoredPresetForRecall(int slot)
 {
     const CSelvaPresetHeader& header = m_presetHeaders[slot];
-    const uint32_t flags = header.recallFlags;
-    m_current->CopyForRecall(m_presetSettings[slot], flags);
-    m_currentHeader.CopyForRecall(header, flags);
-    if ((flags & RecallFlag::kKeepOutputMutes) == 0)
+    m_current->CopyForRecall(m_presetSettings[slot], header.recallFlags);
+    m_currentHeader.CopyForRecall(header, header.recallFlags);
+}
+
+void CProcessor4x8Device::TakeStoredPresetForRecall(int slot)
+{
+    CopyStoredPresetForRecall(slot);
+    if ((m_presetHeaders[slot].recallFlags & RecallFlag::kKeepOutputMutes) == 0)
         MuteOutputs(m_current->gains);
 }
 

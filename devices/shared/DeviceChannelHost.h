@@ -12,14 +12,18 @@
 
 // The coupling of the processors' limiters: the output high-pass filter is
 // band 16 (frequency 2, bypass 5); the limiter's mode is parameter 5, 1
-// automatic, and its attack follows parameter 6.
+// automatic, and its attack follows parameter 6. A family whose outputs have
+// fewer bands gives its own band.
 inline constexpr SLimiterCoupling kProcessorLimiterCoupling{16, 2, 5, 5, 1, 6};
 
 template <class Device>
 class CDeviceChannelHost final : public CCoreLinkedChannelHost
 {
 public:
-    explicit CDeviceChannelHost(Device& device) : CCoreLinkedChannelHost(device), m_device(device) {}
+    explicit CDeviceChannelHost(Device& device, const SLimiterCoupling& coupling = kProcessorLimiterCoupling)
+        : CCoreLinkedChannelHost(device), m_device(device), m_coupling(coupling)
+    {
+    }
 
     int GetChannelCount() override { return Device::kChannels; }
     CProcObj* FindChannelObject(const CParameterAddress& address) override { return m_device.FindObject(address); }
@@ -29,7 +33,7 @@ public:
     {
         return m_device.ReachesLinkedChannels(address);
     }
-    const SLimiterCoupling& GetLimiterCoupling() override { return kProcessorLimiterCoupling; }
+    const SLimiterCoupling& GetLimiterCoupling() override { return m_coupling; }
     CParameterValue GetChannelValue(const CParameterAddress& address) override
     {
         return m_device.GetParameterValue(address);
@@ -40,4 +44,5 @@ public:
 
 private:
     Device& m_device;
+    const SLimiterCoupling& m_coupling;
 };

@@ -19,11 +19,13 @@
 #include "tests/support/FakeControlPanel.h"
 #include "tests/support/FakeDeviceConnection.h"
 #include "tests/support/FakeMainWindow.h"
+#include "tests/support/TestDevice.h"
 
 class CKoraProbe : public CKoraDevice
 {
 public:
-    CKoraProbe(CCore* core, int32_t model, int32_t id, const CMacAddress& mac) : CKoraDevice(core, model, id, "Probe", mac)
+    CKoraProbe(CCore* core, int32_t model, int32_t id, const CMacAddress& mac, UsbHandle usb = 0)
+        : CKoraDevice(core, model, id, "Probe", mac, usb)
     {
         auto connection = std::make_unique<CFakeDeviceConnection>();
         m_connection = connection.get();
@@ -109,6 +111,7 @@ protected:
     explicit KoraProbeFixture(int32_t model = 201)
     {
         RegisterKoraFamily(registry);
+        CTestDevice::Register(registry, DeviceType::Zepa); // takes the gains reports
         registry.RegisterSystemPanel(ESystemPanel::SystemMonitor,
                                      [](CCore&) { return std::make_unique<CFakeControlPanel>(); });
         CCoreEnvironment environment;

@@ -303,3 +303,42 @@ TEST_F(KoraOnlineLab, ASecondDeviceIsPushedAndTheFirstIsUntouched)
     EXPECT_EQ(first.Model().presets[0].settings, firstModel.presets[0].settings) << "the other device is untouched";
     EXPECT_EQ(first.RefusedCount(), 0u);
 }
+
+TEST_F(KoraOnlineLab, AGainEditReachesThePeerAndAStoredPresetComesBackThroughARecall)
+{
+    CSimulatedKora& kora = StartPeer(0x41, "Edited", [](KoraPeer::CModel&, CKoraDevice& seed) {
+        SetGain(seed.GetCurrentSettings().gains[2], -300);
+    });
+    ASSERT_TRUE(GoOnlineAndWait([&] {
+        CKoraDevice* device = Device(0);
+        return device && device->IsConnected() && !device->IsLoading() &&
+               device->GetCurrentSettings().gains[2].GetSettings().gain == -300;
+    }));
+    CKoraDevice& device = *Device(0);
+    auto write = [&](const CParameterValue& value) {
+        std::vector<CRectangle> rects;
+        core->SetParameterValue(value, rects, nullptr, true, false, true);
+    };
+    auto peerGain = [&](int preset) { return kora.Model().presets[preset].settings.inputs[2].gain.gain; };
+
+    write(CParameterValue({device.GetId(), 2, 0, 0, 0, 0}, -700));
+    ASSERT_TRUE(window.PumpUntil([&] { return peerGain(0) == -700; }, 3s));
+
+    // Stored into preset 4 there, then changed here.
+    device.SelectPreset(3);
+    write(CParameterValue({device.GetId(), kDeviceLevelChannel, 0, 12, 0, 0}, 1, ValueKind::OnOff));
+    ASSERT_TRUE(window.PumpUntil([&] { return kora.Model().IsUsed(3) && peerGain(4) == -700; }, 3s));
+    EXPECT_EQ(kora.Model().presets[4].header.Name(), "Preset 4");
+    write(CParameterValue({device.GetId(), 2, 0, 0, 0, 0}, -100));
+    ASSERT_TRUE(window.PumpUntil([&] { return peerGain(0) == -100; }, 3s));
+
+    // Recalled there: the device reports it and the program follows.
+    ASSERT_TRUE(kora.SendFrames({CMessage(-1, 0, 115, 3u, false)}));
+    EXPECT_TRUE(window.PumpUntil(
+        [&] {
+            return device.GetCurrentSettings().gains[2].GetSettings().gain == -700 &&
+                   device.GetInfo().currentPreset == 4;
+        },
+        3s));
+    EXPECT_EQ(kora.RefusedCount(), 0u);
+}

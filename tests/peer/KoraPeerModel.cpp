@@ -183,4 +183,45 @@ bool CModel::IsUsed(int slot) const
     return slot >= 0 && slot < kStoredPresets && presets[slot + 1].IsWhole();
 }
 
+bool CModel::TakeStore(const uint8_t* payload, uint32_t length)
+{
+    // {slot, 221, name 64, channel names 12 x 12, link masks 12, routing mode}
+    if (length != 229 || U32(payload + 4) != 221)
+        return false;
+    const uint32_t slot = U32(payload);
+    if (slot >= static_cast<uint32_t>(kStoredPresets))
+        return false;
+    SPreset& stored = presets[slot + 1];
+    stored.settings = presets[0].settings;
+    stored.header = presets[0].header;
+    std::copy_n(payload + 8, 64, stored.header.name.begin());
+    for (int c = 0; c < 12; ++c)
+        std::copy_n(payload + 72 + 12 * c, 12, stored.header.channelNames[c].begin());
+    std::copy_n(payload + 216, 12, stored.header.linkMasks.begin());
+    stored.header.modeBytes[1] = payload[228];
+    stored.headerSeen = true;
+    stored.blocksSeen = {true, true, true, true};
+    return true;
+}
+
+bool CModel::Recall(uint32_t slot)
+{
+    if (slot >= static_cast<uint32_t>(kStoredPresets) || !IsUsed(static_cast<int>(slot)))
+        return false;
+    presets[0].settings = presets[slot + 1].settings;
+    presets[0].header = presets[slot + 1].header;
+    return true;
+}
+
+bool CModel::TakeChannelGain(int32_t channel, const uint8_t* payload, uint32_t length)
+{
+    if (channel < 0 || channel >= 12 || length != 14)
+        return false;
+    SSettings& current = presets[0].settings;
+    SGain& gain = channel < 4 ? current.inputs[channel].gain : current.outputs[channel - 4].gain;
+    CCursor c(payload);
+    c.Word(gain.gain).Byte(gain.flags).Byte(gain.lock).Word(gain.secondLevel).Word(gain.thirdLevel);
+    return true;
+}
+
 } // namespace KoraPeer

@@ -87,6 +87,14 @@ public:
     bool TakeBlock(const uint8_t* payload, uint32_t length);      // 126
     bool TakeHeader(const uint8_t* payload, uint32_t length);     // 125
     bool TakeDeviceName(const uint8_t* payload, uint32_t length); // 113
+    // 114: the current preset into the slot, under the slot's name, with the
+    // channel names, links and routing mode the frame carries.
+    bool TakeStore(const uint8_t* payload, uint32_t length);
+    // 115: the stored slot becomes the current preset; false for a free one.
+    bool Recall(uint32_t slot);
+    // A gain object's change of a channel 0-11 {gain, flags, lock, second,
+    // third}.
+    bool TakeChannelGain(int32_t channel, const uint8_t* payload, uint32_t length);
     // Stored slot 0-29 holds a whole preset.
     bool IsUsed(int slot) const;
 
