@@ -90,6 +90,7 @@ CKoraControlPanel::CKoraControlPanel(CKoraDevice* device, CCore* core)
     : CBaseControlPanel(core), m_device(device), m_look(KoraPanelLook()), m_font(8.0f, CColour(kWhite))
 {
     m_font.Set("Oxygen", CColour(kWhite), 8.0f);
+    m_inputs = std::clamp(device->GetNumInputs(), 0, kInputs);
     m_outputs = std::clamp(device->GetNumOutputs(), 0, kMaxOutputs);
     m_contentSize.SetSize(S(840), S(700));
     m_visibleSize = m_contentSize;

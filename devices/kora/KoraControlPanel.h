@@ -100,9 +100,9 @@ public:
 
     const std::vector<CBaseControl*>& GetViewList(int view) const { return m_viewLists[view]; }
     const CFontInfo& GetPanelFont() const { return m_font; }
-    int Inputs() const { return kInputs; }
+    int Inputs() const { return m_inputs; }
     int Outputs() const { return m_outputs; }
-    int Channels() const { return kInputs + m_outputs; }
+    int Channels() const { return m_inputs + m_outputs; }
 
     // Null when none is loaded under the number.
     const CImageResource* GetSharedImage(int resourceId) const { return SharedImages().Get(resourceId); }
@@ -198,5 +198,6 @@ private:
     void ShowStripRules(bool show, bool monitor);
 
     std::function<void(int, int, int)> m_channelMenu;
+    int m_inputs = 0;
     int m_outputs = 0;
 };
