@@ -25,36 +25,19 @@
 #include "core/system/MainWindowMessages.h"
 #include "devices/kora/KoraControlPanel.h"
 #include "devices/kora/KoraDevice.h"
+#include "devices/shared/StripPanelViews.h"
 #include "platform/InputCodes.h"
 
 namespace {
 
 constexpr uint32_t kFullRate = 48000;
 
-void Show(CBaseControl* control, bool show)
-{
-    if (control)
-        control->SetVisible(show);
-}
-
-void Show(const std::vector<CBaseControl*>& controls, bool show)
-{
-    for (CBaseControl* control : controls)
-        Show(control, show);
-}
-
-void Show(std::initializer_list<CBaseControl*> controls, bool show)
-{
-    for (CBaseControl* control : controls)
-        Show(control, show);
-}
-
 // A per-channel show rule of the strip and Monitor views: the strip's
-// control, the access bit that hides it, and in which views it applies.
+// control and the access bit that hides it on an input and on an output.
 struct SStripRule {
     CBaseControl* (*control)(const SStrip&);
-    uint32_t inputBit;  // 0: the rule is not the inputs'
-    uint32_t outputBit; // 0: not the outputs'
+    uint32_t inputBit;
+    uint32_t outputBit;
 };
 
 const SStripRule kStripRules[] = {
@@ -119,20 +102,8 @@ void CKoraControlPanel::SelectChannel(int channel)
         m_c.deqGraph->ClearBands();
         m_c.deqGraph->SetAddress(Address(channel, 6, 5));
         for (auto& set : m_c.deq)
-            for (int k = 0; k < kDeqBands; ++k) {
-                SDeqBand& b = set[k];
-                b.type->SetAddress(Address(channel, 6, 4, k));
-                b.maxEffect->SetAddress(Address(channel, 6, 1, k));
-                b.frequency->SetAddress(Address(channel, 6, 2, k));
-                b.q->SetAddress(Address(channel, 6, 3, k));
-                b.enable->SetAddress(Address(channel, 6, 11, k));
-                b.threshold->SetAddress(Address(channel, 6, 5, k));
-                b.attack->SetAddress(Address(channel, 6, 7, k));
-                b.release->SetAddress(Address(channel, 6, 8, k));
-                b.ratio->SetAddress(Address(channel, 6, 6, k));
-                b.dynamics->SetAddress(Address(channel, 6, 0, k));
-                b.mode->SetAddress(Address(channel, 6, 10, k));
-            }
+            for (int k = 0; k < kDeqBands; ++k)
+                BindDeqBand(set[k], m_device->GetId(), channel, k);
         CKoraSettings& settings = m_device->GetCurrentSettings();
         for (int k = 0; k < kDeqBands; ++k)
             m_c.deqGraph->AddBand(channel < Inputs()
@@ -149,18 +120,18 @@ void CKoraControlPanel::SelectChannel(int channel)
 
 void CKoraControlPanel::ShowTabButtons(bool show)
 {
-    Show(m_c.limiters, show && !R(AccessBit::OutputLimiterView));
-    Show(m_c.views[kEqView], show && !m_device->IsEqViewDisabled());
-    Show(m_c.views[kDeqView], show && m_device->GetSampleRate() == kFullRate && !m_device->IsDeqViewRestricted());
+    ShowControl(m_c.limiters, show && !R(AccessBit::OutputLimiterView));
+    ShowControl(m_c.views[kEqView], show && !m_device->IsEqViewDisabled());
+    ShowControl(m_c.views[kDeqView], show && m_device->GetSampleRate() == kFullRate && !m_device->IsDeqViewRestricted());
 }
 
 void CKoraControlPanel::ShowHeaderControls(bool show, bool globalEq)
 {
-    Show({m_c.views[kPresetsView], m_c.views[kSystemView], m_c.views[kMonitorView], m_c.identify, m_c.logo,
+    ShowControls({m_c.views[kPresetsView], m_c.views[kSystemView], m_c.views[kMonitorView], m_c.identify, m_c.logo,
           m_c.deviceName, m_c.routingModeText, m_c.presetText},
          show);
     if (globalEq)
-        Show(m_c.globalEq, show);
+        ShowControl(m_c.globalEq, show);
 }
 
 void CKoraControlPanel::ShowStripRules(bool show, bool monitor)
@@ -168,42 +139,42 @@ void CKoraControlPanel::ShowStripRules(bool show, bool monitor)
     for (int c = 0; c < Channels(); ++c) {
         const bool input = c < Inputs();
         for (const SStripRule& rule : kStripRules)
-            Show(rule.control(m_c.strips[c]), show && !R(input ? rule.inputBit : rule.outputBit));
+            ShowControl(rule.control(m_c.strips[c]), show && !R(input ? rule.inputBit : rule.outputBit));
     }
     if (monitor)
         for (int o = 0; o < Outputs(); ++o)
-            Show(m_c.limiters8[o].threshold, show && !R(AccessBit::OutputLimiterView));
+            ShowControl(m_c.limiters8[o].threshold, show && !R(AccessBit::OutputLimiterView));
 }
 
 void CKoraControlPanel::ShowChannelStripControls(bool show)
 {
-    Show(m_viewLists[kStripView], show);
+    ShowControls(m_viewLists[kStripView], show);
     const bool matrix = show && !R(AccessBit::MatrixView) && m_subMode == kRoutingSubMode;
     const bool mixMatrix = m_device->GetCurrentHeader().routingMode == 0;
     for (int i = 0; i < Inputs(); ++i)
         for (int o = 0; o < Outputs(); ++o) {
             SCrossPoint& x = m_c.matrix[i][o];
-            Show({x.knob, x.text}, matrix && mixMatrix);
-            Show(x.route, matrix && !mixMatrix);
+            ShowControls({x.knob, x.text}, matrix && mixMatrix);
+            ShowControl(x.route, matrix && !mixMatrix);
         }
     ShowStripRules(show, false);
     const bool compressor = show && !R(AccessBit::InputCompressorView);
     for (const SCompressor& k : m_c.compressors)
-        Show({k.threshold, k.attack, k.release, k.ratio, k.knee}, compressor);
+        ShowControls({k.threshold, k.attack, k.release, k.ratio, k.knee}, compressor);
     const bool limiter = show && !R(AccessBit::OutputLimiterView) && m_subMode == kLimiterSubMode;
     const bool fullRate = m_device->GetSampleRate() == kFullRate;
     for (int o = 0; o < Outputs(); ++o) {
         SLimiter& l = m_c.limiters8[o];
-        Show({l.automatic, l.threshold, l.attack, l.multiplierA}, limiter);
-        Show({l.knee, l.multiplierB}, limiter && fullRate);
+        ShowControls({l.automatic, l.threshold, l.attack, l.multiplierA}, limiter);
+        ShowControls({l.knee, l.multiplierB}, limiter && fullRate);
     }
     ShowTabButtons(show);
-    Show(m_c.routingWizard, show && !R(AccessBit::RoutingWizard));
+    ShowControl(m_c.routingWizard, show && !R(AccessBit::RoutingWizard));
 }
 
 void CKoraControlPanel::ShowMonitorControls(bool show)
 {
-    Show(m_viewLists[kMonitorView], show);
+    ShowControls(m_viewLists[kMonitorView], show);
     ShowStripRules(show, true);
     ShowTabButtons(show);
 }
@@ -214,8 +185,8 @@ void CKoraControlPanel::ShowChannelSelection(bool show, uint32_t inputBit, uint3
         const bool input = c < Inputs();
         const bool restricted = R(input ? inputBit : outputBit);
         SStrip& s = m_c.strips[c];
-        Show(s.select, show && !restricted);
-        Show(s.linkedNames, show && !restricted && c == m_selected);
+        ShowControl(s.select, show && !restricted);
+        ShowControl(s.linkedNames, show && !restricted && c == m_selected);
         // Inputs come first, so with both sides restricted the channel ends at 0.
         if (show && restricted) {
             if (input && m_selected < Inputs())
@@ -233,12 +204,12 @@ void CKoraControlPanel::ShowEqControls(bool show)
         const bool on = show && c == m_selected;
         SEqEditor& e = m_c.eq[c];
         for (const SBand& band : e.bands)
-            Show({band.type, band.gain, band.frequency, band.q, band.bypass}, on);
-        Show({e.graph, e.bypassAll, e.forceFlat, e.highPassType, e.highPassFrequency, e.highPassBypass,
+            ShowControls({band.type, band.gain, band.frequency, band.q, band.bypass}, on);
+        ShowControls({e.graph, e.bypassAll, e.forceFlat, e.highPassType, e.highPassFrequency, e.highPassBypass,
               e.lowPassType, e.lowPassFrequency, e.lowPassBypass},
              on);
     }
-    Show(m_c.routing, show);
+    ShowControl(m_c.routing, show);
     ShowTabButtons(show);
     ShowHeaderControls(show, true);
 }
@@ -250,23 +221,23 @@ void CKoraControlPanel::ShowDeqControls(bool show)
     for (int set = 0; set < 2; ++set) {
         const bool on = show && (set == 0) == (m_selected < Inputs());
         for (const SDeqBand& b : m_c.deq[set])
-            Show({b.type, b.maxEffect, b.frequency, b.q, b.enable, b.threshold, b.attack, b.release, b.ratio,
+            ShowControls({b.type, b.maxEffect, b.frequency, b.q, b.enable, b.threshold, b.attack, b.release, b.ratio,
                   b.dynamics, b.mode},
                  on);
     }
-    Show({m_c.deqGraph, m_c.routing}, show);
+    ShowControls({m_c.deqGraph, m_c.routing}, show);
     ShowTabButtons(show);
     ShowHeaderControls(show, false);
 }
 
 void CKoraControlPanel::ShowPresetControls(bool show)
 {
-    Show(m_viewLists[kPresetsView], show);
+    ShowControls(m_viewLists[kPresetsView], show);
     ShowTabButtons(show);
     const bool store = show && !R(AccessBit::PresetStore);
-    Show({m_c.store, m_c.deletePreset, m_c.rename}, store);
-    Show(m_c.recall, show && !R(AccessBit::PresetRecall));
-    Show({m_c.openLibrary, m_c.saveLibrary, m_c.openPresetFile, m_c.savePresetFile, m_c.reset},
+    ShowControls({m_c.store, m_c.deletePreset, m_c.rename}, store);
+    ShowControl(m_c.recall, show && !R(AccessBit::PresetRecall));
+    ShowControls({m_c.openLibrary, m_c.saveLibrary, m_c.openPresetFile, m_c.savePresetFile, m_c.reset},
          show && !R(AccessBit::FilesAndReset));
 }
 
@@ -284,16 +255,16 @@ bool HasFixedSampleRate(int32_t model)
 
 void CKoraControlPanel::ShowSystemControls(bool show)
 {
-    Show(m_viewLists[kSystemView], show);
+    ShowControls(m_viewLists[kSystemView], show);
     const bool aes = !R(AccessBit::AesConfigEdit);
     for (int p = 0; p < kPairLists; ++p) {
         const bool has = p < 2 ? m_device->HasInputPairModes() : m_device->HasOutputPairModes();
-        Show(m_c.pairLists[p], show && has && aes);
+        ShowControl(m_c.pairLists[p], show && has && aes);
     }
-    Show(m_c.switchSampleRate, show && !HasFixedSampleRate(m_device->GetModelCode()) &&
+    ShowControl(m_c.switchSampleRate, show && !HasFixedSampleRate(m_device->GetModelCode()) &&
                                    !R(AccessBit::FirOrSampleRate));
     m_c.lock->SetText(m_device->IsLocked() ? "Unlock Device" : "Lock Device");
-    Show(m_c.upgradeFirmware, show && m_device->IsFirmwareUpdateAvailable());
+    ShowControl(m_c.upgradeFirmware, show && m_device->IsFirmwareUpdateAvailable());
     ShowTabButtons(show);
 }
 
@@ -307,14 +278,7 @@ void CKoraControlPanel::BuildTabOrder(int view)
         if (control)
             m_tabOrder.push_back(control);
     };
-    auto channelTexts = [&] {
-        for (int c = 0; c < Channels(); ++c)
-            add(m_c.strips[c].delay);
-        for (int c = 0; c < Channels(); ++c)
-            add(m_c.strips[c].gainText);
-        for (int c = 0; c < Channels(); ++c)
-            add(m_c.strips[c].name);
-    };
+    const std::span<const SStrip> strips(m_c.strips.data(), static_cast<std::size_t>(Channels()));
     switch (view) {
     case kStripView:
         for (int i = 0; i < Inputs(); ++i)
@@ -327,26 +291,16 @@ void CKoraControlPanel::BuildTabOrder(int view)
             for (int o = 0; o < Outputs(); ++o)
                 add(m_c.limiters8[o].threshold);
         }
-        channelTexts();
+        AppendChannelTexts(m_tabOrder, strips);
         break;
-    case kEqView: {
-        if (m_selected < 0 || m_selected >= Channels())
-            break;
-        const SEqEditor& e = m_c.eq[m_selected];
-        add(e.highPassFrequency);
-        const int bands = m_selected < Inputs() ? kInputBands : kOutputBands;
-        for (int b = 0; b < bands; ++b) {
-            add(e.bands[b].gain);
-            add(e.bands[b].q);
-            add(e.bands[b].frequency);
-        }
-        add(e.lowPassFrequency);
+    case kEqView:
+        if (m_selected >= 0 && m_selected < Channels())
+            AppendEqTexts(m_tabOrder, m_c.eq[m_selected], m_selected < Inputs() ? kInputBands : kOutputBands);
         break;
-    }
     case kMonitorView:
         for (int o = 0; o < Outputs(); ++o)
             add(m_c.limiters8[o].threshold);
-        channelTexts();
+        AppendChannelTexts(m_tabOrder, strips);
         break;
     default:
         break;
@@ -364,7 +318,7 @@ void CKoraControlPanel::SetSampleRate(uint32_t rate)
             m_c.eq[c].lowPassType->Add48dBTypes(rate == kFullRate);
         }
     }
-    Show(m_c.views[kDeqView], m_device->GetSampleRate() == kFullRate && !m_device->IsDeqViewRestricted());
+    ShowControl(m_c.views[kDeqView], m_device->GetSampleRate() == kFullRate && !m_device->IsDeqViewRestricted());
     Relayout();
     if (GetCore() && GetCore()->GetMainWindow())
         GetCore()->PostMainMessage(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(this), 0);
@@ -408,14 +362,8 @@ void CKoraControlPanel::InvalidateCompressorGraphs()
 
 void CKoraControlPanel::PrepareFullRedraw()
 {
-    for (int c = 0; c < Channels(); ++c) {
-        m_c.strips[c].stripMeter->SetFullRepaint(true);
-        m_c.strips[c].monitorMeter->SetFullRepaint(true);
-    }
-    for (int o = 0; o < Outputs(); ++o) {
-        m_c.limiters8[o].stripMeter->SetFullRepaint(true);
-        m_c.limiters8[o].monitorMeter->SetFullRepaint(true);
-    }
+    MarkMetersForFullRepaint(std::span<const SStrip>(m_c.strips.data(), static_cast<std::size_t>(Channels())),
+                             std::span<const SLimiter>(m_c.limiters8.data(), static_cast<std::size_t>(Outputs())));
 }
 
 void CKoraControlPanel::BeginPresetRename()
@@ -435,18 +383,8 @@ int CKoraControlPanel::ChannelAtPoint(const CPointValue& p)
 {
     const int W = m_visibleSize.width;
     const int H = m_visibleSize.height;
-    if (m_view == kStripView || m_view == kMonitorView) {
-        if (p.y < ScaleForDpi(70) || p.y > H - ScaleForDpi(6) || Channels() == 0)
-            return -1;
-        // Signed, and 0 for a panel narrower than its margins.
-        const int width = std::max(W - 2 * ScaleForDpi(6) - ScaleForDpi(8), 0) / Channels();
-        for (int i = 0; i < Channels(); ++i) {
-            const int shift = ScaleForDpi(6) + (i < Inputs() ? 0 : ScaleForDpi(8));
-            if (p.x >= i * width + ScaleForDpi(3) + shift && p.x <= (i + 1) * width - ScaleForDpi(3) + shift)
-                return i;
-        }
-        return -1;
-    }
+    if (m_view == kStripView || m_view == kMonitorView)
+        return StripColumnAt(p, W, H, Inputs(), Channels());
     CBaseControl* graph = nullptr;
     if (m_view == kEqView && m_selected >= 0 && m_selected < Channels())
         graph = m_c.eq[m_selected].graph;
