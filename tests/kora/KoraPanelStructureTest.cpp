@@ -295,3 +295,20 @@ TEST_F(KoraPanelFixture, TheFamilyBuildsThePanelForItsDevicesOnly)
     EXPECT_NE(dynamic_cast<CKoraControlPanel*>(built.get()), nullptr);
     EXPECT_NE(dynamic_cast<CProcessor4x8PanelHooks*>(built.get()), nullptr);
 }
+
+TEST_F(KoraPanelFixture, SizesScaleWithTheScreenExceptTheFaderAndTheLogo)
+{
+    SetScreenDpi(192);
+    Build();
+    auto size = [](const CBaseControl* control) {
+        const CRectangle r = control->GetBoundingRect();
+        return std::pair{r.Width(), r.Height()};
+    };
+    EXPECT_EQ(size(C().strips[0].gainText), (std::pair{104, 30}));
+    EXPECT_EQ(size(C().strips[4].fader), (std::pair{Panel::SharedImages().Width(4022), 200}));
+    EXPECT_EQ(size(C().logo), (std::pair{Panel::SharedImages().Width(4030) / 4, Panel::SharedImages().Height(4030) / 4}));
+    EXPECT_EQ(size(C().matrix[0][0].route),
+              (std::pair{ScaleForDpi(Panel::SharedImages().Width(4078)), ScaleForDpi(Panel::SharedImages().Height(4078))}));
+    EXPECT_EQ(size(C().presetList), (std::pair{600, 500}));
+    EXPECT_EQ(panel->GetPreferredSize().width, 1680);
+}
