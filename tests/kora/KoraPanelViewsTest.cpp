@@ -481,6 +481,18 @@ TEST_F(KoraPanelFixture, InvalidationsMarkBandsGraphsAndMeters)
     panel->InvalidateDeqGraph();
     EXPECT_TRUE(C().deqGraph->GetBand(1).dirty);
 
+    // A compressor changed behind the graph's back is drawn again.
+    auto lastY = [&] { return C().compressors[2].graph->GetPoints().back().y; };
+    const float before = lastY();
+    CCompressorObj& compressor = device->GetCurrentSettings().compressors[2];
+    CCompressorObj::SSettings changed = compressor.GetSettings();
+    changed.dynamics.threshold = -2000;
+    changed.dynamics.ratio = 8;
+    compressor.SetSettings(changed);
+    EXPECT_EQ(lastY(), before);
+    panel->InvalidateCompressorGraphs();
+    EXPECT_NE(lastY(), before);
+
     for (const SStrip& s : C().strips)
         if (s.stripMeter) {
             s.stripMeter->SetFullRepaint(false);
