@@ -41,7 +41,6 @@ public:
     // The strip sub-modes are the commands that choose them.
     static constexpr int kRoutingSubMode = 8;
     static constexpr int kLimiterSubMode = 9;
-    static constexpr int kPlainSubMode = 29;
     static constexpr int kMaxChannels = 12;
     static constexpr int kInputs = 4;
     static constexpr int kMaxOutputs = 8;
@@ -113,9 +112,9 @@ public:
         CTextControl* text = nullptr;
         CButtonControl* route = nullptr;
     };
-    // The view buttons by view number; 0 has none.
     struct SControls {
         CButtonControl* identify = nullptr;
+        // By view number; the strip view has none.
         std::array<CButtonControl*, kViewCount> views{};
         CTextControl* routingModeText = nullptr;
         CTextControl* presetText = nullptr;
@@ -188,6 +187,8 @@ private:
 
     // Access: true when the locked device restricts the bit.
     bool R(uint32_t bit);
+    // The dynamic EQ runs at 48 kHz only.
+    bool IsDeqViewOffered();
     void ShowTabButtons(bool show);
     void ShowHeaderControls(bool show, bool globalEq);
     void ShowFollowing(int view, bool show);

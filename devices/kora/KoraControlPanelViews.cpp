@@ -118,11 +118,16 @@ void CKoraControlPanel::SelectChannel(int channel)
 
 // --- The show operations -------------------------------------------------------
 
+bool CKoraControlPanel::IsDeqViewOffered()
+{
+    return m_device->GetSampleRate() == kFullRate && !m_device->IsDeqViewRestricted();
+}
+
 void CKoraControlPanel::ShowTabButtons(bool show)
 {
     ShowControl(m_c.limiters, show && !R(AccessBit::OutputLimiterView));
     ShowControl(m_c.views[kEqView], show && !m_device->IsEqViewDisabled());
-    ShowControl(m_c.views[kDeqView], show && m_device->GetSampleRate() == kFullRate && !m_device->IsDeqViewRestricted());
+    ShowControl(m_c.views[kDeqView], show && IsDeqViewOffered());
 }
 
 void CKoraControlPanel::ShowHeaderControls(bool show, bool globalEq)
@@ -318,7 +323,7 @@ void CKoraControlPanel::SetSampleRate(uint32_t rate)
             m_c.eq[c].lowPassType->Add48dBTypes(rate == kFullRate);
         }
     }
-    ShowControl(m_c.views[kDeqView], m_device->GetSampleRate() == kFullRate && !m_device->IsDeqViewRestricted());
+    ShowControl(m_c.views[kDeqView], IsDeqViewOffered());
     Relayout();
     if (GetCore() && GetCore()->GetMainWindow())
         GetCore()->PostMainMessage(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(this), 0);

@@ -199,7 +199,8 @@ TEST_F(KoraPanelFixture, ModelTablesChooseRangesAndFilterLists)
         int32_t model;
         int32_t compressorLo, compressorHi, limiterHi;
     };
-    for (const Range& k : {Range{216, -4200, 1000, 1000}, Range{206, -3000, 2200, 1400}, Range{201, -3000, 2200, 2200}}) {
+    for (const Range& k :
+         {Range{216, -4200, 1000, 1000}, Range{206, -3000, 2200, 1400}, Range{201, -3000, 2200, 2200}}) {
         Build(k.model);
         SCOPED_TRACE(k.model);
         EXPECT_EQ(C().compressors[0].threshold->GetMinimum(), k.compressorLo);
@@ -306,9 +307,10 @@ TEST_F(KoraPanelFixture, SizesScaleWithTheScreenExceptTheFaderAndTheLogo)
     };
     EXPECT_EQ(size(C().strips[0].gainText), (std::pair{104, 30}));
     EXPECT_EQ(size(C().strips[4].fader), (std::pair{Panel::SharedImages().Width(4022), 200}));
-    EXPECT_EQ(size(C().logo), (std::pair{Panel::SharedImages().Width(4030) / 4, Panel::SharedImages().Height(4030) / 4}));
+    const CSharedImageSet& images = Panel::SharedImages();
+    EXPECT_EQ(size(C().logo), (std::pair{images.Width(4030) / 4, images.Height(4030) / 4}));
     EXPECT_EQ(size(C().matrix[0][0].route),
-              (std::pair{ScaleForDpi(Panel::SharedImages().Width(4078)), ScaleForDpi(Panel::SharedImages().Height(4078))}));
+              (std::pair{ScaleForDpi(images.Width(4078)), ScaleForDpi(images.Height(4078))}));
     EXPECT_EQ(size(C().presetList), (std::pair{600, 500}));
     EXPECT_EQ(panel->GetPreferredSize().width, 1680);
 }

@@ -371,7 +371,8 @@ TEST_F(KoraPanelFixture, SampleRateReachesGraphsCrossoversAndTheDeqButton)
     EXPECT_TRUE(Visible(C().views[Panel::kDeqView]));
     EXPECT_EQ(panel->layouts.size(), 1u);
     EXPECT_EQ(window.PostedNumbers(), std::vector<uint32_t>{UWM_REDRAW_PANEL_POSTED});
-    EXPECT_EQ(window.Posted().front().wParam, reinterpret_cast<uintptr_t>(static_cast<CBaseControlPanel*>(panel.get())));
+    const auto* posted = static_cast<CBaseControlPanel*>(panel.get());
+    EXPECT_EQ(window.Posted().front().wParam, reinterpret_cast<uintptr_t>(posted));
 
     device->GetInfo().sampleRate = 96000;
     panel->SetSampleRate(96000);
