@@ -540,7 +540,12 @@ TEST_F(KoraPanelFixture, ClicksSendTheControlsValues)
     const auto store = clickAt(C().store);
     ASSERT_EQ(store.size(), 1u);
     EXPECT_EQ(store[0].address, CParameterAddress(device->GetId(), -1, 0, 12, 0, 0));
+    // A selection shows in the EQ view once the view is shown again.
+    panel->SelectChannel(4);
     panel->SetView(Panel::kEqView);
+    const auto flat = clickAt(C().eq[4].forceFlat);
+    ASSERT_EQ(flat.size(), 1u);
+    EXPECT_EQ(flat[0].address, CParameterAddress(device->GetId(), -1, 0, 34, 4, 0));
     const auto system = clickAt(C().views[Panel::kSystemView]);
     ASSERT_EQ(system.size(), 1u);
     EXPECT_EQ(system[0].address, CParameterAddress(device->GetId(), -1, 0, 4, 0, 0));
