@@ -11,4 +11,5 @@ public:
                        int32_t left, int32_t top, int32_t right, int32_t bottom);
 
     void SetHighlightColour(int32_t argb) { SetSelectionColour(argb); }
+    uint32_t GetHighlightColour() const { return m_selectionColour.GetARGB(); }
 };

@@ -751,6 +751,7 @@ std::vector<Picture> Pictures()
         {"png", 4131, "LogoPartnerE.png", 400, 224, Wordmark(QColor(168, 17, 31), QStringLiteral("E"), true)},
         {"png", 4107, "LogoPartnerF.png", 142, 34, Wordmark(QColor(17, 96, 197), QStringLiteral("F"), true)},
         {"png", 4090, "LogoSpare.png", 400, 152, Wordmark(kGrey, QStringLiteral("S"), false)},
+        {"png", 4102, "LogoModel224.png", 400, 224, Wordmark(QColor(176, 0, 0), QStringLiteral("K"), false)},
         {"png", 4074, "BrandPartnerA.png", 90, 24, Wordmark(QColor(193, 41, 120), QStringLiteral("A"), false)},
         {"png", 4075, "BrandPartnerB.png", 80, 14, Wordmark(QColor(200, 90, 200), QStringLiteral("B"), false)},
         {"png", 4110, "BrandPartnerF.png", 90, 24, Wordmark(QColor(17, 96, 197), QStringLiteral("F"), false)},

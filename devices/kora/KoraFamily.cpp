@@ -2,6 +2,7 @@
 
 #include "core/codec/FamilyIds.h"
 #include "core/system/FamilyRegistry.h"
+#include "devices/kora/KoraControlPanel.h"
 #include "devices/kora/KoraDevice.h"
 #include "devices/proc4x8/SelvaClipboardContents.h"
 
@@ -24,6 +25,13 @@ void RegisterKoraFamily(CFamilyRegistry& registry)
     family.createDevice = [](CCore& core, const SDeviceIdentity& identity) -> std::unique_ptr<CDevice> {
         return std::make_unique<CKoraDevice>(&core, identity.modelCode, identity.deviceId, identity.name,
                                              identity.mac, identity.usbHandle);
+    };
+    family.createPanel = [](CCore& core, CDevice& device) -> std::unique_ptr<CControlPanelInterface> {
+        auto* kora = dynamic_cast<CKoraDevice*>(&device);
+        if (!kora)
+            return nullptr;
+        // The channel menu joins with the family's channel files.
+        return std::make_unique<CKoraControlPanel>(kora, &core);
     };
     family.createClipboardContents = [] { return std::make_unique<CKoraClipboardContents>(); };
     family.linkFlagBoxes = kLinkFlagBoxes;

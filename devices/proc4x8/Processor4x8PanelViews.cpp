@@ -24,19 +24,18 @@
 #include "core/system/Core.h"
 #include "devices/proc4x8/Processor4x8Device.h"
 #include "devices/proc4x8/Processor4x8Panel.h"
+#include "devices/shared/StripPanelViews.h"
 
 namespace {
 
 void Show(CBaseControl* control, bool show)
 {
-    if (control)
-        control->SetVisible(show);
+    ShowControl(control, show);
 }
 
 void Show(const std::vector<CBaseControl*>& controls, bool show)
 {
-    for (CBaseControl* control : controls)
-        Show(control, show);
+    ShowControls(controls, show);
 }
 
 } // namespace
@@ -85,18 +84,7 @@ void CProcessor4x8Panel::SelectChannel(int channel)
         m_c.deqGraph->ClearBands();
         m_c.deqGraph->SetAddress(Address(channel, 6, 5));
         for (int k = 0; k < kDeqBands; ++k) {
-            SDeqBand& b = m_c.deq[k];
-            b.type->SetAddress(Address(channel, 6, 4, k));
-            b.maxEffect->SetAddress(Address(channel, 6, 1, k));
-            b.frequency->SetAddress(Address(channel, 6, 2, k));
-            b.q->SetAddress(Address(channel, 6, 3, k));
-            b.enable->SetAddress(Address(channel, 6, 11, k));
-            b.threshold->SetAddress(Address(channel, 6, 5, k));
-            b.attack->SetAddress(Address(channel, 6, 7, k));
-            b.release->SetAddress(Address(channel, 6, 8, k));
-            b.ratio->SetAddress(Address(channel, 6, 6, k));
-            b.mode->SetAddress(Address(channel, 6, 10, k));
-            b.dynamics->SetAddress(Address(channel, 6, 0, k));
+            BindDeqBand(m_c.deq[k], m_device->GetId(), channel, k);
             if (input)
                 m_c.deqGraph->AddBand(&m_device->GetCurrentSettings().deqBands[CSelvaSettings::DeqBand(channel, k)]);
         }
@@ -345,14 +333,7 @@ void CProcessor4x8Panel::BuildTabOrder(int view)
         if (control)
             m_tabOrder.push_back(control);
     };
-    auto channelTexts = [&]() {
-        for (int c = 0; c < Channels(); ++c)
-            add(m_c.strips[c].delay);
-        for (int c = 0; c < Channels(); ++c)
-            add(m_c.strips[c].gainText);
-        for (int c = 0; c < Channels(); ++c)
-            add(m_c.strips[c].name);
-    };
+    const std::span<const SStrip> strips(m_c.strips.data(), static_cast<std::size_t>(Channels()));
     switch (view) {
     case kStripView:
         for (int i = 0; i < Inputs(); ++i)
@@ -365,22 +346,12 @@ void CProcessor4x8Panel::BuildTabOrder(int view)
             for (int o = 0; o < Outputs(); ++o)
                 add(m_c.limiters8[o].threshold);
         }
-        channelTexts();
+        AppendChannelTexts(m_tabOrder, strips);
         break;
-    case kEqView: {
-        if (m_selected < 0 || m_selected >= Channels())
-            break;
-        const SEqEditor& e = m_c.eq[m_selected];
-        add(e.highPassFrequency);
-        const int bands = m_selected < Inputs() ? kInputBands : kOutputBands;
-        for (int b = 0; b < bands; ++b) {
-            add(e.bands[b].gain);
-            add(e.bands[b].q);
-            add(e.bands[b].frequency);
-        }
-        add(e.lowPassFrequency);
+    case kEqView:
+        if (m_selected >= 0 && m_selected < Channels())
+            AppendEqTexts(m_tabOrder, m_c.eq[m_selected], m_selected < Inputs() ? kInputBands : kOutputBands);
         break;
-    }
     case kDeqView:
         if (m_selected >= 0 && m_selected < Inputs())
             for (const SDeqBand& b : m_c.deq) {
@@ -393,7 +364,7 @@ void CProcessor4x8Panel::BuildTabOrder(int view)
     case kMonitorView:
         for (int o = 0; o < Outputs(); ++o)
             add(m_c.limiters8[o].threshold);
-        channelTexts();
+        AppendChannelTexts(m_tabOrder, strips);
         break;
     default:
         break;
@@ -428,14 +399,8 @@ void CProcessor4x8Panel::InvalidateCompressorGraphs()
 
 void CProcessor4x8Panel::PrepareFullRedraw()
 {
-    for (int c = 0; c < Channels(); ++c) {
-        m_c.strips[c].stripMeter->SetFullRepaint(true);
-        m_c.strips[c].monitorMeter->SetFullRepaint(true);
-    }
-    for (int o = 0; o < Outputs(); ++o) {
-        m_c.limiters8[o].stripMeter->SetFullRepaint(true);
-        m_c.limiters8[o].monitorMeter->SetFullRepaint(true);
-    }
+    MarkMetersForFullRepaint(std::span<const SStrip>(m_c.strips.data(), static_cast<std::size_t>(Channels())),
+                             std::span<const SLimiter>(m_c.limiters8.data(), static_cast<std::size_t>(Outputs())));
 }
 
 // --- Right click ----------------------------------------------------------------
