@@ -32,7 +32,7 @@ void ResetMatrix(std::array<CGainObj, CMirtaSettings::kInputs * CMirtaSettings::
 
 } // namespace
 
-void InitDefaultSettings(int32_t modelCode, CMirtaSettings& s, CMirtaPresetHeader& header, const std::string& name)
+void ResetChannels(int32_t modelCode, CMirtaSettings& s)
 {
     using DefaultObjects::ResetCrossover;
     using DefaultObjects::ResetDynamics;
@@ -59,6 +59,14 @@ void InitDefaultSettings(int32_t modelCode, CMirtaSettings& s, CMirtaPresetHeade
         ResetDynamics(s.limiters[j],
                       amplifier && j < kAmplifierOutputs ? kAmplifierLimiterReference : kReferenceLevel);
         s.offsetGains[j].Reset();
+    }
+}
+
+void InitDefaultSettings(int32_t modelCode, CMirtaSettings& s, CMirtaPresetHeader& header, const std::string& name)
+{
+    const bool amplifier = CDSPDevice::IsAmplifierModel(modelCode);
+    ResetChannels(modelCode, s);
+    for (int j = 0; j < CMirtaSettings::kOutputs; ++j) {
         ResetMatrix(s.localMatrix, j);
         ResetMatrix(s.networkMatrix, j);
     }

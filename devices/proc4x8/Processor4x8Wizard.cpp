@@ -41,7 +41,10 @@ public:
 
     int GetInputCount() const override { return kInputs; }
     int GetOutputCount() const override { return m_device.GetNumOutputs(); }
-    int GetFeedingInput(int mode, int output) const override { return RoutingWizard4x8::FeedingInput(mode, output); }
+    bool Feeds(int mode, int output, int input) const override
+    {
+        return RoutingWizard4x8::FeedingInput(mode, output) == input;
+    }
 
     void ResetSettings() override
     {
