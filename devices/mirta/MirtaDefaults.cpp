@@ -32,6 +32,18 @@ void ResetMatrix(std::array<CGainObj, CMirtaSettings::kInputs * CMirtaSettings::
 
 } // namespace
 
+std::string DefaultChannelName(int channel, bool amplifier)
+{
+    const bool input = channel < CMirtaPresetHeader::kInputs;
+    const int n = input ? channel : channel - CMirtaPresetHeader::kInputs;
+    char text[16];
+    if (amplifier)
+        std::snprintf(text, sizeof text, input ? "Input %c" : "Output %c", 'A' + n);
+    else
+        std::snprintf(text, sizeof text, input ? "Input %d" : "Output %d", n + 1);
+    return text;
+}
+
 void ResetChannels(int32_t modelCode, CMirtaSettings& s)
 {
     using DefaultObjects::ResetCrossover;
@@ -74,16 +86,8 @@ void InitDefaultSettings(int32_t modelCode, CMirtaSettings& s, CMirtaPresetHeade
     header.SetRoutingMode(0);
     header.sampleRate = CMirtaPresetHeader::kSampleRate;
     header.SetDefaultMasks();
-    for (int c = 0; c < CMirtaPresetHeader::kChannels; ++c) {
-        const bool input = c < CMirtaPresetHeader::kInputs;
-        const int n = input ? c : c - CMirtaPresetHeader::kInputs;
-        char text[16];
-        if (amplifier)
-            std::snprintf(text, sizeof text, input ? "Input %c" : "Output %c", 'A' + n);
-        else
-            std::snprintf(text, sizeof text, input ? "Input %d" : "Output %d", n + 1);
-        header.SetChannelName(c, text);
-    }
+    for (int c = 0; c < CMirtaPresetHeader::kChannels; ++c)
+        header.SetChannelName(c, DefaultChannelName(c, amplifier));
     header.SetName(name);
 }
 

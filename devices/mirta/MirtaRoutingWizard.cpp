@@ -1,7 +1,6 @@
 #include "devices/mirta/MirtaRoutingWizard.h"
 
-#include <cstdio>
-
+#include "devices/mirta/MirtaDefaults.h"
 #include "devices/shared/WizardSheetView.h"
 
 namespace MirtaRoutingWizard {
@@ -41,18 +40,6 @@ constexpr const char* kNames[6][kChannels] = {
     {"In Left", "In Right", "Aux In 1", "Aux In 2", "", "", "", "", "Left LF", "Left HF", "Right LF", "Right HF",
      "Aux Out 1", "Aux Out 2", "Unused", "Unused"},
 };
-
-std::string NumberedName(int channel, bool amplifier)
-{
-    const bool input = channel < kInputs;
-    const int n = input ? channel : channel - kInputs;
-    char text[16];
-    if (amplifier)
-        std::snprintf(text, sizeof text, input ? "Input %c" : "Output %c", 'A' + n);
-    else
-        std::snprintf(text, sizeof text, input ? "Input %d" : "Output %d", n + 1);
-    return text;
-}
 
 constexpr const char* kInputLabels[] = {"Input 1", "Input 2", "Input 3", "Input 4",
                                         "Input 5", "Input 6", "Input 7", "Input 8"};
@@ -100,7 +87,7 @@ std::array<std::string, kChannels> ChannelNames(int mode, bool amplifier)
         return names;
     for (int c = 0; c < kChannels; ++c) {
         const char* name = mode >= 2 ? kNames[mode - 2][c] : nullptr;
-        names[c] = name ? name : NumberedName(c, amplifier);
+        names[c] = name ? name : MirtaDefaults::DefaultChannelName(c, amplifier);
     }
     return names;
 }

@@ -2,7 +2,6 @@
 // rebuilt for the chosen mode, channel copies along the links, and the
 // channels named after the mode.
 #include <algorithm>
-#include <vector>
 
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
@@ -10,46 +9,23 @@
 #include "devices/mirta/MirtaDevice.h"
 #include "devices/mirta/MirtaPanelHooks.h"
 #include "devices/mirta/MirtaRoutingWizard.h"
-#include "devices/shared/RoutingWizardApply.h"
+#include "devices/shared/RoutingWizardCoreSteps.h"
 
 namespace {
 
 constexpr int kInputs = CMirtaSettings::kInputs;
-constexpr int kHighPassBand = 16;
-constexpr int kLowPassBand = 17;
-constexpr int32_t kLowPassOffset = 100;
 constexpr int kSettingsBlocks = 7;
-
-namespace Parameter {
-constexpr int32_t Gain = 0;
-constexpr int32_t Mute = 1;
-constexpr int32_t Delay = 0;
-constexpr int32_t Frequency = 2;
-constexpr int32_t Type = 4;
-constexpr int32_t Bypass = 5;
-constexpr int32_t Threshold = 0;
-} // namespace Parameter
-
-CParameterValue Level(int32_t number)
-{
-    return CParameterValue(CParameterAddress(), number);
-}
-
-CParameterValue OnOff(int32_t number)
-{
-    return CParameterValue(CParameterAddress(), number, ValueKind::OnOff);
-}
+constexpr int32_t kGainParameter = 0;
+constexpr int32_t kMuteParameter = 1;
 
 } // namespace
 
 // The wizard's steps on this device. The masks hold eight inputs whatever
-// the model; inputs it lacks are neither routed nor copied onto. Sent values
-// go out and stay queued; the others only change the model. Both reach the
-// linked channels through the parameter path.
-class CMirtaDevice::CWizardSteps : public CRoutingWizardSteps
+// the model; inputs it lacks are neither routed nor copied onto.
+class CMirtaDevice::CWizardSteps : public CCoreRoutingWizardSteps
 {
 public:
-    explicit CWizardSteps(CMirtaDevice& device) : m_device(device) {}
+    explicit CWizardSteps(CMirtaDevice& device) : CCoreRoutingWizardSteps(device, kInputs), m_device(device) {}
 
     int GetInputCount() const override { return kInputs; }
     int GetOutputCount() const override { return m_device.GetNumOutputs(); }
@@ -63,50 +39,21 @@ public:
         CScopedLock lock(m_device);
         MirtaDefaults::ResetChannels(m_device.GetModelCode(), *m_device.m_current);
     }
-    void MuteOutput(int o) override { Set(kInputs + o, ObjectNumber::Gain, Parameter::Mute, 0, 0, OnOff(1), true); }
     void SetLinkMasks(const LinkMasks& masks) override
     {
         CScopedLock lock(m_device);
         std::copy_n(masks.begin(), kChannels, m_device.m_currentHeader.linkMasks.begin());
     }
-    void SetFilterFrequency(int o, bool lowPass, int32_t frequency) override
-    {
-        Set(kInputs + o, ObjectNumber::Filter, Parameter::Frequency, lowPass ? kLowPassBand : kHighPassBand, 0,
-            CParameterValue(CParameterAddress(), frequency, ValueKind::Frequency), false);
-    }
-    void SetFilterType(int o, bool lowPass, int32_t type) override
-    {
-        Set(kInputs + o, ObjectNumber::Filter, Parameter::Type, lowPass ? kLowPassBand : kHighPassBand, 0,
-            CParameterValue(CParameterAddress(), lowPass ? type + kLowPassOffset : type, ValueKind::Enumeration),
-            false);
-    }
-    void EnableLowPass(int o) override
-    {
-        Set(kInputs + o, ObjectNumber::Filter, Parameter::Bypass, kLowPassBand, 0, OnOff(0), false);
-    }
-    void SetOutputDelay(int o, int32_t delay) override
-    {
-        Set(kInputs + o, ObjectNumber::Delay, Parameter::Delay, 0, 0,
-            CParameterValue(CParameterAddress(), delay, ValueKind::Delay), false);
-    }
-    void SetOutputGain(int o, int32_t gain) override
-    {
-        Set(kInputs + o, ObjectNumber::Gain, Parameter::Gain, 0, 0, Level(gain), false);
-    }
-    void SetLimiterThreshold(int o, int32_t threshold) override
-    {
-        Set(kInputs + o, ObjectNumber::Limiter, Parameter::Threshold, 0, 0, Level(threshold), false);
-    }
     // A cross-point's band is the device's own id.
     void SetMatrixMute(int o, int i, bool muted) override
     {
         if (i < m_device.GetNumInputs())
-            Set(kInputs + o, ObjectNumber::Matrix, Parameter::Mute, m_device.GetId(), i, OnOff(muted ? 1 : 0), false);
+            Set(o, ObjectNumber::Matrix, kMuteParameter, m_device.GetId(), i, OnOff(muted ? 1 : 0), false);
     }
     void SetMatrixGain(int o, int i, int32_t gain) override
     {
         if (i < m_device.GetNumInputs())
-            Set(kInputs + o, ObjectNumber::Matrix, Parameter::Gain, m_device.GetId(), i, Level(gain), false);
+            Set(o, ObjectNumber::Matrix, kGainParameter, m_device.GetId(), i, Level(gain), false);
     }
     void SetRoutingMode(int mode) override
     {
@@ -143,17 +90,6 @@ public:
     }
 
 private:
-    void Set(int channel, int32_t object, int32_t parameter, int32_t band, int32_t sub, CParameterValue value,
-             bool sent)
-    {
-        CCore* core = m_device.GetCore();
-        if (!core)
-            return;
-        value.address = CParameterAddress(m_device.GetId(), channel, object, parameter, band, sub);
-        std::vector<CRectangle> rects;
-        core->SetParameterValue(value, rects, nullptr, sent, sent, true);
-    }
-
     CMirtaDevice& m_device;
 };
 
