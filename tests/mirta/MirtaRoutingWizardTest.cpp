@@ -467,3 +467,26 @@ TEST_F(MirtaRoutingWizardView, ReturnAndEscapeNeitherApplyNorCloseAndCancelChang
     ASSERT_EQ(target.applies.size(), 1u);
     EXPECT_EQ(target.applies[0].mode, 4);
 }
+
+// Mended: a frequency takes the "k" of kilohertz as typed, which the
+// reading understands ("1k5").
+TEST_F(MirtaRoutingWizardView, FrequencyEditsTakeKilohertz)
+{
+    target.mode = 5;
+    target.linkMasks = kOwnLinks;
+    Open();
+    Window().GetTabs()->setCurrentIndex(2);
+    QLineEdit* frequency = On<QLineEdit>(340, 1219);
+    frequency->clear();
+    QTest::keyClicks(frequency, "1xk5");
+    EXPECT_EQ(frequency->text(), "1k5");
+    QLineEdit* other = On<QLineEdit>(340, 1220);
+    other->clear();
+    QTest::keyClicks(other, "2K");
+    EXPECT_EQ(other->text(), "2K");
+    On<QCheckBox>(340, 1237)->click();
+    ClickControl(&Window(), IDOK);
+    ASSERT_EQ(target.applies.size(), 1u);
+    EXPECT_EQ(target.applies[0].xover.points[1], 150000);
+    EXPECT_EQ(target.applies[0].xover.points[2], 200000);
+}
