@@ -3,7 +3,6 @@
 // channels named after the mode.
 #include <algorithm>
 
-#include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
 #include "devices/mirta/MirtaDefaults.h"
 #include "devices/mirta/MirtaDevice.h"

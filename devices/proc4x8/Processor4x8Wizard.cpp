@@ -2,9 +2,7 @@
 // settings rebuilt for the chosen mode, and the channels named after it.
 #include <algorithm>
 #include <memory>
-#include <vector>
 
-#include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
 #include "devices/proc4x8/Processor4x8Device.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
