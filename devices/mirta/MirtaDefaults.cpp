@@ -32,7 +32,19 @@ void ResetMatrix(std::array<CGainObj, CMirtaSettings::kInputs * CMirtaSettings::
 
 } // namespace
 
-void InitDefaultSettings(int32_t modelCode, CMirtaSettings& s, CMirtaPresetHeader& header, const std::string& name)
+std::string DefaultChannelName(int channel, bool amplifier)
+{
+    const bool input = channel < CMirtaPresetHeader::kInputs;
+    const int n = input ? channel : channel - CMirtaPresetHeader::kInputs;
+    char text[16];
+    if (amplifier)
+        std::snprintf(text, sizeof text, input ? "Input %c" : "Output %c", 'A' + n);
+    else
+        std::snprintf(text, sizeof text, input ? "Input %d" : "Output %d", n + 1);
+    return text;
+}
+
+void ResetChannels(int32_t modelCode, CMirtaSettings& s)
 {
     using DefaultObjects::ResetCrossover;
     using DefaultObjects::ResetDynamics;
@@ -59,6 +71,14 @@ void InitDefaultSettings(int32_t modelCode, CMirtaSettings& s, CMirtaPresetHeade
         ResetDynamics(s.limiters[j],
                       amplifier && j < kAmplifierOutputs ? kAmplifierLimiterReference : kReferenceLevel);
         s.offsetGains[j].Reset();
+    }
+}
+
+void InitDefaultSettings(int32_t modelCode, CMirtaSettings& s, CMirtaPresetHeader& header, const std::string& name)
+{
+    const bool amplifier = CDSPDevice::IsAmplifierModel(modelCode);
+    ResetChannels(modelCode, s);
+    for (int j = 0; j < CMirtaSettings::kOutputs; ++j) {
         ResetMatrix(s.localMatrix, j);
         ResetMatrix(s.networkMatrix, j);
     }
@@ -66,16 +86,8 @@ void InitDefaultSettings(int32_t modelCode, CMirtaSettings& s, CMirtaPresetHeade
     header.SetRoutingMode(0);
     header.sampleRate = CMirtaPresetHeader::kSampleRate;
     header.SetDefaultMasks();
-    for (int c = 0; c < CMirtaPresetHeader::kChannels; ++c) {
-        const bool input = c < CMirtaPresetHeader::kInputs;
-        const int n = input ? c : c - CMirtaPresetHeader::kInputs;
-        char text[16];
-        if (amplifier)
-            std::snprintf(text, sizeof text, input ? "Input %c" : "Output %c", 'A' + n);
-        else
-            std::snprintf(text, sizeof text, input ? "Input %d" : "Output %d", n + 1);
-        header.SetChannelName(c, text);
-    }
+    for (int c = 0; c < CMirtaPresetHeader::kChannels; ++c)
+        header.SetChannelName(c, DefaultChannelName(c, amplifier));
     header.SetName(name);
 }
 

@@ -26,6 +26,13 @@ inline constexpr std::array<uint32_t, 16> kOutputBandFrequencies{3175,  4375,   
                                                                 25000, 35000,  50000,  70000,  100000, 140000,
                                                                 200000, 280000, 400000, 560000};
 
+// "Input 1" or "Output 8", lettered ("Input A") on an amplifier model;
+// channels 0-7 are the inputs.
+std::string DefaultChannelName(int channel, bool amplifier);
+
+// Every channel's processing at its defaults; the matrices stay.
+void ResetChannels(int32_t modelCode, CMirtaSettings& settings);
+
 // Writes the default preset into the two records; the header's recall flags
 // and reserved fields are left as they are.
 void InitDefaultSettings(int32_t modelCode, CMirtaSettings& settings, CMirtaPresetHeader& header,

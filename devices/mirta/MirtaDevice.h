@@ -15,6 +15,7 @@
 #include "devices/mirta/MirtaPresetHeader.h"
 #include "devices/mirta/MirtaRemoteFileTransfer.h"
 #include "devices/mirta/MirtaSettings.h"
+#include "devices/shared/RoutingWizardTarget.h"
 #include "devices/shared/UpdateIcon.h"
 
 class CImageResource;
@@ -29,7 +30,7 @@ constexpr uint32_t kNetworkOutputRoutingEdit = 0x20000000;
 constexpr uint32_t kNetworkOutputRoutingView = 0x40000000;
 } // namespace MirtaAccess
 
-class CMirtaDevice : public CDSPDevice
+class CMirtaDevice : public CDSPDevice, public CRoutingWizardTarget
 {
 public:
     static constexpr int kChannels = CMirtaSettings::kChannels;
@@ -177,6 +178,27 @@ public:
     bool IsLocalMatrixViewDisabled() { return IsMatrixViewDisabled(); }
     bool IsFileAccessDisabled() { return IsAccessRestricted(AccessBit::FilesAndReset); }
 
+    // The routing wizard's view of the device (MirtaRoutingWizardApply.cpp).
+    int32_t GetWizardModelCode() const override { return GetModelCode(); }
+    uint32_t GetWizardSampleRate() const override { return m_info.sampleRate; }
+    int GetWizardOutputCount() override { return GetNumOutputs(); }
+    int GetWizardRoutingMode() const override { return m_currentHeader.RoutingMode(); }
+    LinkMasks GetWizardLinkMasks() const override;
+    CControlPanelInterface* GetWizardPanel() override { return GetBuiltControlPanel(); }
+    // Mutes the outputs, rebuilds the current settings for the mode with
+    // the new links, and sends the names, masks and blocks; the outputs stay
+    // muted.
+    void ApplyRoutingWizard(int mode, const LinkMasks& linkMasks, const CXoverSettings& xover, bool applyXover,
+                            bool reset) override;
+    // The header's mode's names (none for a mode above 7), then the header
+    // block and the panel's redraw.
+    void NameChannelsForRoutingMode() override;
+    // One channel's processing onto another of its side, in the current
+    // settings only; another side or the channel itself changes nothing.
+    void CopyChannelSettings(int from, int to);
+    // "Edit Control Panel Permissions" on the word; false when cancelled.
+    bool EditControlPanelPermissions(uint32_t& mask) override;
+
     // The System page's text.
     std::string GetInformationText();
     // 113; 122 and 127 (names with the routing mode, then the link masks).
@@ -251,6 +273,7 @@ protected:
     std::array<uint32_t, kChannels> m_bypassMemory{};
 
 private:
+    class CWizardSteps;
     template <class> friend class CDeviceChannelHost;
     CProcObj* FindObject(const CParameterAddress& address);
     // Whether the access lock refuses a user change of the address.

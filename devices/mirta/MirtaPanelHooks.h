@@ -19,6 +19,9 @@ public:
     // compressor graphs compute again.
     virtual void InvalidateStrips() {}
     virtual void InvalidateCompressorGraphs() {}
+    // The EQ graphs and the dynamic EQ graph compute again.
+    virtual void InvalidateEqGraphs() {}
+    virtual void InvalidateDeqGraph() {}
     // The EQ graphs take the rate, the output crossovers their 48 dB types,
     // and the panel lays itself out again.
     virtual void ApplySampleRate(uint32_t /*sampleRate*/) {}

@@ -2,93 +2,52 @@
 // settings rebuilt for the chosen mode, and the channels named after it.
 #include <algorithm>
 #include <memory>
-#include <vector>
 
-#include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
 #include "devices/proc4x8/Processor4x8Device.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
 #include "devices/proc4x8/RoutingWizardTables.h"
-#include "devices/shared/RoutingWizardApply.h"
+#include "devices/shared/RoutingWizardCoreSteps.h"
 
 namespace {
 
 constexpr int32_t kMeterFloor = -6000;
-constexpr int kHighPassBand = 16;
-constexpr int kLowPassBand = 17;
-constexpr int32_t kLowPassOffset = 100;
 constexpr int kSettingsBlocks[] = {0, 1, 3, 4, 2};
-
-namespace Parameter {
-constexpr int32_t Gain = 0;
-constexpr int32_t Mute = 1;
-constexpr int32_t Delay = 0;
-constexpr int32_t Frequency = 2;
-constexpr int32_t Type = 4;
-constexpr int32_t Bypass = 5;
-constexpr int32_t Threshold = 0;
-} // namespace Parameter
+constexpr int32_t kGainParameter = 0;
+constexpr int32_t kMuteParameter = 1;
 
 } // namespace
 
-// The wizard's steps on this device. Sent values go out at once and stay
-// queued; local ones only change the model. Both reach the linked channels
-// through the parameter path.
-class CProcessor4x8Device::CWizardSteps : public CRoutingWizardSteps
+// The wizard's steps on this device.
+class CProcessor4x8Device::CWizardSteps : public CCoreRoutingWizardSteps
 {
 public:
-    explicit CWizardSteps(CProcessor4x8Device& device) : m_device(device) {}
+    explicit CWizardSteps(CProcessor4x8Device& device) : CCoreRoutingWizardSteps(device, kInputs), m_device(device) {}
 
     int GetInputCount() const override { return kInputs; }
     int GetOutputCount() const override { return m_device.GetNumOutputs(); }
-    int GetFeedingInput(int mode, int output) const override { return RoutingWizard4x8::FeedingInput(mode, output); }
+    bool Feeds(int mode, int output, int input) const override
+    {
+        return RoutingWizard4x8::FeedingInput(mode, output) == input;
+    }
 
     void ResetSettings() override
     {
         CScopedLock lock(m_device);
         m_device.ResetForRoutingWizard();
     }
-    void MuteOutput(int o) override { Set(kInputs + o, ObjectNumber::Gain, Parameter::Mute, 0, 0, OnOff(1), true); }
     void SetLinkMasks(const LinkMasks& masks) override
     {
         CScopedLock lock(m_device);
         std::copy_n(masks.begin(), kChannels, m_device.m_currentHeader.linkMasks.begin());
     }
-    void SetFilterFrequency(int o, bool lowPass, int32_t frequency) override
-    {
-        Set(kInputs + o, ObjectNumber::Filter, Parameter::Frequency, lowPass ? kLowPassBand : kHighPassBand, 0,
-            CParameterValue(CParameterAddress(), frequency, ValueKind::Frequency), false);
-    }
-    void SetFilterType(int o, bool lowPass, int32_t type) override
-    {
-        Set(kInputs + o, ObjectNumber::Filter, Parameter::Type, lowPass ? kLowPassBand : kHighPassBand, 0,
-            CParameterValue(CParameterAddress(), lowPass ? type + kLowPassOffset : type, ValueKind::Enumeration),
-            false);
-    }
-    void EnableLowPass(int o) override
-    {
-        Set(kInputs + o, ObjectNumber::Filter, Parameter::Bypass, kLowPassBand, 0, OnOff(0), false);
-    }
-    void SetOutputDelay(int o, int32_t delay) override
-    {
-        Set(kInputs + o, ObjectNumber::Delay, Parameter::Delay, 0, 0,
-            CParameterValue(CParameterAddress(), delay, ValueKind::Delay), false);
-    }
-    void SetOutputGain(int o, int32_t gain) override
-    {
-        Set(kInputs + o, ObjectNumber::Gain, Parameter::Gain, 0, 0, Level(gain), false);
-    }
-    void SetLimiterThreshold(int o, int32_t threshold) override
-    {
-        Set(kInputs + o, ObjectNumber::Limiter, Parameter::Threshold, 0, 0, Level(threshold), false);
-    }
     void SetMatrixMute(int o, int i, bool muted) override
     {
-        Set(kInputs + o, ObjectNumber::Matrix, Parameter::Mute, 0, i, OnOff(muted ? 1 : 0), false);
+        Set(o, ObjectNumber::Matrix, kMuteParameter, 0, i, OnOff(muted ? 1 : 0), false);
     }
     void SetMatrixGain(int o, int i, int32_t gain) override
     {
-        Set(kInputs + o, ObjectNumber::Matrix, Parameter::Gain, 0, i, Level(gain), false);
+        Set(o, ObjectNumber::Matrix, kGainParameter, 0, i, Level(gain), false);
     }
     void SetRoutingMode(int mode) override
     {
@@ -120,23 +79,6 @@ public:
     }
 
 private:
-    static CParameterValue Level(int32_t number) { return CParameterValue(CParameterAddress(), number); }
-    static CParameterValue OnOff(int32_t number)
-    {
-        return CParameterValue(CParameterAddress(), number, ValueKind::OnOff);
-    }
-
-    void Set(int channel, int32_t object, int32_t parameter, int32_t band, int32_t sub, CParameterValue value,
-             bool sent)
-    {
-        CCore* core = m_device.GetCore();
-        if (!core)
-            return;
-        value.address = CParameterAddress(m_device.GetId(), channel, object, parameter, band, sub);
-        std::vector<CRectangle> rects;
-        core->SetParameterValue(value, rects, nullptr, sent, sent, true);
-    }
-
     CProcessor4x8Device& m_device;
 };
 

@@ -14,8 +14,8 @@ constexpr int kInputRowTops[] = {16, 34, 51, 70};
 constexpr const char* kOutputLabels[] = {"Output 1", "Output 2", "Output 3", "Output 4",
                                          "Output 5", "Output 6", "Output 7", "Output 8"};
 constexpr int kOutputRowTops[] = {114, 132, 150, 168, 185, 204, 222, 240};
-constexpr SWizardGridLayout kDefaultGrids[] = {{6, kInputLabels, kInputRowTops, 85},
-                                               {104, kOutputLabels, kOutputRowTops, 254}};
+constexpr SWizardGridLayout kDefaultGrids[] = {{6, kInputLabels, kInputRowTops, 85, {}},
+                                               {104, kOutputLabels, kOutputRowTops, 254, {}}};
 constexpr SWizardPageLayout kDefaultLayout = {CKoraLinkingPropPage::kResourceId, kDefaultGrids};
 
 int ColumnX(int column)
@@ -26,6 +26,12 @@ int ColumnX(int column)
 int GridRows(const SWizardPageLayout& layout, int grid)
 {
     return grid < static_cast<int>(layout.grids.size()) ? std::min(layout.grids[grid].Rows(), kColumns) : 0;
+}
+
+// Inputs are lettered and outputs numbered unless the grid names its columns.
+std::string ColumnCaption(const SWizardGridLayout& grid, int column, std::string fallback)
+{
+    return column < static_cast<int>(grid.columns.size()) ? grid.columns[column] : fallback;
 }
 
 } // namespace
@@ -44,8 +50,9 @@ CKoraLinkingPropPage::CKoraLinkingPropPage(SRoutingWizardData& data, const SWiza
     if (m_inputRows > 0) {
         const SWizardGridLayout& grid = layout.grids[0];
         for (int c = 0; c < m_inputRows; ++c)
-            Add(kFirstInputLetter + c, EWizardControl::Label, std::string(1, static_cast<char>('A' + c)), ColumnX(c),
-                grid.captionTop, kBoxSize, 8);
+            Add(kFirstInputLetter + c, EWizardControl::Label,
+                ColumnCaption(grid, c, std::string(1, static_cast<char>('A' + c))), ColumnX(c), grid.captionTop,
+                kBoxSize, 8);
         for (int r = 0; r < m_inputRows; ++r) {
             Add(kFirstInputLabel + r, EWizardControl::Label, grid.labels[r], 13, grid.rowTops[r], 34, 8);
             for (int c = 0; c < m_inputRows; ++c)
@@ -56,8 +63,8 @@ CKoraLinkingPropPage::CKoraLinkingPropPage(SRoutingWizardData& data, const SWiza
     if (m_outputRows > 0) {
         const SWizardGridLayout& grid = layout.grids[1];
         for (int c = 0; c < m_outputRows; ++c)
-            Add(kFirstOutputDigit + c, EWizardControl::Label, std::to_string(c + 1), ColumnX(c), grid.captionTop,
-                kBoxSize, 8);
+            Add(kFirstOutputDigit + c, EWizardControl::Label, ColumnCaption(grid, c, std::to_string(c + 1)),
+                ColumnX(c), grid.captionTop, kBoxSize, 8);
         for (int r = 0; r < m_outputRows; ++r) {
             Add(kFirstOutputLabel + r, EWizardControl::Label, grid.labels[r], 13, grid.rowTops[r], 34, 8);
             for (int c = 0; c < m_outputRows; ++c)

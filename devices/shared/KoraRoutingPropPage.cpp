@@ -91,7 +91,8 @@ void CKoraRoutingPropPage::ApplyDefaultLinks(int mode)
     const std::span<uint8_t> outputs = m_data.OutputMasks();
     if (!links.keepsInputs)
         for (int i = 0; i < static_cast<int>(inputs.size()); ++i)
-            inputs[i] = links.inputs[i];
+            if (links.inputs[i] >= 0)
+                inputs[i] = static_cast<uint8_t>(links.inputs[i]);
     for (int o = 0; o < static_cast<int>(outputs.size()); ++o)
         if (links.outputs[o] >= 0)
             outputs[o] = static_cast<uint8_t>(links.outputs[o]);

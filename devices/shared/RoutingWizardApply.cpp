@@ -79,7 +79,7 @@ void ApplyRoutingWizardSteps(CRoutingWizardSteps& steps, int mode, const CRoutin
         for (int o = 0; o < outputs; ++o) {
             for (int i = 0; i < inputs; ++i) {
                 if (mode >= 2)
-                    steps.SetMatrixMute(o, i, steps.GetFeedingInput(mode, o) != i);
+                    steps.SetMatrixMute(o, i, !steps.Feeds(mode, o, i));
                 steps.SetMatrixGain(o, i, 0);
             }
         }

@@ -17,8 +17,9 @@ public:
     virtual int GetInputCount() const = 0;
     // The outputs the device has.
     virtual int GetOutputCount() const = 0;
-    // The input that feeds the output in the mode, -1 for none.
-    virtual int GetFeedingInput(int mode, int output) const = 0;
+    // Whether the input feeds the output in the mode; an output may have
+    // more than one.
+    virtual bool Feeds(int mode, int output, int input) const = 0;
 
     virtual void ResetSettings() = 0;
     virtual void MuteOutput(int output) = 0;

@@ -19,12 +19,12 @@ constexpr bool HasCrossoverPage(int mode) { return mode >= 3 && mode <= 7; }
 } // namespace RoutingWizard
 
 // One mode's default links: the input masks unless kept, and each output
-// mask, -1 where it is kept.
+// mask; a mask of -1 is kept.
 struct SDefaultLinks {
     static constexpr std::array<int16_t, RoutingWizard::kMaxSide> kAllKept{-1, -1, -1, -1, -1, -1, -1, -1};
 
     bool keepsInputs = true;
-    std::array<uint8_t, RoutingWizard::kMaxSide> inputs{};
+    std::array<int16_t, RoutingWizard::kMaxSide> inputs{};
     std::array<int16_t, RoutingWizard::kMaxSide> outputs = kAllKept;
 };
 

@@ -17,7 +17,7 @@ public:
 
     int GetInputCount() const override { return m_inputs; }
     int GetOutputCount() const override { return m_outputs; }
-    int GetFeedingInput(int, int output) const override { return output / 2; }
+    bool Feeds(int, int output, int input) const override { return output / 2 == input; }
 
     void ResetSettings() override { Log("reset"); }
     void MuteOutput(int o) override { Log("mute", o); }

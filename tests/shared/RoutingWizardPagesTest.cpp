@@ -15,7 +15,8 @@ constexpr const char* kInputLabels[] = {"In 1", "In 2", "In 3", "In 4", "In 5", 
 constexpr const char* kOutputLabels[] = {"Out 1", "Out 2", "Out 3", "Out 4", "Out 5", "Out 6", "Out 7", "Out 8"};
 constexpr int kInputTops[] = {16, 30, 44, 58, 72, 86, 100, 114};
 constexpr int kOutputTops[] = {160, 174, 188, 202, 216, 230, 244, 258};
-constexpr SWizardGridLayout kGrids[] = {{6, kInputLabels, kInputTops, 130}, {150, kOutputLabels, kOutputTops, 274}};
+constexpr SWizardGridLayout kGrids[] = {{6, kInputLabels, kInputTops, 130, {}},
+                                        {150, kOutputLabels, kOutputTops, 274, {}}};
 constexpr SWizardPageLayout kEightByEight = {339, kGrids};
 
 // Mode 2 links inputs 7 and 8 and outputs 1 and 2 with 5.
