@@ -262,14 +262,14 @@ void PaintStripPanelHeader(const SStripPaint& paint, const SStripPanelHeader& h,
         if (warning && warning->GetBitmap())
             g.DrawImage(*warning->GetBitmap(), CRectF(static_cast<float>(right - iw), static_cast<float>(top),
                                                       static_cast<float>(iw), static_cast<float>(ih)));
-        paint.Text(CRectangle(right - iw - S(300), top, right - iw, top + ih), 10, "Firmware Update Available",
-                   kTextAlignRight, kNotice);
+        paint.Text(CRectangle(right - iw - S(300), top, right - iw, top + ih), 10, look.notice, kTextAlignRight,
+                   kNotice);
     }
 
     const CRectangle logo = Rect(h.logo);
     const CRectangle nameBox(logo.left, logo.bottom, logo.right, logo.bottom + S(10));
     if (nameBox.Intersects(paint.clip) && !look.modelName.empty())
-        paint.Text(nameBox, 9, look.modelName, kTextAlignLeft, look.modelNameColour);
+        paint.Text(nameBox, 9, look.modelName, look.modelNameAlignment, look.modelNameColour);
 
     if (h.views.empty())
         return;
@@ -312,7 +312,7 @@ void PaintChannelButtonFrames(const SStripPaint& paint, std::span<const SStrip> 
 }
 
 void PaintPresetsView(const SStripPaint& paint, CFontInfo& font, int W, int H, const CRectangle& list,
-                      bool scrollBar)
+                      bool scrollBar, bool filePanels)
 {
     CGraphics& g = paint.graphics;
     const int m = S(6), T = S(70);
@@ -333,6 +333,8 @@ void PaintPresetsView(const SStripPaint& paint, CFontInfo& font, int W, int H, c
             g.ResetTransform();
         }
     }
+    if (!filePanels)
+        return;
     PaintTitledPanel(paint, CRectangle(P.right + m, T, W - m, T + S(80)), "Current Settings", 8);
     PaintTitledPanel(paint, CRectangle(P.right + m, T + S(80) + m, W - m, T + S(160) + m), "Preset Library", 8);
 }

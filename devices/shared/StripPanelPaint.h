@@ -62,12 +62,14 @@ std::vector<std::string> InformationTextLines(const std::string& text);
 void PaintInformationPanel(const SStripPaint& paint, const CRectangle& box, const std::string& information);
 
 // What the header wears: its outline, the model name under the logo and its
-// colour, and the notice of a firmware update at the header's right end.
+// colour, and a notice at the header's right end.
 struct SStripPanelHeaderLook {
     uint32_t outline = 0;
     std::string modelName;
     uint32_t modelNameColour = 0;
+    unsigned modelNameAlignment = 0x1; // left
     bool firmwareNotice = false;
+    const char* notice = "Firmware Update Available";
     const CImageResource* warning = nullptr;
 };
 // The header's frame, the model name and the framed "View" row.
@@ -78,9 +80,10 @@ void PaintStripPanelHeader(const SStripPaint& paint, const SStripPanelHeader& he
 void PaintChannelButtonFrames(const SStripPaint& paint, std::span<const SStrip> strips, int inputs,
                               bool inputsFrame, bool outputsFrame);
 // The presets view's panels, the preset list's column captions turned up
-// along its right edge, clear of a scroll bar.
+// along its right edge, clear of a scroll bar; the file panels beside it
+// only where files may be reached.
 void PaintPresetsView(const SStripPaint& paint, CFontInfo& font, int panelWidth, int panelHeight,
-                      const CRectangle& list, bool scrollBar);
+                      const CRectangle& list, bool scrollBar, bool filePanels = true);
 // The newest firmware's version beside the upgrade button.
 void PaintFirmwareLine(const SStripPaint& paint, const CRectangle& upgrade, uint32_t version);
 // The framed "Input / Output Mode" panel, a label left of each shown selector.
