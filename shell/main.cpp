@@ -1,4 +1,5 @@
 // QuorvaleControl: the desktop program around the core.
+#include "devices/mirta/MirtaFamily.h"
 #include "devices/remotes/RemoteFileConfigPanel.h"
 #include "devices/selva/SelvaFamily.h"
 #include "devices/zepa/ZepaFamily.h"
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
         RegisterSelvaFamily(registry);
         RegisterZepaFamily(registry);
         RegisterRemoteFilePanel(registry);
+        RegisterMirtaFamily(registry);
     });
 }

@@ -298,3 +298,25 @@ TEST_F(MirtaTile, TheLampAndTheBadgeFollowTheConnectionAndAnUpdate)
     EXPECT_GT(Green(yellow), 150);
     EXPECT_NE(badge(), without);
 }
+
+// The look-A picture is scaled to half the row by the image's height: an
+// empty image has none and draws nothing, as no image does.
+TEST_F(MirtaTile, LookAWithAnEmptyFrontImageDrawsNoPicture)
+{
+    const CImageResource empty(0);
+    ASSERT_EQ(empty.GetHeight(), 0);
+    auto row = [&](const CImageResource* image) {
+        graphics.FillRectangle(CBrush(kBlack), CRectF(0, 0, 600, 300));
+        STileHeader header;
+        header.modelCode = 511;
+        header.name = "Hall";
+        header.brandImage = image;
+        EXPECT_EQ(DrawTileHeader(&graphics, CRectangle(0, 0, 300, 40), CMirtaDevice::TileLook(), header), 40);
+        std::vector<uint32_t> pixels;
+        for (int py = 0; py < 40; ++py)
+            for (int px = 0; px < 300; ++px)
+                pixels.push_back(Pixel(px, py));
+        return pixels;
+    };
+    EXPECT_EQ(row(&empty), row(nullptr));
+}
