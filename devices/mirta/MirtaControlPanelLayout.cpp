@@ -31,11 +31,6 @@ int S(int n)
     return ScaleForDpi(n);
 }
 
-constexpr int kPhaseImage = 4059;
-constexpr int kMuteImage = 4024;
-constexpr int kAutoImage = 4061;
-constexpr int kBypassImage = 4044;
-constexpr int kSmallBypassImage = 4101;
 constexpr int kKnobHeight = 36;
 constexpr int kKnobWidth = 24;
 
@@ -55,16 +50,7 @@ bool HasNoNetworkTabs(int32_t model)
 
 SStripPanelMetrics CMirtaControlPanel::LayoutMetrics() const
 {
-    SStripPanelMetrics metrics;
-    metrics.bypassWidth = SharedImageWidth(kBypassImage);
-    metrics.bypassHeight = SharedImageHeight(kBypassImage);
-    metrics.smallBypassWidth = SharedImageWidth(kSmallBypassImage);
-    metrics.smallBypassHeight = SharedImageHeight(kSmallBypassImage);
-    metrics.muteHeight = SharedImageHeight(kMuteImage);
-    metrics.phaseHeight = SharedImageHeight(kPhaseImage);
-    metrics.autoWidth = SharedImageWidth(kAutoImage);
-    metrics.autoHeight = SharedImageHeight(kAutoImage);
-    return metrics;
+    return StripPanelMetrics(m_images);
 }
 
 void CMirtaControlPanel::OnSize(const CRectangle& client)
@@ -158,7 +144,6 @@ void CMirtaControlPanel::LayoutStripStack(int c, int x0, int w, int H, bool stri
     const bool amplifier = IsAmplifier();
     const bool monitor = m_view == kMonitorView;
     SStrip& st = m_c.strips[c];
-    SLimiter* limiter = c >= kInputs ? &m_c.limiters[c - kInputs] : nullptr;
 
     const int muteWidth = ControlBox(st.mute).Width();
     PlaceControl(st.mute, cx - muteWidth / 2, H - S(40), cx - muteWidth / 2 + muteWidth,
@@ -185,21 +170,8 @@ void CMirtaControlPanel::LayoutStripStack(int c, int x0, int w, int H, bool stri
         PlaceControl(st.fader, x0 + w / 2 - kw / 2, top, x0 + (w - w / 2) + kw / 2, gainTop - s);
     }
 
-    // The meters over the lower two thirds of the fader's travel.
-    const CRectangle fader = ControlBox(st.fader);
-    const int meterTop = fader.top + kh / 2 + (fader.Height() - kKnobHeight) / 3;
-    const int meterBottom = fader.bottom - kh / 2;
-    const int meterLeft = x0 + (amplifier ? S(3) : S(10));
-    PlaceControl(st.stripMeter, meterLeft, meterTop, meterLeft + ControlBox(st.stripMeter).Width(), meterBottom);
-    PlaceControl(st.monitorMeter, x0 + S(4), meterTop, x0 + S(4) + ControlBox(st.monitorMeter).Width(), meterBottom);
-    if (limiter) {
-        SLimiter& l = *limiter;
-        PlaceControl(l.stripMeter, meterLeft, ControlBox(st.delay).bottom + S(20),
-                     meterLeft + ControlBox(l.stripMeter).Width(), ControlBox(st.stripMeter).top - S(20));
-        const int top = fader.top + kh / 2;
-        PlaceControl(l.monitorMeter, x0 + S(4), top, x0 + S(4) + ControlBox(l.monitorMeter).Width(),
-                     top + (fader.Height() - kKnobHeight) * 10 / 45);
-    }
+    LayoutStripMeters(st, c >= kInputs ? &m_c.limiters[c - kInputs] : nullptr, x0,
+                      x0 + (amplifier ? S(3) : S(10)));
 }
 
 void CMirtaControlPanel::LayoutStrips(int W, int H)

@@ -42,6 +42,17 @@ void SStripPaint::Text(const CRectangle& box, unsigned size, const std::string& 
         text(box, size, caption, alignment, colour);
 }
 
+void PaintStripPanelBackground(CGraphics& g, const CRectangle& clip, uint32_t colour, int W, int H, bool globalMute)
+{
+    const SmoothingMode mode = g.GetSmoothingMode();
+    g.SetSmoothingMode(SmoothingMode::None);
+    g.FillRectangle(CBrush(colour | 0xFF000000u), ToRectF(clip));
+    g.SetSmoothingMode(mode);
+    if (globalMute)
+        g.DrawRectangle(CPen(0xFFFF0000u, 6.0f),
+                        CRectF(2.0f, 2.0f, static_cast<float>(W - 4), static_cast<float>(H - 4)));
+}
+
 void PaintGroupFrame(CGraphics& g, const CRectangle& r, int radius)
 {
     FillRoundRectF(g, r, radius, 0.1f, 0.1f, 0.1f, 0.5f);

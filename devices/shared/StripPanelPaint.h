@@ -30,6 +30,10 @@ struct SStripPaint {
               uint32_t colour = 0xFFFFFFFF) const;
 };
 
+// The background over the redraw rectangle in the colour made opaque, and
+// the red frame of the global mute.
+void PaintStripPanelBackground(CGraphics& graphics, const CRectangle& clip, uint32_t colour, int panelWidth,
+                               int panelHeight, bool globalMute);
 // The dark frame behind a group of controls, and the lighter one inside it.
 void PaintGroupFrame(CGraphics& graphics, const CRectangle& box, int radius);
 void PaintInnerFrame(CGraphics& graphics, const CRectangle& box, int radius);
