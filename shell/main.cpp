@@ -1,5 +1,6 @@
 // QuorvaleControl: the desktop program around the core.
 #include "devices/loma/LomaFamily.h"
+#include "devices/mirta/MirtaFamily.h"
 #include "devices/paxo/PaxoFamily.h"
 #include "devices/quenta/QuentaFamily.h"
 #include "devices/remotes/RemoteFileConfigPanel.h"
@@ -18,5 +19,6 @@ int main(int argc, char** argv)
         RegisterLomaFamily(registry);
         RegisterPaxoFamily(registry);
         RegisterQuentaFamily(registry);
+        RegisterMirtaFamily(registry);
     });
 }

@@ -94,6 +94,11 @@ SMirtaPanelLook MakeLook()
     look.logoImage = {{{G::A, {}, kLogoA}, {G::B, {}, kLogoB}, {G::C, {}, kLogoC}, {G::D, {}, kLogoD},
                        {G::None, {216}, kLogoSpare}},
                       kLogo};
+    look.headerOutline = {{{G::Vell, {}, 0xFF009CBE},
+                           {G::None, {241, 242, 243, 505, 506, 507, 525, 526}, kWhite},
+                           {G::A, {}, 0xFFC12978}},
+                          0xFF009CBE};
+    look.headerModelNames = {501, 508, 506, 525};
     look.wideSelectorBrands = {G::Vell, G::C, G::D};
     look.bandTypeFlags[0] = 0x2000;
     look.bandTypeFlags[1] = 0x1000;
@@ -589,13 +594,6 @@ void CMirtaControlPanel::InvalidateStrips()
 {
     InvalidateEqGraphs();
     InvalidateDeqGraph();
-}
-
-// The layout of the views is its own step; until it lands the controls keep
-// the rectangles they were built with.
-void CMirtaControlPanel::OnSize(const CRectangle& client)
-{
-    CBaseControlPanel::OnSize(client);
 }
 
 // --- The look --------------------------------------------------------------------

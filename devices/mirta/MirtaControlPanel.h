@@ -16,6 +16,8 @@
 #include "devices/mirta/MirtaPanelLook.h"
 #include "devices/shared/SharedImageSet.h"
 #include "devices/shared/StripPanelControls.h"
+#include "devices/shared/StripPanelLayout.h"
+#include "devices/shared/StripPanelPaint.h"
 
 class CButtonControl;
 class CCheckBoxControl;
@@ -62,6 +64,7 @@ public:
 
     // CBaseControlPanel
     void OnSize(const CRectangle& client) override;
+    void DrawBackground(const CRectangle& clip) override;
     void OnMouseEvent(int code, const CPointValue& point, unsigned keyFlags, std::vector<CRectangle>& rects,
                       int notches) override;
     void PrepareFullRedraw() override;
@@ -161,6 +164,9 @@ public:
     };
     const SControls& Controls() const { return m_c; }
     const CFontInfo& GetCaptionFont() const { return m_font; }
+    // Every caption the painting draws, with its box; for tests.
+    using CaptionLog = std::vector<std::pair<CRectangle, std::string>>;
+    void SetCaptionLog(CaptionLog* log) { m_captionLog = log; }
 
 private:
     // Construction, in the order the controls are built.
@@ -180,6 +186,43 @@ private:
     CButtonControl* MakeTextButton(uint32_t lists, const CParameterAddress& address, const char* caption,
                                    int width, int height, bool tabFace, uint32_t colour, int textSize = 8);
     int SelectorFlagsIndex() const;
+
+    // The layout (MirtaControlPanelLayout.cpp).
+    SStripPanelMetrics LayoutMetrics() const;
+    // The tabs the model and access place, in order.
+    std::vector<CButtonControl*> PlacedTabs();
+    // The model's inputs, then its outputs.
+    std::vector<SStrip> ModelStrips() const;
+    void LayoutHeader(const CRectangle& client, int W);
+    void LayoutStrips(int W, int H);
+    // A strip's own controls from the bottom up, under above; the EQ
+    // thumbnail 20 below it in every view, or 27 below it in the strip view.
+    void LayoutStripStack(int channel, int x0, int w, int H, bool stripView, const CBaseControl* above,
+                          bool thumbEveryView, const SStripPanelMetrics& metrics);
+    void LayoutEq(int W, int H);
+    void LayoutDeq(int W, int H);
+    void LayoutMatrices(int W);
+    void LayoutNetworkOutputs();
+    void LayoutSystem();
+
+    // The painting (MirtaControlPanelPaint.cpp).
+    void Text(const CRectangle& box, unsigned size, const std::string& text, unsigned alignment,
+              uint32_t colour = 0xFFFFFFFF);
+    SStripPaint Painter(const CRectangle& clip);
+    // A redraw of exactly one self-painting control's rectangle.
+    bool IsSelfPaintingRect(const CRectangle& clip);
+    void PaintHeader(const CRectangle& clip);
+    void PaintChannelButtonFrames(const CRectangle& clip);
+    void PaintStrips(const CRectangle& clip);
+    void PaintEq(const CRectangle& clip);
+    void PaintDeq(const CRectangle& clip);
+    void PaintMatrix(const CRectangle& clip, bool network);
+    void PaintNetworkOutputs();
+    void PaintSystem(const CRectangle& clip);
+    // Turned up, 11 pt, from the point.
+    void PaintRotatedTitle(const char* title, int x, int y);
+    // The network picture at a quarter size, centred on mid.
+    void PaintNetworkPicture(int mid);
 
     // Bit n set in the access word under restricted access.
     bool R(uint32_t bits);
@@ -202,4 +245,5 @@ private:
     std::function<void(int, int, int)> m_channelMenu;
     int m_inputs = 0;
     int m_outputs = 0;
+    CaptionLog* m_captionLog = nullptr;
 };

@@ -92,27 +92,6 @@ void CMirtaDevice::SetPresetUsed(int slot, bool used)
         m_used[slot] = used ? 1 : 0;
 }
 
-CRectangle CMirtaDevice::GetTileMeterRect(const CRectangle& tile)
-{
-    return TileMeterRect(tile, GetNumChannels());
-}
-
-// The rack tile is drawn by the tile's own code; until then it takes no room.
-int CMirtaDevice::DrawTile(CGraphics*, const CRectangle&)
-{
-    return 0;
-}
-
-int CMirtaDevice::DrawTileChannelNames(CGraphics*, bool, const CPointValue&)
-{
-    return 0;
-}
-
-CRectangle CMirtaDevice::DrawTileMeters(CGraphics*, const CRectangle&)
-{
-    return {};
-}
-
 bool CMirtaDevice::IsNetworkInputMatrixEditDisabled()
 {
     return GetModelCode() == kNoNetworkModel || IsAccessRestricted(MirtaAccess::kNetworkInputMatrixEdit);

@@ -16,6 +16,7 @@
 #include "devices/mirta/MirtaRemoteFileTransfer.h"
 #include "devices/mirta/MirtaSettings.h"
 #include "devices/shared/RoutingWizardTarget.h"
+#include "devices/shared/TileRenderer.h"
 #include "devices/shared/UpdateIcon.h"
 
 class CImageResource;
@@ -76,6 +77,12 @@ public:
     int DrawTile(CGraphics* graphics, const CRectangle& tile) override;
     int DrawTileChannelNames(CGraphics* graphics, bool measureOnly, const CPointValue& topLeft) override;
     CRectangle DrawTileMeters(CGraphics* graphics, const CRectangle& tile) override;
+    // A level meter above -1 dB, while connected.
+    bool IsChannelClipping(int channel) override;
+    // The 16 bars of the tile's meter section, inputs first (MirtaTile.cpp).
+    STileMeters GetTileMeters();
+    static const STileLook& TileLook();
+    const CTileMeterCache& GetTileMeterCache() const { return *m_tileCache; }
 
     void ShowControlPanel() override;
     void Disconnect() override;
@@ -348,4 +355,5 @@ private:
     int32_t m_frontImageId = 0;
     std::unique_ptr<CImageResource> m_frontImage;
     CUpdateIconHolder m_updateIcon;
+    std::unique_ptr<CTileMeterCache> m_tileCache = std::make_unique<CTileMeterCache>();
 };

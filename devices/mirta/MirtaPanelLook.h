@@ -18,6 +18,9 @@ struct SMirtaPanelLook {
     // Non-zero: the tabs and channel buttons wear image 4062 when on.
     SLookChoice brandFace;
     SLookChoice logoImage;
+    SLookChoice headerOutline;
+    // The models whose name stands under the logo.
+    std::vector<int32_t> headerModelNames;
     // The selector flag words {brand, other} and the brands taking the first.
     std::vector<EBrandGroup> wideSelectorBrands;
     uint32_t bandTypeFlags[2] = {};

@@ -32,11 +32,7 @@ int S(int n)
     return ScaleForDpi(n);
 }
 
-constexpr int kPhaseImage = 4059;
-constexpr int kMuteImage = 4024;
-constexpr int kAutoImage = 4061;
 constexpr int kBypassImage = 4044;
-constexpr int kSmallBypassImage = 4101;
 constexpr int kGeqCapImage = 4099;
 
 } // namespace
@@ -53,16 +49,7 @@ int CProcessor4x8Panel::StripLeft(int c, int w) const
 
 SStripPanelMetrics CProcessor4x8Panel::LayoutMetrics() const
 {
-    SStripPanelMetrics metrics;
-    metrics.bypassWidth = SharedImageWidth(kBypassImage);
-    metrics.bypassHeight = SharedImageHeight(kBypassImage);
-    metrics.smallBypassWidth = SharedImageWidth(kSmallBypassImage);
-    metrics.smallBypassHeight = SharedImageHeight(kSmallBypassImage);
-    metrics.muteHeight = SharedImageHeight(kMuteImage);
-    metrics.phaseHeight = SharedImageHeight(kPhaseImage);
-    metrics.autoWidth = SharedImageWidth(kAutoImage);
-    metrics.autoHeight = SharedImageHeight(kAutoImage);
-    return metrics;
+    return StripPanelMetrics(m_images);
 }
 
 void CProcessor4x8Panel::OnSize(const CRectangle& client)

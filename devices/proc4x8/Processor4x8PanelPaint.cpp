@@ -101,14 +101,8 @@ void CProcessor4x8Panel::DrawBackground(const CRectangle& clip)
     const int W = m_visibleSize.width;
     const int H = m_visibleSize.height;
 
-    const SmoothingMode mode = g.GetSmoothingMode();
-    g.SetSmoothingMode(SmoothingMode::None);
-    g.FillRectangle(CBrush(static_cast<uint32_t>(GetSecondaryColour()) | 0xFF000000u), ToRectF(clip));
-    g.SetSmoothingMode(mode);
-
-    if (GetCore() && GetCore()->GetGlobalMute())
-        g.DrawRectangle(CPen(0xFFFF0000u, 6.0f),
-                        CRectF(2.0f, 2.0f, static_cast<float>(W - 4), static_cast<float>(H - 4)));
+    PaintStripPanelBackground(g, clip, static_cast<uint32_t>(GetSecondaryColour()), W, H,
+                              GetCore() && GetCore()->GetGlobalMute());
 
     PaintHeader(clip);
     PaintChannelButtonFrames(clip);

@@ -15,6 +15,7 @@
 #include "controls/TextControl.h"
 #include "controls/XoverTypeButtonControl.h"
 #include "core/codec/DpiScale.h"
+#include "devices/shared/SharedImageSet.h"
 
 namespace {
 
@@ -157,6 +158,20 @@ void LayoutSystemView(SStripPanelSystem& sys)
     }
 }
 
+SStripPanelMetrics StripPanelMetrics(const CSharedImageSet& images)
+{
+    SStripPanelMetrics metrics;
+    metrics.bypassWidth = images.Width(4044);
+    metrics.bypassHeight = images.Height(4044);
+    metrics.smallBypassWidth = images.Width(4101);
+    metrics.smallBypassHeight = images.Height(4101);
+    metrics.muteHeight = images.Height(4024);
+    metrics.phaseHeight = images.Height(4059);
+    metrics.autoWidth = images.Width(4061);
+    metrics.autoHeight = images.Height(4061);
+    return metrics;
+}
+
 int StripColumnWidth(int W, int channels)
 {
     if (channels <= 0)
@@ -227,16 +242,22 @@ void LayoutStripColumn(SStrip& st, SLimiter* limiter, const CBaseControl* above,
         PlaceControl(st.fader, x0 + w / 2 - kw / 2, top, x0 + (w - w / 2) + kw / 2, ControlBox(st.gainText).top - s);
     }
 
-    // Meters over the lower two thirds of the fader's travel.
+    LayoutStripMeters(st, limiter, x0, x0 + S(3));
+}
+
+void LayoutStripMeters(SStrip& st, SLimiter* limiter, int x0, int meterLeft)
+{
+    const int kh = S(kKnobHeight);
+    // Over the lower two thirds of the fader's travel.
     const CRectangle fader = ControlBox(st.fader);
     const int meterTop = fader.top + kh / 2 + (fader.Height() - kKnobHeight) / 3;
     const int meterBottom = fader.bottom - kh / 2;
-    PlaceControl(st.stripMeter, x0 + S(3), meterTop, x0 + S(3) + ControlBox(st.stripMeter).Width(), meterBottom);
+    PlaceControl(st.stripMeter, meterLeft, meterTop, meterLeft + ControlBox(st.stripMeter).Width(), meterBottom);
     PlaceControl(st.monitorMeter, x0 + S(4), meterTop, x0 + S(4) + ControlBox(st.monitorMeter).Width(), meterBottom);
     if (limiter) {
         SLimiter& l = *limiter;
-        PlaceControl(l.stripMeter, x0 + S(3), ControlBox(st.delay).bottom + S(20),
-                     x0 + S(3) + ControlBox(l.stripMeter).Width(), ControlBox(st.stripMeter).top - S(20));
+        PlaceControl(l.stripMeter, meterLeft, ControlBox(st.delay).bottom + S(20),
+                     meterLeft + ControlBox(l.stripMeter).Width(), ControlBox(st.stripMeter).top - S(20));
         const int top = fader.top + kh / 2;
         PlaceControl(l.monitorMeter, x0 + S(4), top, x0 + S(4) + ControlBox(l.monitorMeter).Width(),
                      top + (fader.Height() - kKnobHeight) * 10 / 45);

@@ -10,6 +10,7 @@
 #include "devices/shared/StripPanelControls.h"
 
 class CBaseControl;
+class CSharedImageSet;
 
 // The 96-DPI sizes of the pictures the layout fits controls to.
 struct SStripPanelMetrics {
@@ -19,6 +20,9 @@ struct SStripPanelMetrics {
     int phaseHeight = 0;
     int autoWidth = 0, autoHeight = 0;
 };
+// The sizes of the pictures the strip panels' controls wear (bypass 4044,
+// small bypass 4101, mute 4024, phase 4059, auto 4061).
+SStripPanelMetrics StripPanelMetrics(const CSharedImageSet& images);
 
 // Edges swapped into order, as a rule that runs out of room leaves them; a
 // null control is skipped.
@@ -68,6 +72,9 @@ void LayoutLimiterColumn(SLimiter& limiter, int centre, bool stripView, bool mon
 // ending at above; an output's reduction meters with them.
 void LayoutStripColumn(SStrip& strip, SLimiter* limiter, const CBaseControl* above, int left, int width,
                        int panelHeight, bool stripView, bool monitorView, const SStripPanelMetrics& metrics);
+// A strip's meters by its fader, the strip meters' left edge at meterLeft;
+// an output's reduction meters with them.
+void LayoutStripMeters(SStrip& strip, SLimiter* limiter, int left, int meterLeft);
 // An EQ editor over the panel: its graph, its buttons and the band columns,
 // the high-pass in the first column and, with a low-pass, that in the one
 // after the bands. Inputs take the wide column insets and bypass pictures.

@@ -42,6 +42,17 @@ void SStripPaint::Text(const CRectangle& box, unsigned size, const std::string& 
         text(box, size, caption, alignment, colour);
 }
 
+void PaintStripPanelBackground(CGraphics& g, const CRectangle& clip, uint32_t colour, int W, int H, bool globalMute)
+{
+    const SmoothingMode mode = g.GetSmoothingMode();
+    g.SetSmoothingMode(SmoothingMode::None);
+    g.FillRectangle(CBrush(colour | 0xFF000000u), ToRectF(clip));
+    g.SetSmoothingMode(mode);
+    if (globalMute)
+        g.DrawRectangle(CPen(0xFFFF0000u, 6.0f),
+                        CRectF(2.0f, 2.0f, static_cast<float>(W - 4), static_cast<float>(H - 4)));
+}
+
 void PaintGroupFrame(CGraphics& g, const CRectangle& r, int radius)
 {
     FillRoundRectF(g, r, radius, 0.1f, 0.1f, 0.1f, 0.5f);
@@ -262,14 +273,14 @@ void PaintStripPanelHeader(const SStripPaint& paint, const SStripPanelHeader& h,
         if (warning && warning->GetBitmap())
             g.DrawImage(*warning->GetBitmap(), CRectF(static_cast<float>(right - iw), static_cast<float>(top),
                                                       static_cast<float>(iw), static_cast<float>(ih)));
-        paint.Text(CRectangle(right - iw - S(300), top, right - iw, top + ih), 10, "Firmware Update Available",
-                   kTextAlignRight, kNotice);
+        paint.Text(CRectangle(right - iw - S(300), top, right - iw, top + ih), 10, look.notice, kTextAlignRight,
+                   kNotice);
     }
 
     const CRectangle logo = Rect(h.logo);
     const CRectangle nameBox(logo.left, logo.bottom, logo.right, logo.bottom + S(10));
     if (nameBox.Intersects(paint.clip) && !look.modelName.empty())
-        paint.Text(nameBox, 9, look.modelName, kTextAlignLeft, look.modelNameColour);
+        paint.Text(nameBox, 9, look.modelName, look.modelNameAlignment, look.modelNameColour);
 
     if (h.views.empty())
         return;
@@ -328,13 +339,15 @@ void PaintRecallCaptions(CGraphics& g, CFontInfo& font, int right, int top)
 }
 
 void PaintPresetsView(const SStripPaint& paint, CFontInfo& font, int W, int H, const CRectangle& list,
-                      bool scrollBar)
+                      bool scrollBar, bool filePanels)
 {
     CGraphics& g = paint.graphics;
     const int m = S(6), T = S(70);
     const CRectangle P(m, T, m + S(400), H - m);
     if (PaintTitledPanel(paint, P, "Presets", 12))
         PaintRecallCaptions(g, font, list.right - (scrollBar ? S(15) : 0), list.top);
+    if (!filePanels)
+        return;
     PaintTitledPanel(paint, CRectangle(P.right + m, T, W - m, T + S(80)), "Current Settings", 8);
     PaintTitledPanel(paint, CRectangle(P.right + m, T + S(80) + m, W - m, T + S(160) + m), "Preset Library", 8);
 }

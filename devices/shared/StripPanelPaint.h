@@ -30,6 +30,10 @@ struct SStripPaint {
               uint32_t colour = 0xFFFFFFFF) const;
 };
 
+// The background over the redraw rectangle in the colour made opaque, and
+// the red frame of the global mute.
+void PaintStripPanelBackground(CGraphics& graphics, const CRectangle& clip, uint32_t colour, int panelWidth,
+                               int panelHeight, bool globalMute);
 // The dark frame behind a group of controls, and the lighter one inside it.
 void PaintGroupFrame(CGraphics& graphics, const CRectangle& box, int radius);
 void PaintInnerFrame(CGraphics& graphics, const CRectangle& box, int radius);
@@ -62,12 +66,14 @@ std::vector<std::string> InformationTextLines(const std::string& text);
 void PaintInformationPanel(const SStripPaint& paint, const CRectangle& box, const std::string& information);
 
 // What the header wears: its outline, the model name under the logo and its
-// colour, and the notice of a firmware update at the header's right end.
+// colour, and a notice at the header's right end.
 struct SStripPanelHeaderLook {
     uint32_t outline = 0;
     std::string modelName;
     uint32_t modelNameColour = 0;
+    unsigned modelNameAlignment = 0x1; // left
     bool firmwareNotice = false;
+    const char* notice = "Firmware Update Available";
     const CImageResource* warning = nullptr;
 };
 // The header's frame, the model name and the framed "View" row.
@@ -81,9 +87,10 @@ void PaintChannelButtonFrames(const SStripPaint& paint, std::span<const SStrip> 
 // edge and ending 14 px apart at its right edge.
 void PaintRecallCaptions(CGraphics& graphics, CFontInfo& font, int right, int top);
 // The presets view's panels, the preset list's column captions turned up
-// along its right edge, clear of a scroll bar.
+// along its right edge, clear of a scroll bar; the file panels beside it
+// only where files may be reached.
 void PaintPresetsView(const SStripPaint& paint, CFontInfo& font, int panelWidth, int panelHeight,
-                      const CRectangle& list, bool scrollBar);
+                      const CRectangle& list, bool scrollBar, bool filePanels = true);
 // The newest firmware's version beside the upgrade button.
 void PaintFirmwareLine(const SStripPaint& paint, const CRectangle& upgrade, uint32_t version);
 // The framed "Input / Output Mode" panel, a label left of each shown selector.

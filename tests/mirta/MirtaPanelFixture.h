@@ -10,6 +10,7 @@
 #include "devices/mirta/MirtaControlPanel.h"
 #include "platform/InputCodes.h"
 #include "tests/mirta/MirtaFixture.h"
+#include "tests/support/FakeDeviceConnection.h"
 
 // Records every value that reaches it, and answers the firmware question as
 // the test sets it.
@@ -35,6 +36,15 @@ public:
         Info().accessBits = 0;
     }
 
+    // A connection the test switches; before anything is queued.
+    CFakeDeviceConnection& UseFakeConnection()
+    {
+        auto connection = std::make_unique<CFakeDeviceConnection>();
+        CFakeDeviceConnection& fake = *connection;
+        SetConnection(std::move(connection));
+        return fake;
+    }
+
     std::vector<CParameterValue> received;
     bool updateAvailable = false;
 };
@@ -56,6 +66,9 @@ protected:
         return *panel;
     }
     const CMirtaControlPanel::SControls& C() const { return panel->Controls(); }
+    // Sized as the surface sizes it, which lays the panel out.
+    void Show(int width = 1000, int height = 700) { panel->RebuildSurface(width, height); }
+    static CRectangle Rect(const CBaseControl* control) { return control->GetBoundingRect(); }
     bool InList(int list, const CBaseControl* control) const
     {
         const auto& controls = panel->GetViewList(list);

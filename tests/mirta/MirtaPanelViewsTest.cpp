@@ -297,13 +297,15 @@ TEST_F(MirtaPanelFixture, TabOrdersFollowTheViewAndTheSelection)
 TEST_F(MirtaPanelFixture, InvalidationsAndTheFullRedrawMarkWhatTheyName)
 {
     Build(501);
+    // Sized first: a new size marks the graphs for recomputation.
+    panel->RebuildSurface(900, 700);
     panel->SetView(P::kDeqView);
     panel->SelectChannel(1);
     C().eq[0].graph->UpdateResponse();
     C().eq[12].graph->UpdateResponse();
     C().deqGraph->UpdateResponse();
     panel->SetView(P::kInputsView);
-    panel->RebuildSurface(900, 700);
+    panel->RedrawRect(CRectangle(0, 0, 900, 700), false, true);
     ASSERT_FALSE(C().strips[1].eqThumb->IsBandDirty(0));
     ASSERT_FALSE(C().eq[0].graph->GetBand(0).dirty);
     ASSERT_FALSE(C().eq[12].graph->GetBand(3).dirty);

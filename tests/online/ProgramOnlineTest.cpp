@@ -132,7 +132,8 @@ int Teal(const QImage& image, const QRect& area)
 // The header's grey gradient of models 301 and 311, (50, 50, 50) at its edges
 // and (70, 70, 70) in the middle, under the sidebar's highlight of the
 // selected device (white at alpha 0x50).
-bool HasSelvaBackground(const QImage& left)
+// A first tile's grey face, `edge` at its top and `middle` half-way down.
+bool HasGreyFace(const QImage& left, int edge, int middle)
 {
     const QRect tile = SelvaTile(left);
     auto seen = [](int level) { return level + (255 - level) * 0x50 / 255; };
@@ -140,7 +141,12 @@ bool HasSelvaBackground(const QImage& left)
         return std::abs(c.red() - level) <= 4 && std::abs(c.green() - level) <= 4 && std::abs(c.blue() - level) <= 4;
     };
     const int x = tile.width() - 40;
-    return grey(left.pixelColor(x, tile.top() + 20), seen(70)) && grey(left.pixelColor(x, tile.top() + 1), seen(50));
+    return grey(left.pixelColor(x, tile.top() + 20), seen(middle)) &&
+           grey(left.pixelColor(x, tile.top() + 1), seen(edge));
+}
+bool HasSelvaBackground(const QImage& left)
+{
+    return HasGreyFace(left, 50, 70);
 }
 
 // The online button as the toolbar lays it out for that strip width.
@@ -631,6 +637,15 @@ TEST_F(ProgramMirtaOnlineTest, GoOnlineFindsAndPullsTheMirtaIntoMainRackAndGoesO
                device[QStringLiteral("name")].toString() == QLatin1String("Gallery Matrix");
     })) << program.Ask("state");
     EXPECT_EQ(program.State()[QStringLiteral("devices")].toInt(), 1);
+    // The 501's row: the plain look's face, its model line in teal and the
+    // lamp green.
+    const std::string folder = home.path().toStdString();
+    QImage left = program.Grab("left", folder + "/mirta1.png");
+    ASSERT_FALSE(left.isNull());
+    EXPECT_TRUE(HasGreyFace(left, 20, 40));
+    EXPECT_GT(Teal(left, SelvaLabel(left)), 10) << "model label";
+    EXPECT_GT(Lit(left, SelvaLamp(left), 1), 10) << "green lamp";
+    EXPECT_EQ(Lit(left, SelvaLamp(left), 0), 0);
     // Pulled, not pushed: the preset directory and the seven blocks of the
     // channels' current settings were asked for, and no settings block came.
     ASSERT_TRUE(mirta->WaitForFrames(kDirectory, 1, 5s));
@@ -647,6 +662,9 @@ TEST_F(ProgramMirtaOnlineTest, GoOnlineFindsAndPullsTheMirtaIntoMainRackAndGoesO
         return !state[QStringLiteral("online")].toBool() && !MainRackDevice(state).isEmpty() &&
                !MainRackDevice(state)[QStringLiteral("connected")].toBool();
     })) << program.Ask("state");
+    left = program.Grab("left", folder + "/mirta2.png");
+    EXPECT_GT(Lit(left, SelvaLamp(left), 0), 10) << "red lamp";
+    EXPECT_EQ(Lit(left, SelvaLamp(left), 1), 0);
 }
 
 } // namespace
