@@ -17,6 +17,7 @@ TEST(IvraPngCheck, AcceptsWhatThePanelShowsAndRefusesTheRest)
     };
     Bytes appended = PngBytes(10, 10);
     appended.push_back(0);
+    const Bytes whole = PngBytes(10, 10);
     const Case cases[] = {
         {"320 x 320 RGBA screensaver", PngBytes(320, 320), EPicture::Screensaver, true},
         {"321 x 1 screensaver", PngBytes(321, 1), EPicture::Screensaver, false},
@@ -31,7 +32,7 @@ TEST(IvraPngCheck, AcceptsWhatThePanelShowsAndRefusesTheRest)
         {"RGB", PngBytes(10, 10, 8, 2), EPicture::Logo, true},
         {"palette", PngBytes(10, 10, 8, 3), EPicture::Logo, true},
         {"a byte after the end chunk", appended, EPicture::Screensaver, false},
-        {"cut short", Bytes(PngBytes(10, 10).begin(), PngBytes(10, 10).begin() + 20), EPicture::Logo, false},
+        {"cut short", Bytes(whole.begin(), whole.begin() + 20), EPicture::Logo, false},
         {"empty", Bytes{}, EPicture::Logo, false},
     };
     for (const Case& c : cases)
