@@ -138,6 +138,11 @@ void CIvraDevice::RunUpload(const wchar_t* title, int32_t command, SUpload& uplo
         upload.file = std::move(file);
         SendBlock(command, upload, 0);
     });
+    // The dialog ended (at 100, on a stall or a disconnect): a reply that
+    // still comes finds no upload to go on with.
+    CScopedLock lock(*this);
+    upload.index = upload.count;
+    upload.file = {};
 }
 
 void CIvraDevice::SendScreensaverBlock(uint32_t index)

@@ -1,5 +1,7 @@
 // The touch panel's device commands: the model change, the frames and the
 // refresh of each, as the core writes them.
+#include <functional>
+
 #include <QLineEdit>
 
 #include "core/codec/FamilyIds.h"
@@ -7,8 +9,11 @@
 #include "core/system/MainWindowMessages.h"
 #include "devices/ivra/IvraClipboardContents.h"
 #include "platform/ColourDialog.h"
+#include "platform/MessageBox.h"
 #include "shell/ControlPanelPINDlg.h"
 #include "shell/DialogControls.h"
+#include "shell/KoraLoadFirmwareDlg.h"
+#include "tests/support/FirmwareImage.h"
 #include "tests/ivra/IvraCommandFixture.h"
 
 namespace {
@@ -428,4 +433,103 @@ TEST_F(IvraCommands, PasteTakesThePanesAndOnlyTheSettingsOfTheInformation)
     ASSERT_NE(other->GetItem(1), nullptr);
     EXPECT_NE(other->GetItem(1), ivra->GetItem(1)) << "a copy of its own";
     EXPECT_EQ(other->PageTable(), ivra->PageTable());
+}
+
+TEST_F(IvraCommands, SimpleRowsChangeTheModelSendTheirPartAndRefresh)
+{
+    ivra->AddPage(4);
+    ivra->AddPage(63);
+    CIvraGainChangeItemData& gain = *dynamic_cast<CIvraGainChangeItemData*>(ivra->GetItem(0));
+    gain.entries = {Entry(2), Entry(3), Entry(4)};
+    struct Case {
+        const char* what;
+        int32_t parameter, value, band, extra;
+        std::vector<int32_t> sent;
+        std::function<bool()> holds;
+    };
+    const Case cases[] = {
+        {"identify", 2, 0, 0, 0, {112}, [] { return true; }},
+        {"move the pane up", 49, 0, 0, 0, {163}, [&] { return ivra->GetSelectedPosition() == 0 &&
+                                                          IvraWordSlot(ivra->PageTable()[0]) == 1; }},
+        {"and back", 49, 1, 0, 0, {163}, [&] { return IvraWordSlot(ivra->PageTable()[1]) == 1; }},
+        {"select the gain pane", 9, 0, 0, 0, {}, [&] { return ivra->GetSelectedPane() == &gain; }},
+        {"move a gain without band 16", 50, 0, 3, 0, {}, [&] { return gain.entries[0].kind == 2; }},
+        {"orientation 0", 59, 0, 0, 0, {138}, [&] { return ivra->Info().GetOrientation() == 0; }},
+        {"bezel follows", 72, 0, 0, 0, {138}, [&] { return ivra->Info().GetBezelFollowsPane() == 1; }},
+        {"daylight saving", 99, 1, 0, 0, {138}, [&] { return ivra->Info().GetDaylightSaving() == 1; }},
+        {"region", 100, 3, 0, 0, {138}, [&] { return ivra->Info().GetRegion() == 3; }},
+        {"timed preset 2", 82, 2, 0, 0, {}, [&] { return ivra->GetSelectedTimedPreset() == 2; }},
+        {"enabled", 84, 1, 0, 0, {171, 173}, [&] { return ivra->TimedPreset(2).schedule[0] == 1; }},
+        {"Tuesday", 93, 1, 0, 0, {171, 173}, [&] { return ivra->TimedPreset(2).schedule[0] == 5; }},
+        {"not enabled", 84, 0, 0, 0, {171, 173}, [&] { return ivra->TimedPreset(2).schedule[0] == 4; }},
+        {"hour", 90, 7, 0, 0, {171, 173}, [&] { return ivra->TimedPreset(2).schedule[1] == 7; }},
+        {"display offset", 31, 0, 0, 0, {114}, [&] { return true; }},
+        {"step", 32, 25, 0, 0, {114}, [&] { return gain.step == 25; }},
+    };
+    for (const Case& c : cases) {
+        ivra->ClearQueue();
+        Set(c.parameter, c.value, c.band, c.extra);
+        EXPECT_EQ(QueuedCommands(), c.sent) << c.what;
+        EXPECT_TRUE(c.holds()) << c.what;
+    }
+
+    // The gain entry selected in the changed list moves to index 2.
+    hooks->changedEntry = 0;
+    Set(50, 2, 16);
+    EXPECT_EQ(gain.entries[2].kind, 2);
+    EXPECT_EQ(gain.entries[0].kind, 3);
+    Set(50, 3, 16);
+    EXPECT_EQ(gain.entries[2].kind, 2) << "past the list";
+
+    SetText(8, "Volume");
+    EXPECT_EQ(gain.GetName(), "Volume");
+    EXPECT_EQ(Get(11, 0).text, "Volume");
+    SetText(83, "Night");
+    EXPECT_EQ(ivra->TimedPreset(2).name, "Night");
+    EXPECT_EQ(Get(85, 2).text, "Night");
+    EXPECT_EQ(Get(84, 2).value, 0);
+    EXPECT_EQ(Get(93).value, 1);
+    EXPECT_EQ(Get(90).value, 7);
+    EXPECT_EQ(Get(90).kind, ValueKind::TwoDigit);
+
+    Set(76);
+    EXPECT_EQ(hooks->view, 76);
+    EXPECT_EQ(Get(76).value, 1);
+    EXPECT_EQ(Get(75).value, 0);
+    Set(7);
+    EXPECT_EQ(hooks->renames, 1);
+
+    ivra->ClearQueue();
+    const std::string fifty(50, 'n');
+    SetText(0, fifty);
+    EXPECT_EQ(ivra->GetName(), fifty);
+    SetText(0, fifty + "x");
+    EXPECT_EQ(ivra->GetName(), std::string(49, 'n'));
+    EXPECT_EQ(QueuedCommands(), (std::vector<int32_t>{113}));
+    EXPECT_GE(Posted(UWM_PANEL_NAME_CHANGED), 2u);
+}
+
+TEST_F(IvraCommands, TheFirmwareVersionChangesOnlyOnACompletedUpload)
+{
+    WriteBitReversedFirmware(firmware.Path() / "Ivra_2_0.bin", 2000000, 100);
+    core->ScanFirmwareFolder();
+    ivra->Info().SetFirmwareVersion(1000000);
+    std::vector<std::wstring> platformBoxes;
+    const MessageBoxHook previousBox = SetMessageBoxHook([&](const SMessageBox& box) {
+        platformBoxes.push_back(box.text);
+        return IDOK;
+    });
+    for (const bool complete : {false, true}) {
+        auto previous = CModalDialogHook<CKoraLoadFirmwareDlg>::Set([&](CKoraLoadFirmwareDlg& dialog) {
+            if (complete)
+                dialog.OnFirmwareProgress(CKoraLoadFirmwareDlg::kComplete);
+            return DialogResult(*dialog.GetDialog());
+        });
+        window.ClearPosted();
+        Set(1);
+        CModalDialogHook<CKoraLoadFirmwareDlg>::Set(std::move(previous));
+        EXPECT_EQ(ivra->GetFirmwareVersion(), complete ? 2000000u : 1000000u) << complete;
+        EXPECT_EQ(Posted(UWM_REDRAW_PANEL), 1u);
+    }
+    SetMessageBoxHook(previousBox);
 }
