@@ -312,7 +312,10 @@ public:
 
     static void RenamePane(D& d, const V& v)
     {
-        d.GetSelectedPane()->SetName(v.text);
+        CIvraItemData* pane = d.GetSelectedPane();
+        if (!pane)
+            return;
+        pane->SetName(v.text);
         PaneEdited(d);
     }
 
@@ -371,15 +374,15 @@ public:
 
     static void AddPreset(D& d, const V&)
     {
+        auto* pane = Selected<CIvraPresetRecallItemData>(d);
         const std::optional<CRemotePresetEntry> preset = Panel(d)->GetSelectedAvailablePreset();
-        if (!preset)
+        if (!pane || !preset)
             return;
-        CIvraPresetRecallItemData& pane = Presets(d);
-        if (BuildPaneRecord(pane, 0).size() - 4 > kRecordLimit) {
+        if (BuildPaneRecord(*pane, 0).size() - 4 > kRecordLimit) {
             Box("Page contains too many presets, cannot add preset");
             return;
         }
-        pane.entries.push_back(*preset);
+        pane->entries.push_back(*preset);
         ListEdited(d);
     }
 
@@ -405,17 +408,17 @@ public:
 
     static void AddGain(D& d, const V&)
     {
+        auto* pane = Selected<CIvraGainChangeItemData>(d);
         const std::optional<CRemoteItemEntry> item = Panel(d)->GetSelectedAvailableItem();
-        if (!item)
+        if (!pane || !item)
             return;
-        CIvraGainChangeItemData& pane = Gain(d);
-        if (100 + 26 * pane.entries.size() > kRecordLimit) {
+        if (100 + 26 * pane->entries.size() > kRecordLimit) {
             Box("Page contains too many gains, cannot add gain");
             return;
         }
-        pane.entries.push_back(*item);
-        if (pane.HasMatrixGains() && pane.maximum > 0)
-            pane.maximum = 0;
+        pane->entries.push_back(*item);
+        if (pane->HasMatrixGains() && pane->maximum > 0)
+            pane->maximum = 0;
         ListEdited(d);
     }
 
@@ -484,15 +487,15 @@ public:
 
     static void AddMute(D& d, const V&)
     {
+        auto* pane = Selected<CIvraRoutingChangeItemData>(d);
         const std::optional<CRemoteItemEntry> item = Panel(d)->GetSelectedAvailableItem();
-        if (!item)
+        if (!pane || !item)
             return;
-        CIvraRoutingChangeItemData& pane = Routing(d);
-        if (80 + 26 * pane.entries.size() > kRecordLimit) {
+        if (80 + 26 * pane->entries.size() > kRecordLimit) {
             Box("Page contains too many routing points, cannot add mute");
             return;
         }
-        pane.entries.push_back(*item);
+        pane->entries.push_back(*item);
         ListEdited(d);
     }
 
@@ -522,15 +525,15 @@ public:
 
     static void AddOutput(D& d, const V&)
     {
+        auto* pane = Selected<CIvraSourceSelectItemData>(d);
         const std::optional<CRemoteItemEntry> item = Panel(d)->GetSelectedAvailableItem();
-        if (!item)
+        if (!pane || !item)
             return;
-        CIvraSourceSelectItemData& pane = Source(d);
-        if (D::GetSourceSelectPayloadSize(pane) > kRecordLimit) {
+        if (D::GetSourceSelectPayloadSize(*pane) > kRecordLimit) {
             Box("Page contains too many active sources, cannot add output");
             return;
         }
-        pane.outputs.push_back(*item);
+        pane->outputs.push_back(*item);
         ListEdited(d);
     }
 
@@ -548,7 +551,10 @@ public:
 
     static void AddSource(D& d, const V&)
     {
-        if (D::GetSourceSelectPayloadSize(Source(d)) > kRecordLimit) {
+        const auto* pane = Selected<CIvraSourceSelectItemData>(d);
+        if (!pane)
+            return;
+        if (D::GetSourceSelectPayloadSize(*pane) > kRecordLimit) {
             Box("Page contains too many active sources, cannot add source");
             return;
         }
@@ -979,9 +985,11 @@ public:
         if (!core || !Clipboard(d))
             return;
         core->ClearClipboards();
-        CFamilyClipboard* clipboard = core->GetClipboard(kIvraClipboardSlot);
-        auto& copy = *static_cast<CIvraClipboardContents*>(clipboard->contents.get());
-        clipboard->kind = CFamilyClipboard::kDevice;
+        CIvraClipboardContents* contents = Clipboard(d);
+        if (!contents)
+            return;
+        CIvraClipboardContents& copy = *contents;
+        core->GetClipboard(kIvraClipboardSlot)->kind = CFamilyClipboard::kDevice;
         copy.valid = true;
         copy.info = d.m_info;
         copy.pageTable = d.m_pageTable;
@@ -1180,18 +1188,9 @@ void CIvraDevice::SetParameterValue(const CParameterValue& value, bool, bool)
     const SIvraCommandRow* row = FindRow(value.address.parameter);
     if (!row || !HasPaneOf(*this, row->pane))
         return;
-    if (!row->row.asks) {
-        DispatchDeviceCommand(*this, &row->row, &C::HasPanel, value);
-        return;
-    }
-    // A row that asks runs once the core released the mutex: the pane is
-    // checked again then.
-    PostHandOver([row, value](CDevice& device) {
-        auto& self = static_cast<CIvraDevice&>(device);
-        if ((row->row.needsPanel && !C::HasPanel(self)) || !HasPaneOf(self, row->pane))
-            return;
-        row->row.set(self, value);
-    });
+    // A row that asks runs later, once the core released the mutex: its body
+    // finds the pane again then.
+    DispatchDeviceCommand(*this, &row->row, &C::HasPanel, value);
 }
 
 CParameterValue CIvraDevice::GetParameterValue(const CParameterAddress& address)

@@ -147,6 +147,8 @@ private:
     };
     // I/O thread, mutex held: the panel's acknowledgement of a block.
     void OnUploadAcknowledged(int32_t command, uint32_t length, const uint8_t* payload);
+    // Mutex held: the block by the upload's command.
+    void SendUploadBlock(int32_t command, uint32_t index);
     void SendBlock(int32_t command, SUpload& upload, uint32_t index);
     // User-interface thread: the file read whole, none when it cannot be or
     // is larger than an upload takes.

@@ -136,7 +136,7 @@ void CIvraDevice::RunUpload(const wchar_t* title, int32_t command, SUpload& uplo
         upload.count = IvraUpload::BlockCount(file.size());
         upload.index = 0;
         upload.file = std::move(file);
-        SendBlock(command, upload, 0);
+        SendUploadBlock(command, 0);
     });
     // The dialog ended (at 100, on a stall or a disconnect): a reply that
     // still comes finds no upload to go on with.
@@ -158,6 +158,16 @@ void CIvraDevice::SendLogoBlock(uint32_t index)
 void CIvraDevice::SendDisplayDataBlock(uint32_t index)
 {
     SendBlock(UploadCommand::DisplayData, m_flash, index);
+}
+
+void CIvraDevice::SendUploadBlock(int32_t command, uint32_t index)
+{
+    if (command == UploadCommand::Screensaver)
+        SendScreensaverBlock(index);
+    else if (command == UploadCommand::Logo)
+        SendLogoBlock(index);
+    else
+        SendDisplayDataBlock(index);
 }
 
 void CIvraDevice::SendBlock(int32_t command, SUpload& upload, uint32_t index)
@@ -192,7 +202,7 @@ void CIvraDevice::OnUploadAcknowledged(int32_t command, uint32_t length, const u
             CCore::ShowMessageBox(text, false);
         });
     } else if (++upload.index < upload.count) {
-        SendBlock(command, upload, upload.index);
+        SendUploadBlock(command, upload.index);
     }
     if (CMessageWindowInterface* progress = GetProgressWindow())
         progress->PostMessage(UWM_PROGRESS, uint64_t{upload.index} * 100 / upload.count,

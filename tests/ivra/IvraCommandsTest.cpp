@@ -533,3 +533,25 @@ TEST_F(IvraCommands, TheFirmwareVersionChangesOnlyOnACompletedUpload)
     }
     SetMessageBoxHook(previousBox);
 }
+
+TEST_F(IvraCommands, AnAskingRowFindsItsPaneAgainWhenItRuns)
+{
+    CIvraGainChangeItemData& gains = AddGainPane();
+    ivra->AddPage(3);
+    Set(9, 0);
+    hooks->item = Entry(2);
+    {
+        CDevice::CScopedLock lock(*ivra);
+        ivra->SetParameterValue(CParameterValue(At(18), 0, ValueKind::Enumeration), true, false);
+    }
+    // Before it runs, a preset pane became the selected one.
+    Set(9, 1);
+    window.Pump();
+    EXPECT_TRUE(gains.entries.empty());
+    SetText(8, "x");
+    Set(6);
+    Set(6);
+    ivra->ClearQueue();
+    SetText(8, "no pane");
+    EXPECT_TRUE(ivra->Queued().empty());
+}
