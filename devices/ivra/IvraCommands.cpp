@@ -7,16 +7,13 @@
 #include <boost/format.hpp>
 
 #include "core/system/Core.h"
-#include "core/system/FamilyClipboard.h"
 #include "core/system/MainWindowInterface.h"
 #include "core/system/MainWindowMessages.h"
-#include "devices/ivra/IvraClipboardContents.h"
 #include "devices/ivra/IvraDevice.h"
 #include "devices/ivra/IvraPanelHooks.h"
 #include "devices/ivra/IvraUploads.h"
 #include "devices/shared/DeviceCommandTable.h"
 #include "devices/shared/FixedText.h"
-#include "devices/shared/PinLock.h"
 #include "platform/ColourDialog.h"
 
 namespace {
@@ -37,8 +34,6 @@ constexpr uint32_t kUserBitsShift = 8;
 constexpr uint32_t kUserBitsMask = 0x3FFu << kUserBitsShift;
 constexpr uint32_t kRtcMinimum = 3275889;
 constexpr uint32_t kRtcMaximum = 3277696;
-// The wall panels lock with the PIN alone: no options, 131 only.
-constexpr SPinLockOptions kLockOptions{0, false, false, false};
 
 // The pane class a row needs selected; Any for rows of the device.
 enum class EPane { Any = 0, PresetRecall = 1, GainChange = 2, RoutingChange = 3, SourceSelect = 4, IPCommand = 5 };
@@ -64,21 +59,6 @@ template <class T>
 bool InRange(int32_t index, const T& container)
 {
     return index >= 0 && static_cast<std::size_t>(index) < container.size();
-}
-
-std::unique_ptr<CIvraItemData> ClonePane(const CIvraItemData& pane)
-{
-    if (auto* p = dynamic_cast<const CIvraPresetRecallItemData*>(&pane))
-        return std::make_unique<CIvraPresetRecallItemData>(*p);
-    if (auto* p = dynamic_cast<const CIvraGainChangeItemData*>(&pane))
-        return std::make_unique<CIvraGainChangeItemData>(*p);
-    if (auto* p = dynamic_cast<const CIvraRoutingChangeItemData*>(&pane))
-        return std::make_unique<CIvraRoutingChangeItemData>(*p);
-    if (auto* p = dynamic_cast<const CIvraSourceSelectItemData*>(&pane))
-        return std::make_unique<CIvraSourceSelectItemData>(*p);
-    if (auto* p = dynamic_cast<const CIvraIPCommandItemData*>(&pane))
-        return std::make_unique<CIvraIPCommandItemData>(*p);
-    return nullptr;
 }
 
 const char* NewPaneName(int command)
@@ -125,36 +105,6 @@ uint32_t RemoveUserBit(uint32_t word, uint32_t user)
 }
 
 } // namespace
-
-// The device as the PIN lock and the firmware dialog ask it.
-class CIvraLockTarget final : public CPinLockTarget
-{
-public:
-    explicit CIvraLockTarget(CIvraDevice& device) : m_device(device) {}
-
-    CDevice& GetLockDevice() override { return m_device; }
-    uint32_t GetLockWord() override { return m_device.m_info.GetLockWord(); }
-    uint32_t GetAccessBits() override { return m_device.m_info.GetAccessBits(); }
-    void StoreLock(uint32_t lockWord, uint32_t) override { m_device.m_info.SetLockWord(lockWord); }
-    void ShowLockChange() override
-    {
-        if (auto* hooks = dynamic_cast<CIvraPanelHooks*>(m_device.GetBuiltControlPanel()))
-            hooks->Relayout();
-        if (CCore* core = m_device.GetCore())
-            core->PostMainMessage(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(m_device.GetBuiltControlPanel()),
-                                  0);
-    }
-    CString GetFirmwareLine() override { return m_device.FirmwareLine(); }
-    void SetFirmwareVersion(uint32_t version) override { m_device.m_info.SetFirmwareVersion(version); }
-    void ShowFirmwareChange() override
-    {
-        if (CCore* core = m_device.GetCore())
-            core->PostMainMessage(UWM_REDRAW_PANEL, reinterpret_cast<uintptr_t>(m_device.GetBuiltControlPanel()), 0);
-    }
-
-private:
-    CIvraDevice& m_device;
-};
 
 // The bodies of the rows: the device's members, which they reach as its
 // friend. Every send takes the device mutex: rows that ask run without it.
@@ -266,11 +216,7 @@ public:
     }
     static V DeviceName(D& d, const A& a) { return V(a, d.GetName()); }
 
-    static void Firmware(D& d, const V&)
-    {
-        CIvraLockTarget target(d);
-        PinLock::RunFirmwareCommand(target);
-    }
+    static void Firmware(D& d, const V&) { d.RunFirmwareCommand(); }
     static V Off(D&, const A& a) { return OnOff(a, false); }
     static V On(D&, const A& a) { return OnOff(a, true); }
 
@@ -280,14 +226,7 @@ public:
         d.QueueMessage(std::make_unique<CMessage>(0, kIdentifyCommand, 0u));
     }
 
-    static void Lock(D& d, const V&)
-    {
-        CIvraLockTarget target(d);
-        if (d.IsLocked())
-            PinLock::UnlockWithPin(target);
-        else
-            PinLock::LockWithPin(target, kLockOptions);
-    }
+    static void Lock(D& d, const V&) { d.RunLockCommand(); }
 
     // --- Panes ----------------------------------------------------------------------
 
@@ -970,83 +909,6 @@ public:
     static void Screensaver(D& d, const V&) { d.UploadPicture(IvraUpload::EPicture::Screensaver); }
     static void Logo(D& d, const V&) { d.UploadPicture(IvraUpload::EPicture::Logo); }
     static void DisplayData(D& d, const V&) { d.UploadDisplayData(); }
-
-    // --- Copy and paste --------------------------------------------------------------
-
-    static CIvraClipboardContents* Clipboard(D& d)
-    {
-        CFamilyClipboard* clipboard = d.GetCore() ? d.GetCore()->GetClipboard(kIvraClipboardSlot) : nullptr;
-        return clipboard ? dynamic_cast<CIvraClipboardContents*>(clipboard->contents.get()) : nullptr;
-    }
-
-    static void Copy(D& d)
-    {
-        CCore* core = d.GetCore();
-        if (!core || !Clipboard(d))
-            return;
-        core->ClearClipboards();
-        CIvraClipboardContents* contents = Clipboard(d);
-        if (!contents)
-            return;
-        CIvraClipboardContents& copy = *contents;
-        core->GetClipboard(kIvraClipboardSlot)->kind = CFamilyClipboard::kDevice;
-        copy.valid = true;
-        copy.info = d.m_info;
-        copy.pageTable = d.m_pageTable;
-        for (std::size_t slot = 0; slot < kIvraPaneSlots; ++slot)
-            copy.panes[slot] = d.m_panes[slot] ? ClonePane(*d.m_panes[slot]) : nullptr;
-        for (std::size_t slot = 0; slot < kIvraUserSlots; ++slot)
-            copy.users[slot] = d.m_users[slot] ? std::make_unique<CRemoteUser>(*d.m_users[slot]) : nullptr;
-        copy.timedPresets = d.m_timedPresets;
-    }
-
-    // The panel's settings only: its name, MAC, firmware and lock stay its own.
-    static void PasteSettings(CIvraDeviceInfo& to, const CIvraDeviceInfo& from)
-    {
-        to.SetScreensaverTimeout(from.GetScreensaverTimeout());
-        to.SetDisplayOffTimeout(from.GetDisplayOffTimeout());
-        to.SetOrientation(from.GetOrientation());
-        to.SetBezelColour(from.GetBezelColour());
-        to.SetBezelFollowsPane(from.GetBezelFollowsPane());
-        to.SetDaylightSaving(from.GetDaylightSaving());
-        to.SetRegion(from.GetRegion());
-        to.SetBezelOffTimeout(from.GetBezelOffTimeout());
-    }
-
-    static void Paste(D& d)
-    {
-        const CIvraClipboardContents* copy = Clipboard(d);
-        if (!copy || !copy->valid)
-            return;
-        {
-            CDevice::CScopedLock lock(d);
-            PasteSettings(d.m_info, copy->info);
-            d.SendSettings();
-            for (auto& pane : d.m_panes)
-                pane.reset();
-            for (uint32_t i = 0; i < kIvraPaneSlots; ++i) {
-                d.m_pageTable[i] = copy->pageTable[i];
-                if (copy->panes[i]) {
-                    d.m_panes[i] = ClonePane(*copy->panes[i]);
-                    d.SendPane(i);
-                }
-            }
-            d.SendPageTable();
-            for (std::size_t slot = 0; slot < kIvraUserSlots; ++slot)
-                d.m_users[slot] = copy->users[slot] ? std::make_unique<CRemoteUser>(*copy->users[slot]) : nullptr;
-            d.SendUsers();
-            for (uint32_t i = 0; i < kIvraTimedPresets; ++i) {
-                d.m_timedPresets[i] = copy->timedPresets[i];
-                d.SendTimedPreset(i);
-            }
-            d.SendTimedPresetEnables();
-            d.m_selectedPane = 0;
-            d.m_selectedUser = 0;
-            d.m_selectedTimedPreset = 0;
-        }
-        Refresh(d);
-        SendTable(d);
-    }
 };
 
 namespace {
@@ -1201,14 +1063,6 @@ CParameterValue CIvraDevice::GetParameterValue(const CParameterAddress& address)
     if (!row || !row->row.get || !HasPaneOf(*this, row->pane))
         return Empty(address);
     return row->row.get(*this, address);
-}
-
-void CIvraDevice::OnChannelMenuCommand(int command, int)
-{
-    if (command == 1)
-        C::Copy(*this);
-    else if (command == 2)
-        C::Paste(*this);
 }
 
 void CIvraDevice::AddPage(int command)

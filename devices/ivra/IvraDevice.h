@@ -53,6 +53,14 @@ public:
     // A pane of type 3, 4, 5, 35 or 63 at the first free slot and position.
     void AddPage(int command);
     void SetSelectedPaneColour(uint32_t argb);
+    // Command 30 locks or unlocks with a PIN (IvraLock.cpp); command 1 runs
+    // the firmware dialog.
+    void RunLockCommand();
+    void RunFirmwareCommand();
+    // The whole panel to the core's clipboard and back (IvraClipboard.cpp);
+    // a paste without a valid copy does nothing.
+    void CopyToClipboard();
+    void PasteFromClipboard();
 
     // The uploads (IvraDeviceUploads.cpp). User-interface thread: the file
     // dialog, the checks, block 0 and the modal progress.
