@@ -35,6 +35,9 @@ constexpr int32_t SetTimedPresetEnables = 171;
 constexpr int32_t TimedPreset = 172;
 constexpr int32_t SetTimedPreset = 173;
 constexpr int32_t RtcFrequency = 174;
+constexpr int32_t ScreensaverBlock = 137;
+constexpr int32_t DisplayDataBlock = 169;
+constexpr int32_t LogoBlock = 175;
 } // namespace IvraCommand
 
 // The IP-command button fields and the daylight-saving region.
@@ -315,6 +318,11 @@ void CIvraDevice::OnDeviceMessage(int32_t command, uint32_t length, const uint8_
         break;
     case IvraCommand::TimedPreset:
         OnTimedPreset(length, payload);
+        break;
+    case IvraCommand::ScreensaverBlock:
+    case IvraCommand::LogoBlock:
+    case IvraCommand::DisplayDataBlock:
+        OnUploadAcknowledged(command, length, payload);
         break;
     case Command::DeviceStatusRecord: {
         if (length < 12) {

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,12 @@
 #include "devices/ivra/IvraPaneRecords.h"
 #include "devices/ivra/IvraTableFrames.h"
 #include "devices/ivra/IvraTimedPresetFrames.h"
+#include "devices/ivra/IvraUploads.h"
 #include "devices/ivra/IvraUserFrames.h"
 #include "devices/remotes/WallPanelDevice.h"
+
+class CIvraCommands;
+class CIvraLockTarget;
 
 class CIvraDevice : public CWallPanelDevice
 {
@@ -38,6 +44,38 @@ public:
     void SyncToDevice(int direction) override;
     int GetDeviceType() override;
     bool IsParameterEnabled(const CParameterAddress& address) override;
+
+    // The command table (IvraCommands.cpp): channel -1 only.
+    void SetParameterValue(const CParameterValue& value, bool send, bool messageFlag) override;
+    CParameterValue GetParameterValue(const CParameterAddress& address) override;
+    // 1 copies the whole panel to the core's clipboard, 2 pastes it.
+    void OnChannelMenuCommand(int command, int channel) override;
+    // A pane of type 3, 4, 5, 35 or 63 at the first free slot and position.
+    void AddPage(int command);
+    void SetSelectedPaneColour(uint32_t argb);
+    // Command 30 locks or unlocks with a PIN (IvraLock.cpp); command 1 runs
+    // the firmware dialog.
+    void RunLockCommand();
+    void RunFirmwareCommand();
+    // The whole panel to the core's clipboard and back (IvraClipboard.cpp);
+    // a paste without a valid copy does nothing.
+    void CopyToClipboard();
+    void PasteFromClipboard();
+
+    // The uploads (IvraDeviceUploads.cpp). User-interface thread: the file
+    // dialog, the checks, block 0 and the modal progress.
+    void UploadPicture(IvraUpload::EPicture picture);
+    void UploadDisplayData();
+    // Mutex held: the block of the file in memory (137, 175, 169).
+    void SendScreensaverBlock(uint32_t index);
+    void SendLogoBlock(uint32_t index);
+    void SendDisplayDataBlock(uint32_t index);
+    // The file against the controller's layout block; false after its message.
+    static bool CheckDisplayDataFile(std::span<const uint8_t> file, std::span<const uint8_t> layout);
+    // Which layout block the display-data upload checks against; a test
+    // passes its fixture. Returns the one set before.
+    using FlashLayoutSource = std::span<const uint8_t> (*)();
+    static FlashLayoutSource SetFlashLayoutSource(FlashLayoutSource source);
 
     bool AreRemoteItemsValid() override;
     void SetRemoteItemDeviceModel(int32_t deviceId, const CMacAddress& mac, int32_t modelCode) override;
@@ -72,6 +110,9 @@ public:
     // The pane shown at the selected position, or null.
     CIvraItemData* GetSelectedPane() const;
     int GetSelectedPosition() const { return m_selectedPane; }
+    int GetSelectedUser() const { return m_selectedUser; }
+    int GetSelectedState() const { return m_selectedState; }
+    int GetSelectedTimedPreset() const { return m_selectedTimedPreset; }
     void SetSelectedPosition(int position) { m_selectedPane = position; }
 
     uint32_t GetUserCount() const;
@@ -104,6 +145,24 @@ protected:
     void OnPanelOpening() override;
 
 private:
+    friend class CIvraCommands;
+    friend class CIvraLockTarget;
+
+    struct SUpload {
+        std::vector<uint8_t> file;
+        uint32_t count = 0;
+        uint32_t index = 0;
+    };
+    // I/O thread, mutex held: the panel's acknowledgement of a block.
+    void OnUploadAcknowledged(int32_t command, uint32_t length, const uint8_t* payload);
+    // Mutex held: the block by the upload's command.
+    void SendUploadBlock(int32_t command, uint32_t index);
+    void SendBlock(int32_t command, SUpload& upload, uint32_t index);
+    // User-interface thread: the file read whole, none when it cannot be or
+    // is larger than an upload takes.
+    static std::optional<std::vector<uint8_t>> ReadUploadFile(const CString& path);
+    void RunUpload(const wchar_t* title, int32_t command, SUpload& upload, std::vector<uint8_t> file);
+
     // The replies; each hands over what the user-interface thread applies.
     void OnClock(uint32_t length, const uint8_t* payload);
     void OnPageTable(uint32_t length, const uint8_t* payload);
@@ -126,8 +185,15 @@ private:
     IvraPageTable m_pageTable{};
     std::array<std::unique_ptr<CIvraItemData>, kIvraPaneSlots> m_panes;
     int m_selectedPane = 0;
+    int m_selectedState = 0;
+    int m_selectedUser = 0;
+    int m_selectedTimedPreset = 0;
     IvraUsers m_users;
     int32_t m_clockOffset = 0;
     uint32_t m_rtcFrequency = kDefaultRtcFrequency;
     uint8_t m_serviceMode = 0;
+    // The screensaver and the logo share one (one at a time).
+    SUpload m_image;
+    int32_t m_imageCommand = 0;
+    SUpload m_flash;
 };

@@ -33,6 +33,7 @@ public:
     virtual bool Serialize(CXPArchive& ar);
 
     std::string GetName() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name; }
 
     CColour colour;
 

@@ -1,13 +1,16 @@
 // A simulated touch wall panel and a simulated Selva in the lab's peer
 // namespaces, found by the core's discovery with both families registered:
 // the panel pulled whole (its clock two minutes behind), a change pushed
-// back, and a press on the panel mirrored into the processor's model without
-// messaging the processor.
+// back, a press on the panel mirrored into the processor's model without
+// messaging the processor, and uploads that reach the panel whole.
 #include <chrono>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
 
 #include "core/codec/GainObj.h"
 #include "core/codec/ProtocolCommands.h"
@@ -18,7 +21,10 @@
 #include "devices/ivra/IvraFamily.h"
 #include "devices/selva/SelvaDevice.h"
 #include "devices/selva/SelvaFamily.h"
+#include "platform/FileDialog.h"
 #include "platform/NetworkInterfaces.h"
+#include "shell/ProgressDialog.h"
+#include "tests/ivra/IvraUploadBytes.h"
 #include "tests/netns/NetnsLab.h"
 #include "tests/online/LabPeer.h"
 #include "tests/peer/SimulatedIvra.h"
@@ -27,6 +33,7 @@
 #include "tests/support/ByteHelpers.h"
 #include "tests/support/FakeMainWindow.h"
 #include "tests/support/FakeSidebar.h"
+#include "tests/support/GuiTest.h"
 #include "tests/support/OfflineNetwork.h"
 
 using namespace std::chrono_literals;
@@ -51,7 +58,8 @@ uint32_t Word(uint32_t slot, uint32_t users)
     return slot << 24 | users << 8 | 1;
 }
 
-class IvraOnlineLab : public ::testing::Test
+// On a widget application: an upload runs its progress dialog.
+class IvraOnlineLab : public GuiTest
 {
 protected:
     void SetUp() override
@@ -208,4 +216,67 @@ TEST_F(IvraOnlineLab, APressOnThePanelMutesTheProcessorsChannelInTheModelOnly)
             EXPECT_EQ(received.frame.GetCommand(), Command::KeepAlive) << "the processor is sent nothing for it";
         }
     }
+}
+
+TEST_F(IvraOnlineLab, AScreensaverAndFlashDataReachThePanelWhole)
+{
+    ASSERT_TRUE(OnlineAndPulled());
+    CIvraDevice& panel = *Panel();
+    // Noise, so that the file stays large: some 300 blocks.
+    QImage picture(300, 300, QImage::Format_ARGB32);
+    uint32_t seed = 12345;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            picture.setPixel(x, y, seed | 0xFF000000u);
+        }
+    const std::filesystem::path png = dataFolder.Path() / "screen.png";
+    ASSERT_TRUE(picture.save(QString::fromStdWString(png.wstring()), "PNG"));
+    const std::filesystem::path bin = dataFolder.Path() / "flash.bin";
+    const Bytes flash = FlashBytes(FixtureLayout(), Bytes(5000, 0x3C));
+    std::ofstream(bin, std::ios::binary).write(reinterpret_cast<const char*>(flash.data()),
+                                               static_cast<std::streamsize>(flash.size()));
+    static const Bytes layout = FixtureLayout();
+    const auto previousLayout = CIvraDevice::SetFlashLayoutSource([] { return std::span<const uint8_t>(layout); });
+
+    CString chosen;
+    const FileDialogHook previousDialog = SetFileDialogHook([&](const SFileDialog&) { return chosen; });
+    std::vector<int> reached;
+    auto previousProgress = CModalDialogHook<CProgressDialog>::Set([&](CProgressDialog& dialog) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (dialog.GetProgress() < 100 && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            window.Pump();
+        }
+        reached.push_back(dialog.GetProgress());
+        return IDOK;
+    });
+    const auto command = [&](int32_t parameter) {
+        {
+            CDevice::CScopedLock lock(panel);
+            panel.SetParameterValue(
+                CParameterValue(CParameterAddress(panel.GetId(), -1, 0, parameter, 0, 0), 0, ValueKind::OnOff), true,
+                false);
+        }
+        window.Pump();
+    };
+    chosen = png.wstring();
+    command(27);
+    chosen = bin.wstring();
+    command(87);
+    CModalDialogHook<CProgressDialog>::Set(std::move(previousProgress));
+    SetFileDialogHook(previousDialog);
+    CIvraDevice::SetFlashLayoutSource(previousLayout);
+
+    EXPECT_EQ(reached, (std::vector<int>{100, 100}));
+    EXPECT_TRUE(window.boxes.empty());
+    const IvraPeer::CModel model = ivra->Model();
+    ASSERT_EQ(model.uploads.count(137), 1u);
+    EXPECT_TRUE(model.uploads.at(137).complete);
+    EXPECT_EQ(model.uploads.at(137).bytes, ReadFileBytes(png));
+    EXPECT_GT(model.uploads.at(137).bytes.size(), 200u * 1024);
+    ASSERT_EQ(model.uploads.count(169), 1u);
+    EXPECT_TRUE(model.uploads.at(169).complete);
+    EXPECT_EQ(model.uploads.at(169).bytes, flash);
+    EXPECT_EQ(ivra->RefusedCount(), 0u);
 }

@@ -147,6 +147,25 @@ bool CModel::TakeRtcFrequency(const uint8_t* payload, uint32_t length)
     return true;
 }
 
+uint32_t CModel::TakeUploadBlock(int32_t command, const uint8_t* payload, uint32_t length)
+{
+    constexpr uint32_t kData = 1024;
+    if (length != 12 + kData)
+        return kUploadFailed;
+    const uint32_t index = Get(payload), count = Get(payload + 4), valid = Get(payload + 8);
+    SUpload& upload = uploads[command];
+    if (index == 0)
+        upload = SUpload{{}, count, 0, false};
+    const bool last = index + 1 == count;
+    if (upload.complete || index != upload.next || count != upload.count || valid > kData ||
+        (!last && valid != kData) || failAtBlock == index)
+        return kUploadFailed;
+    upload.bytes.insert(upload.bytes.end(), payload + 12, payload + 12 + valid);
+    upload.next = index + 1;
+    upload.complete = last;
+    return index;
+}
+
 std::vector<uint8_t> CModel::InfoReply() const
 {
     std::vector<uint8_t> out;

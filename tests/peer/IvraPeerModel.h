@@ -5,6 +5,7 @@
 // a clock with a settable offset and the status it answers to 168. Pure.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,15 @@ constexpr uint32_t kSlots = 100;
 constexpr uint32_t kUsers = 10;
 constexpr uint32_t kTimedPresets = 10;
 constexpr uint32_t kPaneHeader = 76; // length, slot, type, colour, 60-byte name
+
+// What an upload (137 screensaver, 175 logo, 169 display data) left so far.
+struct SUpload {
+    std::vector<uint8_t> bytes;
+    uint32_t count = 0;
+    uint32_t next = 0;
+    bool complete = false;
+};
+constexpr uint32_t kUploadFailed = 0xFFFFFFFF;
 
 struct SUser {
     std::string name;
@@ -54,6 +64,10 @@ public:
     bool TakeEnables(const uint8_t* payload, uint32_t length);      // 171 {10, 10 words}
     bool TakeClock(const uint8_t* payload, uint32_t length);        // 167 {13, year, 5 bytes, 4 zeros}
     bool TakeRtcFrequency(const uint8_t* payload, uint32_t length); // 174 {frequency}
+    // 137, 175, 169 {index, count, valid bytes, 1024 bytes}: the word the
+    // panel answers, the index, or kUploadFailed for a block out of order, a
+    // short one or one whose fields disagree. Block 0 starts the file anew.
+    uint32_t TakeUploadBlock(int32_t command, const uint8_t* payload, uint32_t length);
 
     // 104: {model code, 0, the 116-byte record}.
     std::vector<uint8_t> InfoReply() const;
@@ -86,6 +100,9 @@ public:
     // The last time the program set, as {year, month, day, hour, minute, second}.
     std::optional<std::array<uint32_t, 6>> clockSet;
     std::size_t settingsTaken = 0;
+    std::map<int32_t, SUpload> uploads;
+    // The panel fails to store the file at this block.
+    std::optional<uint32_t> failAtBlock;
 };
 
 // Pane records as a panel builds them: the header, then the type's part.

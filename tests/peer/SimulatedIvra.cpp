@@ -10,6 +10,9 @@ constexpr int32_t kPane = 114;
 constexpr int32_t kPageTable = 118;
 constexpr int32_t kPaneData = 120;
 constexpr int32_t kEvent = 135;
+constexpr int32_t kScreensaver = 137;
+constexpr int32_t kDisplayData = 169;
+constexpr int32_t kLogo = 175;
 constexpr int32_t kSettings = 138;
 constexpr int32_t kSetPageTable = 163;
 constexpr int32_t kUsers = 164;
@@ -70,6 +73,13 @@ CSimulatedIvra::CSimulatedIvra(SSimulatedDeviceConfig config, uint32_t firmware)
     Keep(kSetEnables, &Model::TakeEnables);
     Keep(kSetClock, &Model::TakeClock);
     Keep(kRtcFrequency, &Model::TakeRtcFrequency);
+    for (int32_t command : {kScreensaver, kDisplayData, kLogo})
+        SetAnswer(command, [state = m_state](const CFrameView& frame) {
+            std::lock_guard guard(state->lock);
+            const uint32_t word = state->model.TakeUploadBlock(frame.command, frame.payload, frame.length);
+            state->refused += word == IvraPeer::kUploadFailed ? 1 : 0;
+            return std::vector<CMessage>{CMessage(frame.target, frame.index, frame.command, word, false)};
+        });
 }
 
 void CSimulatedIvra::Answer(

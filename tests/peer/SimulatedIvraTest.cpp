@@ -150,3 +150,32 @@ TEST_F(SimulatedIvraTest, ItsClockRunsByItsOffsetAndItRefusesWhatDoesNotHoldItsR
     ivra->EditModel([](IvraPeer::CModel& m) { m.status = 0; });
     EXPECT_EQ(Exchange(168, Request(0)), Request(0));
 }
+
+TEST_F(SimulatedIvraTest, TakesAnUploadBlockByBlockAndAnswersEachWithItsIndex)
+{
+    // {index, count, valid, 1024 bytes}, laid out from the block table.
+    const auto block = [](uint32_t index, uint32_t count, uint32_t valid, uint8_t fill) {
+        Bytes b;
+        for (uint32_t w : {index, count, valid})
+            U32(b, w);
+        b.resize(12 + 1024, 0);
+        std::fill(b.begin() + 12, b.begin() + 12 + valid, fill);
+        return b;
+    };
+    EXPECT_EQ(Exchange(169, block(0, 2, 1024, 0xA1)), Request(0));
+    EXPECT_EQ(Exchange(169, block(1, 2, 3, 0xB2)), Request(1));
+    IvraPeer::SUpload upload = ivra->Model().uploads.at(169);
+    EXPECT_TRUE(upload.complete);
+    ASSERT_EQ(upload.bytes.size(), 1027u);
+    EXPECT_EQ(upload.bytes[1023], 0xA1);
+    EXPECT_EQ(upload.bytes[1026], 0xB2);
+
+    // Out of order, short, or where the panel fails: -1.
+    const Bytes failed = Request(0xFFFFFFFF);
+    EXPECT_EQ(Exchange(137, block(1, 3, 1024, 1)), failed);
+    EXPECT_EQ(Exchange(137, Bytes(20, 0)), failed);
+    ivra->EditModel([](IvraPeer::CModel& m) { m.failAtBlock = 1; });
+    EXPECT_EQ(Exchange(175, block(0, 3, 1024, 1)), Request(0));
+    EXPECT_EQ(Exchange(175, block(1, 3, 1024, 1)), failed);
+    EXPECT_FALSE(ivra->Model().uploads.at(175).complete);
+}
