@@ -12,6 +12,9 @@
 #include "devices/zepa/ZepaPicture.h"
 #include "platform/BitmapHandle.h"
 #include "platform/FileDialog.h"
+#include "core/codec/TextHelpers.h"
+#include "platform/MessageBox.h"
+#include "shell/ModalDialogHook.h"
 #include "shell/ProgressDialog.h"
 
 namespace {
@@ -121,4 +124,41 @@ TEST_F(ZepaPicture, TheUploadAsksAFileOf128SquareAndRunsToTheLastAcknowledgement
     EXPECT_EQ(progress[127], 50);
     EXPECT_EQ(progress.back(), 100);
     EXPECT_EQ(zepa->GetPictureChunk(), 256u);
+}
+
+TEST_F(ZepaPicture, AStalledOrLostPanelEndsTheWaitWithAMessage)
+{
+    Picture(128, 128, File("right.bmp"));
+    SetFileDialogHook([this](const SFileDialog&) { return CString(File("right.bmp").wstring()); });
+    std::vector<std::string> shown;
+    SetMessageBoxHook([&shown](const SMessageBox& box) {
+        shown.push_back(StringFromCString(box.text));
+        return IDOK;
+    });
+    for (const bool disconnect : {false, true}) {
+        SCOPED_TRACE(disconnect);
+        shown.clear();
+        zepa->SetConnected(true);
+        bool ended = false;
+        CModalDialogHook<CProgressDialog>::Set([&](CProgressDialog& dialog) {
+            auto now = std::chrono::steady_clock::now();
+            if (disconnect)
+                zepa->SetConnected(false);
+            else
+                now += CDeviceProgressWindow::kStallLimit + std::chrono::seconds(1);
+            ended = dialog.GetWindow().CheckReporting(now);
+            return DialogResult(*dialog.GetDialog());
+        });
+        Press(27);
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(shown, std::vector<std::string>{"The device stopped reporting progress. Aborting."});
+        // A late acknowledgement sends nothing more.
+        zepa->ClearQueue();
+        {
+            CDevice::CScopedLock lock(*zepa);
+            zepa->OnAcknowledged(Command::WallPanelImage);
+        }
+        EXPECT_TRUE(Frames(Command::WallPanelImage).empty());
+    }
+    SetMessageBoxHook({});
 }
