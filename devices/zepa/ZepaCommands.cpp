@@ -543,13 +543,10 @@ public:
         std::vector<uint32_t> words = DecodePanelPicture(picture.GetBitmap() ? *picture.GetBitmap() : none);
         RunPictureProgress(d, [&d, &words] {
             CDevice::CScopedLock lock(d);
-            d.m_picture = std::move(words);
-            d.m_pictureChunk = 0;
-            d.m_sendingPicture = true;
-            d.SendBitmapChunk(0);
+            d.StartPictureUpload(std::move(words));
         });
         CDevice::CScopedLock lock(d);
-        d.m_sendingPicture = false;
+        d.EndPictureUpload();
     }
 };
 
@@ -699,6 +696,14 @@ void CZepaDevice::SendBitmapChunk(uint32_t chunk)
         return;
     QueueMessage(std::make_unique<CMessage>(-1, 0, Command::WallPanelImage, static_cast<uint32_t>(payload.size()),
                                             payload.data()));
+}
+
+void CZepaDevice::StartPictureUpload(std::vector<uint32_t> words)
+{
+    m_picture = std::move(words);
+    m_pictureChunk = 0;
+    m_sendingPicture = true;
+    SendBitmapChunk(0);
 }
 
 void CZepaDevice::OnAcknowledged(int32_t command)

@@ -49,6 +49,10 @@ public:
     void OnChannelMenuCommand(int command, int channel) override;
     // Mutex held: chunk k of the panel picture (137).
     void SendBitmapChunk(uint32_t chunk);
+    // Mutex held: the picture's words from chunk 0 on, each acknowledgement
+    // bringing the next chunk until the upload ends.
+    void StartPictureUpload(std::vector<uint32_t> words);
+    void EndPictureUpload() { m_sendingPicture = false; }
     // I/O thread, mutex held: each picture chunk taken brings the next.
     void OnAcknowledged(int32_t command) override;
     // Mutex held: both timeouts (138).
