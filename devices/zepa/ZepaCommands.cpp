@@ -221,64 +221,61 @@ public:
 
     // --- Entries ------------------------------------------------------------------
 
-    static void AddPreset(D& d, const V&)
+    // The entry selected in the available list goes onto the page unless the
+    // page's message would pass the limit; the lists follow.
+    template <class Entries, class List>
+    static void AddSelected(D& d, Entries& entries, const List& available, std::size_t payload,
+                            const char* refusal, void (CZepaControlPanel::*refill)())
     {
-        CZepaControlPanel& panel = Panel(d);
-        auto& page = Current<CZepaPresetRecallItemData>(d);
-        if (panel.Controls().availablePresets->GetEntries().empty())
-            return;
-        if ((page.entries.size() + 8) * 10 > kPagePayloadLimit) {
-            Warn("Page contains too many presets, cannot add preset");
-            Refresh(d);
+        if (payload > kPagePayloadLimit) {
+            Warn(refusal);
             return;
         }
-        page.entries.push_back(panel.Controls().availablePresets->GetSelectedEntry());
-        panel.RefillPresetLists();
+        entries.push_back(available.GetSelectedEntry());
+        (Panel(d).*refill)();
+    }
+    template <class Entries, class List>
+    static void RemoveSelected(D& d, Entries& entries, const List& list, void (CZepaControlPanel::*refill)())
+    {
+        if (IsIndex(entries, list.GetSelection()))
+            entries.erase(entries.begin() + list.GetSelection());
+        (Panel(d).*refill)();
         Refresh(d);
     }
 
+    static void AddPreset(D& d, const V&)
+    {
+        const CDevicePresetListControl& available = *Panel(d).Controls().availablePresets;
+        auto& page = Current<CZepaPresetRecallItemData>(d);
+        if (available.GetEntries().empty())
+            return;
+        AddSelected(d, page.entries, available, (page.entries.size() + 8) * 10,
+                    "Page contains too many presets, cannot add preset", &CZepaControlPanel::RefillPresetLists);
+        Refresh(d);
+    }
     static void RemovePreset(D& d, const V&)
     {
-        CZepaControlPanel& panel = Panel(d);
-        auto& page = Current<CZepaPresetRecallItemData>(d);
-        const uint32_t selected = panel.Controls().pagePresets->GetSelection();
-        if (IsIndex(page.entries, selected))
-            page.entries.erase(page.entries.begin() + selected);
-        panel.RefillPresetLists();
-        Refresh(d);
-    }
-
-    static void CapMatrixMaximum(CZepaGainChangeItemData& page)
-    {
-        if (page.HasMatrixGains() && page.maximum > 0)
-            page.maximum = 0;
+        RemoveSelected(d, Current<CZepaPresetRecallItemData>(d).entries, *Panel(d).Controls().pagePresets,
+                       &CZepaControlPanel::RefillPresetLists);
     }
 
     static void AddGain(D& d, const V&)
     {
-        CZepaControlPanel& panel = Panel(d);
+        const CDeviceGainListControl& available = *Panel(d).Controls().availableGains;
         auto& page = Current<CZepaGainChangeItemData>(d);
-        if (panel.Controls().availableGains->GetEntries().empty())
+        if (available.GetEntries().empty())
             return;
-        if (26 * page.entries.size() + 100 > kPagePayloadLimit) {
-            Warn("Page contains too many gains, cannot add gain");
-        } else {
-            page.entries.push_back(panel.Controls().availableGains->GetSelectedEntry());
-            panel.RefillGainLists();
-        }
-        CapMatrixMaximum(page);
+        AddSelected(d, page.entries, available, 26 * page.entries.size() + 100,
+                    "Page contains too many gains, cannot add gain", &CZepaControlPanel::RefillGainLists);
+        // A cross-point's gain stops at 0 dB.
+        if (page.HasMatrixGains() && page.maximum > 0)
+            page.maximum = 0;
         Refresh(d);
     }
-
     static void RemoveGain(D& d, const V&)
     {
-        CZepaControlPanel& panel = Panel(d);
-        auto& page = Current<CZepaGainChangeItemData>(d);
-        const uint32_t selected = panel.Controls().pageGains->GetSelection();
-        if (IsIndex(page.entries, selected))
-            page.entries.erase(page.entries.begin() + selected);
-        panel.RefillGainLists();
-        Refresh(d);
+        RemoveSelected(d, Current<CZepaGainChangeItemData>(d).entries, *Panel(d).Controls().pageGains,
+                       &CZepaControlPanel::RefillGainLists);
     }
 
     static void MoveGain(D& d, const V& v)
@@ -297,29 +294,18 @@ public:
 
     static void AddMute(D& d, const V&)
     {
-        CZepaControlPanel& panel = Panel(d);
+        const CDeviceMuteListControl& available = *Panel(d).Controls().availableMutes;
         auto& page = Current<CZepaRoutingChangeItemData>(d);
-        if (panel.Controls().availableMutes->GetEntries().empty())
+        if (available.GetEntries().empty())
             return;
-        if (26 * page.entries.size() + 80 > kPagePayloadLimit) {
-            Warn("Page contains too many routing points, cannot add mute");
-            Refresh(d);
-            return;
-        }
-        page.entries.push_back(panel.Controls().availableMutes->GetSelectedEntry());
-        panel.RefillMuteLists();
+        AddSelected(d, page.entries, available, 26 * page.entries.size() + 80,
+                    "Page contains too many routing points, cannot add mute", &CZepaControlPanel::RefillMuteLists);
         Refresh(d);
     }
-
     static void RemoveMute(D& d, const V&)
     {
-        CZepaControlPanel& panel = Panel(d);
-        auto& page = Current<CZepaRoutingChangeItemData>(d);
-        const uint32_t selected = panel.Controls().pageMutes->GetSelection();
-        if (IsIndex(page.entries, selected))
-            page.entries.erase(page.entries.begin() + selected);
-        panel.RefillMuteLists();
-        Refresh(d);
+        RemoveSelected(d, Current<CZepaRoutingChangeItemData>(d).entries, *Panel(d).Controls().pageMutes,
+                       &CZepaControlPanel::RefillMuteLists);
     }
 
     static void SetEntryState(D& d, const V& v)

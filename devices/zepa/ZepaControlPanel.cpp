@@ -264,59 +264,61 @@ void FillPage(List& list, const Entries* entries)
             list.AppendEntry(entry);
 }
 
+// The refill every editor shares: the page's entries into its list, every
+// device's targets that the page does not hold into the available list.
+template <class List, class Entries, class Gather, class Holds>
+void RefillPair(CCore* core, List& page, List& available, const Entries* entries, Gather gather, Holds holds)
+{
+    FillPage(page, entries);
+    available.ClearEntries();
+    if (core)
+        for (const auto& device : core->GetDevices()) {
+            typename std::remove_const_t<Entries> targets;
+            gather(*device, targets);
+            for (const auto& target : targets)
+                if (!holds(page, target))
+                    available.AppendEntry(target);
+        }
+    page.ClampScroll();
+    available.ClampScroll();
+}
+
+bool HoldsEntry(const CDeviceGainListControl& list, const CRemoteItemEntry& entry)
+{
+    return list.ContainsEntry(entry);
+}
+
 } // namespace
 
 void CZepaControlPanel::RefillPresetLists()
 {
     const auto* page = CurrentPage<CZepaPresetRecallItemData>(m_device, 1);
-    FillPage(*m_c.pagePresets, page ? &page->entries : nullptr);
-    m_c.availablePresets->ClearEntries();
-    if (GetCore())
-        for (const auto& device : GetCore()->GetDevices()) {
-            std::vector<CRemotePresetEntry> targets;
-            device->GetPresetItems(targets);
-            for (const CRemotePresetEntry& target : targets)
-                if (!m_c.pagePresets->ContainsDevice(target.mac, target.deviceId))
-                    m_c.availablePresets->AppendEntry(target);
-        }
-    m_c.pagePresets->ClampScroll();
-    m_c.availablePresets->ClampScroll();
+    RefillPair(
+        GetCore(), *m_c.pagePresets, *m_c.availablePresets, page ? &page->entries : nullptr,
+        [](CDevice& device, std::vector<CRemotePresetEntry>& targets) { device.GetPresetItems(targets); },
+        [](const CDevicePresetListControl& list, const CRemotePresetEntry& target) {
+            return list.ContainsDevice(target.mac, target.deviceId);
+        });
     m_c.pages->ClampScroll();
 }
 
 void CZepaControlPanel::RefillGainLists()
 {
     const auto* page = CurrentPage<CZepaGainChangeItemData>(m_device, 2);
-    FillPage(*m_c.pageGains, page ? &page->entries : nullptr);
-    m_c.availableGains->ClearEntries();
-    if (GetCore())
-        for (const auto& device : GetCore()->GetDevices()) {
-            std::vector<CRemoteItemEntry> targets;
-            device->GetGainItems(targets, 0);
-            for (const CRemoteItemEntry& target : targets)
-                if (!m_c.pageGains->ContainsEntry(target))
-                    m_c.availableGains->AppendEntry(target);
-        }
-    m_c.pageGains->ClampScroll();
-    m_c.availableGains->ClampScroll();
+    RefillPair(
+        GetCore(), *m_c.pageGains, *m_c.availableGains, page ? &page->entries : nullptr,
+        [](CDevice& device, std::vector<CRemoteItemEntry>& targets) { device.GetGainItems(targets, 0); },
+        HoldsEntry);
     m_c.pages->ClampScroll();
 }
 
 void CZepaControlPanel::RefillMuteLists()
 {
     const auto* page = CurrentPage<CZepaRoutingChangeItemData>(m_device, 3);
-    FillPage(*m_c.pageMutes, page ? &page->entries : nullptr);
-    m_c.availableMutes->ClearEntries();
-    if (GetCore())
-        for (const auto& device : GetCore()->GetDevices()) {
-            std::vector<CRemoteItemEntry> targets;
-            device->GetMuteItems(targets);
-            for (const CRemoteItemEntry& target : targets)
-                if (!m_c.pageMutes->ContainsEntry(target))
-                    m_c.availableMutes->AppendEntry(target);
-        }
-    m_c.pageMutes->ClampScroll();
-    m_c.availableMutes->ClampScroll();
+    RefillPair(
+        GetCore(), static_cast<CDeviceGainListControl&>(*m_c.pageMutes),
+        static_cast<CDeviceGainListControl&>(*m_c.availableMutes), page ? &page->entries : nullptr,
+        [](CDevice& device, std::vector<CRemoteItemEntry>& targets) { device.GetMuteItems(targets); }, HoldsEntry);
     m_c.pages->ClampScroll();
 }
 
