@@ -608,16 +608,15 @@ void CZepaDevice::SetParameterValue(const CParameterValue& value, bool, bool)
         return;
     const int32_t pageType = row->pageType;
     // A row that asks runs later: the page must still be of its type then.
-    static constexpr auto kHasPanel = [](CZepaDevice& d) { return d.GetZepaPanel() != nullptr; };
     if (row->row.asks && pageType != kAnyPage) {
         PostHandOver([row, value, pageType](CDevice& target) {
             auto& self = static_cast<CZepaDevice&>(target);
-            if (self.GetCurrentPageOf(pageType) && self.GetZepaPanel())
+            if (self.GetCurrentPageOf(pageType) && (!row->row.needsPanel || C::HasPanel(self)))
                 row->row.set(self, value);
         });
         return;
     }
-    DispatchDeviceCommand<CZepaDevice>(*this, &row->row, +kHasPanel, value);
+    DispatchDeviceCommand<CZepaDevice>(*this, &row->row, &C::HasPanel, value);
 }
 
 CParameterValue CZepaDevice::GetParameterValue(const CParameterAddress& address)
