@@ -307,3 +307,52 @@ TEST_F(ZepaCommands, PastingThreePagesOntoFiveDropsTheTwoLeft)
     EXPECT_EQ(zepa->Info().GetScreensaverTimeout(), 44u) << "the information is not pasted";
     EXPECT_NE(zepa->GetPage(0), clipboard->pages[0].get()) << "a deep copy";
 }
+
+TEST_F(ZepaCommands, TheSimpleRowsChangeTheModelAndTellTheWindow)
+{
+    zepa->AddPage(35);
+    Press(45);
+    const auto pane = reinterpret_cast<uintptr_t>(&ZPanel());
+    const auto sentRedraw = [this, pane] {
+        int n = 0;
+        for (const auto& m : window.sent)
+            n += m.message == UWM_REDRAW_PANEL && m.wParam == pane;
+        return n;
+    };
+    // The refresh rows: the window redraws the panel and the page goes again.
+    for (int parameter : {36, 37, 40, 41, 47}) {
+        window.sent.clear();
+        zepa->ClearQueue();
+        Press(parameter);
+        EXPECT_EQ(sentRedraw(), 1) << parameter;
+        EXPECT_EQ(SentPages(Frames(Command::StorePreset)), std::vector<uint32_t>{0}) << parameter;
+    }
+    Write(CParameterValue(At(48), std::string("Evening")));
+    EXPECT_EQ(SourcePage().states[0].name, "Evening");
+    Write(CParameterValue(At(8), std::string("Lobby page")));
+    EXPECT_EQ(NameOf(0), "Lobby page");
+    EXPECT_EQ(Get(44).value, 0);
+
+    zepa->ClearQueue();
+    Press(2);
+    ASSERT_EQ(Frames(Command::DeviceRequest).size(), 1u);
+    EXPECT_EQ(FrameBytes(Frames(Command::DeviceRequest)[0]), ValueFrame(112, 0));
+
+    window.ClearPosted();
+    zepa->ClearQueue();
+    Write(CParameterValue(At(0), std::string("Hall")));
+    EXPECT_EQ(zepa->GetName(), "Hall");
+    EXPECT_EQ(Frames(Command::DeviceName).size(), 1u);
+    EXPECT_EQ(window.PostedNumbers(),
+              std::vector<uint32_t>({UWM_PANEL_NAME_CHANGED, UWM_REFRESH_SIDEBAR, UWM_REFRESH_MAIN_PANEL}));
+    EXPECT_EQ(window.Posted()[0].wParam, pane) << "the window title of this panel";
+    EXPECT_EQ(Get(0).text, "Hall");
+    EXPECT_EQ(Get(1).kind, ValueKind::OnOff);
+
+    // Another channel, or a number without a row, does nothing.
+    zepa->ClearQueue();
+    Write(CParameterValue(CParameterAddress(zepa->GetId(), 0, 0, 2, 0, 0), 1, ValueKind::Enumeration));
+    Set(99, 1);
+    EXPECT_TRUE(zepa->Queued().empty());
+    EXPECT_EQ(Get(99).kind, ValueKind::None);
+}

@@ -2,6 +2,9 @@
 // and the painting between its controls.
 #include "tests/zepa/ZepaCommandsFixture.h"
 
+#include "core/codec/ByteOrder.h"
+#include "tests/support/FirmwareImage.h"
+
 #include "controls/ButtonControl.h"
 #include "controls/CheckBoxControl.h"
 #include "controls/ComboBoxControl.h"
@@ -237,4 +240,33 @@ TEST_F(ZepaPanel, ListsHighlightInThePrimaryColour)
     const CRectangle row = C().availablePresets->GetItemRect(0);
     const uint32_t pixel = Pixel(row.left + 2, (row.top + row.bottom) / 2);
     EXPECT_EQ(pixel & 0x00FFFFFFu, CZepaControlPanel::kHighlightColour & 0x00FFFFFFu);
+}
+
+TEST_F(ZepaPanel, TheFirmwareNoticeNeedsTheConnectionAndAnUpdate)
+{
+    WriteBitReversedFirmware(firmware.Path() / "Zepa1_2_0.bin", 1020000, 100);
+    core->ScanFirmwareFolder();
+    Bytes image(zepa->Info().GetImage().begin(), zepa->Info().GetImage().end());
+    PutU32LE(image.data() + 60, 1010000);
+    zepa->Info().ReadImage(image.data(), image.size());
+    LayOut(840, 700);
+    EXPECT_TRUE(C().upgrade->IsVisible());
+    std::vector<std::pair<CRectangle, std::string>> captions;
+    ZPanel().SetCaptionLog(&captions);
+    for (const bool connected : {false, true}) {
+        captions.clear();
+        zepa->SetConnected(connected);
+        ZPanel().DrawBackground(R(0, 0, 840, 700));
+        const bool notice = std::any_of(captions.begin(), captions.end(),
+                                        [](const auto& c) { return c.second == "Firmware Update Available"; });
+        EXPECT_EQ(notice, connected);
+        if (notice) {
+            const auto& band = std::find_if(captions.begin(), captions.end(), [](const auto& c) {
+                                   return c.second == "Firmware Update Available";
+                               })->first;
+            EXPECT_EQ(band.Width(), 300);
+            EXPECT_LT(band.right, C().name->GetBoundingRect().right);
+        }
+    }
+    ZPanel().SetCaptionLog(nullptr);
 }
