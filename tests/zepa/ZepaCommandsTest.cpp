@@ -356,3 +356,31 @@ TEST_F(ZepaCommands, TheSimpleRowsChangeTheModelAndTellTheWindow)
     EXPECT_TRUE(zepa->Queued().empty());
     EXPECT_EQ(Get(99).kind, ValueKind::None);
 }
+
+TEST_F(ZepaCommands, ASourcePageTakesMoreUpTo1400Bytes)
+{
+    zepa->AddPage(35);
+    const auto fill = [this] {
+        // 84 + 22 x 54 + 2 x 64: 1400 bytes.
+        SourcePage().outputs.assign(54, CRemoteItemEntry{});
+        SourcePage().states.assign(2, CSourceSelectGroup{});
+        ASSERT_EQ(GetSourceSelectPageSize(SourcePage()), 1400u);
+        ZPanel().UpdateView();
+        window.boxes.clear();
+    };
+    fill();
+    Press(38);
+    EXPECT_EQ(SourcePage().outputs.size(), 55u);
+    EXPECT_TRUE(Boxes().empty());
+    Press(38);
+    EXPECT_EQ(SourcePage().outputs.size(), 55u);
+    Press(42);
+    EXPECT_EQ(Boxes(), std::vector<std::string>({"Page contains too many active sources, cannot add output",
+                                                 "Page contains too many active sources, cannot add source"}));
+    fill();
+    Press(45);
+    EXPECT_EQ(SourcePage().states.size(), 3u) << "1400 bytes still take a state";
+    Press(45);
+    EXPECT_EQ(SourcePage().states.size(), 3u);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Page contains too many active sources, cannot add pages state"});
+}
