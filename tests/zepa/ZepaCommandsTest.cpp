@@ -176,6 +176,8 @@ TEST_F(ZepaCommands, GainLimitsClampAndAMatrixPointCapsTheMaximumAtZero)
     EXPECT_EQ(Get(20).level, 0);
     EXPECT_EQ(Get(21).level, -3000);
 
+    SetLevel(31, -250);
+    EXPECT_EQ(Get(31).level, -250);
     Set(32, 0);
     EXPECT_EQ(Get(32).value, 10) << "a step of 0 reads 10";
     Set(33, 1);
