@@ -71,13 +71,10 @@ public:
     uint32_t GetCurrentPage() const { return m_currentPage; }
     void SetCurrentPage(uint32_t page) { m_currentPage = page; }
     const std::array<uint32_t, 3>& GetStatusWords() const { return m_statusWords; }
-    uint32_t GetCurrentState() const { return m_currentState; }
     // The current page when it is of that type (0: any), else null.
     CZepaItemData* GetCurrentPageOf(int32_t type) const;
     // The drawn panel, once built; null for any other.
     CZepaControlPanel* GetZepaPanel();
-    // The 128 x 128 picture words chunks are cut from; for tests.
-    const std::vector<uint32_t>& GetPictureWords() const { return m_picture; }
     uint32_t GetPictureChunk() const { return m_pictureChunk; }
 
 protected:
