@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/system/ClipboardContents.h"
+#include "core/system/Core.h"
 #include "devices/zepa/ZepaDeviceInfo.h"
 #include "devices/zepa/ZepaItemData.h"
 #include "devices/zepa/ZepaPageRecords.h"
@@ -25,3 +26,10 @@ public:
     CZepaDeviceInfo info;
     std::array<std::unique_ptr<CZepaItemData>, kZepaPageSlots> pages;
 };
+
+// The core's copy of a panel; null when the family registered none.
+inline CZepaClipboardContents* FindZepaClipboard(CCore& core)
+{
+    CFamilyClipboard* clipboard = core.GetClipboard(kZepaClipboardSlot);
+    return clipboard ? dynamic_cast<CZepaClipboardContents*>(clipboard->contents.get()) : nullptr;
+}

@@ -5,15 +5,19 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "devices/remotes/WallPanelDevice.h"
 #include "devices/zepa/ZepaDeviceInfo.h"
 #include "devices/zepa/ZepaItemData.h"
 #include "devices/zepa/ZepaPageRecords.h"
 
+class CZepaControlPanel;
+
 class CZepaDevice : public CWallPanelDevice
 {
 public:
+    static constexpr uint32_t kMaxStates = 4;
     // No page to show or edit.
     static constexpr uint32_t kNoPage = 0xFFFFFFFF;
     static constexpr uint32_t kPageTimeout = 200;
@@ -36,6 +40,24 @@ public:
     void SetRemoteItemDeviceModel(int32_t deviceId, const CMacAddress& mac, int32_t modelCode) override;
     void AssignDeviceMac(int32_t deviceId, const CMacAddress& mac) override;
 
+    // Channel -1 only: the rows of ZepaCommands.cpp.
+    void SetParameterValue(const CParameterValue& value, bool send, bool messageFlag) override;
+    CParameterValue GetParameterValue(const CParameterAddress& address) override;
+    // 3, 4, 5 or 35: a new page of that kind behind the others.
+    void AddPage(uint32_t kind);
+    // 1 copy, 2 paste the whole panel.
+    void OnChannelMenuCommand(int command, int channel) override;
+    // Mutex held: chunk k of the panel picture (137).
+    void SendBitmapChunk(uint32_t chunk);
+    // Mutex held: the picture's words from chunk 0 on, each acknowledgement
+    // bringing the next chunk until the upload ends.
+    void StartPictureUpload(std::vector<uint32_t> words);
+    void EndPictureUpload() { m_sendingPicture = false; }
+    // I/O thread, mutex held: each picture chunk taken brings the next.
+    void OnAcknowledged(int32_t command) override;
+    // Mutex held: both timeouts (138).
+    void SendTimeouts();
+
     // Mutex held: page i as command 114, unless its record would not fit
     // the send buffer (logged instead). Nothing for an empty slot.
     void SendPage(uint32_t slot);
@@ -49,6 +71,11 @@ public:
     uint32_t GetCurrentPage() const { return m_currentPage; }
     void SetCurrentPage(uint32_t page) { m_currentPage = page; }
     const std::array<uint32_t, 3>& GetStatusWords() const { return m_statusWords; }
+    // The current page when it is of that type (0: any), else null.
+    CZepaItemData* GetCurrentPageOf(int32_t type) const;
+    // The drawn panel, once built; null for any other.
+    CZepaControlPanel* GetZepaPanel();
+    uint32_t GetPictureChunk() const { return m_pictureChunk; }
 
 protected:
     CString FirmwareLine() const override;
@@ -59,6 +86,9 @@ protected:
     uint32_t GetAccessBits() const override { return m_info.GetAccessBits(); }
 
 private:
+    friend class CZepaCommands;
+    friend class CZepaLockTarget;
+
     // The replies; each hands over what the user-interface thread applies.
     void OnPageList(uint32_t length, const uint8_t* payload);
     void OnPage(uint32_t length, const uint8_t* payload);
@@ -71,4 +101,10 @@ private:
     std::array<uint32_t, 3> m_statusWords{};
     std::array<std::unique_ptr<CZepaItemData>, kZepaPageSlots> m_pages;
     uint32_t m_currentPage = 0;
+    uint32_t m_currentState = 0;
+    // Decoded on the user-interface thread before chunk 0; read by the I/O
+    // thread as the acknowledgements come (mutex held for both).
+    std::vector<uint32_t> m_picture;
+    uint32_t m_pictureChunk = 0;
+    bool m_sendingPicture = false;
 };

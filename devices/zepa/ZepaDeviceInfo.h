@@ -17,6 +17,7 @@ public:
     CZepaDeviceInfo();
 
     uint32_t GetFirmwareVersion() const { return Word(kFirmwareAt); }
+    void SetFirmwareVersion(uint32_t version) { SetWord(kFirmwareAt, version); }
     // Low 16 bits the PIN, the rest flags kept as received.
     uint32_t GetLockWord() const { return Word(kLockAt); }
     void SetLockWord(uint32_t lockWord) { SetWord(kLockAt, lockWord); }

@@ -3,6 +3,7 @@
 #include "core/codec/FamilyIds.h"
 #include "core/system/FamilyRegistry.h"
 #include "devices/zepa/ZepaClipboardContents.h"
+#include "devices/zepa/ZepaControlPanel.h"
 #include "devices/zepa/ZepaDevice.h"
 
 void RegisterZepaFamily(CFamilyRegistry& registry)
@@ -14,6 +15,10 @@ void RegisterZepaFamily(CFamilyRegistry& registry)
     family.createDevice = [](CCore& core, const SDeviceIdentity& identity) -> std::unique_ptr<CDevice> {
         return std::make_unique<CZepaDevice>(&core, identity.modelCode, identity.deviceId, identity.name,
                                              identity.mac);
+    };
+    family.createPanel = [](CCore& core, CDevice& device) -> std::unique_ptr<CControlPanelInterface> {
+        auto* zepa = dynamic_cast<CZepaDevice*>(&device);
+        return zepa ? std::make_unique<CZepaControlPanel>(*zepa, &core) : nullptr;
     };
     family.createClipboardContents = [] { return std::make_unique<CZepaClipboardContents>(); };
     family.isWallPanel = true;

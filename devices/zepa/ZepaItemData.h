@@ -26,6 +26,7 @@ public:
     virtual bool Serialize(CXPArchive& ar);
 
     std::string GetName() const { return m_name; }
+    void SetName(std::string name) { m_name = std::move(name); }
 
 protected:
     // The page's own part, after the name.

@@ -2,13 +2,16 @@
 // namespaces, found by the core's discovery with both families registered:
 // the panel pulled and a page pushed, a press on the panel mirrored into the
 // processor's model without messaging the processor, and a processor's gain
-// edit reported to the panel.
+// edit reported to the panel, and the panel's own commands reaching it.
 #include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
 
 #include "core/codec/ByteOrder.h"
 #include "core/codec/ProtocolCommands.h"
@@ -19,7 +22,9 @@
 #include "devices/selva/SelvaFamily.h"
 #include "devices/zepa/ZepaDevice.h"
 #include "devices/zepa/ZepaFamily.h"
+#include "platform/FileDialog.h"
 #include "platform/NetworkInterfaces.h"
+#include "shell/ProgressDialog.h"
 #include "tests/netns/NetnsLab.h"
 #include "tests/online/LabPeer.h"
 #include "tests/peer/SimulatedSelva.h"
@@ -189,4 +194,69 @@ TEST_F(ZepaOnlineLab, AGainEditIsReportedToThePanelAndAPressRecallsLocally)
             EXPECT_EQ(received.frame.GetCommand(), Command::KeepAlive) << "the processor is sent nothing for it";
         }
     }
+}
+
+TEST_F(ZepaOnlineLab, ThePanelsCommandsReachItAndThePictureRunsToItsLastChunk)
+{
+    static int argc = 1;
+    static char name[] = "zepa_online_tests";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QApplication>(argc, argv);
+    ASSERT_TRUE(OnlineAndPulled());
+    CZepaDevice& panel = *Panel();
+    std::vector<CRectangle> rects;
+    const auto write = [&](int parameter, int32_t number) {
+        core->SetParameterValue(CParameterValue({panel.GetId(), -1, 0, parameter, 0, 0}, number,
+                                                ValueKind::Enumeration),
+                                rects, nullptr, true, false, true);
+        window.Pump();
+    };
+
+    // The timeouts, clamped, and the deletion of the last page.
+    write(28, 0);
+    write(29, 500);
+    panel.SetCurrentPage(1);
+    write(6, 1);
+    ASSERT_TRUE(window.PumpUntil(
+        [&] {
+            const ZepaPeer::CModel model = zepa->Model();
+            return model.screensaver == 1 && model.displayOff == 120 && model.pages[1].empty();
+        },
+        3s));
+
+    // The picture: 256 chunks, each taken, the progress at 100 at the end.
+    QImage image(128, 128, QImage::Format_ARGB32);
+    image.fill(0xFF336699u);
+    const std::filesystem::path file = dataFolder.Path() / "panel.bmp";
+    ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "BMP"));
+    const auto previousFile = SetFileDialogHook([&file](const SFileDialog&) { return CString(file.wstring()); });
+    int progress = -1;
+    const auto previousRun = CModalDialogHook<CProgressDialog>::Set([&](CProgressDialog& dialog) {
+        window.PumpUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return dialog.GetProgress() == 100;
+            },
+            15s);
+        progress = dialog.GetProgress();
+        return IDOK;
+    });
+    const uint64_t before = zepa->LastSequence();
+    write(27, 1);
+    CModalDialogHook<CProgressDialog>::Set(previousRun);
+    SetFileDialogHook(previousFile);
+    EXPECT_EQ(progress, 100);
+    EXPECT_EQ(panel.GetPictureChunk(), 256u);
+    std::vector<uint32_t> chunks;
+    for (const auto& received : zepa->Received())
+        if (received.sequence > before && received.frame.GetCommand() == Command::WallPanelImage)
+            chunks.push_back(GetU32LE(received.frame.GetPayload()));
+    ASSERT_EQ(chunks.size(), 256u);
+    for (uint32_t k = 0; k < 256; ++k)
+        EXPECT_EQ(chunks[k], k);
+    EXPECT_EQ(zepa->RefusedCount(), 0u);
 }
