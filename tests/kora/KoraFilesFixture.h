@@ -48,6 +48,11 @@ public:
         CProbeKora::QueueMessage(std::move(message));
     }
     std::vector<SSend> sent;
+    void SetEqDefeat(int channel, bool on, int32_t word)
+    {
+        m_eqDefeat[channel] = on ? 1 : 0;
+        m_eqDefeatWords[channel] = word;
+    }
     uint32_t TransferTotal()
     {
         CScopedLock lock(*this);
