@@ -42,7 +42,8 @@ constexpr uint32_t kCopyInput = InputGainsView | InputEqView | InputDeqView | In
                                 InputPhaseView;
 constexpr uint32_t kInputEq = InputEqEdit | InputEqView;
 constexpr uint32_t kInputDeq = InputDeqEdit | InputDeqView;
-constexpr uint32_t kPasteInput = 0x3FF | InputPhaseView;
+constexpr uint32_t kPasteInput =
+    kCopyInput | InputGainsEdit | kInputEq | kInputDeq | InputDelayEdit | InputCompressorEdit;
 constexpr uint32_t kCopyOutput =
     OutputGainsView | OutputEqView | OutputDelayView | OutputLimiterView | OutputPhaseView | OutputMutesView;
 constexpr uint32_t kOutputEq = OutputEqEdit | OutputEqView;

@@ -4,9 +4,9 @@
 // 30 stored presets it uses of 100 slots, and the first generation's blocks,
 // over the 4x8 base.
 #include <array>
-#include <initializer_list>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>

@@ -281,8 +281,14 @@ bool CKoraDevice::LoadLibraryFile(const CString& path)
     }
     // Each pair is read over the slot it lands in, so that what an older
     // record lacks keeps what that slot held.
-    std::vector<CKoraPresetHeader> headers(m_presetHeaders.begin(), m_presetHeaders.begin() + kStoredPresets);
-    std::vector<CKoraSettings> settings(m_presetSettings.begin(), m_presetSettings.begin() + kStoredPresets);
+    std::vector<CKoraPresetHeader> headers;
+    std::vector<CKoraSettings> settings;
+    {
+        // The I/O thread writes the slots from the device's frames.
+        CScopedLock lock(*this);
+        headers.assign(m_presetHeaders.begin(), m_presetHeaders.begin() + kStoredPresets);
+        settings.assign(m_presetSettings.begin(), m_presetSettings.begin() + kStoredPresets);
+    }
     uint32_t usedCount = 0;
     for (int p = 0; p < kStoredPresets; ++p) {
         if (const EReadResult result = ReadKoraPreset(ar, headers[p], settings[p]); result != EReadResult::Ok) {

@@ -77,6 +77,9 @@ TEST_F(KoraClipboardFixture, TheMenuOffersWhatAccessClipboardAndRateAllow)
         {"a Selva input", 4, 0, 0, 3, 48000, {35001, 35002, 0, 35004, 35005}},
         {"device copied", 0, 0, 1, 0, 48000, {35003, 35005, 35008}},
         {"matrix view hidden", 0, 0x800, 1, 0, 48000, {35003}},
+        {"input gains edit refused", 1, 0x1, 3, 0, 48000, {35003, 35009, 35010, 35005}},
+        {"input phase view hidden", 1, 0x400000, 3, 0, 48000, {35009, 35010}},
+        {"output mutes edit refused", 4, 0x1000000, 2, 0, 48000, {35002, 0, 35004, 35011, 35012, 35005}},
     };
     for (const SCase& c : cases) {
         CFilesKora& device = AddKora();
