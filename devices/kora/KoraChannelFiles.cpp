@@ -7,6 +7,7 @@
 #include "devices/kora/KoraDevice.h"
 #include "devices/kora/KoraFiles.h"
 #include "devices/proc4x8/ChannelCopies.h"
+#include "devices/proc4x8/FileSteps4x8.h"
 #include "devices/proc4x8/OutputChannelFiles.h"
 #include "platform/FileDialog.h"
 
@@ -30,7 +31,7 @@ bool CKoraDevice::SaveOutputChannelFile(int channel, const CString& path)
     }
     CXPArchive ar;
     record.Write(ar);
-    return WriteKoraArchive(path, ar);
+    return FileSteps4x8::WriteArchive(path, ar);
 }
 
 void CKoraDevice::LoadOutputChannelFile(int channel, const CString& path)
@@ -43,7 +44,7 @@ void CKoraDevice::LoadOutputChannelFile(int channel, const CString& path)
     SKoraOutputChannelRecord record;
     record.TakeFrom(*m_current, targets.front());
     EReadResult result = EReadResult::Corrupt;
-    if (const auto bytes = ReadKoraFile(path)) {
+    if (const auto bytes = FileSteps4x8::ReadFile(path)) {
         CXPArchive ar(bytes->data(), bytes->size());
         result = record.Read(ar);
     }

@@ -6,12 +6,12 @@
 
 #include <openssl/crypto.h>
 
-#include "core/codec/WholeFile.h"
 #include "core/codec/XPArchive.h"
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
 #include "devices/kora/KoraDevice.h"
 #include "devices/kora/KoraFiles.h"
+#include "devices/proc4x8/FileSteps4x8.h"
 #include "devices/proc4x8/PresetFiles4x8.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
 #include "devices/shared/DeviceCommandTable.h"
@@ -111,20 +111,6 @@ const SFamilyFileTexts& KoraFileTexts()
     return kTexts;
 }
 
-bool WriteKoraArchive(const CString& path, const CXPArchive& ar)
-{
-    const std::string_view bytes = ar.GetWrittenBytes();
-    return ar.IsGood() && ReplaceFileContents(path, bytes.data(), bytes.size());
-}
-
-std::optional<std::vector<uint8_t>> ReadKoraFile(const CString& path)
-{
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, kMaxFileSize, bytes))
-        return std::nullopt;
-    return bytes;
-}
-
 // What every reader reads a preset over: the device's defaults, whose
 // dynamics' reference levels no file holds.
 struct CKoraDevice::SScratchPreset {
@@ -142,7 +128,7 @@ bool CKoraDevice::SavePresetFile(const CString& path)
         CScopedLock lock(*this);
         WriteKoraPreset(ar, m_currentHeader, *m_current);
     }
-    return WriteKoraArchive(path, ar);
+    return FileSteps4x8::WriteArchive(path, ar);
 }
 
 bool CKoraDevice::SaveLockedPresetFile(const CString& path, CKoraPresetHeader& header, CKoraSettings& settings,
@@ -154,7 +140,7 @@ bool CKoraDevice::SaveLockedPresetFile(const CString& path, CKoraPresetHeader& h
         return false;
     CXPArchive ar;
     WriteKoraLockedPreset(ar, *password, header, settings);
-    return WriteKoraArchive(path, ar);
+    return FileSteps4x8::WriteArchive(path, ar);
 }
 
 bool CKoraDevice::SaveLibraryFile(const CString& path)
@@ -168,7 +154,7 @@ bool CKoraDevice::SaveLibraryFile(const CString& path)
         CScopedLock lock(*this);
         WriteKoraLibrary(ar, m_used, slots);
     }
-    return WriteKoraArchive(path, ar);
+    return FileSteps4x8::WriteArchive(path, ar);
 }
 
 // --- Presets ------------------------------------------------------------------
@@ -204,7 +190,7 @@ void CKoraDevice::LoadPresetFile(const CString& path)
 {
     SScratchPreset read(*this);
     EReadResult result = EReadResult::Corrupt;
-    if (const auto bytes = ReadKoraFile(path)) {
+    if (const auto bytes = FileSteps4x8::ReadFile(path)) {
         CXPArchive ar(bytes->data(), bytes->size());
         result = ReadKoraPreset(ar, read.header, *read.settings);
     }
@@ -214,7 +200,7 @@ void CKoraDevice::LoadPresetFile(const CString& path)
 
 bool CKoraDevice::ReadLockedFile(const CString& path, SKoraLockedPassword& password, SScratchPreset& read)
 {
-    const auto bytes = ReadKoraFile(path);
+    const auto bytes = FileSteps4x8::ReadFile(path);
     if (!bytes) {
         Warn(kSettingsCorrupt);
         return false;
@@ -268,7 +254,7 @@ std::unique_ptr<CMessage> CKoraDevice::BuildDeleteMessage(int index) const
 
 bool CKoraDevice::LoadLibraryFile(const CString& path)
 {
-    const auto bytes = ReadKoraFile(path);
+    const auto bytes = FileSteps4x8::ReadFile(path);
     if (!bytes) {
         Warn(kLibraryCorrupt);
         return false;
