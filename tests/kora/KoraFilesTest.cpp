@@ -1,6 +1,7 @@
 // The preset, locked-preset, library and output-channel files against bytes
 // laid out from the file tables, their dialogs, and what a load sends.
 #include "core/codec/LockedPresetPassword.h"
+#include "devices/kora/KoraLockedSettings.h"
 #include "tests/kora/KoraFilesFixture.h"
 
 namespace {
@@ -325,6 +326,42 @@ TEST_F(KoraFilesFixture, ALockedSaveWritesTheChosenLocksAndOpensWithItsPassword)
     other.OpenPresetFile();
     EXPECT_TRUE(Boxes().empty());
     EXPECT_FALSE(other.GetCurrentSettings().HasLockedParameters());
+}
+
+TEST_F(KoraFilesFixture, TheLockedSettingsDialogEditsStagedBytesOfEightOutputsOfEightBands)
+{
+    CFilesKora& device = AddKora();
+    CKoraSettings settings = device.GetCurrentSettings();
+    CKoraPresetHeader header = device.GetCurrentHeader();
+    header.linkMasks[5] = 0x06;
+    auto limiter = settings.limiters[1].GetSettings();
+    limiter.lock = 0x100; // not the lock byte: kept
+    settings.limiters[1].SetSettings(limiter);
+    CKoraLockedSettings locks(settings, header);
+    using K = CLockedSettingsInterface::ELockByte;
+    EXPECT_EQ(locks.GetNumOutputs(), 8);
+    EXPECT_EQ(locks.GetNumBands(), 8);
+    EXPECT_EQ(locks.GetLinkMask(1), 0x06);
+    EXPECT_EQ(locks.GetFirLockWord(), nullptr);
+    EXPECT_EQ(locks.GetLockByte(K::Band, 1, 8), nullptr);
+    EXPECT_EQ(locks.GetLockByte(K::BandGain, 1, 0), nullptr);
+    EXPECT_EQ(locks.GetLockByte(K::Delay, 8, 0), nullptr);
+    *locks.GetLockByte(K::Band, 1, 7) = 0x80;
+    *locks.GetLockByte(K::Limiter, 1, 0) = 0x80;
+    *locks.GetLockByte(K::Delay, 1, 0) = 0x80;
+    *locks.GetLockByte(K::HighPass, 1, 0) = 0x80;
+    *locks.GetLockByte(K::LowPass, 1, 0) = 0x80;
+    *locks.GetLockByte(K::ChannelFlags, 1, 0) = 0x03;
+    EXPECT_FALSE(settings.HasLockedParameters()) << "staged only";
+    locks.Apply();
+    EXPECT_EQ(settings.outputBands[CKoraSettings::OutputBand(1, 7)].GetSettings().lock, 0x80);
+    EXPECT_EQ(settings.limiters[1].GetSettings().lock, 0x180);
+    EXPECT_EQ(settings.delays[5].GetSettings().lock, 0x80);
+    EXPECT_EQ(settings.outputHighPass[1].GetSettings().lock, 0x80);
+    EXPECT_EQ(settings.outputLowPass[1].GetSettings().lock, 0x80);
+    EXPECT_EQ(settings.gains[5].GetSettings().lock, 0x03);
+    EXPECT_EQ(settings.gains[6].GetSettings().lock, 0);
+    EXPECT_FALSE(device.GetCurrentSettings().HasLockedParameters()) << "the device's own settings stay";
 }
 
 // --- Libraries -----------------------------------------------------------------------
