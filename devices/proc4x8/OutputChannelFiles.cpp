@@ -59,17 +59,33 @@ EReadResult SOutputChannelRecord::Read(CXPArchive& ar)
 
 EReadResult SOutputChannelRecord::ReadKora(CXPArchive& ar)
 {
-    uint32_t version = 0;
-    if (!ar.ReadInt(version))
-        return EReadResult::Corrupt;
-    if (version != kKoraVersion)
-        return EReadResult::UnknownVersion;
-    ReadObjects(ar, kKoraBands);
-    for (int b = kKoraBands; b < CSelvaSettings::kOutputBands; ++b)
-        bands[b].Reset();
+    // Through the first generation's own record, over what this one holds.
+    SKoraOutputChannelRecord kora;
+    kora.gain = gain;
+    kora.delay = delay;
+    kora.limiter = limiter;
+    kora.limiter.SetReferenceLevel(limiter.GetReferenceLevel());
+    for (int b = 0; b < kKoraBands; ++b)
+        kora.bands[b] = bands[b];
+    kora.highPass = highPass;
+    kora.lowPass = lowPass;
+    const EReadResult result = kora.Read(ar);
+    if (result != EReadResult::Ok)
+        return result;
+    gain = kora.gain;
+    delay = kora.delay;
+    limiter = kora.limiter;
+    for (int b = 0; b < CSelvaSettings::kOutputBands; ++b) {
+        if (b < kKoraBands)
+            bands[b] = kora.bands[b];
+        else
+            bands[b].Reset();
+    }
+    highPass = kora.highPass;
+    lowPass = kora.lowPass;
     fir.clear();
     firName.clear();
-    return ar.IsGood() ? EReadResult::Ok : EReadResult::Corrupt;
+    return EReadResult::Ok;
 }
 
 void SOutputChannelRecord::ReadObjects(CXPArchive& ar, int bandCount)

@@ -42,8 +42,8 @@ struct SOutputChannelRecord {
     // Versions 0-3 over what the record holds (versions below 3 end after
     // the low-pass filter).
     PresetFiles4x8::EReadResult Read(CXPArchive& ar);
-    // The first-generation file, version 1: 8 bands read, bands 9-16 reset;
-    // its dynamic EQ at the end is not read.
+    // The first-generation file through SKoraOutputChannelRecord: 8 bands
+    // read, bands 9-16 reset; its dynamic EQ is read and not kept.
     PresetFiles4x8::EReadResult ReadKora(CXPArchive& ar);
     // Every object passes its own range test.
     bool IsValid() const;
