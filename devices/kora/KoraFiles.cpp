@@ -111,10 +111,16 @@ const SFamilyFileTexts& KoraFileTexts()
     return kTexts;
 }
 
-// What every reader reads a preset over: the device's defaults, whose
-// dynamics' reference levels no file holds.
+// What every reader reads a preset over: the device's default settings,
+// whose dynamics' reference levels no file holds, and its current header,
+// whose last 16 bytes an older header record leaves as they were.
 struct CKoraDevice::SScratchPreset {
-    explicit SScratchPreset(const CKoraDevice& device) { device.InitDefaultSettings(*settings, header, "Name"); }
+    explicit SScratchPreset(CKoraDevice& device)
+    {
+        device.InitDefaultSettings(*settings, header, "Name");
+        CScopedLock lock(device);
+        header = device.m_currentHeader;
+    }
     CKoraPresetHeader header;
     std::unique_ptr<CKoraSettings> settings = std::make_unique<CKoraSettings>();
 };

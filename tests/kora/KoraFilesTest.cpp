@@ -86,6 +86,31 @@ TEST_F(KoraFilesFixture, AVersion1SettingsRecordLoadsWithEveryLockCleared)
     EXPECT_EQ(device.GetCurrentSettings().gains[5].GetSettings().gain, -600);
 }
 
+TEST_F(KoraFilesFixture, HeaderVersionsOneToThreeRead)
+{
+    for (uint32_t version : {1u, 2u, 3u}) {
+        CRecordBytes b;
+        b.U32(1).U32(version);
+        HeaderCommon(b, "V" + std::to_string(version));
+        if (version > 1) {
+            HeaderLinks(b);
+            b.Repeat(0xEE, 16);
+        }
+        KoraSettingsRecord(b);
+        WriteBytes("h.korapre", b.bytes);
+        CFilesKora& device = AddKora();
+        device.GetCurrentHeader().reserved240.fill(0x11);
+        device.LoadPresetFile(PathOf("h.korapre"));
+        EXPECT_TRUE(Boxes().empty()) << version;
+        const CKoraPresetHeader& h = device.GetCurrentHeader();
+        EXPECT_EQ(h.GetName(), "V" + std::to_string(version));
+        // Version 1 links each channel only with itself.
+        EXPECT_EQ(h.linkMasks[0], version == 1 ? 0x1 : 0x3) << version;
+        EXPECT_EQ(h.linkMasks[8], version == 1 ? 0x10 : 0x30) << version;
+        EXPECT_EQ(h.reserved240[0], version == 1 ? 0x11 : 0xEE) << version;
+    }
+}
+
 // --- The password text ---------------------------------------------------------------
 
 TEST(KoraPasswordTextTest, OnlyAWholeTextWithinTheBoundsReads)
