@@ -1,6 +1,7 @@
 // The channel context menu, its copies into the core's clipboards and its
 // pastes into every channel linked with the clicked one, and the link copies
 // from a group's first member.
+#include <algorithm>
 #include <span>
 #include <vector>
 
