@@ -2,6 +2,9 @@
 
 #include <sys/random.h>
 
+#include <charconv>
+#include <cstring>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
@@ -67,4 +70,51 @@ bool CLockedPresetPassword::VerifyBase64(const std::string& utf8Password, const 
     const std::string stored = Base64Decode(storedBase64);
     return EqualInConstantTime(reinterpret_cast<const uint8_t*>(utf8Password.data()), utf8Password.size(),
                                reinterpret_cast<const uint8_t*>(stored.data()), stored.size());
+}
+
+std::string CLockedPresetPassword::ToText() const
+{
+    return std::string(kTextMark) + std::to_string(iterations) + "$" +
+           Base64Encode(std::string(salt.begin(), salt.end())) + "$" + Base64Encode(std::string(key.begin(), key.end()));
+}
+
+bool CLockedPresetPassword::IsText(const std::string& text)
+{
+    return text.rfind(kTextMark, 0) == 0;
+}
+
+namespace {
+
+// Exactly `size` bytes, in the one Base64 text that encodes them.
+template <std::size_t N>
+bool DecodeField(const std::string& field, std::array<uint8_t, N>& out)
+{
+    const std::string bytes = Base64Decode(field);
+    if (bytes.size() != N || Base64Encode(bytes) != field)
+        return false;
+    std::memcpy(out.data(), bytes.data(), N);
+    return true;
+}
+
+} // namespace
+
+std::optional<CLockedPresetPassword> CLockedPresetPassword::FromText(const std::string& text)
+{
+    if (!IsText(text))
+        return std::nullopt;
+    const std::string rest = text.substr(std::strlen(kTextMark));
+    const std::size_t first = rest.find('$');
+    const std::size_t second = first == std::string::npos ? first : rest.find('$', first + 1);
+    if (second == std::string::npos || rest.find('$', second + 1) != std::string::npos)
+        return std::nullopt;
+    CLockedPresetPassword result;
+    const std::string count = rest.substr(0, first);
+    const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), result.iterations);
+    if (count.empty() || count[0] == '0' || error != std::errc() || end != count.data() + count.size() ||
+        result.iterations < kMinIterations || result.iterations > kMaxIterations)
+        return std::nullopt;
+    if (!DecodeField(rest.substr(first + 1, second - first - 1), result.salt) ||
+        !DecodeField(rest.substr(second + 1), result.key))
+        return std::nullopt;
+    return result;
 }

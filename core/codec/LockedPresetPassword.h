@@ -30,6 +30,16 @@ struct CLockedPresetPassword
     // The older files' form: the password as Base64 text.
     static bool VerifyBase64(const std::string& utf8Password, const std::string& storedBase64);
 
+    // One text for a file's string record: "$pbkdf2-sha256$", the count, "$",
+    // the salt and "$" and the key in Base64. The leading "$" is outside the
+    // Base64 alphabet, so the older form is never taken for it.
+    static constexpr const char* kTextMark = "$pbkdf2-sha256$";
+    std::string ToText() const;
+    static bool IsText(const std::string& text);
+    // None unless the text has the mark, a count within the bounds, a salt
+    // of 16 and a key of 32 bytes, each field exactly as ToText writes it.
+    static std::optional<CLockedPresetPassword> FromText(const std::string& text);
+
     // PBKDF2-HMAC-SHA256; empty when the library fails.
     static std::vector<uint8_t> Derive(const std::string& password, const uint8_t* salt, std::size_t saltSize,
                                        uint32_t iterations, std::size_t keySize);

@@ -5,6 +5,7 @@
 
 #include "core/system/Core.h"
 #include "devices/kora/KoraDevice.h"
+#include "devices/kora/KoraLockedSettings.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
 
 namespace {
@@ -209,6 +210,26 @@ void Firmware(CKoraDevice& d, const V&)
     d.RunFirmwareCommand();
 }
 
+void OpenPresetFile(CKoraDevice& d, const V&)
+{
+    d.OpenPresetFile();
+}
+
+void SavePresetFile(CKoraDevice& d, const V&)
+{
+    d.SavePresetFileCommand(RunKoraLockedSettingsDialog);
+}
+
+void SaveLibraryFile(CKoraDevice& d, const V&)
+{
+    d.SaveLibraryFileCommand();
+}
+
+void OpenLibraryFile(CKoraDevice& d, const V&)
+{
+    d.OpenLibraryFileCommand();
+}
+
 void Identify(CKoraDevice& d, const V&)
 {
     d.IdentifyDevice();
@@ -303,7 +324,7 @@ struct SSetOf {
     bool asks;
 };
 
-// Files (23, 24, 27, 28) are the family's file part; 22, 30 and 33 only show.
+// 22, 30 and 33 only show. The file commands ask through their dialogs.
 constexpr SSetOf SetOf(int32_t command)
 {
     switch (command) {
@@ -343,6 +364,14 @@ constexpr SSetOf SetOf(int32_t command)
         return {RenameChannel, false, false};
     case 21:
         return {RoutingWizard, false, true};
+    case 23:
+        return {OpenPresetFile, false, true};
+    case 24:
+        return {SavePresetFile, false, true};
+    case 27:
+        return {SaveLibraryFile, false, true};
+    case 28:
+        return {OpenLibraryFile, false, true};
     case 25:
         return {Reset, false, true};
     case 26:

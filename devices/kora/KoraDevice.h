@@ -5,13 +5,16 @@
 // over the 4x8 base.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "devices/proc4x8/KoraPresetHeader.h"
 #include "devices/proc4x8/KoraSettings.h"
+#include "devices/proc4x8/PresetFiles4x8.h"
 #include "devices/proc4x8/Processor4x8Base.h"
 
 class CXPArchive;
@@ -121,6 +124,47 @@ public:
     // settings either way and leaves no preset current.
     void ApplySnapshotBlob(const CSnapshotBlob& blob) override;
 
+    // --- Preset, library and output-channel files (KoraFiles.cpp,
+    // KoraChannelFiles.cpp) -------------------------------------------------
+    // Each reader reads its file once into scratch records, tests them and
+    // only then takes them under the device mutex: a refused file changes
+    // nothing, sends nothing and says why. False from the savers when the
+    // file could not be written.
+    bool SavePresetFile(const CString& path);
+    // The copies come from the locked-settings dialog; only a salted key of
+    // the password is written.
+    bool SaveLockedPresetFile(const CString& path, CKoraPresetHeader& header, CKoraSettings& settings,
+                              const std::string& utf8Password);
+    bool SaveLibraryFile(const CString& path);
+    void LoadPresetFile(const CString& path);
+    // Locks kept; no password asked.
+    void LoadLockedPresetFile(const CString& path);
+    // Asks the password and clears every lock.
+    void LoadLockedPresetFileUnlocked(const CString& path);
+    // True when the caller shall show the upload's progress window.
+    bool LoadLibraryFile(const CString& path);
+    // Output channels 4-11; a load reaches every output linked with it.
+    bool SaveOutputChannelFile(int channel, const CString& path);
+    void LoadOutputChannelFile(int channel, const CString& path);
+    // Commands 23, 24, 27 and 28: the file dialog, then the reader its
+    // extension names (compared case-sensitively) or the writer. The locked
+    // save (24 with SHIFT) asks `chooseLocks` for the locks in the copies it
+    // is given and the password; none cancels.
+    using LockChooser = std::function<std::optional<std::string>(CKoraSettings&, CKoraPresetHeader&)>;
+    void OpenPresetFile();
+    void SavePresetFileCommand(const LockChooser& chooseLocks);
+    void SaveLibraryFileCommand();
+    void OpenLibraryFileCommand();
+
+    // --- Copy and paste (KoraClipboard.cpp) -----------------------------------
+    // The channel's context menu through the main window's popup menu.
+    void ShowChannelContextMenu(int channel);
+    // Command = menu id - 35000.
+    void OnChannelMenuCommand(int command, int channel) override;
+    // The link copies: a source of another family copies nothing.
+    void PasteDevice(CDevice* source, uint32_t flags) override;
+    void PasteChannel(CDevice* source, int sourceChannel, int targetChannel, uint32_t flags) override;
+
     CKoraPresetHeader& GetCurrentHeader() { return m_currentHeader; }
     CKoraSettings& GetCurrentSettings() { return *m_current; }
     CKoraPresetHeader& GetPresetHeader(int slot) { return m_presetHeaders[slot]; }
@@ -177,6 +221,36 @@ private:
     // A frame that failed its checks; a load that awaited it ends as failed.
     void DropFrame(int32_t command, uint32_t length, const uint8_t* payload);
     CProcObj* FindObject(const CParameterAddress& address);
+
+    // Files (KoraFiles.cpp, KoraChannelFiles.cpp).
+    struct SScratchPreset;
+    bool ReadLockedFile(const CString& path, PresetFiles4x8::SKoraLockedPassword& password, SScratchPreset& read);
+    // A read preset becomes the current one and goes to the device whole
+    // under one hold of the mutex, EQ bypass cleared; no stored preset is
+    // current after it.
+    void TakePreset(const CKoraPresetHeader& header, const CKoraSettings& settings, bool clearLocks);
+    // With a panel: every graph computes again (or none), then the redraw.
+    void RefreshPanel(bool graphs);
+    std::unique_ptr<CMessage> BuildDeleteMessage(int index) const;
+    // Mutex held: the listed blocks of the current settings.
+    void QueueBlocks(std::initializer_list<int> parts);
+    void ChooseOutputChannelFile(bool save, int channel);
+
+    // Copy and paste (KoraClipboard.cpp).
+    void CopyToClipboard(int kind, int channel);
+    void PasteFromClipboard(int command, int channel);
+    // The channels of c's side in its link mask, in order, c always among
+    // them.
+    std::vector<int> LinkedChannels(int channel) const;
+    // Mutex held: at 96 kHz an output's crossover types are held to 108 and
+    // 208; each change is kept for the link partners.
+    void ClampCrossoverTypes(int channel, std::vector<CParameterValue>& limited);
+    // Mutex free: the kept changes through the core, so that link partners
+    // follow; nothing is sent.
+    void PassLimitsToPartners(const std::vector<CParameterValue>& limited);
+    // What a pasted header brings: all but the sample rate, the routing mode
+    // and the 16 bytes that end it.
+    void CopyHeaderForPaste(const CKoraPresetHeader& from);
 
     bool m_showGlobalEq = false;
     CKoraPresetHeader m_currentHeader;

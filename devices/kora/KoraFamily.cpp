@@ -30,8 +30,10 @@ void RegisterKoraFamily(CFamilyRegistry& registry)
         auto* kora = dynamic_cast<CKoraDevice*>(&device);
         if (!kora)
             return nullptr;
-        // The channel menu joins with the family's channel files.
-        return std::make_unique<CKoraControlPanel>(kora, &core);
+        auto panel = std::make_unique<CKoraControlPanel>(kora, &core);
+        // The device owns its panel, so the panel never outlives it.
+        panel->SetChannelMenuHandler([kora](int channel, int, int) { kora->ShowChannelContextMenu(channel); });
+        return panel;
     };
     family.createClipboardContents = [] { return std::make_unique<CKoraClipboardContents>(); };
     family.linkFlagBoxes = kLinkFlagBoxes;

@@ -13,57 +13,15 @@ int Out(int channel)
 
 } // namespace
 
-void Gain(CSelvaSettings& to, int t, const CSelvaSettings& from, int f)
-{
-    to.gains[t] = from.gains[f];
-}
-
-void Delay(CSelvaSettings& to, int t, const CSelvaSettings& from, int f)
-{
-    to.delays[t] = from.delays[f];
-}
-
-void Compressor(CSelvaSettings& to, int t, const CSelvaSettings& from, int f)
-{
-    to.compressors[t] = from.compressors[f];
-    to.compressors[t].SetReferenceLevel(from.compressors[f].GetReferenceLevel());
-}
-
 void Geq(CSelvaSettings& to, int t, const CSelvaSettings& from, int f)
 {
     to.geqs[t] = from.geqs[f];
-}
-
-void InputEq(CSelvaSettings& to, int t, const CSelvaSettings& from, int f)
-{
-    for (int b = 0; b < CSelvaSettings::kInputBands; ++b)
-        to.inputBands[CSelvaSettings::InputBand(t, b)] = from.inputBands[CSelvaSettings::InputBand(f, b)];
-    to.inputHighPass[t] = from.inputHighPass[f];
 }
 
 void InputDeq(CSelvaSettings& to, int t, const CSelvaSettings& from, int f)
 {
     for (int b = 0; b < CSelvaSettings::kDeqBands; ++b)
         to.deqBands[CSelvaSettings::DeqBand(t, b)] = from.deqBands[CSelvaSettings::DeqBand(f, b)];
-}
-
-void OutputEq(CSelvaSettings& to, int t, const CSelvaSettings& from, int f)
-{
-    for (int b = 0; b < CSelvaSettings::kOutputBands; ++b)
-        to.outputBands[CSelvaSettings::OutputBand(Out(t), b)] = from.outputBands[CSelvaSettings::OutputBand(Out(f), b)];
-    to.outputHighPass[Out(t)] = from.outputHighPass[Out(f)];
-    to.outputLowPass[Out(t)] = from.outputLowPass[Out(f)];
-}
-
-void Limiter(CSelvaSettings& to, int t, const CSelvaSettings& from, int f)
-{
-    to.limiters[Out(t)] = from.limiters[Out(f)];
-}
-
-void CrossPoints(CSelvaSettings& to, int t, const CSelvaSettings& from, int f)
-{
-    for (int i = 0; i < kInputs; ++i)
-        to.crossPoints[CSelvaSettings::CrossPoint(i, Out(t))] = from.crossPoints[CSelvaSettings::CrossPoint(i, Out(f))];
 }
 
 void Fir(CSelvaSettings& to, int t, const CSelvaSettings& from, int f)

@@ -59,17 +59,33 @@ EReadResult SOutputChannelRecord::Read(CXPArchive& ar)
 
 EReadResult SOutputChannelRecord::ReadKora(CXPArchive& ar)
 {
-    uint32_t version = 0;
-    if (!ar.ReadInt(version))
-        return EReadResult::Corrupt;
-    if (version != kKoraVersion)
-        return EReadResult::UnknownVersion;
-    ReadObjects(ar, kKoraBands);
-    for (int b = kKoraBands; b < CSelvaSettings::kOutputBands; ++b)
-        bands[b].Reset();
+    // Through the first generation's own record, over what this one holds.
+    SKoraOutputChannelRecord kora;
+    kora.gain = gain;
+    kora.delay = delay;
+    kora.limiter = limiter;
+    kora.limiter.SetReferenceLevel(limiter.GetReferenceLevel());
+    for (int b = 0; b < kKoraBands; ++b)
+        kora.bands[b] = bands[b];
+    kora.highPass = highPass;
+    kora.lowPass = lowPass;
+    const EReadResult result = kora.Read(ar);
+    if (result != EReadResult::Ok)
+        return result;
+    gain = kora.gain;
+    delay = kora.delay;
+    limiter = kora.limiter;
+    for (int b = 0; b < CSelvaSettings::kOutputBands; ++b) {
+        if (b < kKoraBands)
+            bands[b] = kora.bands[b];
+        else
+            bands[b].Reset();
+    }
+    highPass = kora.highPass;
+    lowPass = kora.lowPass;
     fir.clear();
     firName.clear();
-    return ar.IsGood() ? EReadResult::Ok : EReadResult::Corrupt;
+    return EReadResult::Ok;
 }
 
 void SOutputChannelRecord::ReadObjects(CXPArchive& ar, int bandCount)
@@ -88,6 +104,84 @@ bool SOutputChannelRecord::IsValid() const
     if (!gain.IsValid() || !delay.IsValid() || !limiter.IsValid() || !highPass.IsValid() || !lowPass.IsValid())
         return false;
     for (const CFilterObj& band : bands)
+        if (!band.IsValid())
+            return false;
+    return true;
+}
+
+void SKoraOutputChannelRecord::TakeFrom(const CKoraSettings& s, int channel)
+{
+    const int j = channel - CKoraSettings::kInputs;
+    gain = s.gains[channel];
+    delay = s.delays[channel];
+    limiter = s.limiters[j];
+    limiter.SetReferenceLevel(s.limiters[j].GetReferenceLevel());
+    for (int b = 0; b < CKoraSettings::kOutputBands; ++b)
+        bands[b] = s.outputBands[CKoraSettings::OutputBand(j, b)];
+    highPass = s.outputHighPass[j];
+    lowPass = s.outputLowPass[j];
+    for (int b = 0; b < CKoraSettings::kDeqBands; ++b) {
+        const CDEQObj& from = s.outputDeqBands[CKoraSettings::DeqBand(j, b)];
+        deq[b] = from;
+        deq[b].SetReferenceLevel(from.GetReferenceLevel());
+    }
+}
+
+void SKoraOutputChannelRecord::ApplyTo(CKoraSettings& s, int channel) const
+{
+    const int j = channel - CKoraSettings::kInputs;
+    s.gains[channel] = gain;
+    s.delays[channel] = delay;
+    s.limiters[j] = limiter;
+    for (int b = 0; b < CKoraSettings::kOutputBands; ++b)
+        s.outputBands[CKoraSettings::OutputBand(j, b)] = bands[b];
+    s.outputHighPass[j] = highPass;
+    s.outputLowPass[j] = lowPass;
+    for (int b = 0; b < CKoraSettings::kDeqBands; ++b)
+        s.outputDeqBands[CKoraSettings::DeqBand(j, b)] = deq[b];
+}
+
+void SKoraOutputChannelRecord::Write(CXPArchive& ar)
+{
+    ar.WriteInt(kVersion);
+    gain.Serialize(ar);
+    delay.Serialize(ar);
+    limiter.Serialize(ar);
+    for (CFilterObj& band : bands)
+        band.Serialize(ar);
+    highPass.Serialize(ar);
+    lowPass.Serialize(ar);
+    for (CDEQObj& band : deq)
+        band.Serialize(ar);
+}
+
+EReadResult SKoraOutputChannelRecord::Read(CXPArchive& ar)
+{
+    uint32_t version = 0;
+    if (!ar.ReadInt(version))
+        return EReadResult::Corrupt;
+    if (version != kVersion)
+        return EReadResult::UnknownVersion;
+    gain.Serialize(ar);
+    delay.Serialize(ar);
+    limiter.Serialize(ar);
+    for (CFilterObj& band : bands)
+        band.Serialize(ar);
+    highPass.Serialize(ar);
+    lowPass.Serialize(ar);
+    for (CDEQObj& band : deq)
+        band.Serialize(ar);
+    return ar.IsGood() ? EReadResult::Ok : EReadResult::Corrupt;
+}
+
+bool SKoraOutputChannelRecord::IsValid() const
+{
+    if (!gain.IsValid() || !delay.IsValid() || !limiter.IsValid() || !highPass.IsValid() || !lowPass.IsValid())
+        return false;
+    for (const CFilterObj& band : bands)
+        if (!band.IsValid())
+            return false;
+    for (const CDEQObj& band : deq)
         if (!band.IsValid())
             return false;
     return true;

@@ -5,6 +5,7 @@
 #include <openssl/crypto.h>
 
 #include "core/codec/LockedPresetPassword.h"
+#include "core/codec/TextHelpers.h"
 #include "devices/proc4x8/FirCoefficients.h"
 
 namespace PresetFiles4x8 {
@@ -155,6 +156,71 @@ EReadResult ReadLibrary(CXPArchive& ar, UsedFlags& used, const std::array<SSlotR
 EReadResult ReadKoraPreset(CXPArchive& ar, CKoraPresetHeader& header, CKoraSettings& settings)
 {
     return ReadPresetRecords(ar, header, settings);
+}
+
+void WriteKoraPreset(CXPArchive& ar, CKoraPresetHeader& header, CKoraSettings& settings)
+{
+    header.Serialize(ar);
+    settings.Serialize(ar);
+}
+
+void WriteKoraLibrary(CXPArchive& ar, const UsedFlags& used, const KoraSlots& slots)
+{
+    ar.WriteInt(kKoraLibraryVersion);
+    for (uint8_t flag : used)
+        ar.WriteByte(flag ? 1 : 0);
+    for (const SKoraSlotRecords& slot : slots)
+        WriteKoraPreset(ar, *slot.header, *slot.settings);
+}
+
+SKoraLockedPassword::~SKoraLockedPassword()
+{
+    if (!text.empty())
+        OPENSSL_cleanse(text.data(), text.size());
+}
+
+EReadResult SKoraLockedPassword::Read(CXPArchive& ar)
+{
+    uint32_t fileVersion = 0, recordVersion = 0, length = 0;
+    if (!ar.ReadInt(fileVersion))
+        return EReadResult::Corrupt;
+    if (fileVersion != kKoraLockedFileVersion)
+        return EReadResult::UnknownVersion;
+    if (!ar.ReadInt(recordVersion) || !ar.ReadInt(length))
+        return EReadResult::Corrupt;
+    if (recordVersion != 1 || length > kMaxPasswordText)
+        return EReadResult::UnknownVersion;
+    std::vector<uint8_t> bytes;
+    if (!ar.ReadBytes(bytes, length))
+        return EReadResult::Corrupt;
+    text.assign(bytes.begin(), bytes.end());
+    OPENSSL_cleanse(bytes.data(), bytes.size());
+    if (CLockedPresetPassword::IsText(text) && !CLockedPresetPassword::FromText(text))
+        return EReadResult::UnknownVersion;
+    return EReadResult::Ok;
+}
+
+bool SKoraLockedPassword::Matches(const std::string& utf8Password) const
+{
+    if (utf8Password.empty())
+        return false;
+    if (CLockedPresetPassword::IsText(text)) {
+        const auto stored = CLockedPresetPassword::FromText(text);
+        return stored && stored->Verify(utf8Password);
+    }
+    std::string decoded = Base64Decode(text);
+    const bool empty = decoded.empty();
+    OPENSSL_cleanse(decoded.data(), decoded.size());
+    return !empty && CLockedPresetPassword::VerifyBase64(utf8Password, text);
+}
+
+void WriteKoraLockedPreset(CXPArchive& ar, const CLockedPresetPassword& password, CKoraPresetHeader& header,
+                           CKoraSettings& settings)
+{
+    ar.WriteInt(kKoraLockedFileVersion);
+    std::string text = password.ToText();
+    SerializeString(text, ar);
+    WriteKoraPreset(ar, header, settings);
 }
 
 EReadResult ReadKoraLibraryStart(CXPArchive& ar, UsedFlags& used)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codec/LockedPresetPassword.h"
 #include "core/codec/XPArchive.h"
 #include "devices/proc4x8/KoraPresetHeader.h"
 #include "devices/proc4x8/KoraSettings.h"
@@ -100,12 +101,49 @@ void WriteLibrary(CXPArchive& ar, const UsedFlags& used, const std::array<SSlotR
 // how many. A pair's record of an unknown version refuses the file.
 EReadResult ReadLibrary(CXPArchive& ar, UsedFlags& used, const std::array<SSlotRecords, kSlots>& slots, int& pairs);
 
+// Header record (version 3), settings record (version 2).
+void WriteKoraPreset(CXPArchive& ar, CKoraPresetHeader& header, CKoraSettings& settings);
+
 // As ReadPreset.
 EReadResult ReadKoraPreset(CXPArchive& ar, CKoraPresetHeader& header, CKoraSettings& settings);
 
 // A first-generation library's version 1 and its 100 used flags; its 30
 // pairs then follow as preset records.
 EReadResult ReadKoraLibraryStart(CXPArchive& ar, UsedFlags& used);
+
+// The 30 pairs of a first-generation library.
+struct SKoraSlotRecords {
+    CKoraPresetHeader* header;
+    CKoraSettings* settings;
+};
+using KoraSlots = std::array<SKoraSlotRecords, kKoraSlots>;
+
+// Version 1, the 100 used flags (1 or 0), the 30 pairs.
+void WriteKoraLibrary(CXPArchive& ar, const UsedFlags& used, const KoraSlots& slots);
+
+constexpr uint32_t kKoraLockedFileVersion = 1;
+// Our text is about 80 characters, and the older form a short password's.
+constexpr uint32_t kMaxPasswordText = 1024;
+
+// The string record of a first-generation locked preset file: our salted
+// text (CLockedPresetPassword::ToText), or the older Base64 of the password.
+struct SKoraLockedPassword {
+    std::string text;
+
+    // Wipes the stored text.
+    ~SKoraLockedPassword();
+    // File version 1 and the string record. UnknownVersion for another file
+    // or record version, a text beyond kMaxPasswordText (nothing allocated)
+    // or one with our mark that does not read whole; Corrupt when short.
+    EReadResult Read(CXPArchive& ar);
+    // Constant-time. An empty password, or a stored text that decodes to
+    // nothing, never matches.
+    bool Matches(const std::string& utf8Password) const;
+};
+
+// File version 1, the password text, header, settings.
+void WriteKoraLockedPreset(CXPArchive& ar, const CLockedPresetPassword& password, CKoraPresetHeader& header,
+                           CKoraSettings& settings);
 
 // Whether slot i of a library counts as used: any byte but 0.
 inline bool IsUsed(const UsedFlags& used, int slot)

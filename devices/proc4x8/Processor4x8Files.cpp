@@ -5,10 +5,10 @@
 
 #include <openssl/crypto.h>
 
-#include "core/codec/WholeFile.h"
 #include "core/codec/XPArchive.h"
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
+#include "devices/proc4x8/FileSteps4x8.h"
 #include "devices/proc4x8/FirstGenerationImport.h"
 #include "devices/proc4x8/PresetFiles4x8.h"
 #include "devices/proc4x8/Processor4x8Device.h"
@@ -49,21 +49,8 @@ bool RefusePreset(EReadResult result, const Settings& settings)
     return true;
 }
 
-bool WriteArchive(const CString& path, const CXPArchive& ar)
-{
-    const std::string_view bytes = ar.GetWrittenBytes();
-    return ar.IsGood() && ReplaceFileContents(path, bytes.data(), bytes.size());
-}
-
-// The whole file, or none when it cannot be read (or is beyond any file of
-// these kinds).
-std::optional<std::vector<uint8_t>> ReadFile(const CString& path)
-{
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, kMaxFileSize, bytes))
-        return std::nullopt;
-    return bytes;
-}
+using FileSteps4x8::ReadFile;
+using FileSteps4x8::WriteArchive;
 
 struct SScratchPreset {
     CSelvaPresetHeader header;

@@ -2,6 +2,7 @@
 
 #include "core/system/UndoRedoObject.h"
 #include "tests/kora/KoraCommandFixture.h"
+#include "tests/support/FileDialogAnswer.h"
 
 namespace {
 
@@ -157,6 +158,29 @@ TEST_F(KoraCommands, CancelledConfirmationsChangeNothing)
         EXPECT_EQ(device->GetInfo().currentPreset, 2);
         EXPECT_EQ(device->GetSampleRate(), 96000u);
         EXPECT_EQ(S().outputBands[0].GetSettings().gain, 600);
+    }
+}
+
+// The file commands reach their dialogs; cancelled, they change and send
+// nothing.
+TEST_F(KoraCommands, FileCommandsOpenTheirDialogs)
+{
+    const struct {
+        int32_t command;
+        const wchar_t* title;
+    } cases[] = {
+        {23, L"Open Kora Preset File"},
+        {24, L"Save Kora Preset File"},
+        {27, L"Save Kora Library File"},
+        {28, L"Open Kora Library File"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        CFileDialogAnswer answer(L"");
+        Write(Command(c.command), 1);
+        ASSERT_EQ(answer.asked.size(), 1u);
+        EXPECT_EQ(answer.asked[0].title, c.title);
+        EXPECT_TRUE(device->Queued().empty());
     }
 }
 
