@@ -209,8 +209,8 @@ TEST_F(KoraClipboardFixture, PasteDeviceKeepsTheStoredPresetsAndTheRate)
     source.GetCurrentHeader().routingMode = 2;
     source.OnChannelMenuCommand(5, 0);
     CFilesKora& target = AddKora();
-    auto owned = std::make_unique<CCountingKoraPanel>();
-    CCountingKoraPanel* panel = owned.get();
+    auto owned = std::make_unique<CInvalidationCountingKoraPanel>();
+    CInvalidationCountingKoraPanel* panel = owned.get();
     target.SetControlPanel(std::move(owned));
     target.GetCurrentHeader().sampleRate = 96000;
     target.GetCurrentHeader().routingMode = 1;

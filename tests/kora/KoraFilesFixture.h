@@ -66,7 +66,7 @@ inline std::ostream& operator<<(std::ostream& os, const CFilesKora::SSend& s)
 }
 
 // A probe panel that counts its graph invalidations and views.
-class CCountingKoraPanel : public CProbeKoraPanel
+class CInvalidationCountingKoraPanel : public CProbeKoraPanel
 {
 public:
     void InvalidateGraphs() override { ++graphs; }

@@ -220,9 +220,9 @@ TEST_F(KoraFilesFixture, AnUpperCaseExtensionLoadsNothing)
 TEST_F(KoraFilesFixture, AGoodPresetIsSentWholeAndARefusedOneChangesNothing)
 {
     CFilesKora& device = AddKora();
-    CCountingKoraPanel* panel = nullptr;
+    CInvalidationCountingKoraPanel* panel = nullptr;
     {
-        auto owned = std::make_unique<CCountingKoraPanel>();
+        auto owned = std::make_unique<CInvalidationCountingKoraPanel>();
         panel = owned.get();
         device.SetControlPanel(std::move(owned));
     }
