@@ -25,6 +25,8 @@ class CKnobControl;
 class CKoraDevice;
 class CKoraPresetControl;
 class CTextControl;
+struct SKoraPanelMetrics;
+struct SStripPaint;
 
 class CKoraControlPanel : public CBaseControlPanel, public CProcessor4x8PanelHooks
 {
@@ -57,6 +59,7 @@ public:
 
     // CBaseControlPanel
     void OnSize(const CRectangle& client) override;
+    void DrawBackground(const CRectangle& clip) override;
     void OnMouseEvent(int code, const CPointValue& point, unsigned keyFlags, std::vector<CRectangle>& rects,
                       int notches) override;
     void PrepareFullRedraw() override;
@@ -154,6 +157,10 @@ public:
     };
     const SControls& Controls() const { return m_c; }
 
+    // Tests read the captions a paint pass drew, with their boxes.
+    using CaptionLog = std::vector<std::pair<CRectangle, std::string>>;
+    void SetCaptionLog(CaptionLog* log) { m_captionLog = log; }
+
 protected:
     CKoraDevice* m_device;
     const SKoraPanelLook& m_look;
@@ -185,6 +192,28 @@ private:
     // 0 for the short filter list, 1 for the full one.
     int FilterListIndex() const;
 
+    // The layout's steps, in the order they run.
+    void LayoutHeader(const CRectangle& client, const SKoraPanelMetrics& metrics);
+    void LayoutStrips(const CRectangle& client, const SKoraPanelMetrics& metrics);
+    void LayoutEq(const CRectangle& client, const SKoraPanelMetrics& metrics);
+    void LayoutDeq(const CRectangle& client, const SKoraPanelMetrics& metrics);
+    void LayoutPresetsAndSystem(const CRectangle& client, const SKoraPanelMetrics& metrics);
+
+    // The paint pass's steps.
+    bool IsSelfPaintingRect(const CRectangle& clip) const;
+    void Text(const CRectangle& box, unsigned size, const std::string& text, unsigned alignment,
+              uint32_t colour = 0xFFFFFFFF);
+    // Only where the box meets the redraw.
+    void Caption(const CRectangle& clip, const CRectangle& box, unsigned size, const std::string& text,
+                 unsigned alignment, uint32_t colour = 0xFFFFFFFF);
+    SStripPaint Painter(const CRectangle& clip);
+    void PaintHeader(const CRectangle& clip);
+    void PaintChannelButtons(const CRectangle& clip);
+    void PaintStrips(const CRectangle& clip, const SKoraPanelMetrics& metrics, bool monitor);
+    void PaintEq(const CRectangle& clip, const SKoraPanelMetrics& metrics);
+    void PaintDeq(const CRectangle& clip, const SKoraPanelMetrics& metrics);
+    void PaintSystem(const CRectangle& clip);
+
     // Access: true when the locked device restricts the bit.
     bool R(uint32_t bit);
     // The dynamic EQ runs at 48 kHz only.
@@ -199,6 +228,7 @@ private:
     void ShowStripRules(bool show, bool monitor);
 
     std::function<void(int, int, int)> m_channelMenu;
+    CaptionLog* m_captionLog = nullptr;
     int m_inputs = 0;
     int m_outputs = 0;
 };

@@ -329,11 +329,6 @@ void CKoraControlPanel::SetSampleRate(uint32_t rate)
         GetCore()->PostMainMessage(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(this), 0);
 }
 
-void CKoraControlPanel::OnSize(const CRectangle& client)
-{
-    CBaseControlPanel::OnSize(client);
-}
-
 void CKoraControlPanel::Relayout()
 {
     OnSize(CRectangle(0, 0, std::max(m_visibleSize.width, 0), std::max(m_visibleSize.height, 0)));

@@ -91,21 +91,6 @@ CProcessor4x8Base::SPeriods CKoraDevice::Periods() const
             Period(EPeriod::FirmwareStart, false)};
 }
 
-int CKoraDevice::DrawTile(CGraphics*, const CRectangle&)
-{
-    return 0;
-}
-
-int CKoraDevice::DrawTileChannelNames(CGraphics*, bool, const CPointValue&)
-{
-    return 0;
-}
-
-CRectangle CKoraDevice::DrawTileMeters(CGraphics*, const CRectangle&)
-{
-    return {};
-}
-
 void CKoraDevice::ApplyRoutingWizard(int, const LinkMasks&, const CXoverSettings&, bool, bool) {}
 
 void CKoraDevice::NameChannelsForRoutingMode() {}

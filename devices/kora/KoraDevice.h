@@ -40,10 +40,14 @@ public:
     int GetNumOutputs() override;
     int GetLinkBehaviour(const CParameterValue& value) override;
 
-    // The rack tile is the family's tile part; until then it draws nothing.
     int DrawTile(CGraphics* graphics, const CRectangle& tile) override;
     int DrawTileChannelNames(CGraphics* graphics, bool barsOnly, const CPointValue& topLeft) override;
     CRectangle DrawTileMeters(CGraphics* graphics, const CRectangle& tile) override;
+    CRectangle GetTileMeterRect(const CRectangle& tile) override;
+    bool IsChannelClipping(int channel) override;
+    // The bars' readings, inputs first.
+    STileMeters GetTileMeters();
+    const STileLook& TileLook() const;
     // The routing wizard's application is the family's wizard part; until
     // then it changes nothing.
     void ApplyRoutingWizard(int mode, const LinkMasks& linkMasks, const CXoverSettings& xover, bool applyXover,

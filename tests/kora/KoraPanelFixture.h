@@ -7,6 +7,7 @@
 #include "core/codec/DpiScale.h"
 #include "devices/kora/KoraControlPanel.h"
 #include "tests/kora/KoraFixture.h"
+#include "tests/support/FakeDeviceConnection.h"
 
 // What the panel reads of the device and the tests set directly; every
 // value the panel sets is kept.
@@ -28,6 +29,15 @@ public:
     {
         GetInfo().lockWord = pin | LockWord::kRestrictedAccess;
         GetInfo().accessBits = accessBits;
+    }
+
+    // A connection the test switches; before anything is queued.
+    CFakeDeviceConnection& UseFakeConnection()
+    {
+        auto connection = std::make_unique<CFakeDeviceConnection>();
+        CFakeDeviceConnection& fake = *connection;
+        SetConnection(std::move(connection));
+        return fake;
     }
 
     bool updateAvailable = false;
