@@ -190,7 +190,7 @@ CString FileExtension(const CString& path)
 {
     const CString name = std::filesystem::path(path).filename().wstring();
     const std::size_t dot = name.rfind(L'.');
-    return dot == CString::npos ? name : name.substr(dot + 1);
+    return dot == CString::npos ? CString() : name.substr(dot + 1);
 }
 
 } // namespace MirtaPresetFiles

@@ -110,8 +110,8 @@ void WriteOutputChannel(CXPArchive& ar, SOutputChannel& channel);
 // Corrupt also for a record out of its object's range.
 EReadResult ReadOutputChannel(CXPArchive& ar, SOutputChannel& channel);
 
-// The text after the last "." of the file's name, the whole name without
-// one; the file kinds are told by it, case included.
+// The text after the last "." of the file's name, empty without one; the
+// file kinds are told by it, case included.
 CString FileExtension(const CString& path);
 
 } // namespace MirtaPresetFiles
