@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/system/LinkGroup.h"
+#include "devices/mirta/MirtaControlPanel.h"
+#include "platform/InputCodes.h"
 #include "devices/mirta/SelvaImport.h"
 #include "tests/support/TestDevice.h"
 #include "tests/mirta/MirtaFilesFixture.h"
@@ -347,4 +349,22 @@ TEST_F(MirtaClipboard, ASelvaFileIsImportedThroughTheOpenDialogOrRefused)
     EXPECT_EQ(device.CurrentSettings().gains[0].GetSettings().gain, -90);
     EXPECT_EQ(Sent(device), PresetBlocks(0));
     EXPECT_EQ(device.Info().currentPreset, 0);
+}
+
+TEST_F(MirtaClipboard, ThePanelTheFamilyBuildsOpensTheChannelMenuOnARightClick)
+{
+    CMirtaDevice& device = Add(521);
+    const SFamilyDescriptor* family = registry.FindFamilyOfModel(521);
+    ASSERT_NE(family, nullptr);
+    std::unique_ptr<CControlPanelInterface> built = family->createPanel(*core, device);
+    auto* panel = dynamic_cast<CMirtaControlPanel*>(built.get());
+    ASSERT_NE(panel, nullptr);
+    panel->OnSize(CRectangle(0, 0, 1000, 700));
+    panel->SetView(37);
+    std::vector<CRectangle> rects;
+    // The mixer's input 0 column (the panel's own test places it).
+    panel->OnMouseEvent(MouseRightDown, {9, 300}, 0, rects, 0);
+    ASSERT_EQ(window.menus.size(), 1u);
+    ASSERT_FALSE(window.menus[0].empty());
+    EXPECT_EQ(window.menus[0][0].text, "Copy Input Channel");
 }
