@@ -206,6 +206,43 @@ public:
     // "Edit Control Panel Permissions" on the word; false when cancelled.
     bool EditControlPanelPermissions(uint32_t& mask) override;
 
+    // --- Files (MirtaFiles.cpp) -------------------------------------------
+    // Each reader reads its file once into scratch records, tests them and
+    // only then takes them; a refused file changes nothing and is told in a
+    // message box. Writers replace the file only once it is written whole.
+    bool SavePresetFile(const CString& path);
+    // The header and settings are the caller's copies, locks set.
+    bool SaveLockedPresetFile(const CString& path, const CMirtaPresetHeader& header, const CMirtaSettings& settings,
+                              const std::string& password);
+    bool SaveLibraryFile(const CString& path);
+    void LoadPresetFile(const CString& path);
+    void LoadLockedPresetFile(const CString& path);
+    void LoadLockedPresetFileUnlocked(const CString& path);
+    void LoadSelvaPresetFile(const CString& path);
+    // True when taken with at least one slot used; the series then runs.
+    bool LoadLibraryFile(const CString& path);
+    // Output channel 8-15 and those linked with it; false when refused.
+    bool LoadOutputChannelFile(int channel, const CString& path);
+    bool SaveOutputChannelFile(int channel, const CString& path);
+    // The file dialogs and what follows them: the open dialog loads by the
+    // name's extension (a locked file unlocked with SHIFT); the save writes a
+    // locked file with SHIFT, through "Create Locked Settings".
+    void OpenPresetFile();
+    void SavePreset();
+    void SaveLibrary();
+    void OpenLibrary();
+
+    // --- Copy and paste (MirtaClipboard.cpp) -------------------------------
+    // The panel's right click over channel 0-15.
+    void ShowChannelContextMenu(int channel);
+    // The menu's ids in order, 0 a separator, as the access and the
+    // clipboard allow.
+    std::vector<int> ChannelMenuIds(int channel);
+    // 1-11, the menu id less 35000.
+    void OnChannelMenuCommand(int command, int channel) override;
+    void PasteDevice(CDevice* source, uint32_t linkFlags) override;
+    void PasteChannel(CDevice* source, int sourceChannel, int channel, uint32_t linkFlags) override;
+
     // The System page's text.
     std::string GetInformationText();
     // 113; 122 and 127 (names with the routing mode, then the link masks).
@@ -281,6 +318,14 @@ protected:
 
 private:
     class CWizardSteps;
+    // A read and tested preset into the current one, the blocks queued
+    // under one hold; then no preset is current and the graphs recompute.
+    void TakePreset(const CMirtaPresetHeader& header, const CMirtaSettings& settings, bool clearLocks);
+    // The EQ, dynamic EQ and compressor graphs again, and 1037.
+    void RedrawWithGraphs();
+    // The clipboard's header fields a paste takes: all but the sample rate,
+    // the routing mode and the reserved tail.
+    void TakePastedHeaderFields(const CMirtaPresetHeader& from);
     template <class> friend class CDeviceChannelHost;
     CProcObj* FindObject(const CParameterAddress& address);
     // Whether the access lock refuses a user change of the address.

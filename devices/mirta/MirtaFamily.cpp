@@ -20,7 +20,10 @@ void RegisterMirtaFamily(CFamilyRegistry& registry)
         auto* mirta = dynamic_cast<CMirtaDevice*>(&device);
         if (!mirta)
             return nullptr;
-        return std::make_unique<CMirtaControlPanel>(mirta, &core);
+        auto panel = std::make_unique<CMirtaControlPanel>(mirta, &core);
+        // The device owns its panel, so the panel never outlives it.
+        panel->SetChannelMenuHandler([mirta](int channel, int, int) { mirta->ShowChannelContextMenu(channel); });
+        return panel;
     };
     family.createClipboardContents = [] { return std::make_unique<CMirtaClipboardContents>(); };
     family.receivesRemoteFile = true;

@@ -42,6 +42,7 @@ public:
             out.push_back(*m);
         return out;
     }
+    using CMirtaDevice::GetTransferTotal;
     CProbeConnection* probe = nullptr;
 };
 

@@ -9,6 +9,8 @@
 #include "core/codec/RemoteFile.h"
 #include "core/codec/RemoteUser.h"
 #include "core/codec/XPArchive.h"
+#include "core/system/MainWindowMessages.h"
+#include "core/system/MessageWindowInterface.h"
 #include "tests/mirta/MirtaFixture.h"
 #include "tests/mirta/MirtaPeerMapping.h"
 #include "tests/peer/LoopbackTestHelpers.h"
@@ -249,4 +251,58 @@ TEST_F(MirtaLoopback, APullBringsBackWhatTheSimulatedMirtaHolds)
     EXPECT_EQ(device->PresetHeader(3).GetName(), "Kept 3");
     EXPECT_EQ(MirtaPeerMapping::Settings(device->PresetSettings(3)), held.presets[4].settings);
     EXPECT_EQ(peer->RefusedCount(), 0u);
+}
+
+namespace {
+
+// The progress window as the device posts to it, from the I/O thread.
+class CProgressProbe : public CMessageWindowInterface
+{
+public:
+    bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t) override
+    {
+        if (message == UWM_PROGRESS)
+            percents.push_back(static_cast<uint32_t>(wParam));
+        return true;
+    }
+    intptr_t SendMessage(uint32_t, uintptr_t, intptr_t) override { return 0; }
+    std::vector<uint32_t> percents; // read under the device mutex
+};
+
+} // namespace
+
+TEST_F(MirtaLoopback, ALibraryLoadedIntoTheSimulatedMirtaIsHeldSlotForSlot)
+{
+    CTempDir folder;
+    const CString path = (folder.Path() / "a.tessalib").wstring();
+    CMirtaDevice* source = static_cast<CMirtaDevice*>(core->AddDevice(core->CreateDevice(501, 0, ""), 0, false));
+    const int slots[] = {1, 7, 42};
+    for (int slot : slots) {
+        source->SetPresetUsed(slot, true);
+        FillDistinct(source->PresetSettings(slot), 20 + slot);
+        source->PresetHeader(slot).SetName("Lib " + std::to_string(slot));
+    }
+    ASSERT_TRUE(source->SaveLibraryFile(path));
+
+    device->Connect(0);
+    ASSERT_TRUE(WaitFor([&] { return device->IsConnected() && !device->IsLoading(); }, 10s));
+    CProgressProbe progress;
+    device->AttachProgressWindow(&progress);
+    ASSERT_TRUE(device->LoadLibraryFile(path));
+    auto last = [&] {
+        CDevice::CScopedLock lock(*device);
+        return progress.percents.empty() ? 0u : progress.percents.back();
+    };
+    const bool done = WaitFor([&] { return last() == 100; }, 10s);
+    device->AttachProgressWindow(nullptr);
+    ASSERT_TRUE(done) << "the progress stopped at " << last();
+    EXPECT_EQ(progress.percents.size(), 7u * 3) << "one step per block reply, the last at 100";
+    EXPECT_EQ(peer->RefusedCount(), 0u);
+    for (int slot : slots) {
+        SCOPED_TRACE(slot);
+        const MirtaPeer::SPreset held = peer->WithModel([&](auto& m) { return m.presets[slot + 1]; });
+        EXPECT_EQ(held.header, MirtaPeerMapping::Header(device->PresetHeader(slot)));
+        EXPECT_EQ(held.settings.outputs, MirtaPeerMapping::Settings(source->PresetSettings(slot)).outputs);
+        EXPECT_EQ(held.settings.inputs, MirtaPeerMapping::Settings(source->PresetSettings(slot)).inputs);
+    }
 }

@@ -263,3 +263,38 @@ TEST_F(MirtaOnlineLab, ARemoteFileGoesUpAndComesBack)
 }
 
 } // namespace
+
+TEST_F(MirtaOnlineLab, ALibraryLoadedIntoTheDeviceIsHeldSlotForSlot)
+{
+    CSimulatedMirta& mirta = StartPeer(0x61, "Lib", [](CMirtaSettings&) {});
+    ASSERT_TRUE(GoOnlineAndWait(CAppPreferences::kGoOnlineGet,
+                                [&] { return Device(0) && Device(0)->IsConnected() && !Device(0)->IsLoading(); }));
+    CMirtaDevice& device = *Device(0);
+    // The library: slots 2 and 50 used, slot 0 (the peer's preset 1) empty.
+    CMirtaDevice source(core.get(), 501, 9500, "Source", CMacAddress());
+    for (int slot : {2, 50}) {
+        source.SetPresetUsed(slot, true);
+        SetGain(source.PresetSettings(slot).gains[3], -40 * slot);
+        source.PresetHeader(slot).SetName("Lib " + std::to_string(slot));
+    }
+    const CString path = (dataFolder.Path() / "lab.tessalib").wstring();
+    ASSERT_TRUE(source.SaveLibraryFile(path));
+    ASSERT_TRUE(device.LoadLibraryFile(path));
+    ASSERT_TRUE(window.PumpUntil(
+        [&] {
+            return mirta.WithModel([](const MirtaPeer::CModel& m) {
+                return m.presets[51].blocksSeen[6] && !m.used[0] && !m.used[7];
+            });
+        },
+        15s));
+    const MirtaPeer::CModel model = mirta.WithModel([](const MirtaPeer::CModel& m) { return m; });
+    // The library's free slots are deleted on the device; its used ones are
+    // written there block by block.
+    EXPECT_FALSE(model.used[0]);
+    EXPECT_FALSE(model.used[7]);
+    for (int slot : {2, 50}) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(model.presets[slot + 1].header, MirtaPeerMapping::Header(device.PresetHeader(slot)));
+        EXPECT_EQ(model.presets[slot + 1].settings, MirtaPeerMapping::Settings(source.PresetSettings(slot)));
+    }
+}
