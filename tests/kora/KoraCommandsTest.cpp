@@ -78,8 +78,9 @@ TEST_F(KoraCommands, QueuedFramesAreTheTablesBytes)
         ASSERT_FALSE(queued.empty());
         EXPECT_EQ(FrameBytes(queued[0]), c.frame);
         EXPECT_TRUE(queued[0].ExpectsReply());
-        if (c.timeout)
+        if (c.timeout) {
             EXPECT_EQ(queued[0].GetTimeout(), c.timeout);
+        }
     }
 }
 
