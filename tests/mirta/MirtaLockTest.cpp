@@ -14,7 +14,9 @@
 #include "platform/MessageBox.h"
 #include "shell/ControlPanelPINDlg.h"
 #include "shell/DialogControls.h"
+#include "shell/KoraLoadFirmwareDlg.h"
 #include "tests/mirta/MirtaCommandFixture.h"
+#include "tests/support/FirmwareImage.h"
 #include "tests/support/GuiTest.h"
 
 namespace {
@@ -269,4 +271,41 @@ TEST_F(MirtaLock, SetLockWithoutAPanelSendsTheWordThenTheBits)
     EXPECT_FALSE(core->CanUndo());
     EXPECT_EQ(Count(UWM_REDRAW_PANEL_POSTED), 0);
     EXPECT_TRUE(device->IsLocked());
+}
+
+TEST_F(MirtaLock, TheFirmwareCommandsRecordTheVersionOnlyWhenTheUploadCompleted)
+{
+    CTempDir firmware;
+    WriteBitReversedFirmware(firmware.Path() / "Tessa_2_0.bin", 200100, 100);
+    window.SetCore(nullptr);
+    core.reset();
+    CCoreEnvironment environment;
+    environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
+    environment.firmwareFolder = firmware.Path().wstring();
+    core = std::make_unique<CCore>(registry, std::move(environment));
+    core->SetMainWindow(&window);
+    window.SetCore(core.get());
+    auto owned = std::make_unique<CMirtaProbe>(core.get(), 501, core->TakeNextId(), CMacAddress());
+    device = owned.get();
+    core->AppendDevice(std::move(owned));
+    device->modelReads = true;
+    CMirtaCommandPanel& panel = GiveCommandPanel();
+    panel.view = 7;
+    for (int32_t command : {11, 30})
+        for (bool completed : {false, true}) {
+            SCOPED_TRACE(std::to_string(command) + (completed ? " completed" : " closed"));
+            device->Info().firmwareVersion = 200050;
+            panel.views.clear();
+            window.sent.clear();
+            auto previous = CModalDialogHook<CKoraLoadFirmwareDlg>::Set([&](CKoraLoadFirmwareDlg& dialog) {
+                if (completed)
+                    dialog.OnFirmwareProgress(CKoraLoadFirmwareDlg::kComplete);
+                return IDCANCEL;
+            });
+            Write(Command(command), 1);
+            CModalDialogHook<CKoraLoadFirmwareDlg>::Set(std::move(previous));
+            EXPECT_EQ(device->GetFirmwareVersion(), completed ? 200100u : 200050u);
+            EXPECT_EQ(panel.views, std::vector<int>{7}) << "the System view follows the version";
+            EXPECT_EQ(Sent(UWM_REDRAW_PANEL), 1);
+        }
 }
