@@ -287,14 +287,6 @@ protected:
 
 private:
     class CWizardSteps;
-    friend class CMirtaCommands;
-    friend class CMirtaLockTarget;
-    // Channel -1: the command of the parameter's row, if any.
-    void SetDeviceLevelValue(const CParameterValue& value);
-    // Command 32: unlock with the PIN, or lock with a new one.
-    void RunLockCommand();
-    // Commands 11 and 30.
-    void RunFirmwareCommand();
     template <class> friend class CDeviceChannelHost;
     CProcObj* FindObject(const CParameterAddress& address);
     // Whether the access lock refuses a user change of the address.
@@ -303,6 +295,14 @@ private:
     bool ReachesLinkedChannels(const CParameterAddress& address);
     bool IsApplyingValues() const { return IsReceiving(); }
     CParameterValue GetDeviceLevelValue(const CParameterAddress& address);
+    friend class CMirtaCommands;
+    friend class CMirtaLockTarget;
+    // Channel -1: the command of the parameter's row, if any.
+    void SetDeviceLevelValue(const CParameterValue& value);
+    // Command 32: unlock with the PIN, or lock with a new one.
+    void RunLockCommand();
+    // Commands 11 and 30.
+    void RunFirmwareCommand();
     bool IsEqCommandEnabled(int channel);
     bool IsCrossoverMode() const;
     // Bypass all EQ of the channel and those linked with it, or restore
