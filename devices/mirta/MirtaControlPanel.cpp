@@ -590,6 +590,24 @@ void CMirtaControlPanel::ApplySampleRate(uint32_t sampleRate)
     OnSize(CRectangle(0, 0, std::max(m_visibleSize.width, 0), std::max(m_visibleSize.height, 0)));
 }
 
+void CMirtaControlPanel::Relayout()
+{
+    OnSize(CRectangle(0, 0, std::max(m_visibleSize.width, 0), std::max(m_visibleSize.height, 0)));
+}
+
+void CMirtaControlPanel::SetShowGlobalEq(bool show)
+{
+    for (SEqEditor& editor : m_c.eq)
+        if (editor.graph)
+            editor.graph->SetShowGlobalEQ(show);
+}
+
+void CMirtaControlPanel::BeginPresetRename()
+{
+    if (m_c.presetList)
+        m_c.presetList->BeginRename();
+}
+
 void CMirtaControlPanel::InvalidateStrips()
 {
     InvalidateEqGraphs();

@@ -82,6 +82,9 @@ public:
     void InvalidateStrips() override;
     void InvalidateCompressorGraphs() override;
     void ApplySampleRate(uint32_t sampleRate) override;
+    void Relayout() override;
+    void SetShowGlobalEq(bool show) override;
+    void BeginPresetRename() override;
 
     void ShowInputControls(bool show);
     void ShowOutputControls(bool show);

@@ -120,8 +120,14 @@ public:
 
     // The channel path (MirtaParameters.cpp): a change reaches the addressed
     // channel's object, which builds the one message, and the channels
-    // linked with it locally. Channel -1 is not taken here.
+    // linked with it locally. Channel -1 runs a device-level command.
     void SetParameterValue(const CParameterValue& value, bool send, bool keep) override;
+    // Channel addresses follow the link groups; a device-level command as
+    // its row says (MirtaCommands.cpp).
+    int GetLinkBehaviour(const CParameterValue& value) override;
+    // Sends and keeps the lock word and the access bits; empties the undo
+    // history; the panel shows the change (MirtaLock.cpp).
+    void SetLock(uint32_t lockWord, uint32_t accessBits);
     // An address that selects nothing reads as the empty record.
     CParameterValue GetParameterValue(const CParameterAddress& address) override;
     bool IsParameterEnabled(const CParameterAddress& address) override;
@@ -334,6 +340,14 @@ private:
     bool ReachesLinkedChannels(const CParameterAddress& address);
     bool IsApplyingValues() const { return IsReceiving(); }
     CParameterValue GetDeviceLevelValue(const CParameterAddress& address);
+    friend class CMirtaCommands;
+    friend class CMirtaLockTarget;
+    // Channel -1: the command of the parameter's row, if any.
+    void SetDeviceLevelValue(const CParameterValue& value);
+    // Command 32: unlock with the PIN, or lock with a new one.
+    void RunLockCommand();
+    // Commands 11 and 30.
+    void RunFirmwareCommand();
     bool IsEqCommandEnabled(int channel);
     bool IsCrossoverMode() const;
     // Bypass all EQ of the channel and those linked with it, or restore

@@ -25,4 +25,10 @@ public:
     // The EQ graphs take the rate, the output crossovers their 48 dB types,
     // and the panel lays itself out again.
     virtual void ApplySampleRate(uint32_t /*sampleRate*/) {}
+    // The layout again over the panel's own rectangle.
+    virtual void Relayout() {}
+    // Every channel's EQ graph overlays the others' curves, or stops.
+    virtual void SetShowGlobalEq(bool /*show*/) {}
+    // The in-place name edit over the preset list's selected row.
+    virtual void BeginPresetRename() {}
 };

@@ -88,8 +88,12 @@ bool CMirtaDevice::ReachesLinkedChannels(const CParameterAddress& address)
 void CMirtaDevice::SetParameterValue(const CParameterValue& value, bool send, bool keep)
 {
     const CParameterAddress& address = value.address;
+    if (address.channel == kDeviceLevelChannel) {
+        SetDeviceLevelValue(value);
+        return;
+    }
     if (address.channel < 0 || address.channel >= kChannels)
-        return; // the device-level commands are not this path's
+        return;
     CDeviceChannelHost<CMirtaDevice> host(*this);
     if (address.object == P::kChannelCommands) {
         switch (address.parameter) {

@@ -206,6 +206,49 @@ TEST_F(MirtaOnlineLab, FoundPulledEditedStoredRecalledMeteredAndRefetched)
     EXPECT_TRUE(window.PumpUntil([&] { return device.CurrentSettings().gains[3].GetSettings().gain == -2000; }, 3s));
 }
 
+TEST_F(MirtaOnlineLab, TheDeviceCommandsStoreRenameAndRecallOnThePeer)
+{
+    CSimulatedMirta& mirta = StartPeer(0x35, "Stage Right", [](CMirtaSettings& s) { SetGain(s.gains[4], -420); });
+    ASSERT_TRUE(GoOnlineAndWait(CAppPreferences::kGoOnlineGet, [&] {
+        CMirtaDevice* d = Device(0);
+        return d && d->IsConnected() && !d->IsLoading() && d->IsPresetUsed(7) &&
+               d->CurrentSettings().gains[4].GetSettings().gain == -420;
+    }));
+    CMirtaDevice& device = *Device(0);
+    // As the panel's controls write them: through the core on channel -1.
+    auto command = [&](int32_t number, int32_t index, int32_t value, const std::string& text = {}) {
+        const CParameterAddress address(device.GetId(), -1, 0, number, index, 0);
+        const CParameterValue v = text.empty() ? CParameterValue(address, value, ValueKind::Enumeration)
+                                               : CParameterValue(address, text);
+        std::vector<CRectangle> rects;
+        core->SetParameterValue(v, rects, nullptr, true, false, true);
+        window.Pump();
+    };
+    command(18, 100, 3);
+    command(13, 0, 1); // a free slot: no question
+    command(17, 3, 0, "Encore");
+    ASSERT_TRUE(window.PumpUntil(
+        [&] {
+            return mirta.WithModel([](const MirtaPeer::CModel& m) {
+                return m.used[3] && m.presets[4].settings.inputs[4].gain.gain == -420 &&
+                       std::string(reinterpret_cast<const char*>(m.presets[4].header.name.data())) == "Encore";
+            });
+        },
+        5s));
+    EXPECT_EQ(device.Info().currentPreset, 4);
+
+    // Slot 7 recalled: the peer's current settings are the slot's.
+    const MirtaPeer::SSettings slot7 =
+        mirta.WithModel([](const MirtaPeer::CModel& m) { return m.presets[8].settings; });
+    command(18, 100, 7);
+    command(14, 0, 1);
+    ASSERT_TRUE(window.PumpUntil(
+        [&] { return mirta.WithModel([&](const MirtaPeer::CModel& m) { return m.presets[0].settings == slot7; }); },
+        5s));
+    EXPECT_EQ(device.Info().currentPreset, 8);
+    EXPECT_EQ(device.CurrentSettings().gains[0].GetSettings().gain, -800);
+}
+
 TEST_F(MirtaOnlineLab, ASecondDeviceIsPushedAndTheFirstLeftAsItWas)
 {
     CSimulatedMirta& first = StartPeer(0x41, "Left", [](CMirtaSettings& s) { SetGain(s.gains[0], -300); });
