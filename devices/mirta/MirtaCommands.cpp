@@ -271,20 +271,10 @@ public:
 
     // Opening and saving preset and library files is not built yet: the
     // rows stay, their dialogs do nothing.
-    static void OpenPresetFile(D&, const V&) {}
-    static void SaveLibraryFile(D&, const V&) {}
-    static void OpenLibraryFile(D&, const V&) {}
-
-    static void SavePresetFile(D& d, const V&)
-    {
-        if (!IsShiftHeld())
-            return; // the plain save: not built yet
-        if (d.m_current->HasLockedParameters()) {
-            CCore::ShowMessageBox("Cannot re-lock a preset with locked parameters", false);
-            return;
-        }
-        // The locked save: not built yet.
-    }
+    static void OpenPresetFile(D& d, const V&) { d.OpenPresetFile(); }
+    static void SaveLibraryFile(D& d, const V&) { d.SaveLibrary(); }
+    static void OpenLibraryFile(D& d, const V&) { d.OpenLibrary(); }
+    static void SavePresetFile(D& d, const V&) { d.SavePreset(); }
 
     // --- GPIO, failover, network-output routing --------------------------------
 

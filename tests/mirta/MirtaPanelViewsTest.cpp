@@ -88,9 +88,11 @@ TEST_F(MirtaPanelFixture, ViewBitsHideTheirTabsAndALockWithoutRestrictedAccessHi
         SCOPED_TRACE(k.bits);
         device->Lock(k.bits);
         panel->SetView(P::kPresetsView);
-        for (int list = 0; list < P::kViewCount; ++list)
-            if (list != P::kIn && list != P::kOut)
+        for (int list = 0; list < P::kViewCount; ++list) {
+            if (list != P::kIn && list != P::kOut) {
                 EXPECT_EQ(Visible(C().tabs[list]), list != k.hiddenTab) << list;
+            }
+        }
     }
     device->Lock(0xFFFFFFFF, false);
     panel->SetView(P::kPresetsView);
@@ -413,8 +415,9 @@ TEST_F(MirtaPanelFixture, CaptionsAndColoursFollowTheModel)
         const std::string caption = panel->GetPanelName();
         ASSERT_EQ(caption.size(), k.prefix + device->GetName().size());
         EXPECT_EQ(caption.substr(k.prefix), device->GetName());
-        if (k.prefix)
+        if (k.prefix) {
             EXPECT_EQ(caption.substr(k.prefix - 3, 3), " - ");
+        }
         EXPECT_EQ(static_cast<uint32_t>(panel->GetPrimaryColour()), k.primary);
         EXPECT_EQ(static_cast<uint32_t>(panel->GetSecondaryColour()), k.secondary);
         EXPECT_EQ(static_cast<uint32_t>(panel->GetAccentColour()), k.accent);
