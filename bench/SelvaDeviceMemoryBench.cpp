@@ -3,7 +3,8 @@
 // (subtracted, per device) beside the same for bare device models, built
 // without the family's panel: the floor of a device that holds only its
 // settings. The first opening of a panel at 1000 x 700 (asked for, laid out,
-// drawn and read back) beside a full redraw of a panel already open.
+// drawn and read back) beside a full redraw of a panel already open and
+// beside the first opening of an empty panel, the floor of any opening.
 #include <malloc.h>
 
 #include <cstdio>
@@ -103,6 +104,51 @@ void BM_DeviceModelsOnly(benchmark::State& state)
     MeasureDevices(state, false);
 }
 
+// A panel without controls: what giving any panel its surface costs.
+class CEmptyPanel : public CBaseControlPanel
+{
+public:
+    CEmptyPanel() : CBaseControlPanel(nullptr) {}
+    std::string GetPanelName() override { return "Empty"; }
+};
+
+void OpenEmptyPanel()
+{
+    CEmptyPanel panel;
+    panel.RebuildSurface(kWidth, kHeight);
+    benchmark::DoNotOptimize(panel.GetSurface()->GetPixel(kWidth / 2, kHeight / 2));
+}
+
+// The floor: an empty panel opened.
+void BM_EmptyPanelFirstOpen(benchmark::State& state)
+{
+    Bench();
+    for (auto _ : state)
+        OpenEmptyPanel();
+}
+
+// The first panel the process ever opens, when none of the pictures were
+// asked for before: one iteration, as the first bench of its run (run the
+// program several times for a median, filtered to this bench and its floor).
+void BM_PanelFirstOpenOfProcess(benchmark::State& state)
+{
+    SBench& b = Bench();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.core->NewSystem(false);
+        CDevice* device = b.core->AddDevice(b.core->CreateDevice(kModel, 0, ""), 0, false);
+        // Drawing itself warmed, as by the program's own window.
+        OpenEmptyPanel();
+        state.ResumeTiming();
+        auto* panel = dynamic_cast<CBaseControlPanel*>(device->GetControlPanel());
+        panel->RebuildSurface(kWidth, kHeight);
+        benchmark::DoNotOptimize(panel->GetSurface()->GetPixel(kWidth / 2, kHeight / 2));
+    }
+    b.core->NewSystem(false);
+}
+// Registered first so that it runs first.
+BENCHMARK(BM_PanelFirstOpenOfProcess)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(
+    benchmark::kMillisecond);
 BENCHMARK(BM_DeviceModelsOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DevicesAsTheProgramAddsThem)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -126,6 +172,7 @@ void BM_PanelFirstOpen(benchmark::State& state)
     }
     b.core->NewSystem(false);
 }
+BENCHMARK(BM_EmptyPanelFirstOpen)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelFirstOpen)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The floor: the same panel, open already, drawn whole again and read.

@@ -4,6 +4,8 @@
 #include <QImageReader>
 #include <QPainter>
 #include <limits>
+#include <map>
+#include <memory>
 #include <mutex>
 
 #include "platform/QtDrawing.h"
@@ -36,7 +38,32 @@ QImage ReadResource(const QString& path)
         return {};
     QImage image;
     image.loadFromData(bytes);
-    return image;
+    return Normalised(std::move(image));
+}
+
+// The program's pictures never change while it runs, and a panel opening
+// should not wait for the same PNG again: each is decoded once, on first
+// need, and its pixels are then shared by every handle. The pictures are
+// few and small, so they are kept for the rest of the run. Any thread may
+// ask; a picture asked for on two at once is decoded once.
+QImage CachedResource(const QString& path)
+{
+    struct SEntry {
+        std::once_flag decoded;
+        QImage image;
+    };
+    static std::mutex mutex;
+    static std::map<QString, std::shared_ptr<SEntry>> entries;
+    std::shared_ptr<SEntry> entry;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        std::shared_ptr<SEntry>& slot = entries[path];
+        if (!slot)
+            slot = std::make_shared<SEntry>();
+        entry = slot;
+    }
+    std::call_once(entry->decoded, [&] { entry->image = ReadResource(path); });
+    return entry->image;
 }
 
 } // namespace
@@ -97,21 +124,21 @@ CBitmapHandle CBitmapHandle::FromFile(const std::string& pathUtf8)
 CBitmapHandle CBitmapHandle::FromPngResource(int id)
 {
     CBitmapHandle bitmap;
-    bitmap.m_impl->image = Normalised(ReadResource(QStringLiteral(":/png/%1").arg(id)));
+    bitmap.m_impl->image = CachedResource(QStringLiteral(":/png/%1").arg(id));
     return bitmap;
 }
 
 CBitmapHandle CBitmapHandle::FromBitmapResource(int id)
 {
     CBitmapHandle bitmap;
-    bitmap.m_impl->image = Normalised(ReadResource(QStringLiteral(":/bitmap/%1").arg(id)));
+    bitmap.m_impl->image = CachedResource(QStringLiteral(":/bitmap/%1").arg(id));
     return bitmap;
 }
 
 CBitmapHandle CBitmapHandle::FromIconResource(int id)
 {
     CBitmapHandle bitmap;
-    bitmap.m_impl->image = Normalised(ReadResource(QStringLiteral(":/icon/%1").arg(id)));
+    bitmap.m_impl->image = CachedResource(QStringLiteral(":/icon/%1").arg(id));
     return bitmap;
 }
 

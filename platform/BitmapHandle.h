@@ -19,6 +19,7 @@ public:
 
     static CBitmapHandle FromFile(const std::string& pathUtf8);
     // The program's PNG pictures and its bitmaps each have their own ids.
+    // Each is decoded once a run; later handles share its pixels.
     static CBitmapHandle FromPngResource(int id);
     static CBitmapHandle FromBitmapResource(int id);
     // The program's icons (128: the program's own).

@@ -1,5 +1,6 @@
 #include "devices/shared/SharedImageSet.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/codec/ImageResource.h"
@@ -12,8 +13,6 @@ void CSharedImageSet::Acquire()
 {
     if (m_holders++ > 0)
         return;
-    for (int id : m_ids)
-        m_images[id] = std::make_unique<CImageResource>(id);
     ++m_loads;
 }
 
@@ -27,8 +26,12 @@ void CSharedImageSet::Release()
 
 const CImageResource* CSharedImageSet::Get(int resourceId) const
 {
-    auto found = m_images.find(resourceId);
-    return found == m_images.end() ? nullptr : found->second.get();
+    if (m_holders == 0 || std::find(m_ids.begin(), m_ids.end(), resourceId) == m_ids.end())
+        return nullptr;
+    std::unique_ptr<CImageResource>& image = m_images[resourceId];
+    if (!image)
+        image = std::make_unique<CImageResource>(resourceId);
+    return image.get();
 }
 
 int CSharedImageSet::Width(int resourceId) const

@@ -1,7 +1,10 @@
 #include "GuiTest.h"
 #include "platform/BitmapHandle.h"
 #include "platform/Graphics.h"
+#include "platform/QtDrawing.h"
 #include "platform/Surface.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,6 +49,26 @@ TEST(BitmapHandle, ProgramPicturesLoadAtTheirSizes)
     // The two kinds of resource are apart, as are their ids.
     EXPECT_TRUE(CBitmapHandle::FromPngResource(4055).IsNull());
     EXPECT_TRUE(CBitmapHandle::FromBitmapResource(4106).IsNull());
+}
+
+// Every picture of the program is decoded once: handles asked for later
+// share its pixels, which are those its PNG decodes to.
+TEST(BitmapHandle, AProgramPictureIsDecodedOnceAndShared)
+{
+    const CBitmapHandle first = CBitmapHandle::FromPngResource(4022);
+    const CBitmapHandle again = CBitmapHandle::FromPngResource(4022);
+    ASSERT_FALSE(first.IsNull());
+    EXPECT_EQ(first.GetImpl().image.constBits(), again.GetImpl().image.constBits());
+    EXPECT_NE(first.GetImpl().image.constBits(), CBitmapHandle::FromPngResource(4029).GetImpl().image.constBits());
+    EXPECT_EQ(CBitmapHandle::FromBitmapResource(4055).GetImpl().image.constBits(),
+              CBitmapHandle::FromBitmapResource(4055).GetImpl().image.constBits());
+
+    QFile file(QStringLiteral(":/png/4022"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const CBitmapHandle decoded =
+        CBitmapHandle::FromEncoded(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
+    EXPECT_EQ(decoded.GetImpl().image, again.GetImpl().image);
 }
 
 TEST(BitmapHandle, WhatCannotBeReadGivesANullBitmap)
