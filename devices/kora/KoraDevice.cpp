@@ -105,7 +105,3 @@ CRectangle CKoraDevice::DrawTileMeters(CGraphics*, const CRectangle&)
 {
     return {};
 }
-
-void CKoraDevice::ApplyRoutingWizard(int, const LinkMasks&, const CXoverSettings&, bool, bool) {}
-
-void CKoraDevice::NameChannelsForRoutingMode() {}

@@ -127,19 +127,18 @@ void CProcessor4x8Device::ResetForRoutingWizard()
     }
 }
 
-void CProcessor4x8Device::NameChannelsForRoutingMode()
+void CProcessor4x8Base::NameChannelsForRoutingMode()
 {
-    const int mode = m_currentHeader.routingMode;
     {
         CScopedLock lock(*this);
+        CPresetHeader4x8& header = EditableCurrentHeader4x8();
         // A mode the tables do not know keeps the names.
-        if (mode < RoutingWizard::kModes) {
+        if (const int mode = header.routingMode; mode < RoutingWizard::kModes) {
             const auto names = RoutingWizard4x8::ChannelNames(mode, IsAmplifierModel());
             for (int c = 0; c < kChannels; ++c)
-                m_currentHeader.SetChannelName(c, names[c]);
+                header.SetChannelName(c, names[c]);
         }
-        QueueMessage(BuildBlockMessage(0, kHeaderBlock));
+        QueueCurrentHeader();
     }
-    if (CControlPanelInterface* panel = GetBuiltControlPanel())
-        PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(panel));
+    PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetBuiltControlPanel()));
 }
