@@ -1,13 +1,8 @@
 // The routing wizard applied to a first-generation device: the current
 // settings rebuilt for the chosen mode and the link groups' leaders copied
 // onto their members. The naming is the 4x8 base's.
-#include <algorithm>
-
-#include "core/system/MainWindowMessages.h"
 #include "devices/kora/KoraDevice.h"
-#include "devices/proc4x8/Processor4x8PanelHooks.h"
-#include "devices/proc4x8/RoutingWizardTables.h"
-#include "devices/shared/RoutingWizardCoreSteps.h"
+#include "devices/proc4x8/Processor4x8WizardSteps.h"
 
 namespace {
 
@@ -16,8 +11,6 @@ using S = CKoraSettings;
 // An output's crossover filters are bands 8 and 9 on this generation.
 constexpr int kHighPassBand = S::kOutputBands;
 constexpr int kSettingsBlocks = 4;
-constexpr int32_t kGainParameter = 0;
-constexpr int32_t kMuteParameter = 1;
 
 // The field sets a link copy takes, by side. Assignment keeps the target's
 // reference levels; the input compressor takes the source's.
@@ -50,20 +43,14 @@ void CopyOutput(S& s, int to, int from)
 
 } // namespace
 
-// The wizard's steps on this device.
-class CKoraDevice::CWizardSteps : public CCoreRoutingWizardSteps
+// The wizard's steps on this device; its cross-points take the device's
+// own id as their band.
+class CKoraDevice::CWizardSteps : public CWizardSteps4x8
 {
 public:
     explicit CWizardSteps(CKoraDevice& device)
-        : CCoreRoutingWizardSteps(device, kInputs, kHighPassBand), m_device(device)
+        : CWizardSteps4x8(device, kHighPassBand, device.GetId()), m_device(device)
     {
-    }
-
-    int GetInputCount() const override { return kInputs; }
-    int GetOutputCount() const override { return m_device.GetNumOutputs(); }
-    bool Feeds(int mode, int output, int input) const override
-    {
-        return RoutingWizard4x8::FeedingInput(mode, output) == input;
     }
 
     void ResetSettings() override
@@ -71,26 +58,6 @@ public:
         CScopedLock lock(m_device);
         m_device.ResetForRoutingWizard();
     }
-    void SetLinkMasks(const LinkMasks& masks) override
-    {
-        CScopedLock lock(m_device);
-        std::copy_n(masks.begin(), kChannels, m_device.m_currentHeader.linkMasks.begin());
-    }
-    // A cross-point's band is the device's own id.
-    void SetMatrixMute(int o, int i, bool muted) override
-    {
-        Set(o, ObjectNumber::Matrix, kMuteParameter, m_device.GetId(), i, OnOff(muted ? 1 : 0), false);
-    }
-    void SetMatrixGain(int o, int i, int32_t gain) override
-    {
-        Set(o, ObjectNumber::Matrix, kGainParameter, m_device.GetId(), i, Level(gain), false);
-    }
-    void SetRoutingMode(int mode) override
-    {
-        CScopedLock lock(m_device);
-        m_device.m_currentHeader.routingMode = static_cast<uint8_t>(mode);
-    }
-    void SendChannelNames() override { m_device.SendChannelNames(); }
     // The masks hold eight outputs whatever the model; outputs it lacks are
     // not copied onto.
     void CopyChannel(int from, int to) override
@@ -105,17 +72,6 @@ public:
         CScopedLock lock(m_device);
         for (int block = 0; block < kSettingsBlocks; ++block)
             m_device.QueueMessage(m_device.BuildSettingsMessage(0, block));
-    }
-    void RefreshPanel() override
-    {
-        CControlPanelInterface* panel = m_device.GetBuiltControlPanel();
-        if (!panel)
-            return;
-        if (CProcessor4x8PanelHooks* hooks = m_device.PanelHooks()) {
-            hooks->SetView(hooks->GetView());
-            hooks->InvalidateGraphs();
-        }
-        m_device.PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(panel));
     }
 
 private:

@@ -232,6 +232,9 @@ protected:
     virtual int SystemView() const = 0;
     // Mutex held: the current header's frame, kept queued.
     virtual void QueueCurrentHeader() = 0;
+    // The routing wizard's steps both generations share
+    // (Processor4x8WizardSteps.h).
+    class CWizardSteps4x8;
     // The device-level parameter of the current preset's name.
     virtual int32_t PresetNameParameter() const { return kPresetNameParameter; }
     // The channel path (Processor4x8ChannelPath.cpp), channel checked: the
