@@ -91,6 +91,3 @@ CProcessor4x8Base::SPeriods CKoraDevice::Periods() const
             Period(EPeriod::FirmwareStart, false)};
 }
 
-void CKoraDevice::ApplyRoutingWizard(int, const LinkMasks&, const CXoverSettings&, bool, bool) {}
-
-void CKoraDevice::NameChannelsForRoutingMode() {}

@@ -48,11 +48,16 @@ public:
     // The bars' readings, inputs first.
     STileMeters GetTileMeters();
     const STileLook& TileLook() const;
-    // The routing wizard's application is the family's wizard part; until
-    // then it changes nothing.
+
+    // --- The routing wizard's result (KoraRoutingWizardApply.cpp) ------------
+    // User-interface thread, the device kept busy by the caller so that the
+    // matrix changes leave the mode alone.
     void ApplyRoutingWizard(int mode, const LinkMasks& linkMasks, const CXoverSettings& xover, bool applyXover,
                             bool reset) override;
-    void NameChannelsForRoutingMode() override;
+    // Channels 0-11 of one side; in the current settings, nothing sent.
+    void CopyChannelSettings(int from, int to);
+    // "Edit Control Panel Permissions" (KoraPermissions.cpp).
+    bool EditControlPanelPermissions(uint32_t& mask) override;
 
     bool HasInputPairModes() const;
     bool HasOutputPairModes() const;
@@ -195,6 +200,7 @@ protected:
     CPresetHeader4x8& EditableStoredHeader4x8(int slot) override { return m_presetHeaders[slot]; }
     const SPinLockOptions& LockOptions() const override;
     int SystemView() const override { return kSystemView; }
+    void QueueCurrentHeader() override;
     int32_t PresetNameParameter() const override { return kCurrentPresetNameParameter; }
     bool RunChannelCommand(const CParameterValue& value) override;
     bool IsCrossoverRouting(uint8_t routingMode) const override { return routingMode > 1; }
@@ -203,6 +209,11 @@ protected:
 private:
     static constexpr int kSystemView = 4;
     static constexpr int32_t kCurrentPresetNameParameter = 30;
+
+    class CWizardSteps;
+    // Mutex held: every channel object to its factory default, the matrix
+    // and the header kept.
+    void ResetForRoutingWizard();
 
     // The channel path's answers to the linked-channel step.
     template <class> friend class CDeviceChannelHost;

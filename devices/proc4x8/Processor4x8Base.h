@@ -107,6 +107,10 @@ public:
     int GetWizardRoutingMode() const override { return CurrentHeader4x8().routingMode; }
     LinkMasks GetWizardLinkMasks() const override;
     CControlPanelInterface* GetWizardPanel() override { return GetBuiltControlPanel(); }
+    // The mode's names into the current header, which goes out as 125; a
+    // mode past the tables keeps the names. The panel's redraw is posted
+    // even without a panel: the main window ignores a null one.
+    void NameChannelsForRoutingMode() override;
 
     // Mutex held (CDevice::Connect); only queues. 1 pushes, 0 fetches.
     void SyncToDevice(int direction) override;
@@ -226,6 +230,11 @@ protected:
     virtual const SPinLockOptions& LockOptions() const = 0;
     // The panel view that shows the firmware and the lock.
     virtual int SystemView() const = 0;
+    // Mutex held: the current header's frame, kept queued.
+    virtual void QueueCurrentHeader() = 0;
+    // The routing wizard's steps both generations share
+    // (Processor4x8WizardSteps.h).
+    class CWizardSteps4x8;
     // The device-level parameter of the current preset's name.
     virtual int32_t PresetNameParameter() const { return kPresetNameParameter; }
     // The channel path (Processor4x8ChannelPath.cpp), channel checked: the

@@ -129,8 +129,6 @@ public:
     // the mode alone.
     void ApplyRoutingWizard(int mode, const LinkMasks& linkMasks, const CXoverSettings& xover, bool applyXover,
                             bool reset) override;
-    // The twelve names of the current header's mode, sent in the header.
-    void NameChannelsForRoutingMode() override;
     // --- Preset, library and output-channel files --------------------------
     // Every reader reads its file once into scratch records, tests them and
     // only then takes them under the device mutex: a refused file changes
@@ -252,6 +250,7 @@ protected:
     virtual std::span<const SDeviceCommandRow<CProcessor4x8Device>> FamilyCommands() const { return {}; }
     const SPinLockOptions& LockOptions() const override;
     int SystemView() const override { return 5; }
+    void QueueCurrentHeader() override { QueueMessage(BuildBlockMessage(0, kHeaderBlock)); }
 
     // The second generation's records for the base's bodies.
     const CPresetHeader4x8& CurrentHeader4x8() const override { return m_currentHeader; }

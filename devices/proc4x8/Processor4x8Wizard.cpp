@@ -1,13 +1,13 @@
-// The routing wizard applied to a second-generation device: the current
-// settings rebuilt for the chosen mode, and the channels named after it.
+// The routing wizard applied to a 4x8 processor: the steps both generations
+// share, the second generation's own, and the naming after the mode.
 #include <algorithm>
 #include <memory>
 
 #include "core/system/MainWindowMessages.h"
 #include "devices/proc4x8/Processor4x8Device.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
+#include "devices/proc4x8/Processor4x8WizardSteps.h"
 #include "devices/proc4x8/RoutingWizardTables.h"
-#include "devices/shared/RoutingWizardCoreSteps.h"
 
 namespace {
 
@@ -15,46 +15,61 @@ constexpr int32_t kMeterFloor = -6000;
 constexpr int kSettingsBlocks[] = {0, 1, 3, 4, 2};
 constexpr int32_t kGainParameter = 0;
 constexpr int32_t kMuteParameter = 1;
+// The second generation's output crossover filters.
+constexpr int kHighPassBand = 16;
 
 } // namespace
 
-// The wizard's steps on this device.
-class CProcessor4x8Device::CWizardSteps : public CCoreRoutingWizardSteps
+bool CProcessor4x8Base::CWizardSteps4x8::Feeds(int mode, int output, int input) const
+{
+    return RoutingWizard4x8::FeedingInput(mode, output) == input;
+}
+
+void CProcessor4x8Base::CWizardSteps4x8::SetLinkMasks(const LinkMasks& masks)
+{
+    CScopedLock lock(m_base);
+    std::copy_n(masks.begin(), kChannels, m_base.EditableCurrentHeader4x8().linkMasks.begin());
+}
+
+void CProcessor4x8Base::CWizardSteps4x8::SetMatrixMute(int o, int i, bool muted)
+{
+    Set(o, ObjectNumber::Matrix, kMuteParameter, m_matrixBand, i, OnOff(muted ? 1 : 0), false);
+}
+
+void CProcessor4x8Base::CWizardSteps4x8::SetMatrixGain(int o, int i, int32_t gain)
+{
+    Set(o, ObjectNumber::Matrix, kGainParameter, m_matrixBand, i, Level(gain), false);
+}
+
+void CProcessor4x8Base::CWizardSteps4x8::SetRoutingMode(int mode)
+{
+    CScopedLock lock(m_base);
+    m_base.EditableCurrentHeader4x8().routingMode = static_cast<uint8_t>(mode);
+}
+
+void CProcessor4x8Base::CWizardSteps4x8::RefreshPanel()
+{
+    CControlPanelInterface* panel = m_base.GetBuiltControlPanel();
+    if (!panel)
+        return;
+    if (CProcessor4x8PanelHooks* hooks = m_base.PanelHooks()) {
+        hooks->SetView(hooks->GetView());
+        hooks->InvalidateGraphs();
+    }
+    m_base.PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(panel));
+}
+
+// The wizard's steps on this device; its cross-points take band 0.
+class CProcessor4x8Device::CWizardSteps : public CWizardSteps4x8
 {
 public:
-    explicit CWizardSteps(CProcessor4x8Device& device) : CCoreRoutingWizardSteps(device, kInputs), m_device(device) {}
-
-    int GetInputCount() const override { return kInputs; }
-    int GetOutputCount() const override { return m_device.GetNumOutputs(); }
-    bool Feeds(int mode, int output, int input) const override
-    {
-        return RoutingWizard4x8::FeedingInput(mode, output) == input;
-    }
+    explicit CWizardSteps(CProcessor4x8Device& device) : CWizardSteps4x8(device, kHighPassBand, 0), m_device(device) {}
 
     void ResetSettings() override
     {
         CScopedLock lock(m_device);
         m_device.ResetForRoutingWizard();
     }
-    void SetLinkMasks(const LinkMasks& masks) override
-    {
-        CScopedLock lock(m_device);
-        std::copy_n(masks.begin(), kChannels, m_device.m_currentHeader.linkMasks.begin());
-    }
-    void SetMatrixMute(int o, int i, bool muted) override
-    {
-        Set(o, ObjectNumber::Matrix, kMuteParameter, 0, i, OnOff(muted ? 1 : 0), false);
-    }
-    void SetMatrixGain(int o, int i, int32_t gain) override
-    {
-        Set(o, ObjectNumber::Matrix, kGainParameter, 0, i, Level(gain), false);
-    }
-    void SetRoutingMode(int mode) override
-    {
-        CScopedLock lock(m_device);
-        m_device.m_currentHeader.routingMode = static_cast<uint8_t>(mode);
-    }
-    void SendChannelNames() override { m_device.SendChannelNames(); }
     void CopyChannel(int from, int to) override
     {
         CScopedLock lock(m_device);
@@ -65,17 +80,6 @@ public:
         CScopedLock lock(m_device);
         for (int block : kSettingsBlocks)
             m_device.QueueMessage(m_device.BuildBlockMessage(0, block));
-    }
-    void RefreshPanel() override
-    {
-        CControlPanelInterface* panel = m_device.GetBuiltControlPanel();
-        if (!panel)
-            return;
-        if (CProcessor4x8PanelHooks* hooks = m_device.PanelHooks()) {
-            hooks->SetView(hooks->GetView());
-            hooks->InvalidateGraphs();
-        }
-        m_device.PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(panel));
     }
 
 private:
@@ -127,19 +131,18 @@ void CProcessor4x8Device::ResetForRoutingWizard()
     }
 }
 
-void CProcessor4x8Device::NameChannelsForRoutingMode()
+void CProcessor4x8Base::NameChannelsForRoutingMode()
 {
-    const int mode = m_currentHeader.routingMode;
     {
         CScopedLock lock(*this);
+        CPresetHeader4x8& header = EditableCurrentHeader4x8();
         // A mode the tables do not know keeps the names.
-        if (mode < RoutingWizard::kModes) {
+        if (const int mode = header.routingMode; mode < RoutingWizard::kModes) {
             const auto names = RoutingWizard4x8::ChannelNames(mode, IsAmplifierModel());
             for (int c = 0; c < kChannels; ++c)
-                m_currentHeader.SetChannelName(c, names[c]);
+                header.SetChannelName(c, names[c]);
         }
-        QueueMessage(BuildBlockMessage(0, kHeaderBlock));
+        QueueCurrentHeader();
     }
-    if (CControlPanelInterface* panel = GetBuiltControlPanel())
-        PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(panel));
+    PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetBuiltControlPanel()));
 }

@@ -95,7 +95,9 @@ void CEditControlPanelAccessDlg::OnInitDialog()
     // Hidden, a box keeps its state, so its bit passes through.
     for (const SAccessShownBox& shown : m_table.shownByModel)
         if (QCheckBox* box = BoxOf(shown.box))
-            box->setVisible(std::find(shown.models.begin(), shown.models.end(), model) != shown.models.end());
+            box->setVisible(shown.shownOn ? shown.shownOn(model)
+                                          : std::find(shown.models.begin(), shown.models.end(), model) !=
+                                                shown.models.end());
 }
 
 void CEditControlPanelAccessDlg::OnBnClickedOk()

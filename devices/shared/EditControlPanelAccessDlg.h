@@ -23,10 +23,11 @@ struct SAccessSwitchRow {
     const char* caption; // a button's text: "&&" shows one "&"
 };
 
-// A box shown only on the listed models.
+// A box shown only on the listed models, or where the rule says so.
 struct SAccessShownBox {
     int box;
     std::span<const int32_t> models;
+    bool (*shownOn)(int32_t model) = nullptr;
 };
 
 struct SAccessDialogTable {

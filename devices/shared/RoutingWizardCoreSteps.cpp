@@ -7,9 +7,6 @@
 
 namespace {
 
-// An output's crossover filters among its filter bands.
-constexpr int kHighPassBand = 16;
-constexpr int kLowPassBand = 17;
 constexpr int32_t kLowPassOffset = 100;
 
 namespace Parameter {
@@ -21,11 +18,6 @@ constexpr int32_t Type = 4;
 constexpr int32_t Bypass = 5;
 constexpr int32_t Threshold = 0;
 } // namespace Parameter
-
-int FilterBand(bool lowPass)
-{
-    return lowPass ? kLowPassBand : kHighPassBand;
-}
 
 } // namespace
 
@@ -69,7 +61,7 @@ void CCoreRoutingWizardSteps::SetFilterType(int o, bool lowPass, int32_t type)
 
 void CCoreRoutingWizardSteps::EnableLowPass(int o)
 {
-    Set(o, ObjectNumber::Filter, Parameter::Bypass, kLowPassBand, 0, OnOff(0), false);
+    Set(o, ObjectNumber::Filter, Parameter::Bypass, FilterBand(true), 0, OnOff(0), false);
 }
 
 void CCoreRoutingWizardSteps::SetOutputDelay(int o, int32_t delay)

@@ -12,8 +12,12 @@ class CDevice;
 class CCoreRoutingWizardSteps : public CRoutingWizardSteps
 {
 public:
-    // Output 0 is channel `firstOutput`.
-    CCoreRoutingWizardSteps(CDevice& device, int firstOutput) : m_device(device), m_firstOutput(firstOutput) {}
+    // Output 0 is channel `firstOutput`; its crossover filters are bands
+    // `highPassBand` and the one after it.
+    CCoreRoutingWizardSteps(CDevice& device, int firstOutput, int highPassBand = 16)
+        : m_device(device), m_firstOutput(firstOutput), m_highPassBand(highPassBand)
+    {
+    }
 
     void MuteOutput(int output) override;
     void SetFilterFrequency(int output, bool lowPass, int32_t frequency) override;
@@ -31,6 +35,9 @@ protected:
              bool sent);
 
 private:
+    int FilterBand(bool lowPass) const { return lowPass ? m_highPassBand + 1 : m_highPassBand; }
+
     CDevice& m_device;
     int m_firstOutput;
+    int m_highPassBand;
 };
