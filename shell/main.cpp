@@ -1,4 +1,5 @@
 // QuorvaleControl: the desktop program around the core.
+#include "devices/ivra/IvraFamily.h"
 #include "devices/loma/LomaFamily.h"
 #include "devices/mirta/MirtaFamily.h"
 #include "devices/paxo/PaxoFamily.h"
@@ -20,5 +21,6 @@ int main(int argc, char** argv)
         RegisterPaxoFamily(registry);
         RegisterQuentaFamily(registry);
         RegisterMirtaFamily(registry);
+        RegisterIvraFamily(registry);
     });
 }

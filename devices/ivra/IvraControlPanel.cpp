@@ -327,6 +327,13 @@ std::string CIvraControlPanel::GetPanelName()
 void CIvraControlPanel::OnMouseEvent(int code, const CPointValue& point, unsigned keyFlags,
                                      std::vector<CRectangle>& rects, int notches)
 {
+    if (code == MouseLeftDown) {
+        // The add buttons of outputs and sources both ask for "the selected
+        // candidate": which list that is follows the button pressed.
+        const CBaseControl* pressed = ControlAt(*m_drawn, point + m_scroll);
+        if (pressed == m_c.addOutput || pressed == m_c.addSource)
+            m_addingSource = pressed == m_c.addSource;
+    }
     CWallPanelControlPanel::OnMouseEvent(code, point, keyFlags, rects, notches);
     if (code != MouseRightDown || !GetCore() || !GetCore()->GetMainWindow())
         return;
@@ -474,11 +481,7 @@ std::optional<CRemoteItemEntry> CIvraControlPanel::GetSelectedAvailableItem()
     switch (pane ? pane->GetType() : 0) {
     case 2: return SelectedEntry<CRemoteItemEntry>(*m_c.availableGains);
     case 3: return SelectedEntry<CRemoteItemEntry>(*m_c.availableMutes);
-    case 4:
-        // An output while the outputs' candidates have a selection, else a source.
-        if (auto output = SelectedEntry<CRemoteItemEntry>(*m_c.availableOutputs))
-            return output;
-        return SelectedEntry<CRemoteItemEntry>(*m_c.availableSources);
+    case 4: return SelectedEntry<CRemoteItemEntry>(m_addingSource ? *m_c.availableSources : *m_c.availableOutputs);
     default: return std::nullopt;
     }
 }

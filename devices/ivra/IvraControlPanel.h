@@ -218,6 +218,9 @@ private:
 
     CIvraDevice& m_device;
     int m_view = kPanesView;
+    // Whether the add button last pressed on a source-select pane was the
+    // sources' (else the outputs').
+    bool m_addingSource = false;
     // The upright titles' font: 8 pt, set again before each.
     CFontInfo m_captionFont;
     std::vector<CBaseControl*> m_views[3];

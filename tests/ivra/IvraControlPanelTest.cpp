@@ -594,3 +594,28 @@ TEST_F(IvraPanel, CaptionsOnlyForTheShownPaneTypeAndView)
     EXPECT_TRUE(Painted(captions, "Bezel Off Timeout (seconds)"));
     EXPECT_FALSE(Painted(captions, "Mon"));
 }
+
+TEST_F(IvraPanel, EachAddButtonOfASourcePaneTakesItsOwnCandidate)
+{
+    ivra->AddPage(35);
+    auto* pane = static_cast<CIvraSourceSelectItemData*>(ivra->GetSelectedPane());
+    pane->outputs = {Entry(offer->GetMac(), 0)};
+    pane->states.assign(1, CSourceSelectGroup{});
+    P().RefillSourceSelectLists();
+    ASSERT_FALSE(C().availableOutputs->GetEntries().empty());
+    ASSERT_FALSE(C().availableSources->GetEntries().empty());
+    const auto press = [this](CBaseControl* button) {
+        const CRectangle r = At(button);
+        std::vector<CRectangle> rects;
+        P().OnMouseEvent(MouseLeftDown, {r.left + 3, r.top + 3}, 0, rects, 0);
+        P().OnMouseEvent(MouseLeftUp, {r.left + 3, r.top + 3}, 0, rects, 0);
+        window.Pump();
+    };
+    press(C().addSource);
+    EXPECT_EQ(pane->outputs.size(), 1u);
+    ASSERT_EQ(pane->states[0].entries.size(), 1u);
+    EXPECT_EQ(pane->states[0].entries[0].source, 1);
+    press(C().addOutput);
+    EXPECT_EQ(pane->outputs.size(), 2u);
+    EXPECT_EQ(pane->states[0].entries.size(), 1u);
+}
