@@ -17,10 +17,13 @@
 #include "devices/remotes/IvraTimedPresetListControl.h"
 #include "devices/remotes/SourceSelectListControl.h"
 #include "devices/remotes/UserListControl.h"
+#include "devices/remotes/WallPanelLayout.h"
 #include "devices/shared/SharedImageSet.h"
 #include "platform/Graphics.h"
 
 namespace {
+
+using namespace WallPanelLayout;
 
 constexpr int kLogo = 4076;
 constexpr int kWarning = 4093;
@@ -32,24 +35,6 @@ constexpr unsigned kCentre = kTextAlignCentre;
 int S(int n)
 {
     return ScaleForDpi(n);
-}
-
-CRectangle Rect(CBaseControl* control)
-{
-    return control->GetBoundingRect();
-}
-
-// At (left, top), its own size kept.
-void Place(CBaseControl* control, int left, int top)
-{
-    const CRectangle r = Rect(control);
-    control->SetRect(left, top, left + r.Width(), top + r.Height());
-}
-
-// From left to right at top, its own height kept.
-void Span(CBaseControl* control, int left, int top, int right)
-{
-    control->SetRect(left, top, right, top + Rect(control).Height());
 }
 
 CRectangle BandAbove(const CRectangle& anchor, int height)
