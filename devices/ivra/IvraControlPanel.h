@@ -189,6 +189,9 @@ public:
 
     // The class's pictures, loaded while a panel lives.
     static CSharedImageSet& SharedImages();
+    // The logo's height at its width of 100 for a picture of that size; 0
+    // for a picture that did not load.
+    static int LogoHeight(int imageWidth, int imageHeight);
 
 private:
     void BuildControls();

@@ -65,6 +65,12 @@ void PlaceBeside(CBaseControl* list, CBaseControl* upper, CBaseControl* lower)
 
 } // namespace
 
+int CIvraControlPanel::LogoHeight(int imageWidth, int imageHeight)
+{
+    // Without the picture the logo has no height.
+    return imageWidth > 0 ? S(100) * imageHeight / imageWidth : 0;
+}
+
 void CIvraControlPanel::OnSize(const CRectangle& client)
 {
     LayOutStrip(client.right);
@@ -79,10 +85,7 @@ void CIvraControlPanel::OnSize(const CRectangle& client)
 void CIvraControlPanel::LayOutStrip(int right)
 {
     CSharedImageSet& images = SharedImages();
-    const int logoWidth = images.Width(kLogo);
-    // Without the picture the logo has no height.
-    const int logoHeight = logoWidth > 0 ? S(100) * images.Height(kLogo) / logoWidth : 0;
-    m_c.logo->SetRect(S(6), S(6), S(106), S(6) + logoHeight);
+    m_c.logo->SetRect(S(6), S(6), S(106), S(6) + LogoHeight(images.Width(kLogo), images.Height(kLogo)));
     Place(m_c.identify, right - S(6) - Rect(m_c.identify).Width(), S(6));
     m_c.name->SetRect(Rect(m_c.logo).right + S(5), S(6), Rect(m_c.identify).left - S(5),
                       S(6) + Rect(m_c.name).Height());

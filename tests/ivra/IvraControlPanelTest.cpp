@@ -619,3 +619,10 @@ TEST_F(IvraPanel, EachAddButtonOfASourcePaneTakesItsOwnCandidate)
     EXPECT_EQ(pane->outputs.size(), 2u);
     EXPECT_EQ(pane->states[0].entries.size(), 1u);
 }
+
+TEST(IvraPanelLogo, AMissingPictureGivesALogoOfNoHeight)
+{
+    EXPECT_EQ(CIvraControlPanel::LogoHeight(400, 224), 56);
+    EXPECT_EQ(CIvraControlPanel::LogoHeight(0, 0), 0);
+    EXPECT_EQ(CIvraControlPanel::LogoHeight(0, 224), 0);
+}
