@@ -40,6 +40,7 @@ public:
     bool IsOpen() const { return m_open; }
     int GetHighlightedRow() const { return m_highlightedRow; }
     size_t GetItemCount() const { return m_itemNames.size(); }
+    int32_t GetItemValue(size_t row) const { return m_itemValues.at(row); }
 
 private:
     void Close();

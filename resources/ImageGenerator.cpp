@@ -592,6 +592,32 @@ Painter Wordmark(const QColor& colour, const QString& word, bool framed)
     };
 }
 
+Painter PanelOutline(int mark, bool selected)
+{
+    // mark: where the device's round mark sits, 0 left, 1 bottom, 2 right.
+    return [mark, selected](QPainter& p, int w, int h) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool portrait = mark == 1;
+        const double bw = portrait ? w * 0.5 : w * 0.8;
+        const double bh = portrait ? h * 0.8 : h * 0.5;
+        const QRectF body((w - bw) / 2.0, (h - bh) / 2.0, bw, bh);
+        p.setPen(QPen(selected ? kBlue : kWhite, 1.5));
+        p.setBrush(selected ? QColor(kBlue.red(), kBlue.green(), kBlue.blue(), 90) : Qt::transparent);
+        p.drawRoundedRect(body, 2.0, 2.0);
+        const double r = std::min(bw, bh) * 0.12;
+        QPointF centre = body.center();
+        if (mark == 0)
+            centre.setX(body.left() + r * 2.0);
+        else if (mark == 2)
+            centre.setX(body.right() - r * 2.0);
+        else
+            centre.setY(body.bottom() - r * 2.0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(selected ? kBlue : kWhite);
+        p.drawEllipse(centre, r, r);
+    };
+}
+
 Painter WarningTriangle()
 {
     return [](QPainter& p, int w, int h) {
@@ -738,6 +764,12 @@ std::vector<Picture> Pictures()
         {"png", 4119, "FirLit.png", 20, 20, ButtonFace(kGreen, QStringLiteral("FIR"), true)},
         {"png", 4120, "FirGrey.png", 20, 20, ButtonFace(kGrey, QStringLiteral("FIR"), true)},
         {"png", 4093, "Warning.png", 16, 16, WarningTriangle()},
+        {"png", 4125, "OrientationPortrait.png", 30, 30, PanelOutline(1, false)},
+        {"png", 4126, "OrientationPortraitOn.png", 30, 30, PanelOutline(1, true)},
+        {"png", 4127, "OrientationLandscape.png", 30, 30, PanelOutline(0, false)},
+        {"png", 4128, "OrientationLandscapeOn.png", 30, 30, PanelOutline(0, true)},
+        {"png", 4129, "OrientationLandscapeTurned.png", 30, 30, PanelOutline(2, false)},
+        {"png", 4130, "OrientationLandscapeTurnedOn.png", 30, 30, PanelOutline(2, true)},
         {"png", 4039, "ThreeFaders.png", 60, 40, ThreeFaders()},
         {"png", 4111, "NetworkMark.png", 71, 300, NetworkMark()},
         {"png", 4112, "HeaderBand.png", 156, 63, HeaderBand()},

@@ -1,4 +1,5 @@
 // QuorvaleControl: the desktop program around the core.
+#include "devices/ivra/IvraFamily.h"
 #include "devices/kora/KoraFamily.h"
 #include "devices/loma/LomaFamily.h"
 #include "devices/mirta/MirtaFamily.h"
@@ -22,5 +23,6 @@ int main(int argc, char** argv)
         RegisterQuentaFamily(registry);
         RegisterMirtaFamily(registry);
         RegisterKoraFamily(registry);
+        RegisterIvraFamily(registry);
     });
 }

@@ -117,7 +117,7 @@ public:
 
     // --- What the commands share --------------------------------------------
 
-    static CIvraPanelHooks* Panel(D& d) { return dynamic_cast<CIvraPanelHooks*>(d.GetControlPanel()); }
+    static CIvraPanelHooks* Panel(D& d) { return dynamic_cast<CIvraPanelHooks*>(d.GetBuiltControlPanel()); }
     static bool HasPanel(D& d) { return Panel(d) != nullptr; }
 
     static void Redraw(D& d)

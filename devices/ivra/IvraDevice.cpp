@@ -100,7 +100,7 @@ bool CIvraDevice::IsClockOffsetLarge() const
 void CIvraDevice::OnPanelOpening()
 {
     m_serviceMode = IsShiftHeld() ? 1 : 0;
-    if (CControlPanelInterface* panel = GetControlPanel())
+    if (CControlPanelInterface* panel = GetBuiltControlPanel())
         panel->UpdateLockButton();
 }
 
@@ -467,7 +467,7 @@ void CIvraDevice::ApplyPane(uint32_t slot, std::unique_ptr<CIvraItemData> pane)
     m_panes[slot] = std::move(pane);
     const bool selected = m_selectedPane >= 0 && m_selectedPane < static_cast<int>(kIvraTablePositions) &&
                           IvraWordSlot(m_pageTable[static_cast<std::size_t>(m_selectedPane)]) == slot;
-    CControlPanelInterface* panel = GetControlPanel();
+    CControlPanelInterface* panel = GetBuiltControlPanel();
     if (panel && selected)
         panel->UpdateLockButton();
     if (CCore* core = GetCore())
@@ -522,7 +522,7 @@ void CIvraDevice::OnTimedPreset(uint32_t length, const uint8_t* payload)
 
 void CIvraDevice::RefreshPanel()
 {
-    CControlPanelInterface* panel = GetControlPanel();
+    CControlPanelInterface* panel = GetBuiltControlPanel();
     if (panel)
         panel->UpdateLockButton();
     if (CCore* core = GetCore())

@@ -3,6 +3,7 @@
 #include "core/codec/FamilyIds.h"
 #include "core/system/FamilyRegistry.h"
 #include "devices/ivra/IvraClipboardContents.h"
+#include "devices/ivra/IvraControlPanel.h"
 #include "devices/ivra/IvraDevice.h"
 
 void RegisterIvraFamily(CFamilyRegistry& registry)
@@ -14,6 +15,10 @@ void RegisterIvraFamily(CFamilyRegistry& registry)
     family.createDevice = [](CCore& core, const SDeviceIdentity& identity) -> std::unique_ptr<CDevice> {
         return std::make_unique<CIvraDevice>(&core, identity.modelCode, identity.deviceId, identity.name,
                                              identity.mac);
+    };
+    family.createPanel = [](CCore& core, CDevice& device) -> std::unique_ptr<CControlPanelInterface> {
+        auto* ivra = dynamic_cast<CIvraDevice*>(&device);
+        return ivra ? std::make_unique<CIvraControlPanel>(*ivra, &core) : nullptr;
     };
     family.createClipboardContents = [] { return std::make_unique<CIvraClipboardContents>(); };
     family.isWallPanel = true;

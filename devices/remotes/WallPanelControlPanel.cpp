@@ -61,7 +61,14 @@ void CWallPanelControlPanel::PaintNameBox(const CRectangle& nameBox, const CImag
     ground.bottom -= S(2);
     if (ground.Intersects(clip))
         FillRoundRect(*GetGraphics(), ground, S(5), CColour(kBoxGround));
-    if (!warning || !warning->GetBitmap() || !m_wallPanel.IsConnected() || !m_wallPanel.IsFirmwareUpdateAvailable())
+    if (m_wallPanel.IsConnected() && m_wallPanel.IsFirmwareUpdateAvailable())
+        PaintNotice(nameBox, warning, "Firmware Update Available", clip);
+}
+
+void CWallPanelControlPanel::PaintNotice(const CRectangle& nameBox, const CImageResource* warning,
+                                         const std::string& text, const CRectangle& clip)
+{
+    if (!warning || !warning->GetBitmap())
         return;
     const int width = warning->GetWidth();
     const int height = warning->GetHeight();
@@ -72,7 +79,7 @@ void CWallPanelControlPanel::PaintNameBox(const CRectangle& nameBox, const CImag
         GetGraphics()->DrawImage(*warning->GetBitmap(), ToRectF(triangle));
     const CRectangle band(left - S(300), top, left, top + height);
     if (band.Intersects(clip))
-        Caption(band, 10, "Firmware Update Available", kTextAlignRight, kNoticeYellow);
+        Caption(band, 10, text, kTextAlignRight, kNoticeYellow);
 }
 
 void CWallPanelControlPanel::PaintInformation(int left, int top, const CRectangle& clip)

@@ -36,6 +36,10 @@ protected:
     // The name box's ground; with the device connected and an update
     // available, the warning picture inside its right end and the notice.
     void PaintNameBox(const CRectangle& nameBox, const CImageResource* warning, const CRectangle& clip);
+    // The warning picture inside the name box's right end and the text in
+    // yellow before it.
+    void PaintNotice(const CRectangle& nameBox, const CImageResource* warning, const std::string& text,
+                     const CRectangle& clip);
     // The device's information text, a 15 px row a line, 300 wide.
     void PaintInformation(int left, int top, const CRectangle& clip);
     // A value box's ground (radius 2).

@@ -11,11 +11,14 @@
 #include "devices/remotes/DevicePresetListControl.h"
 #include "devices/remotes/SourceSelectListControl.h"
 #include "devices/remotes/ZepaPageListControl.h"
+#include "devices/remotes/WallPanelLayout.h"
 #include "devices/shared/SharedImageSet.h"
 #include "devices/zepa/ZepaControlPanel.h"
 #include "devices/zepa/ZepaDevice.h"
 
 namespace {
+
+using namespace WallPanelLayout;
 
 constexpr int kLogo = 4076;
 constexpr int kWarning = 4093;
@@ -23,24 +26,6 @@ constexpr int kWarning = 4093;
 int S(int n)
 {
     return ScaleForDpi(n);
-}
-
-CRectangle Rect(CBaseControl* control)
-{
-    return control->GetBoundingRect();
-}
-
-// At (left, top), its own size kept.
-void Place(CBaseControl* control, int left, int top)
-{
-    const CRectangle r = Rect(control);
-    control->SetRect(left, top, left + r.Width(), top + r.Height());
-}
-
-// Its own height kept.
-void Span(CBaseControl* control, int left, int top, int right)
-{
-    control->SetRect(left, top, right, top + Rect(control).Height());
 }
 
 // The add button ends 5 px left of the centre, the remove button starts 5 px
