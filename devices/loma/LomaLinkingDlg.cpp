@@ -15,8 +15,8 @@ constexpr const char* kInputLabels[] = {"Input A", "Input B", "Input C", "Input 
 constexpr int kInputRowTops[] = {18, 36, 53, 72};
 constexpr const char* kOutputLabels[] = {"Output 1", "Output 2", "Output 3", "Output 4"};
 constexpr int kOutputRowTops[] = {116, 134, 152, 170};
-constexpr SWizardGridLayout kGrids[] = {{8, kInputLabels, kInputRowTops, 87},
-                                        {106, kOutputLabels, kOutputRowTops, 185}};
+constexpr SWizardGridLayout kGrids[] = {{8, kInputLabels, kInputRowTops, 87, {}},
+                                        {106, kOutputLabels, kOutputRowTops, 185, {}}};
 constexpr SWizardPageLayout kLayout = {CLomaLinkingDlg::kResourceId, kGrids};
 
 // The linking page whose output labels stay shown whatever the model has.

@@ -296,8 +296,9 @@ TEST_F(IvraPanel, APresetPaneTakesUpTo133PresetsAndOneADevice)
         Click(C().addPreset);
         EXPECT_EQ(pane->entries.size(), std::min<std::size_t>(count + 1, 133)) << count;
         EXPECT_EQ(window.boxes.empty(), count == 132) << count;
-        if (count == 133)
+        if (count == 133) {
             EXPECT_EQ(window.boxes[0].text, "Page contains too many presets, cannot add preset");
+        }
     }
 }
 

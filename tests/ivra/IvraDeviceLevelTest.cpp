@@ -114,8 +114,9 @@ TEST_F(IvraDeviceLevel, OnlyATouchPanelFileStartsTheUploadAt1000Ms)
     for (const auto& c : cases) {
         ivra->ClearQueue();
         EXPECT_EQ(ivra->UpgradeFirmware(c.path.wstring()), c.starts) << c.path;
-        if (!c.starts)
+        if (!c.starts) {
             EXPECT_TRUE(ivra->Queued().empty()) << c.path;
+        }
     }
     const std::vector<CMessage> queued = ivra->Queued();
     ASSERT_EQ(queued.size(), 1u);

@@ -171,9 +171,11 @@ TEST_F(IvraDevice, ThePageTableSetsPositionsFreesEmptiedPanesAndMovesTheSelectio
     EXPECT_EQ(ivra->PageTable()[2], Word(2)) << "positions past n stay";
     ivra->ClearQueue();
     ivra->Sync(1);
-    for (const CMessage& m : ivra->Queued())
-        if (m.GetCommand() == Command::StorePreset)
+    for (const CMessage& m : ivra->Queued()) {
+        if (m.GetCommand() == Command::StorePreset) {
             EXPECT_NE(GetU32LE(m.GetPayload() + 4), 1u);
+        }
+    }
 
     // A pane that another position still shows stays.
     ivra->Frame(Command::PresetDirectory, Table({Word(0), Word(2), 0, Word(2)}));

@@ -304,8 +304,9 @@ TEST_F(KoraFilesFixture, ALockedPresetOpensByShiftAndPassword)
         EXPECT_EQ(device.GetCurrentHeader().GetName(), c.loads ? "Locked" : "Current Settings") << c.what;
         EXPECT_EQ(device.sent, c.loads ? SlotSends(0) : std::vector<Send>{}) << c.what;
         EXPECT_EQ(device.GetInfo().currentPreset, c.loads ? 0 : 2) << c.what;
-        if (c.loads)
+        if (c.loads) {
             EXPECT_EQ(device.GetCurrentSettings().HasLockedParameters(), c.locked) << c.what;
+        }
     }
 }
 

@@ -168,8 +168,9 @@ TEST_F(KoraPanelPaint, TheModelNameStandsUnderTheLogoOfListedModelsOnly)
         const CRectangle logo = Rect(C().logo);
         const std::string* name = CaptionIn(CRectangle(logo.left, logo.bottom, logo.right, logo.bottom + 10));
         EXPECT_EQ(name != nullptr, model == 201 || model == 204);
-        if (name)
+        if (name) {
             EXPECT_FALSE(name->empty());
+        }
         const CRectangle* view = BoxOf("View");
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->left, Rect(C().routing).left - 2);

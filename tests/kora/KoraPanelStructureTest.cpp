@@ -62,12 +62,14 @@ TEST_F(KoraPanelFixture, AProcessorAndAnAmplifierGetTheirPasses)
         for (int i = 0; i < 4; ++i) {
             EXPECT_NE(C().matrix[i][outputs - 1].knob, nullptr);
             EXPECT_NE(C().matrix[i][outputs - 1].route, nullptr);
-            if (outputs < Panel::kMaxOutputs)
+            if (outputs < Panel::kMaxOutputs) {
                 EXPECT_EQ(C().matrix[i][outputs].knob, nullptr);
+            }
         }
         EXPECT_NE(C().eq[k.channels - 1].graph, nullptr);
-        if (k.channels < Panel::kMaxChannels)
+        if (k.channels < Panel::kMaxChannels) {
             EXPECT_EQ(C().strips[k.channels].fader, nullptr);
+        }
         // Inputs only: compressors and the matrix; outputs only: limiters
         // and reduction meters; a high-pass bypass on inputs, a low-pass one
         // on outputs.

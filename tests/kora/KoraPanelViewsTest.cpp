@@ -48,8 +48,9 @@ TEST_F(KoraPanelFixture, SetViewShowsItsListAndLaysOutTheStripViewsOnly)
         panel->SetView(view);
         EXPECT_EQ(panel->GetView(), view);
         EXPECT_EQ(panel->layouts.size(), view == 0 || view == 5 ? 1u : 0u);
-        if (!panel->layouts.empty())
+        if (!panel->layouts.empty()) {
             EXPECT_EQ(panel->layouts[0], CRectangle(0, 0, 840, 700));
+        }
         EXPECT_EQ(panel->GetControls(), &panel->GetViewList(view));
         // The header of every view stays visible after the view's own call.
         for (const CBaseControl* header : {static_cast<const CBaseControl*>(C().identify),

@@ -359,8 +359,9 @@ TEST_F(QuentaClipboard, TheOutputChannelFileFollowsItsTableAndLoadsIntoTheGroup)
             EXPECT_EQ(now.delays[o] == from.delays[2], reached) << o;
             EXPECT_EQ(now.limiters[o] == from.limiters[2], reached) << o;
             EXPECT_EQ(now.offsetGains[o] == from.offsetGains[2], reached && c.gainB) << o;
-            if (!reached)
+            if (!reached) {
                 EXPECT_TRUE(SameOutput(now, o, before, o)) << o;
+            }
         }
         EXPECT_EQ(Boxes(), c.boxes);
         EXPECT_EQ(Sent(device), (c.loaded ? std::vector<int>{0, 6, 7, 8, 9} : std::vector<int>{}));

@@ -41,8 +41,9 @@ TEST_F(QuentaPanelFixture, EachViewDrawsItsOwnListAndShowsOnlyIt)
         const std::vector<CBaseControl*>& list = panel->GetViewList(view);
         for (CBaseControl* control : panel->GetControlList()) {
             const bool listed = std::find(list.begin(), list.end(), control) != list.end();
-            if (!listed)
+            if (!listed) {
                 EXPECT_FALSE(control->IsVisible()) << "a control of another view shows";
+            }
         }
     }
     // View 0 shows every control of outputs 1-8; view 2 one output's EQ.
