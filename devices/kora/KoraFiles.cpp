@@ -16,6 +16,7 @@
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
 #include "devices/shared/DeviceCommandTable.h"
 #include "devices/shared/DeviceDialogs.h"
+#include "devices/shared/DeviceFiles.h"
 #include "platform/FileDialog.h"
 
 using namespace PresetFiles4x8;
@@ -82,18 +83,6 @@ bool RefusePreset(EReadResult result, const CKoraSettings& settings)
     else
         return false;
     return true;
-}
-
-CString AskFile(bool save, const wchar_t* title, const wchar_t* filter, const wchar_t* pattern,
-                const wchar_t* extension)
-{
-    SFileDialog dialog;
-    dialog.save = save;
-    dialog.title = title;
-    dialog.filterName = filter;
-    dialog.filterPattern = pattern;
-    dialog.defaultSuffix = extension;
-    return ShowFileDialog(dialog);
 }
 
 // The text after the last "." of the file's name, compared as it stands.

@@ -14,6 +14,7 @@
 #include "devices/loma/LomaPresetFiles.h"
 #include "devices/loma/LomaPresetListHooks.h"
 #include "devices/shared/DeviceCommandTable.h"
+#include "devices/shared/DeviceFiles.h"
 #include "devices/shared/DeviceNameFrame.h"
 #include "devices/shared/FixedText.h"
 #include "devices/shared/PinLock.h"
@@ -48,18 +49,6 @@ constexpr const wchar_t* kLibraryExtension = L"lomalib";
 constexpr const wchar_t* kPresetFilter = L"Fenn Preset Files";
 constexpr const wchar_t* kPresetExtension = L"fennpre";
 constexpr const wchar_t* kLockedPresetExtension = L"fennlpre";
-
-CString AskFile(bool save, const wchar_t* title, const wchar_t* filter, const wchar_t* pattern,
-                const wchar_t* extension)
-{
-    SFileDialog dialog;
-    dialog.save = save;
-    dialog.title = title;
-    dialog.filterName = filter;
-    dialog.filterPattern = pattern;
-    dialog.defaultSuffix = extension;
-    return ShowFileDialog(dialog);
-}
 
 // The text after the last "." of the file's name; empty without one.
 CString ExtensionOf(const CString& path)

@@ -15,6 +15,7 @@
 #include "devices/loma/LomaPanelHooks.h"
 #include "devices/loma/LomaPresetFiles.h"
 #include "devices/shared/DeviceDialogs.h"
+#include "devices/shared/DeviceFiles.h"
 
 using namespace LomaPresetFiles;
 
@@ -30,12 +31,6 @@ constexpr uint32_t kDeleteTimeoutUdp = 100;
 void Warn(const char* text)
 {
     CCore::ShowMessageBox(text, false);
-}
-
-bool WriteArchive(const CString& path, const CXPArchive& ar)
-{
-    const std::string_view bytes = ar.GetWrittenBytes();
-    return ar.IsGood() && ReplaceFileContents(path, bytes.data(), bytes.size());
 }
 
 std::optional<std::vector<uint8_t>> ReadFile(const CString& path)

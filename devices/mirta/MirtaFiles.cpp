@@ -19,6 +19,7 @@
 #include "devices/proc4x8/PresetFiles4x8.h"
 #include "devices/shared/DeviceCommandTable.h"
 #include "devices/shared/DeviceDialogs.h"
+#include "devices/shared/DeviceFiles.h"
 #include "platform/FileDialog.h"
 
 using namespace MirtaPresetFiles;
@@ -45,24 +46,6 @@ constexpr int kOutputs = CMirtaSettings::kOutputs;
 void Warn(const char* text)
 {
     CCore::ShowMessageBox(text, false);
-}
-
-CString AskFile(bool save, const wchar_t* title, const wchar_t* filter, const wchar_t* pattern,
-                const wchar_t* extension)
-{
-    SFileDialog dialog;
-    dialog.save = save;
-    dialog.title = title;
-    dialog.filterName = filter;
-    dialog.filterPattern = pattern;
-    dialog.defaultSuffix = extension;
-    return ShowFileDialog(dialog);
-}
-
-bool WriteArchive(const CString& path, const CXPArchive& ar)
-{
-    const std::string_view bytes = ar.GetWrittenBytes();
-    return ar.IsGood() && ReplaceFileContents(path, bytes.data(), bytes.size());
 }
 
 std::optional<std::vector<uint8_t>> ReadFile(const CString& path)

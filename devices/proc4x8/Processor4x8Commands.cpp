@@ -12,6 +12,7 @@
 #include "devices/proc4x8/Processor4x8Device.h"
 #include "devices/proc4x8/Processor4x8Dialogs.h"
 #include "devices/proc4x8/Processor4x8PanelHooks.h"
+#include "devices/shared/DeviceFiles.h"
 #include "devices/shared/FixedText.h"
 #include "platform/FileDialog.h"
 
@@ -51,18 +52,6 @@ CString ExtensionOf(const CString& path)
     const CString name = std::filesystem::path(path).filename().wstring();
     const std::size_t dot = name.rfind(L'.');
     return dot == CString::npos ? CString() : name.substr(dot + 1);
-}
-
-CString AskFile(bool save, const wchar_t* title, const wchar_t* filter, const wchar_t* pattern,
-                const wchar_t* extension)
-{
-    SFileDialog dialog;
-    dialog.save = save;
-    dialog.title = title;
-    dialog.filterName = filter;
-    dialog.filterPattern = pattern;
-    dialog.defaultSuffix = extension;
-    return ShowFileDialog(dialog);
 }
 
 } // namespace
