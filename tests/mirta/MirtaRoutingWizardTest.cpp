@@ -243,16 +243,18 @@ TEST_F(MirtaRoutingWizard, TheCrossoverPageShowsTheBandsOfTheMode)
             for (int id : {CTessaXoverPropPage::kBandCaption, CTessaXoverPropPage::kDelayEdit,
                            CTessaXoverPropPage::kGainLabel, CTessaXoverPropPage::kLimiterUnit})
                 EXPECT_EQ(page.IsShown(id + b), shown) << id + b;
-            if (shown)
+            if (shown) {
                 EXPECT_EQ(page.Find(CTessaXoverPropPage::kBandCaption + b)->text, c.bandCaptions[b]);
+            }
         }
         for (int p = 0; p < 5; ++p) {
             const bool shown = p <= c.bands;
             for (int id : {CTessaXoverPropPage::kPointCaption, CTessaXoverPropPage::kFrequencyEdit,
                            CTessaXoverPropPage::kFrequencyUnit, CTessaXoverPropPage::kTypeCombo})
                 EXPECT_EQ(page.IsShown(id + p), shown) << id + p;
-            if (shown)
+            if (shown) {
                 EXPECT_EQ(page.Find(CTessaXoverPropPage::kPointCaption + p)->text, c.pointCaptions[p]);
+            }
             EXPECT_EQ(page.GetSelectedData(CTessaXoverPropPage::kTypeCombo + p), sheet->GetData().xover.types[p]);
         }
         // The defaults, hidden rows too.
