@@ -1,120 +1,21 @@
-// Loading and writing a Quenta preset file and a full library (30 used
-// slots), each beside a plain read or write of the same bytes in the same
-// run: what reading once into scratch records, testing and taking them adds.
-#include <vector>
-
-#include <benchmark/benchmark.h>
-
-#include "bench/BenchCore.h"
-#include "core/codec/TextHelpers.h"
-#include "core/codec/WholeFile.h"
+// Loading and writing a Quenta preset file and a full library, each beside a plain read
+// or write of the same bytes in the same run.
+#include "bench/DeviceFilesBench.h"
 #include "devices/quenta/QuentaDevice.h"
 #include "devices/quenta/QuentaFamily.h"
 #include "devices/quenta/QuentaPresetFiles.h"
 
 namespace {
 
-struct SBench : SBenchCore {
-    SBench() : SBenchCore([](CFamilyRegistry& registry) { RegisterQuentaFamily(registry); })
-    {
-        auto made = core->CreateDevice(502, 0, "");
-        device = static_cast<CQuentaDevice*>(core->AddDevice(std::move(made), 0, false));
-        for (int slot = 0; slot < CQuentaDevice::kUsedPresets; ++slot)
-            device->SetPresetUsed(slot, true);
-        preset = Path("bench.quentapre");
-        library = Path("bench.quentalib");
-        device->SavePresetFile(preset);
-        device->SaveLibraryFile(library);
-    }
-    CString Path(const char* name) const { return Utf8ToCString((folder / name).string()); }
-
-    CQuentaDevice* device = nullptr;
-    CString preset;
-    CString library;
+struct SQuentaRow {
+    using Device = CQuentaDevice;
+    static void Register(CFamilyRegistry& registry) { RegisterQuentaFamily(registry); }
+    static constexpr int32_t kModel = 502;
+    static constexpr int kUsedSlots = CQuentaDevice::kUsedPresets;
+    static constexpr const char* kPreset = "quentapre";
+    static constexpr const char* kLibrary = "quentalib";
 };
 
-SBench& Bench()
-{
-    static SBench bench;
-    return bench;
-}
-
-void BM_LoadPresetFile(benchmark::State& state)
-{
-    SBench& b = Bench();
-    for (auto _ : state) {
-        b.device->LoadPresetFile(b.preset);
-        state.PauseTiming();
-        b.device->Disconnect(); // empties the queue the load filled
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_LoadPresetFile)->Unit(benchmark::kMicrosecond);
-
-void BM_ReadPresetBytes(benchmark::State& state)
-{
-    SBench& b = Bench();
-    std::vector<uint8_t> bytes;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ReadWholeFile(b.preset, QuentaPresetFiles::kMaxFileSize, bytes));
-}
-BENCHMARK(BM_ReadPresetBytes)->Unit(benchmark::kMicrosecond);
-
-void BM_SavePresetFile(benchmark::State& state)
-{
-    SBench& b = Bench();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(b.device->SavePresetFile(b.Path("saved.quentapre")));
-}
-BENCHMARK(BM_SavePresetFile)->Unit(benchmark::kMicrosecond);
-
-void BM_WritePresetBytes(benchmark::State& state)
-{
-    SBench& b = Bench();
-    std::vector<uint8_t> bytes;
-    ReadWholeFile(b.preset, QuentaPresetFiles::kMaxFileSize, bytes);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ReplaceFileContents(b.Path("plain.quentapre"), bytes.data(), bytes.size()));
-}
-BENCHMARK(BM_WritePresetBytes)->Unit(benchmark::kMicrosecond);
-
-void BM_LoadLibraryFile(benchmark::State& state)
-{
-    SBench& b = Bench();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(b.device->LoadLibraryFile(b.library));
-        state.PauseTiming();
-        b.device->Disconnect();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_LoadLibraryFile)->Unit(benchmark::kMillisecond);
-
-void BM_ReadLibraryBytes(benchmark::State& state)
-{
-    SBench& b = Bench();
-    std::vector<uint8_t> bytes;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ReadWholeFile(b.library, QuentaPresetFiles::kMaxFileSize, bytes));
-}
-BENCHMARK(BM_ReadLibraryBytes)->Unit(benchmark::kMillisecond);
-
-void BM_SaveLibraryFile(benchmark::State& state)
-{
-    SBench& b = Bench();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(b.device->SaveLibraryFile(b.Path("saved.quentalib")));
-}
-BENCHMARK(BM_SaveLibraryFile)->Unit(benchmark::kMillisecond);
-
-void BM_WriteLibraryBytes(benchmark::State& state)
-{
-    SBench& b = Bench();
-    std::vector<uint8_t> bytes;
-    ReadWholeFile(b.library, QuentaPresetFiles::kMaxFileSize, bytes);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ReplaceFileContents(b.Path("plain.quentalib"), bytes.data(), bytes.size()));
-}
-BENCHMARK(BM_WriteLibraryBytes)->Unit(benchmark::kMillisecond);
-
 } // namespace
+
+DEVICE_FILES_BENCHES(SQuentaRow, benchmark::kMicrosecond, benchmark::kMillisecond);
