@@ -224,8 +224,12 @@ TEST_F(KoraOnlineLab, FoundPulledMeteredAndRefetched)
     const KoraPeer::CModel peer = kora.Model();
     ASSERT_TRUE(GoOnlineAndWait([&] {
         CKoraDevice* device = Device(0);
-        return device && device->IsConnected() && !device->IsLoading() && device->IsPresetUsed(2) &&
-               device->GetPresetSettings(2).outputHighPass[2].GetSettings().frequency == 12002 &&
+        // A block's reply is counted on arrival and taken on this thread
+        // later, and a retried request may be answered twice: wait for what
+        // was pulled, not for the count alone.
+        return device && device->IsConnected() && !device->IsLoading() && device->IsPresetUsed(0) &&
+               device->IsPresetUsed(2) && PeerView(device->GetPresetSettings(0)) == peer.presets[1].settings &&
+               PeerView(device->GetPresetSettings(2)) == peer.presets[3].settings &&
                device->GetCurrentSettings().delays[6].GetSettings().delay == 1500;
     }));
     CKoraDevice& device = *Device(0);
