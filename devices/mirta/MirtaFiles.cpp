@@ -143,7 +143,7 @@ bool CMirtaDevice::SaveLockedPresetFile(const CString& path, const CMirtaPresetH
     const std::optional<CLockedPresetPassword> key = CLockedPresetPassword::Create(password);
     if (!key)
         return false;
-    std::string text = PasswordToText(*key);
+    std::string text = key->ToText();
     CMirtaPresetHeader headerCopy = header;
     auto settingsCopy = std::make_unique<CMirtaSettings>(settings);
     CXPArchive ar;

@@ -1,7 +1,6 @@
 #include "devices/mirta/MirtaPresetFiles.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 
 #include <openssl/crypto.h>
@@ -13,24 +12,18 @@ namespace MirtaPresetFiles {
 
 namespace {
 
-constexpr std::string_view kKeyMark = "$pbkdf2-sha256$";
-
 void WipeBytes(void* data, std::size_t size)
 {
     if (size != 0)
         OPENSSL_cleanse(data, size);
 }
 
-template <std::size_t N>
-bool DecodeExactly(std::string_view text, std::array<uint8_t, N>& out)
+// The key text, refused above the length a locked file may hold.
+std::optional<CLockedPresetPassword> BoundedKey(const std::string& text)
 {
-    std::string decoded = Base64Decode(std::string(text));
-    // Base64Decode stops at the first stray character: what it took must be all.
-    const bool whole = decoded.size() == N && Base64Encode(decoded) == text;
-    if (whole)
-        std::copy(decoded.begin(), decoded.end(), out.begin());
-    WipeText(decoded);
-    return whole;
+    if (text.size() > kMaxPasswordText)
+        return std::nullopt;
+    return CLockedPresetPassword::FromText(text);
 }
 
 } // namespace
@@ -53,36 +46,6 @@ bool ReadPreset(CXPArchive& ar, CMirtaPresetHeader& header, CMirtaSettings& sett
     return whole && ar.IsGood();
 }
 
-std::string PasswordToText(const CLockedPresetPassword& key)
-{
-    const std::string salt(key.salt.begin(), key.salt.end());
-    const std::string derived(key.key.begin(), key.key.end());
-    return std::string(kKeyMark) + std::to_string(key.iterations) + "$" + Base64Encode(salt) + "$" +
-           Base64Encode(derived);
-}
-
-std::optional<CLockedPresetPassword> PasswordFromText(const std::string& text)
-{
-    if (text.size() > kMaxPasswordText || !text.starts_with(kKeyMark))
-        return std::nullopt;
-    const std::string_view rest = std::string_view(text).substr(kKeyMark.size());
-    const std::size_t first = rest.find('$');
-    const std::size_t second = first == std::string_view::npos ? first : rest.find('$', first + 1);
-    if (second == std::string_view::npos)
-        return std::nullopt;
-    CLockedPresetPassword key;
-    const std::string_view count = rest.substr(0, first);
-    const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), key.iterations);
-    if (error != std::errc() || end != count.data() + count.size() || count.empty() ||
-        key.iterations < CLockedPresetPassword::kMinIterations ||
-        key.iterations > CLockedPresetPassword::kMaxIterations)
-        return std::nullopt;
-    if (!DecodeExactly(rest.substr(first + 1, second - first - 1), key.salt) ||
-        !DecodeExactly(rest.substr(second + 1), key.key))
-        return std::nullopt;
-    return key;
-}
-
 SLockedPassword::~SLockedPassword()
 {
     WipeText(text);
@@ -92,8 +55,8 @@ bool SLockedPassword::Matches(const std::string& utf8Password) const
 {
     if (utf8Password.empty())
         return false;
-    if (text.starts_with(kKeyMark)) {
-        std::optional<CLockedPresetPassword> key = PasswordFromText(text);
+    if (CLockedPresetPassword::IsText(text)) {
+        std::optional<CLockedPresetPassword> key = BoundedKey(text);
         const bool matches = key && key->Verify(utf8Password);
         if (key)
             WipeBytes(key->key.data(), key->key.size());
@@ -126,7 +89,7 @@ EReadResult ReadLockedPreset(CXPArchive& ar, SLockedPassword& password, CMirtaPr
     if (!SerializeString(password.text, ar))
         return EReadResult::Corrupt;
     if (password.text.size() > kMaxPasswordText ||
-        (password.text.starts_with(kKeyMark) && !PasswordFromText(password.text)))
+        (CLockedPresetPassword::IsText(password.text) && !BoundedKey(password.text)))
         return EReadResult::UnknownVersion;
     return ReadPreset(ar, header, settings) ? EReadResult::Ok : EReadResult::Corrupt;
 }

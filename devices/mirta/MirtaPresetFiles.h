@@ -45,14 +45,6 @@ void WritePreset(CXPArchive& ar, CMirtaPresetHeader& header, CMirtaSettings& set
 // False when either record ran short or is of a version not read here.
 bool ReadPreset(CXPArchive& ar, CMirtaPresetHeader& header, CMirtaSettings& settings);
 
-// The text form of a derived key: "$pbkdf2-sha256$<count>$<salt>$<key>",
-// salt and key in Base64. The "$" tells it from the older files' Base64
-// text of the password itself.
-std::string PasswordToText(const CLockedPresetPassword& key);
-// None unless the mark, a count within the helper's bounds, a 16-byte salt
-// and a 32-byte key are all there.
-std::optional<CLockedPresetPassword> PasswordFromText(const std::string& text);
-
 // What stands between a locked file's version word and its header.
 struct SLockedPassword {
     std::string text;
@@ -68,7 +60,7 @@ struct SLockedPassword {
 void WriteLockedPreset(CXPArchive& ar, const std::string& passwordText, CMirtaPresetHeader& header,
                        CMirtaSettings& settings);
 // UnknownVersion for a file version other than 1, or a key text that is not
-// bounded as PasswordFromText wants.
+// bounded as CLockedPresetPassword::FromText wants.
 EReadResult ReadLockedPreset(CXPArchive& ar, SLockedPassword& password, CMirtaPresetHeader& header,
                              CMirtaSettings& settings);
 

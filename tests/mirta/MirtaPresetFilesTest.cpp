@@ -196,7 +196,7 @@ TEST_F(MirtaFileFormats, ALockedFileHoldsTheKeyTextAndReadsBack)
     const std::string text(file.begin() + 16, file.begin() + 16 + n);
     EXPECT_EQ(text.find("secret"), std::string::npos);
     EXPECT_EQ(text.rfind("$pbkdf2-sha256$200000$", 0), 0u) << text;
-    const auto key = MirtaPresetFiles::PasswordFromText(text);
+    const auto key = CLockedPresetPassword::FromText(text);
     ASSERT_TRUE(key.has_value());
     EXPECT_TRUE(key->Verify("secret"));
     EXPECT_EQ(file, LockedFile(1, text, header, settings));
@@ -211,7 +211,7 @@ TEST_F(MirtaFileFormats, ALockedFileKeepsItsLocksOrOpensWithItsPassword)
     LockOutput(settings);
     auto key = CLockedPresetPassword::Create("secret", CLockedPresetPassword::kMinIterations);
     ASSERT_TRUE(key.has_value());
-    const std::string ours = MirtaPresetFiles::PasswordToText(*key);
+    const std::string ours = key->ToText();
     CLockedPresetPassword weak = *key;
     weak.iterations = 10;
     WriteFile("ours.tessalpre", LockedFile(1, ours, header, settings));
@@ -219,7 +219,7 @@ TEST_F(MirtaFileFormats, ALockedFileKeepsItsLocksOrOpensWithItsPassword)
     WriteFile("old.tessalpre", LockedFile(1, "c2VjcmV0", header, settings));
     WriteFile("empty.tessalpre", LockedFile(1, "", header, settings));
     WriteFile("v2.tessalpre", LockedFile(2, "c2VjcmV0", header, settings));
-    WriteFile("weak.tessalpre", LockedFile(1, MirtaPresetFiles::PasswordToText(weak), header, settings));
+    WriteFile("weak.tessalpre", LockedFile(1, weak.ToText(), header, settings));
     WriteFile("cut.tessalpre", LockedFile(1, ours.substr(0, ours.size() - 4), header, settings));
     CMirtaSettings spoiled = settings;
     Spoil(spoiled);
