@@ -13,13 +13,6 @@
 
 using PresetFiles4x8::EReadResult;
 
-void CKoraDevice::QueueBlocks(std::initializer_list<int> parts)
-{
-    for (int part : parts)
-        if (auto message = BuildSettingsMessage(0, part))
-            QueueMessage(std::move(message));
-}
-
 bool CKoraDevice::SaveOutputChannelFile(int channel, const CString& path)
 {
     if (!ChannelCopies::IsOutput(channel))
@@ -59,7 +52,7 @@ void CKoraDevice::LoadOutputChannelFile(int channel, const CString& path)
             record.ApplyTo(*m_current, target);
             ClampCrossoverTypes(target, limited);
         }
-        QueueBlocks({1, 2, 3});
+        QueueParts({1, 2, 3});
     }
     PassLimitsToPartners(limited);
     RefreshPanel(true);

@@ -348,14 +348,14 @@ void CKoraDevice::PasteFromClipboard(int command, int channel)
                 SelvaOutput(s, t, *clipboards.selvaContents->settings, source);
                 ClampCrossoverTypes(t, limited);
             }
-            QueueBlocks({1, 2, 3});
+            QueueParts({1, 2, 3});
             allGraphs = false;
         } else if (kind == kDevice) {
             s = *clipboards.koraContents->settings;
             for (int c = kInputs; c < kChannels; ++c)
                 ClampCrossoverTypes(c, limited);
             CopyHeaderForPaste(clipboards.koraContents->header);
-            QueueBlocks({kHeaderPart, 0, 1, 2, 3});
+            QueueParts({kHeaderPart, 0, 1, 2, 3});
         } else {
             const CKoraSettings& from = *clipboards.koraContents->settings;
             const auto& names = clipboards.koraContents->header.channelNames;
@@ -383,11 +383,11 @@ void CKoraDevice::PasteFromClipboard(int command, int channel)
                     DeqBands(s, t, from, source);
             }
             switch (command) {
-            case kPasteInput: QueueBlocks({kHeaderPart, 0}); break;
-            case kPasteOutput: QueueBlocks({kHeaderPart, 1, 2, 3}); break;
+            case kPasteInput: QueueParts({kHeaderPart, 0}); break;
+            case kPasteOutput: QueueParts({kHeaderPart, 1, 2, 3}); break;
             case kPasteInputEq:
-            case kPasteInputDeq: QueueBlocks({0}); break;
-            default: QueueBlocks({1, 2}); break;
+            case kPasteInputDeq: QueueParts({0}); break;
+            default: QueueParts({1, 2}); break;
             }
             allGraphs = command != kPasteInputEq && command != kPasteOutputEq;
         }
@@ -428,7 +428,7 @@ void CKoraDevice::PasteDevice(CDevice* source, uint32_t flags)
         m_eqDefeat = from->m_eqDefeat;
         m_eqDefeatWords = from->m_eqDefeatWords;
         CopyHeaderForPaste(from->m_currentHeader);
-        QueueBlocks({kHeaderPart, 0, 1, 2, 3});
+        QueueParts({kHeaderPart, 0, 1, 2, 3});
     }
     PassLimitsToPartners(limited);
     m_info.currentPreset = 0;
@@ -456,9 +456,9 @@ void CKoraDevice::PasteChannel(CDevice* source, int sourceChannel, int targetCha
         m_eqDefeat[targetChannel] = from->m_eqDefeat[sourceChannel];
         m_eqDefeatWords[targetChannel] = from->m_eqDefeatWords[sourceChannel];
         if (inputs)
-            QueueBlocks({0});
+            QueueParts({0});
         else
-            QueueBlocks({1, 2, 3});
+            QueueParts({1, 2, 3});
     }
     PassLimitsToPartners(limited);
     RefreshPanel(true);

@@ -247,8 +247,6 @@ private:
     // With a panel: every graph computes again (or none), then the redraw.
     void RefreshPanel(bool graphs);
     std::unique_ptr<CMessage> BuildDeleteMessage(int index) const;
-    // Mutex held: the listed blocks of the current settings.
-    void QueueBlocks(std::initializer_list<int> parts);
     void ChooseOutputChannelFile(bool save, int channel);
 
     // Copy and paste (KoraClipboard.cpp).

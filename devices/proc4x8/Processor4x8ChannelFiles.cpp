@@ -31,7 +31,7 @@ void Apply(CSelvaSettings& s, int channel, const SOutputChannelRecord& record)
 
 } // namespace
 
-void CProcessor4x8Device::QueueBlocks(std::initializer_list<int> blocks)
+void CProcessor4x8Device::QueueParts(std::initializer_list<int> blocks)
 {
     for (int block : blocks)
         if (auto message = BuildBlockMessage(0, block))
@@ -91,7 +91,7 @@ void CProcessor4x8Device::LoadOutputChannelRecord(int channel, const CString& pa
         CScopedLock lock(*this);
         for (int target : targets)
             Apply(*m_current, target, record);
-        QueueBlocks({3, 4, 2});
+        QueueParts({3, 4, 2});
     }
     MarkSystemModified();
     if (!record.firName.empty())

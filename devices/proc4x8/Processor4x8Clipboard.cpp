@@ -332,11 +332,11 @@ void CProcessor4x8Device::PasteInput(int command, int channel)
     {
         CScopedLock lock(*this);
         if (command == kPasteInput)
-            QueueBlocks({kHeaderBlock, 0, 1});
+            QueueParts({kHeaderBlock, 0, 1});
         else if (command == kPasteInputGeq)
-            QueueBlocks({1});
+            QueueParts({1});
         else
-            QueueBlocks({0, 1});
+            QueueParts({0, 1});
     }
     if (pasted)
         MarkSystemModified();
@@ -416,9 +416,9 @@ void CProcessor4x8Device::PasteOutput(int command, int channel)
     {
         CScopedLock lock(*this);
         if (command == kPasteOutput)
-            QueueBlocks({kHeaderBlock, 3, 4, 2});
+            QueueParts({kHeaderBlock, 3, 4, 2});
         else
-            QueueBlocks({3, 4});
+            QueueParts({3, 4});
     }
     if (pasted)
         MarkSystemModified();

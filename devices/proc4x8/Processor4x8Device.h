@@ -303,7 +303,7 @@ private:
     // Command 116 for slot index 0-99, kept queued.
     std::unique_ptr<CMessage> BuildDeleteMessage(int index) const;
     // Mutex held: the listed settings blocks of the current settings.
-    void QueueBlocks(std::initializer_list<int> blocks);
+    void QueueParts(std::initializer_list<int> blocks);
     // Mutex held: the scratch slots take their place and each is sent, or
     // deleted when free.
     struct SLibraryLoad;

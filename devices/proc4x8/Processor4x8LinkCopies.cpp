@@ -108,9 +108,9 @@ void CProcessor4x8Device::PasteChannel(CDevice* source, int sourceChannel, int t
         m_eqDefeat[targetChannel] = from->m_eqDefeat[sourceChannel];
         m_eqDefeatWords[targetChannel] = from->m_eqDefeatWords[sourceChannel];
         if (inputs)
-            QueueBlocks({0, 1});
+            QueueParts({0, 1});
         else
-            QueueBlocks({3, 4, 2});
+            QueueParts({3, 4, 2});
     }
     MarkSystemModified();
     RefreshPanel(EGraphs::All);

@@ -212,7 +212,7 @@ void CQuentaDevice::OnChannelMenuCommand(int command, int output)
 
 // --- Copies and pastes -----------------------------------------------------------
 
-void CQuentaDevice::QueueBlocks(std::initializer_list<int> blocks)
+void CQuentaDevice::QueueParts(std::initializer_list<int> blocks)
 {
     for (int block : blocks)
         if (auto message = BuildBlockMessage(0, block))
@@ -254,9 +254,9 @@ void CQuentaDevice::PasteOutput(bool eqOnly, int output)
         }
         // The delays travel in block 0 alone.
         if (eqOnly)
-            QueueBlocks({6, 7, 8, 9});
+            QueueParts({6, 7, 8, 9});
         else
-            QueueBlocks({kHeaderBlock, 0, 6, 7, 8, 9});
+            QueueParts({kHeaderBlock, 0, 6, 7, 8, 9});
     }
     RedrawWithEqGraphs();
 }
@@ -332,7 +332,7 @@ void CQuentaDevice::PasteChannel(CDevice* source, int sourceChannel, int targetC
         m_eqBypassed[targetChannel] = from->m_eqBypassed[sourceChannel];
         m_eqBandMasks[targetChannel] = from->m_eqBandMasks[sourceChannel];
         // The delay travels in block 0 alone.
-        QueueBlocks({0, BlockOf(targetChannel)});
+        QueueParts({0, BlockOf(targetChannel)});
     }
     RedrawWithEqGraphs();
 }
@@ -371,7 +371,7 @@ bool CQuentaDevice::LoadOutputChannelFile(int output, const CString& path)
         CScopedLock lock(*this);
         for (int target : group)
             record.ApplyTo(*m_current, target);
-        QueueBlocks({0, 6, 7, 8, 9});
+        QueueParts({0, 6, 7, 8, 9});
     } else if (result != EReadResult::UnknownVersion) {
         CCore::ShowMessageBox(kSettingsCorrupt, false);
     }

@@ -309,7 +309,7 @@ private:
     // A read preset into the current settings, sent whole.
     void TakePreset(const CQuentaPresetHeader& header, const CQuentaSettings& settings, bool clearLocks);
     // Mutex held: the settings blocks of the current settings.
-    void QueueBlocks(std::initializer_list<int> blocks);
+    void QueueParts(std::initializer_list<int> blocks);
     // The clipboard pastes of OnChannelMenuCommand.
     void CopyToClipboard(int32_t kind, int output);
     void PasteOutput(bool eqOnly, int output);
