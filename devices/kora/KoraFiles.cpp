@@ -20,13 +20,10 @@
 #include "platform/FileDialog.h"
 
 using namespace PresetFiles4x8;
+using namespace DeviceFileTexts;
 
 namespace {
 
-constexpr const char* kSettingsCorrupt = "Load Failed - Settings file corrupt";
-constexpr const char* kLibraryCorrupt = "Load Failed - Library file corrupt";
-constexpr const char* kUnrecognisedVersion = "Load Failed - Unrecognised file version";
-constexpr const char* kPasswordIncorrect = "Load Failed - Password incorrect";
 constexpr const char* kLockedFirmware =
     "Cannot load locked settings into this firmware version - update firmware to latest version";
 constexpr const char* kCannotRelock = "Cannot re-lock a preset with locked parameters";
@@ -66,24 +63,6 @@ const SFamilyFileTexts kTexts = {
     .saveLibraryPattern = L"*.koralib",
     .newestLockedFileVersion = kKoraLockedFileVersion,
 };
-
-void Warn(const char* text)
-{
-    CCore::ShowMessageBox(text, false);
-}
-
-// True, once the user has been told why, when a preset read with `result`
-// is not to be taken.
-bool RefusePreset(EReadResult result, const CKoraSettings& settings)
-{
-    if (result == EReadResult::UnknownVersion)
-        Warn(kUnrecognisedVersion);
-    else if (result != EReadResult::Ok || !settings.IsValid())
-        Warn(kSettingsCorrupt);
-    else
-        return false;
-    return true;
-}
 
 // The text after the last "." of the file's name, compared as it stands.
 CString ExtensionOf(const CString& path)
@@ -197,13 +176,13 @@ bool CKoraDevice::ReadLockedFile(const CString& path, SKoraLockedPassword& passw
 {
     const auto bytes = FileSteps4x8::ReadFile(path);
     if (!bytes) {
-        Warn(kSettingsCorrupt);
+        WarnFile(kSettingsCorrupt);
         return false;
     }
     CXPArchive ar(bytes->data(), bytes->size());
     const EReadResult result = password.Read(ar);
     if (result != EReadResult::Ok) {
-        Warn(result == EReadResult::UnknownVersion ? kUnrecognisedVersion : kSettingsCorrupt);
+        WarnFile(result == EReadResult::UnknownVersion ? kUnrecognisedVersion : kSettingsCorrupt);
         return false;
     }
     return !RefusePreset(ReadKoraPreset(ar, read.header, *read.settings), *read.settings);
@@ -229,7 +208,7 @@ void CKoraDevice::LoadLockedPresetFileUnlocked(const CString& path)
     const bool matches = password.Matches(*typed);
     OPENSSL_cleanse(typed->data(), typed->size());
     if (!matches) {
-        Warn(kPasswordIncorrect);
+        WarnFile(kPasswordIncorrect);
         return;
     }
     TakePreset(read.header, *read.settings, true);
@@ -251,13 +230,13 @@ bool CKoraDevice::LoadLibraryFile(const CString& path)
 {
     const auto bytes = FileSteps4x8::ReadFile(path);
     if (!bytes) {
-        Warn(kLibraryCorrupt);
+        WarnFile(kLibraryCorrupt);
         return false;
     }
     CXPArchive ar(bytes->data(), bytes->size());
     UsedFlags used{};
     if (const EReadResult start = ReadKoraLibraryStart(ar, used); start != EReadResult::Ok) {
-        Warn(start == EReadResult::UnknownVersion ? kUnrecognisedVersion : kLibraryCorrupt);
+        WarnFile(start == EReadResult::UnknownVersion ? kUnrecognisedVersion : kLibraryCorrupt);
         return false;
     }
     // Each pair is read over the slot it lands in, so that what an older
@@ -273,18 +252,18 @@ bool CKoraDevice::LoadLibraryFile(const CString& path)
     uint32_t usedCount = 0;
     for (int p = 0; p < kStoredPresets; ++p) {
         if (const EReadResult result = ReadKoraPreset(ar, headers[p], settings[p]); result != EReadResult::Ok) {
-            Warn(result == EReadResult::UnknownVersion ? kUnrecognisedVersion : kLibraryCorrupt);
+            WarnFile(result == EReadResult::UnknownVersion ? kUnrecognisedVersion : kLibraryCorrupt);
             return false;
         }
         if (!IsUsed(used, p))
             continue;
         ++usedCount;
         if (!settings[p].IsValid()) {
-            Warn(kLibraryCorrupt);
+            WarnFile(kLibraryCorrupt);
             return false;
         }
         if (settings[p].HasLockedParameters() && !SupportsLockedSettings()) {
-            Warn(kLockedFirmware);
+            WarnFile(kLockedFirmware);
             return false;
         }
     }
@@ -337,7 +316,7 @@ void CKoraDevice::SavePresetFileCommand(const LockChooser& chooseLocks)
         return;
     }
     if (m_current->HasLockedParameters()) {
-        Warn(kCannotRelock);
+        WarnFile(kCannotRelock);
         return;
     }
     if (!chooseLocks)

@@ -18,27 +18,19 @@
 #include "devices/shared/DeviceFiles.h"
 
 using namespace LomaPresetFiles;
+using namespace DeviceFileTexts;
 
 namespace {
 
-constexpr const char* kSettingsCorrupt = "Load Failed - Settings file corrupt";
-constexpr const char* kUnrecognisedVersion = "Load Failed - Unrecognised file version";
-constexpr const char* kPasswordIncorrect = "Load Failed - Password incorrect";
 constexpr int32_t kDeleteCommand = 116;
 constexpr uint32_t kDeleteTimeoutUsb = 2000;
 constexpr uint32_t kDeleteTimeoutUdp = 100;
 
-void Warn(const char* text)
-{
-    CCore::ShowMessageBox(text, false);
-}
-
+// The whole file, or none when it cannot be read or is beyond any file of
+// these kinds.
 std::optional<std::vector<uint8_t>> ReadFile(const CString& path)
 {
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, kMaxFileSize, bytes))
-        return std::nullopt;
-    return bytes;
+    return ReadFileBytes(path, kMaxFileSize);
 }
 
 } // namespace
@@ -116,7 +108,7 @@ bool CLomaDevice::LoadPresetFile(const CString& path)
         whole = ReadPreset(ar, read.header, *read.settings);
     }
     if (!whole || !read.settings->IsValid()) {
-        Warn(kSettingsCorrupt);
+        WarnFile(kSettingsCorrupt);
         return false;
     }
     TakePreset(read, false);
@@ -129,17 +121,17 @@ bool CLomaDevice::LoadLockedPresetFile(const CString& path, bool unlock)
     SLockedPassword password;
     const auto bytes = ReadFile(path);
     if (!bytes) {
-        Warn(kSettingsCorrupt);
+        WarnFile(kSettingsCorrupt);
         return false;
     }
     CXPArchive ar(bytes->data(), bytes->size());
     const EReadResult result = password.Read(ar);
     if (result == EReadResult::UnknownVersion) {
-        Warn(kUnrecognisedVersion);
+        WarnFile(kUnrecognisedVersion);
         return false;
     }
     if (result != EReadResult::Ok || !ReadPreset(ar, read.header, *read.settings) || !read.settings->IsValid()) {
-        Warn(kSettingsCorrupt);
+        WarnFile(kSettingsCorrupt);
         return false;
     }
     if (unlock) {
@@ -149,7 +141,7 @@ bool CLomaDevice::LoadLockedPresetFile(const CString& path, bool unlock)
         const bool matches = password.Matches(*typed);
         WipeText(*typed);
         if (!matches) {
-            Warn(kPasswordIncorrect);
+            WarnFile(kPasswordIncorrect);
             return false;
         }
     }
@@ -192,7 +184,7 @@ bool CLomaDevice::LoadLibraryFile(const CString& path)
         result = ReadLibrary(ar, used, slots);
     }
     if (result != EReadResult::Ok) {
-        Warn(result == EReadResult::UnknownVersion ? kUnrecognisedVersion : kSettingsCorrupt);
+        WarnFile(result == EReadResult::UnknownVersion ? kUnrecognisedVersion : kSettingsCorrupt);
         RedrawPanel(false);
         return false;
     }
@@ -202,7 +194,7 @@ bool CLomaDevice::LoadLibraryFile(const CString& path)
             continue;
         ++count;
         if (!read[s].settings->IsValid()) {
-            Warn(kSettingsCorrupt);
+            WarnFile(kSettingsCorrupt);
             return false;
         }
     }
@@ -302,7 +294,7 @@ bool CLomaDevice::LoadOutputChannelFile(int slot, const CString& path)
         result = ReadOutputChannel(ar, channel);
     }
     if (result != EReadResult::Ok) {
-        Warn(result == EReadResult::UnknownVersion ? kUnrecognisedVersion : kSettingsCorrupt);
+        WarnFile(result == EReadResult::UnknownVersion ? kUnrecognisedVersion : kSettingsCorrupt);
         RedrawPanel(false);
         return false;
     }

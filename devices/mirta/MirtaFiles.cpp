@@ -23,13 +23,10 @@
 #include "platform/FileDialog.h"
 
 using namespace MirtaPresetFiles;
+using namespace DeviceFileTexts;
 
 namespace {
 
-constexpr const char* kSettingsCorrupt = "Load Failed - Settings file corrupt";
-constexpr const char* kLibraryCorrupt = "Load Failed - Library file corrupt";
-constexpr const char* kUnrecognisedVersion = "Load Failed - Unrecognised file version";
-constexpr const char* kPasswordIncorrect = "Load Failed - Password incorrect";
 constexpr const char* kCannotRelock = "Cannot re-lock a preset with locked parameters";
 constexpr const wchar_t* kPresetExtension = L"tessapre";
 constexpr const wchar_t* kLockedExtension = L"tessalpre";
@@ -43,30 +40,18 @@ constexpr int kOutputBlocks[] = {5, 6};
 constexpr int kInputs = CMirtaSettings::kInputs;
 constexpr int kOutputs = CMirtaSettings::kOutputs;
 
-void Warn(const char* text)
-{
-    CCore::ShowMessageBox(text, false);
-}
-
+// The whole file, or none when it cannot be read or is beyond any file of
+// these kinds.
 std::optional<std::vector<uint8_t>> ReadFile(const CString& path)
 {
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, kMaxFileSize, bytes))
-        return std::nullopt;
-    return bytes;
+    return ReadFileBytes(path, kMaxFileSize);
 }
 
-struct SScratchPreset {
-    CMirtaPresetHeader header;
-    std::unique_ptr<CMirtaSettings> settings = std::make_unique<CMirtaSettings>();
-};
+using SScratchPreset = SScratchPresetOf<CMirtaPresetHeader, CMirtaSettings>;
 
-// What every reader reads a preset over: the device's defaults, named "Name".
 SScratchPreset Scratch(const CMirtaDevice& device)
 {
-    SScratchPreset scratch;
-    device.InitDefaultSettings(*scratch.settings, scratch.header, "Name");
-    return scratch;
+    return DefaultScratch<SScratchPreset>(device);
 }
 
 // A locked file's password record and preset, read and tested; false once
@@ -79,15 +64,7 @@ bool ReadLockedFile(const CString& path, SLockedPassword& password, SScratchPres
         CXPArchive ar(bytes->data(), bytes->size());
         result = ReadLockedPreset(ar, password, read.header, *read.settings);
     }
-    if (result == EReadResult::UnknownVersion) {
-        Warn(kUnrecognisedVersion);
-        return false;
-    }
-    if (result != EReadResult::Ok || !read.settings->IsValid()) {
-        Warn(kSettingsCorrupt);
-        return false;
-    }
-    return true;
+    return !RefusePreset(result, *read.settings);
 }
 
 uint8_t OutputMask(const CMirtaPresetHeader& header, int output)
@@ -162,7 +139,7 @@ void CMirtaDevice::LoadPresetFile(const CString& path)
         whole = ReadPreset(ar, read.header, *read.settings);
     }
     if (!whole || !read.settings->IsValid()) {
-        Warn(kSettingsCorrupt);
+        WarnFile(kSettingsCorrupt);
         return;
     }
     TakePreset(read.header, *read.settings, false);
@@ -188,7 +165,7 @@ void CMirtaDevice::LoadLockedPresetFileUnlocked(const CString& path)
     const bool matches = password.Matches(*typed);
     WipeText(*typed);
     if (!matches) {
-        Warn(kPasswordIncorrect);
+        WarnFile(kPasswordIncorrect);
         return;
     }
     TakePreset(read.header, *read.settings, true);
@@ -206,7 +183,7 @@ void CMirtaDevice::LoadSelvaPresetFile(const CString& path)
         whole = PresetFiles4x8::ReadPreset(ar, selvaHeader, *selva) == PresetFiles4x8::EReadResult::Ok;
     }
     if (!whole || !selva->IsValid()) {
-        Warn(kSettingsCorrupt);
+        WarnFile(kSettingsCorrupt);
         return;
     }
     SScratchPreset mapped = Scratch(*this);
@@ -250,7 +227,7 @@ bool CMirtaDevice::LoadLibraryFile(const CString& path)
         result = ReadLibrary(ar, used, slots, pairs);
     }
     if (result == EReadResult::UnknownVersion) {
-        Warn(kUnrecognisedVersion);
+        WarnFile(kUnrecognisedVersion);
         return false;
     }
     uint32_t count = 0;
@@ -262,7 +239,7 @@ bool CMirtaDevice::LoadLibraryFile(const CString& path)
             result = EReadResult::Corrupt;
     }
     if (result != EReadResult::Ok) {
-        Warn(kLibraryCorrupt);
+        WarnFile(kLibraryCorrupt);
         return false;
     }
     // Nothing to send, and a transfer of no steps would never end.
@@ -353,7 +330,7 @@ bool CMirtaDevice::LoadOutputChannelFile(int channel, const CString& path)
         result = ReadOutputChannel(ar, record);
     }
     if (result != EReadResult::Ok) {
-        Warn(result == EReadResult::UnknownVersion ? kUnrecognisedVersion : kSettingsCorrupt);
+        WarnFile(result == EReadResult::UnknownVersion ? kUnrecognisedVersion : kSettingsCorrupt);
         return false;
     }
     {
@@ -408,7 +385,7 @@ void CMirtaDevice::SavePreset()
         *copy.settings = *m_current;
     }
     if (locked) {
-        Warn(kCannotRelock);
+        WarnFile(kCannotRelock);
         return;
     }
     CMirtaLockedSettings locks(*copy.settings, copy.header);

@@ -12,15 +12,17 @@
 #include "devices/quenta/QuentaDevice.h"
 #include "devices/quenta/QuentaOutputChannelFile.h"
 #include "devices/quenta/QuentaPanelHooks.h"
+#include "devices/shared/DeviceFiles.h"
 #include "platform/FileDialog.h"
 
 using QuentaPresetFiles::EReadResult;
+
+using namespace DeviceFileTexts;
 
 namespace {
 
 constexpr uint32_t kMenuBase = 35000;
 constexpr const wchar_t* kChannelExtension = L"quentaopc";
-constexpr const char* kSettingsCorrupt = "Load Failed - Settings file corrupt";
 constexpr std::size_t kMaxChannelFile = 4096;
 
 enum EKind : int32_t { kDevice = 1, kOutput = 2 };

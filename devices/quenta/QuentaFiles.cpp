@@ -19,13 +19,10 @@
 #include "platform/FileDialog.h"
 
 using namespace QuentaPresetFiles;
+using namespace DeviceFileTexts;
 
 namespace {
 
-constexpr const char* kSettingsCorrupt = "Load Failed - Settings file corrupt";
-constexpr const char* kLibraryCorrupt = "Load Failed - Library file corrupt";
-constexpr const char* kUnrecognisedVersion = "Load Failed - Unrecognised file version";
-constexpr const char* kPasswordIncorrect = "Load Failed - Password incorrect";
 constexpr const wchar_t* kPresetExtension = L"quentapre";
 constexpr const wchar_t* kLockedExtension = L"quentalpre";
 constexpr const wchar_t* kLibraryExtension = L"quentalib";
@@ -37,30 +34,18 @@ constexpr int32_t kOpenLibraryCommand = 27;
 // One step per settings block the device acknowledges.
 constexpr uint32_t kStepsPerSlot = 10;
 
-void Warn(const char* text)
-{
-    CCore::ShowMessageBox(text, false);
-}
-
+// The whole file, or none when it cannot be read or is beyond any file of
+// these kinds.
 std::optional<std::vector<uint8_t>> ReadFile(const CString& path)
 {
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, kMaxFileSize, bytes))
-        return std::nullopt;
-    return bytes;
+    return ReadFileBytes(path, kMaxFileSize);
 }
 
-struct SScratchPreset {
-    CQuentaPresetHeader header;
-    std::unique_ptr<CQuentaSettings> settings = std::make_unique<CQuentaSettings>();
-};
+using SScratchPreset = SScratchPresetOf<CQuentaPresetHeader, CQuentaSettings>;
 
-// What every reader reads a preset over: the device's defaults, named "Name".
 SScratchPreset Scratch(const CQuentaDevice& device)
 {
-    SScratchPreset scratch;
-    device.InitDefaultSettings(*scratch.settings, scratch.header, "Name");
-    return scratch;
+    return DefaultScratch<SScratchPreset>(device);
 }
 
 // A locked file's password record and preset, read and tested; false once
@@ -73,15 +58,7 @@ bool ReadLockedFile(const CString& path, SLockedPassword& password, SScratchPres
         CXPArchive ar(bytes->data(), bytes->size());
         result = ReadLockedPreset(ar, password, read.header, *read.settings);
     }
-    if (result == EReadResult::UnknownVersion) {
-        Warn(kUnrecognisedVersion);
-        return false;
-    }
-    if (result != EReadResult::Ok || !read.settings->IsValid()) {
-        Warn(kSettingsCorrupt);
-        return false;
-    }
-    return true;
+    return !RefusePreset(result, *read.settings);
 }
 
 } // namespace
@@ -137,7 +114,7 @@ void CQuentaDevice::LoadPresetFile(const CString& path)
         result = ReadPreset(ar, read.header, *read.settings);
     }
     if (result != EReadResult::Ok || !read.settings->IsValid()) {
-        Warn(kSettingsCorrupt);
+        WarnFile(kSettingsCorrupt);
         return;
     }
     TakePreset(read.header, *read.settings, false);
@@ -163,7 +140,7 @@ void CQuentaDevice::LoadLockedPresetFileUnlocked(const CString& path)
     const bool matches = password.Matches(*typed);
     OPENSSL_cleanse(typed->data(), typed->size());
     if (!matches) {
-        Warn(kPasswordIncorrect);
+        WarnFile(kPasswordIncorrect);
         return;
     }
     TakePreset(read.header, *read.settings, true);
@@ -195,7 +172,7 @@ bool CQuentaDevice::LoadLibraryFile(const CString& path)
             result = EReadResult::Corrupt;
     }
     if (result != EReadResult::Ok) {
-        Warn(kLibraryCorrupt);
+        WarnFile(kLibraryCorrupt);
         return false;
     }
     // Nothing to send, and a transfer of no steps would never end.
@@ -248,7 +225,7 @@ void CQuentaDevice::RunFileCommand(int32_t command)
         // This family writes no locked files: SHIFT only tells why not.
         if (IsShiftHeld()) {
             if (m_current->HasLockedParameters())
-                Warn("Cannot re-lock a preset with locked parameters");
+                WarnFile("Cannot re-lock a preset with locked parameters");
             return;
         }
         const CString path =
