@@ -160,9 +160,12 @@ TEST_F(ZepaOnlineLab, FoundPulledAndAPagePushed)
         panel.SendPage(0);
     }
     ASSERT_TRUE(zepa->WaitForFrame(Command::StorePreset, 3s, before));
-    ASSERT_TRUE(window.PumpUntil([&] { return zepa->Model().pages[0].size() == 86; }, 3s));
+    // The simulator records a frame before its model takes it, and the pulled
+    // record has the same size: wait for the record itself.
+    const auto expected = ZepaPeer::PresetRecallEvent(0, "Scenes", {{CMacAddress(kSelvaMac), 5}});
+    window.PumpUntil([&] { return zepa->Model().pages[0] == expected; }, 3s);
     const ZepaPeer::CModel model = zepa->Model();
-    EXPECT_EQ(model.pages[0], ZepaPeer::PresetRecallEvent(0, "Scenes", {{CMacAddress(kSelvaMac), 5}}));
+    EXPECT_EQ(model.pages[0], expected);
     EXPECT_EQ(zepa->RefusedCount(), 0u);
 }
 
