@@ -18,6 +18,7 @@
 #include "bench/OffscreenApplication.h"
 #include "bench/SelvaBenchCore.h"
 #include "controls/BaseControlPanel.h"
+#include "core/codec/DrawingHelpers.h"
 #include "devices/selva/SelvaDevice.h"
 #include "platform/Surface.h"
 
@@ -119,6 +120,27 @@ void OpenEmptyPanel()
     benchmark::DoNotOptimize(panel.GetSurface()->GetPixel(kWidth / 2, kHeight / 2));
 }
 
+// What the program's own window has drawn before any panel opens: a
+// caption in the panels' face, so that finding the installed fonts is not
+// counted to the first panel.
+class CCaptionPanel : public CEmptyPanel
+{
+public:
+    void DrawBackground(const CRectangle& clip) override
+    {
+        CEmptyPanel::DrawBackground(clip);
+        DrawTextInRect(*m_graphics, CRectangle(10, 10, 200, 30), "Oxygen", 8, "System", kTextAlignLeft,
+                       CColour(0xFFFFFFFFu));
+    }
+};
+
+void WarmDrawing()
+{
+    CCaptionPanel panel;
+    panel.RebuildSurface(kWidth, kHeight);
+    benchmark::DoNotOptimize(panel.GetSurface()->GetPixel(kWidth / 2, kHeight / 2));
+}
+
 // The floor: an empty panel opened.
 void BM_EmptyPanelFirstOpen(benchmark::State& state)
 {
@@ -138,7 +160,7 @@ void BM_PanelFirstOpenOfProcess(benchmark::State& state)
         b.core->NewSystem(false);
         CDevice* device = b.core->AddDevice(b.core->CreateDevice(kModel, 0, ""), 0, false);
         // Drawing itself warmed, as by the program's own window.
-        OpenEmptyPanel();
+        WarmDrawing();
         state.ResumeTiming();
         auto* panel = dynamic_cast<CBaseControlPanel*>(device->GetControlPanel());
         panel->RebuildSurface(kWidth, kHeight);

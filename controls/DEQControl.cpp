@@ -72,6 +72,7 @@ bool CDEQControl::IsSwitchedOff(std::size_t band) const
 void CDEQControl::EvaluateSection(std::size_t band, double b2, double b1, double b0, double a2, double a1, double a0,
                                   double f0)
 {
+    EnsureArrays();
     if (band >= m_bands.size())
         return;
     const CDEQObj::SSettings& s = Dynamic(band).GetSettings();
@@ -82,12 +83,14 @@ void CDEQControl::EvaluateSection(std::size_t band, double b2, double b1, double
 void CDEQControl::ComputeBandResponse(std::size_t band, int32_t type, uint32_t frequency, uint32_t q, int32_t gain,
                                       bool bypassed)
 {
+    EnsureArrays();
     if (band < m_bands.size())
         m_response.ComputeBandResponse(*m_bands[band], type, frequency, q, gain, bypassed);
 }
 
 void CDEQControl::UpdateResponse()
 {
+    EnsureArrays();
     for (std::size_t b = 0; b < m_bands.size(); ++b) {
         if (!m_bands[b]->dirty)
             continue;

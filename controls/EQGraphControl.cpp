@@ -90,17 +90,25 @@ void CEQGraphControl::SetRect(int32_t left, int32_t top, int32_t right, int32_t 
     if (m_plot.bottom < m_plot.top)
         std::swap(m_plot.top, m_plot.bottom);
 
-    m_response.SetGrid(m_axes.lowestFrequency, m_axes.highestFrequency, PlotWidth());
     const std::size_t points = static_cast<std::size_t>(PlotWidth()) + m_extraPoint;
-    if (points != m_points || !m_hasArrays) {
-        for (auto& band : m_bands)
-            band->Resize(points);
-        m_responseMagnitude.assign(points, 0.0);
-        m_responsePhase.assign(points, 0.0);
+    if (points != m_points) {
         m_points = points;
-        m_hasArrays = true;
+        m_hasArrays = false;
+        MarkAllBandsDirty();
     }
     CBaseControl::SetRect(left, top, right, bottom);
+}
+
+void CEQGraphControl::EnsureArrays()
+{
+    if (m_hasArrays)
+        return;
+    m_response.SetGrid(m_axes.lowestFrequency, m_axes.highestFrequency, PlotWidth());
+    for (auto& band : m_bands)
+        band->Resize(m_points);
+    m_responseMagnitude.assign(m_points, 0.0);
+    m_responsePhase.assign(m_points, 0.0);
+    m_hasArrays = true;
 }
 
 void CEQGraphControl::ClearBands()
@@ -110,7 +118,7 @@ void CEQGraphControl::ClearBands()
 
 CEQBandCurve& CEQGraphControl::AppendBand(const CProcObj* object)
 {
-    m_bands.push_back(std::make_unique<CEQBandCurve>(object, static_cast<std::size_t>(PlotWidth()) + m_extraPoint));
+    m_bands.push_back(std::make_unique<CEQBandCurve>(object, m_hasArrays ? m_points : 0));
     return *m_bands.back();
 }
 

@@ -56,7 +56,7 @@ public:
     const CEQBandCurve& GetBand(std::size_t index) const { return *m_bands[index]; }
     // Every band is computed again before the graph next draws.
     void MarkAllBandsDirty();
-    // dB per grid point, as last summed.
+    // dB per grid point, as last summed; empty until the graph first computes.
     const std::vector<double>& GetResponseMagnitude() const { return m_responseMagnitude; }
     // How often the static grid was drawn.
     int GetGridBuildCount() const { return m_gridBuilds; }
@@ -91,6 +91,10 @@ protected:
     virtual void DrawGridExtras(CGraphics& grid);
     void RebuildGrid();
 
+    // The grid and the band and sum arrays for the plot's width, made when
+    // the graph first computes after a new width: a graph never drawn holds
+    // none. Every graph calls it before it computes or sums.
+    void EnsureArrays();
     CEQBandCurve& AppendBand(const CProcObj* object);
     CEQBandCurve& Band(std::size_t index) { return *m_bands[index]; }
     // Zeroes the sums and adds every band the filter lets in.
@@ -169,7 +173,7 @@ private:
 
     int m_rightMargin;
     std::size_t m_extraPoint;
-    std::size_t m_points = 0;
+    std::size_t m_points = 0; // the arrays' length for the plot's width
     bool m_hasArrays = false;
     CRectangle m_builtFor;
     int m_gridBuilds = 0;

@@ -1,6 +1,7 @@
 #include "controls/EQTypeButtonControl.h"
 
 #include "controls/BaseControlPanel.h"
+#include "controls/SelectorIcons.h"
 #include "core/codec/DEQObj.h"
 #include "core/codec/DpiScale.h"
 #include "core/codec/DrawingHelpers.h"
@@ -28,43 +29,52 @@ constexpr size_t kTypeCount = std::size(kTypes);
 constexpr size_t kReducedCount = 3;
 constexpr int32_t kFilterBypassParameter = 5;
 
-// The 36 icons are loaded by the first selector and released by the last.
-struct SSharedIcons {
-    int instances = 0;
-    std::vector<std::unique_ptr<CImageResource>> images; // normal, green, pink, blue per row
-};
-SSharedIcons g_icons;
-
-const CImageResource* Icon(size_t row, size_t set)
+CSelectorIcons& Icons()
 {
-    return g_icons.images[row * 4 + set].get();
+    static CSelectorIcons icons;
+    return icons;
+}
+
+// The row's picture of the set: 0 normal, 1 green, 2 pink, 3 blue.
+int IconId(const SEQTypeRow& row, size_t set)
+{
+    const int ids[] = {row.normal, row.green, row.pink, row.blue};
+    return ids[set];
 }
 
 } // namespace
+
+const CImageResource* CEQTypeEntry::NormalIcon() const
+{
+    return Icons().Get(normalIconId);
+}
+
+const CImageResource* CEQTypeEntry::HighlightIcon() const
+{
+    return Icons().Get(highlightIconId);
+}
+
+int CEQTypeButtonControl::GetDecodedIconCount()
+{
+    return Icons().GetDecoded();
+}
 
 CEQTypeButtonControl::CEQTypeButtonControl(CBaseControlPanel* owner, int32_t left, int32_t top, int32_t right,
                                            int32_t bottom, const CParameterAddress* address, const CImageResource*,
                                            const CImageResource*, uint32_t colour, uint32_t flags)
     : CTypeSelectorControl(owner, left, top, right, bottom, address, colour, flags)
 {
-    if (g_icons.instances++ == 0) {
-        for (const SEQTypeRow& row : kTypes)
-            for (int id : {row.normal, row.green, row.pink, row.blue})
-                g_icons.images.push_back(std::make_unique<CImageResource>(id));
-    }
+    Icons().Acquire();
     const size_t set = (flags & kPinkIcons) ? 2 : (flags & kBlueIcons) ? 3 : 1;
-    for (size_t row = 0; row < kTypeCount; ++row)
-        m_highlightIcons[row] = Icon(row, set);
     const size_t count = (flags & kReducedList) ? kReducedCount : kTypeCount;
     for (size_t row = 0; row < count; ++row)
-        m_entries.push_back(std::make_unique<CEQTypeEntry>(
-            CEQTypeEntry{kTypes[row].code, CRectangle(), Icon(row, 0), m_highlightIcons[row], kTypes[row].name}));
+        m_entries.push_back(std::make_unique<CEQTypeEntry>(CEQTypeEntry{
+            kTypes[row].code, CRectangle(), IconId(kTypes[row], 0), IconId(kTypes[row], set), kTypes[row].name}));
 }
 
 CEQTypeButtonControl::~CEQTypeButtonControl()
 {
-    if (--g_icons.instances == 0)
-        g_icons.images.clear();
+    Icons().Release();
 }
 
 bool CEQTypeButtonControl::IsTypeChangeAllowed()
@@ -104,8 +114,10 @@ void CEQTypeButtonControl::Draw(CSurface&, CGraphics& graphics, const CRectangle
     for (const auto& entry : m_entries) {
         if (entry->code != value)
             continue;
-        const CImageResource* icon = m_hovered && !IsDisabled() ? entry->highlightIcon : entry->normalIcon;
-        if (!hidden && icon && icon->GetBitmap())
+        if (hidden)
+            break;
+        const CImageResource* icon = m_hovered && !IsDisabled() ? entry->HighlightIcon() : entry->NormalIcon();
+        if (icon && icon->GetBitmap())
             graphics.DrawImage(*icon->GetBitmap(), ToRectF(m_rect));
         break;
     }
@@ -117,7 +129,7 @@ void CEQTypeButtonControl::Draw(CSurface&, CGraphics& graphics, const CRectangle
     if (IsTypeChangeAllowed()) {
         for (int i = 0; i < GetEntryCount(); ++i) {
             const CEQTypeEntry& entry = *m_entries[static_cast<size_t>(i)];
-            const CImageResource* icon = i == m_hoverIndex ? entry.highlightIcon : entry.normalIcon;
+            const CImageResource* icon = i == m_hoverIndex ? entry.HighlightIcon() : entry.NormalIcon();
             if (icon && icon->GetBitmap())
                 graphics.DrawImage(*icon->GetBitmap(), ToRectF(entry.rect));
         }

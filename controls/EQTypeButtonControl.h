@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,9 +12,13 @@ class CImageResource;
 struct CEQTypeEntry {
     int code;
     CRectangle rect; // in the open strip; all 0 until it first opens
-    const CImageResource* normalIcon;
-    const CImageResource* highlightIcon;
+    int normalIconId;
+    int highlightIconId;
     std::string name;
+
+    // Decoded when first asked for, while a selector lives.
+    const CImageResource* NormalIcon() const;
+    const CImageResource* HighlightIcon() const;
 };
 
 // The icon button of one EQ band's type. Its strip of type icons lets a
@@ -42,6 +45,8 @@ public:
     // filter or dynamic EQ band.
     bool IsTypeChangeAllowed();
     const std::vector<std::unique_ptr<CEQTypeEntry>>& GetEntries() const { return m_entries; }
+    // How many of the selectors' icons are decoded now; for tests.
+    static int GetDecodedIconCount();
 
 protected:
     int GetEntryCount() const override { return static_cast<int>(m_entries.size()); }
@@ -53,6 +58,5 @@ protected:
     bool IsPickAllowed() override { return IsTypeChangeAllowed(); }
 
 private:
-    std::array<const CImageResource*, 9> m_highlightIcons{};
     std::vector<std::unique_ptr<CEQTypeEntry>> m_entries;
 };

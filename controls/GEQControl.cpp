@@ -67,6 +67,7 @@ uint32_t CGEQControl::WidthForGain(int32_t gain)
 void CGEQControl::EvaluateSection(std::size_t band, double b2, double b1, double b0, double a2, double a1, double a0,
                                   double f0)
 {
+    EnsureArrays();
     if (band < m_bands.size())
         m_response.EvaluateSection(*m_bands[band], b2, b1, b0, a2, a1, a0, f0);
 }
@@ -74,12 +75,14 @@ void CGEQControl::EvaluateSection(std::size_t band, double b2, double b1, double
 void CGEQControl::ComputeBandResponse(std::size_t band, int32_t type, uint32_t frequency, uint32_t q, int32_t gain,
                                       bool bypassed)
 {
+    EnsureArrays();
     if (band < m_bands.size())
         m_response.ComputeBandResponse(*m_bands[band], type, frequency, q, gain, bypassed);
 }
 
 void CGEQControl::UpdateResponse()
 {
+    EnsureArrays();
     if (!m_geq)
         return;
     const CGEQObj::SSettings& s = m_geq->GetSettings();

@@ -12,8 +12,9 @@ CImageControl::CImageControl(CBaseControlPanel* owner, int32_t left, int32_t top
 
 void CImageControl::Draw(CSurface&, CGraphics& graphics, const CRectangle&)
 {
-    const CBitmapHandle* bitmap = m_image ? m_image->GetBitmap() : nullptr;
-    if (m_visible && bitmap)
+    if (!m_visible || !m_image)
+        return;
+    if (const CBitmapHandle* bitmap = m_image->GetBitmap())
         graphics.DrawImage(*bitmap, ToRectF(m_rect));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/SelectorIcons.h"
 #include "core/codec/DpiScale.h"
 #include "core/codec/DrawingHelpers.h"
 #include "core/codec/ImageResource.h"
@@ -26,15 +27,15 @@ constexpr size_t kFirst48dB = 9;
 // Normal high-pass, normal low-pass, then the green, pink and blue pairs.
 constexpr int kIconIds[] = {4004, 4002, 4005, 4003, 4033, 4032, 4048, 4047};
 
-struct SSharedIcons {
-    int instances = 0;
-    std::vector<std::unique_ptr<CImageResource>> images;
-};
-SSharedIcons g_icons;
+CSelectorIcons& Icons()
+{
+    static CSelectorIcons icons;
+    return icons;
+}
 
 const CImageResource* Icon(size_t i)
 {
-    return i < g_icons.images.size() ? g_icons.images[i].get() : nullptr;
+    return i < std::size(kIconIds) ? Icons().Get(kIconIds[i]) : nullptr;
 }
 
 } // namespace
@@ -45,12 +46,8 @@ CXoverTypeButtonControl::CXoverTypeButtonControl(CBaseControlPanel* owner, int32
                                                  uint32_t flags)
     : CTypeSelectorControl(owner, left, top, right, bottom, address, colour, flags)
 {
-    if (g_icons.instances++ == 0)
-        for (int id : kIconIds)
-            g_icons.images.push_back(std::make_unique<CImageResource>(id));
-    const size_t pair = (flags & kPinkIcons) ? 2 : (flags & kBlueIcons) ? 3 : 1;
-    m_highPassHighlight = Icon(pair * 2);
-    m_lowPassHighlight = Icon(pair * 2 + 1);
+    Icons().Acquire();
+    m_highlightPair = (flags & kPinkIcons) ? 2 : (flags & kBlueIcons) ? 3 : 1;
     const int base = CodeBase();
     if (base == 0)
         return;
@@ -61,8 +58,7 @@ CXoverTypeButtonControl::CXoverTypeButtonControl(CBaseControlPanel* owner, int32
 
 CXoverTypeButtonControl::~CXoverTypeButtonControl()
 {
-    if (--g_icons.instances == 0)
-        g_icons.images.clear();
+    Icons().Release();
 }
 
 int CXoverTypeButtonControl::CodeBase() const
@@ -113,9 +109,9 @@ void CXoverTypeButtonControl::Draw(CSurface&, CGraphics& graphics, const CRectan
     const bool highlight = m_hovered && !IsDisabled();
     const CImageResource* icon = nullptr;
     if (IsLowPass())
-        icon = highlight ? m_lowPassHighlight : Icon(1);
+        icon = Icon(highlight ? m_highlightPair * 2 + 1 : 1);
     else if (IsHighPass())
-        icon = highlight ? m_highPassHighlight : Icon(0);
+        icon = Icon(highlight ? m_highlightPair * 2 : 0);
     if (icon && icon->GetBitmap()) {
         const CRectF upper(static_cast<float>(m_rect.left + m_rect.Width() / 4), static_cast<float>(m_rect.top),
                            static_cast<float>(m_rect.Width() / 2), static_cast<float>(m_rect.Height() / 2));

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,8 +55,7 @@ private:
     // 100 for high-pass codes, 200 for low-pass ones, 0 for neither.
     int CodeBase() const;
 
-    const CImageResource* m_highPassHighlight = nullptr;
-    const CImageResource* m_lowPassHighlight = nullptr;
+    std::size_t m_highlightPair = 1; // of the icon pairs: 1 green, 2 pink, 3 blue
     bool m_has48dB = false;
     std::vector<std::unique_ptr<CXoverTypeEntry>> m_entries;
 };

@@ -26,10 +26,15 @@ QImage Normalised(QImage image)
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-QImage ReadResource(const QString& path)
+void RegisterResources()
 {
     static std::once_flag once;
     std::call_once(once, InitImageResources);
+}
+
+QImage ReadResource(const QString& path)
+{
+    RegisterResources();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -126,6 +131,18 @@ CBitmapHandle CBitmapHandle::FromPngResource(int id)
     CBitmapHandle bitmap;
     bitmap.m_impl->image = CachedResource(QStringLiteral(":/png/%1").arg(id));
     return bitmap;
+}
+
+bool CBitmapHandle::PngResourceSize(int id, int& width, int& height)
+{
+    RegisterResources();
+    QImageReader reader(QStringLiteral(":/png/%1").arg(id));
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return false;
+    width = size.width();
+    height = size.height();
+    return true;
 }
 
 CBitmapHandle CBitmapHandle::FromBitmapResource(int id)

@@ -21,6 +21,9 @@ public:
     // The program's PNG pictures and its bitmaps each have their own ids.
     // Each is decoded once a run; later handles share its pixels.
     static CBitmapHandle FromPngResource(int id);
+    // The size a PNG picture's header gives, read without decoding it;
+    // false, and nothing set, when there is no such picture.
+    static bool PngResourceSize(int id, int& width, int& height);
     static CBitmapHandle FromBitmapResource(int id);
     // The program's icons (128: the program's own).
     static CBitmapHandle FromIconResource(int id);

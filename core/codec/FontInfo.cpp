@@ -81,8 +81,13 @@ void CFontInfo::SetSize(float points)
 
 CLogFont CFontInfo::GetLogFont() const
 {
+    return LogFontAt(GetScreenDpi());
+}
+
+CLogFont CFontInfo::LogFontAt(int dpi) const
+{
     CLogFont lf;
-    const float product = static_cast<float>(static_cast<long long>(GetScreenDpi()) * m_size);
+    const float product = static_cast<float>(static_cast<long long>(dpi) * m_size);
     lf.height = RoundToInt(-product / 7200.0f);
     lf.weight = (m_style & kBoldStyle) ? 700 : 400;
     lf.italic = (m_style & kItalicStyle) ? 1 : 0;
@@ -97,7 +102,17 @@ CLogFont CFontInfo::GetLogFont() const
 
 void CFontInfo::RebuildFont()
 {
-    m_font = CFontHandle::FromLogFont(GetLogFont());
+    m_fontDpi = GetScreenDpi();
+    m_fontBuilt = false;
+}
+
+const CFontHandle& CFontInfo::GetFont() const
+{
+    if (!m_fontBuilt) {
+        m_font = CFontHandle::FromLogFont(LogFontAt(m_fontDpi));
+        m_fontBuilt = true;
+    }
+    return m_font;
 }
 
 float CFontInfo::GetSize() const

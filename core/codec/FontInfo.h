@@ -7,8 +7,10 @@
 #include "platform/LogFont.h"
 
 // A font description (face, style bits, size in hundredths of a point,
-// colour) with the font built from it. Every setter rebuilds the font; a copy
-// builds its own.
+// colour) with the font built from it. The font is built when first asked
+// for, as the description stood at the last setter (screen DPI included): a
+// panel holds hundreds of descriptions, and finding a face is what costs. A
+// copy builds its own.
 class CFontInfo
 {
 public:
@@ -24,9 +26,10 @@ public:
 
     // Height from the screen DPI: -(DPI x size) / 7200, rounded.
     CLogFont GetLogFont() const;
+    // The font is built again, at the screen DPI of now, when next asked for.
     void RebuildFont();
 
-    const CFontHandle& GetFont() const { return m_font; }
+    const CFontHandle& GetFont() const;
     float GetSize() const; // points
     std::string GetFaceName() const { return m_face; }
     const CColour& GetColour() const { return m_colour; }
@@ -37,5 +40,11 @@ private:
     std::string m_face = "Oxygen";
     int32_t m_style = 0; // 1 bold, 2 italic
     int32_t m_size = 1000; // hundredths of a point
-    CFontHandle m_font;
+    CLogFont LogFontAt(int dpi) const;
+
+    // Built on first use at the DPI of the last setter; UI thread only, as
+    // every panel.
+    int m_fontDpi = 0;
+    mutable bool m_fontBuilt = false;
+    mutable CFontHandle m_font;
 };

@@ -4,7 +4,10 @@
 #include "platform/BitmapHandle.h"
 
 // A picture from the program's PNG resources (ids from 4000) or from a file,
-// decoded into memory. Whatever fails to load leaves no bitmap, silently.
+// decoded into memory. A resource is decoded when its pixels are first asked
+// for, its size read from its header until then: a panel holds the pictures
+// of every view, most of them not drawn yet. A file is decoded at once.
+// Whatever fails to load leaves no bitmap, silently. UI thread only.
 class CImageResource
 {
 public:
@@ -25,5 +28,10 @@ public:
     static void Delete(CImageResource* image);
 
 private:
-    CBitmapHandle m_bitmap;
+    void Decode() const;
+
+    mutable CBitmapHandle m_bitmap;
+    mutable int m_pendingResource = 0; // the resource not decoded yet; 0 for none
+    int m_headerWidth = 0;
+    int m_headerHeight = 0;
 };

@@ -150,14 +150,35 @@ TEST_F(EQTypeButtonTest, FlagsPickTheHighlightSetAndTheListsRows)
         EXPECT_EQ(codes, c.codes) << c.flags;
         EXPECT_EQ(selector.GetEntries()[0]->name, "Parametric");
         const CBitmapHandle expected = CBitmapHandle::FromPngResource(c.firstHighlight);
-        const CBitmapHandle* highlight = selector.GetEntries()[0]->highlightIcon->GetBitmap();
-        const CBitmapHandle* plain = selector.GetEntries()[0]->normalIcon->GetBitmap();
+        const CBitmapHandle* highlight = selector.GetEntries()[0]->HighlightIcon()->GetBitmap();
+        const CBitmapHandle* plain = selector.GetEntries()[0]->NormalIcon()->GetBitmap();
         ASSERT_TRUE(highlight && plain);
         for (int at : {8, 20, 40, 60})
             EXPECT_EQ(highlight->GetPixel(at, 40), expected.GetPixel(at, 40)) << c.flags << " at " << at;
         EXPECT_EQ(plain->GetPixel(8, 40), normal.GetPixel(8, 40));
         panel.Clear();
     }
+}
+
+TEST_F(EQTypeButtonTest, IconsAreDecodedWhenFirstDrawnAndLetGoWithTheLastSelector)
+{
+    ASSERT_EQ(CEQTypeButtonControl::GetDecodedIconCount(), 0);
+    CEQTypeButtonControl& selector = AddSelector(0x1000, kFaceRect, ObjectNumber::Filter, CBaseControlPanel::kAllList);
+    AddSelector(0x2000, CRectangle(100, 240, 130, 270), ObjectNumber::Filter, CBaseControlPanel::kAllList);
+    EXPECT_EQ(CEQTypeButtonControl::GetDecodedIconCount(), 0) << "built, not drawn";
+    Redraw();
+    EXPECT_EQ(CEQTypeButtonControl::GetDecodedIconCount(), 1) << "both faces show the normal parametric icon";
+    EXPECT_FALSE(InkIn(CRectangle(389, 204, 411, 226), kFace).IsEmpty());
+
+    Bypass(true);
+    Open(selector);
+    Redraw();
+    EXPECT_EQ(CEQTypeButtonControl::GetDecodedIconCount(), 9) << "the open strip's nine";
+    Mouse(MouseMove, IconCentre(selector, 2));
+    Redraw();
+    EXPECT_EQ(CEQTypeButtonControl::GetDecodedIconCount(), 10) << "and the hovered entry's highlight";
+    panel.Clear();
+    EXPECT_EQ(CEQTypeButtonControl::GetDecodedIconCount(), 0);
 }
 
 TEST_F(EQTypeButtonTest, TheFaceShowsTheTypesIconUnlessHiddenOrUnknown)

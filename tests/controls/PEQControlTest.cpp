@@ -329,8 +329,11 @@ TEST_F(PEQControlTest, AResizeRecomputesEveryBandAndTheGridIsRebuiltOnlyForANewR
     CPEQControl& graph = MakeGraph();
     graph.AddBand(&Filter(0, {.gain = 600, .frequency = 100000, .q = 300, .type = 0}));
     graph.AddBand(&Filter(1, {.frequency = 5000, .type = 102}));
-    EXPECT_EQ(graph.GetBand(0).GetPointCount(), 361u);
+    EXPECT_EQ(graph.GetBand(0).GetPointCount(), 0u) << "a graph not yet drawn holds no arrays";
+    EXPECT_TRUE(graph.GetResponseMagnitude().empty());
     DrawAll();
+    EXPECT_EQ(graph.GetBand(0).GetPointCount(), 361u);
+    EXPECT_EQ(graph.GetResponseMagnitude().size(), 361u);
     DrawAll();
     EXPECT_EQ(graph.GetGridBuildCount(), 1);
     EXPECT_FALSE(graph.GetBand(0).dirty);
@@ -352,8 +355,8 @@ TEST_F(PEQControlTest, AResizeRecomputesEveryBandAndTheGridIsRebuiltOnlyForANewR
     graph.SetRect(kLeft, kTop, kLeft + 400, kTop + 400);
     EXPECT_TRUE(graph.GetBand(0).dirty);
     EXPECT_TRUE(graph.GetBand(1).dirty);
-    EXPECT_EQ(graph.GetBand(1).GetPointCount(), 321u);
     DrawAll();
+    EXPECT_EQ(graph.GetBand(1).GetPointCount(), 321u);
     EXPECT_FALSE(graph.GetBand(1).dirty);
     EXPECT_EQ(graph.GetGridBuildCount(), 3);
     const std::size_t peak = ColumnAbove(graph, 1000.0);

@@ -66,6 +66,20 @@ TEST_F(FontInfo, DefaultsAndSetters)
     EXPECT_EQ(copy.GetLogFont().height, sized.GetLogFont().height);
 }
 
+TEST_F(FontInfo, TheFontIsBuiltWhenAskedForAsTheLastSetterLeftIt)
+{
+    SetScreenDpi(192);
+    CFontInfo font(10.0f, CColour(0xFFFFFFFFu));
+    SetScreenDpi(96);
+    EXPECT_FLOAT_EQ(font.GetFont().GetEmPixels(), 27.0f) << "at the DPI of its setter";
+    font.SetSize(9.0f);
+    EXPECT_FLOAT_EQ(font.GetFont().GetEmPixels(), 12.0f) << "a setter after the font was built";
+    font.Set(11.0f, CColour());
+    EXPECT_FLOAT_EQ(font.GetFont().GetEmPixels(), 15.0f);
+    const CFontInfo copy = font;
+    EXPECT_FLOAT_EQ(copy.GetFont().GetEmPixels(), 15.0f);
+}
+
 TEST_F(FontInfo, FaceFieldHoldsThirtyOneCharacters)
 {
     CFontInfo font;

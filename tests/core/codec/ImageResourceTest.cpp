@@ -13,6 +13,21 @@ TEST(ImageResource, ResourceLoadsByItsNumber)
     EXPECT_EQ(background.GetBitmap()->GetWidth(), 2000);
 }
 
+TEST(ImageResource, AResourceGivesItsSizeBeforeItsPixelsAndThenThePixelsOfItsPicture)
+{
+    for (int id : {4030, 4022, 4101}) {
+        const CImageResource image(id);
+        const CBitmapHandle picture = CBitmapHandle::FromPngResource(id);
+        EXPECT_EQ(image.GetWidth(), picture.GetWidth()) << id;
+        EXPECT_EQ(image.GetHeight(), picture.GetHeight()) << id;
+        ASSERT_NE(image.GetBitmap(), nullptr) << id;
+        EXPECT_EQ(image.GetWidth(), picture.GetWidth()) << id;
+        const int x = picture.GetWidth() / 2;
+        const int y = picture.GetHeight() / 2;
+        EXPECT_EQ(image.GetBitmap()->GetPixel(x, y), picture.GetPixel(x, y)) << id;
+    }
+}
+
 TEST(ImageResource, WhatIsMissingLeavesNoBitmap)
 {
     const CImageResource missingResource(4040);
