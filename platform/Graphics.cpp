@@ -365,6 +365,13 @@ struct CGraphics::Impl {
         const QTransform transform = Vector();
         // Joins and caps reach out by at most the width.
         const QRect reach = Reach(transform, Bounds(figure), 2.0 * std::max(figure.pen->widthF(), 1.0));
+        // A straight line with flat or square ends is the painter's quick
+        // line, not its stroker's outline.
+        const bool quickLine = figure.shape == CRasterQueue::Shape::Polyline && figure.pointCount == 2 &&
+                               figure.pen->capStyle() != Qt::RoundCap;
+        if (!figure.cutByShape && !quickLine && transform.type() <= QTransform::TxTranslate &&
+            CStrokeOutlines::StrokesByOutline(*figure.pen))
+            figure.outline = surface->outlines.For(figure, *figure.pen);
         Queue(transform, reach, std::move(figure));
     }
 };
