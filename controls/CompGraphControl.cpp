@@ -279,7 +279,9 @@ const CBitmapHandle* CCompGraphControl::Frame(const SFill& fill)
         g.CopyBitmap(m_picture, 0, 0, m_picture.GetWidth(), m_picture.GetHeight(), m_rect.left, m_rect.top);
         DrawCurve(g, fill);
     }
-    frame = CBitmapHandle::FromSurface(*scratch, m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height());
+    CSurface part(m_rect.Width(), m_rect.Height());
+    CGraphics(part).CopySurface(*scratch, m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), 0, 0);
+    frame = CBitmapHandle::FromSurface(part);
     return frame.IsNull() ? nullptr : &frame;
 }
 

@@ -161,16 +161,6 @@ CBitmapHandle CBitmapHandle::FromSurface(const CSurface& surface)
     return bitmap;
 }
 
-CBitmapHandle CBitmapHandle::FromSurface(const CSurface& surface, int x, int y, int width, int height)
-{
-    CBitmapHandle bitmap;
-    const QImage& drawn = surface.GetImpl().Drawn();
-    const QRect area = QRect(x, y, width, height).intersected(drawn.rect());
-    if (!area.isEmpty())
-        bitmap.m_impl->image = drawn.copy(area);
-    return bitmap;
-}
-
 bool CBitmapHandle::IsNull() const
 {
     return m_impl->image.isNull();

@@ -28,8 +28,6 @@ public:
     static CBitmapHandle FromEncoded(const uint8_t* data, size_t size);
     // The surface's pixels as they stand now; later drawing there leaves it.
     static CBitmapHandle FromSurface(const class CSurface& surface);
-    // Likewise the part of it in that rectangle, clipped to the surface.
-    static CBitmapHandle FromSurface(const class CSurface& surface, int x, int y, int width, int height);
 
     // The picture drawn smoothly into a transparent one of that size, as a
     // scaled DrawImage draws it: a picture drawn often at one size is scaled
