@@ -38,7 +38,7 @@ private:
     // Two generations: what the last redraws used and what the current ones
     // use. A full generation pushes out the older one, so what is still drawn
     // stays and what is not goes.
-    static constexpr std::size_t kPerGeneration = 1024;
+    static constexpr std::size_t kPerGeneration = 512;
     Generation m_current;
     Generation m_previous;
     std::size_t m_currentCount = 0;
