@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 #include "controls/BaseControlPanel.h"
 #include "core/codec/DrawingHelpers.h"
@@ -137,6 +138,7 @@ double CCompGraphControl::TransferDynamicEq(double x) const
 void CCompGraphControl::Recalculate()
 {
     m_points.clear();
+    m_frames.clear();
     const int count = GetCount();
     CParameterRouter* router = GetRouter();
     // Under 1 dB of range there is nothing to plot and no step to divide by.
@@ -177,8 +179,9 @@ void CCompGraphControl::RebuildPicture()
 {
     const int width = m_rect.Width();
     const int height = m_rect.Height();
-    m_picture = std::make_unique<CSurface>(width, height);
-    CGraphics g(*m_picture);
+    m_frames.clear();
+    CSurface picture(width, height);
+    CGraphics g(picture);
     const CRectF plot = ToRectF(m_plot);
     const CRectF grown(plot.x - 2.0f, plot.y - 2.0f, plot.width + 4.0f, plot.height + 4.0f);
     CBrush shade = CBrush::LinearGradient(grown, 0xFF000000u, m_backgroundColour.GetARGB(),
@@ -207,67 +210,113 @@ void CCompGraphControl::RebuildPicture()
     g.DrawLine(frame, right - 1.0f, top, right - 1.0f, bottom);
     g.DrawLine(frame, left, bottom - 1.0f, right, bottom - 1.0f);
     g.DrawLine(frame, left, top, left, bottom);
+    m_picture = CBitmapHandle::FromSurface(picture);
 }
 
 void CCompGraphControl::Draw(CSurface&, CGraphics& graphics, const CRectangle& clip)
 {
     if (!m_visible)
         return;
-    if (!(m_rect == m_cachedRect) || !m_picture) {
+    if (!(m_rect == m_cachedRect) || m_picture.IsNull()) {
         RebuildPicture();
         m_cachedRect = m_rect;
         Recalculate();
     }
+    const SFill fill = ReadFill();
+    // A clip of the graphics' own cuts the curve and not the picture: drawn
+    // in place then.
+    const CBitmapHandle* frame = graphics.GetClip().IsInfinite() ? Frame(fill) : nullptr;
     CRectangle overlap;
     if (overlap.IntersectRect(clip, m_rect))
-        graphics.CopySurface(*m_picture, overlap.left - m_rect.left, overlap.top - m_rect.top, overlap.Width(),
-                             overlap.Height(), overlap.left, overlap.top);
-    DrawCurve(graphics);
+        graphics.CopyBitmap(frame ? *frame : m_picture, overlap.left - m_rect.left, overlap.top - m_rect.top,
+                            overlap.Width(), overlap.Height(), overlap.left, overlap.top);
+    if (!frame)
+        DrawCurve(graphics, fill);
 }
 
-void CCompGraphControl::DrawCurve(CGraphics& graphics)
+CCompGraphControl::SFill CCompGraphControl::ReadFill()
+{
+    CParameterRouter* router = GetRouter();
+    if (m_points.empty() || m_address.object != ObjectNumber::Compressor || !router)
+        return {};
+    const int count = GetCount();
+    const CParameterValue reading = router->GetParameterValue(
+        CParameterAddress(m_address.deviceId, m_address.channel, ObjectNumber::ThirdMeter, kLevelParameter, 0, 0));
+    const double threshold = router->GetParameterValue(CParameterAddress(m_address.deviceId, m_address.channel,
+                                                                         m_address.object, Compressor::kThreshold,
+                                                                         m_address.index, 0))
+                                 .level /
+                             100;
+    return {std::clamp(count + reading.level / 100, 0, count), threshold};
+}
+
+// The picture with the fill and the curve drawn over it, where the graph
+// stands on a surface of the panel's reach: a copy of it gives the very pixels
+// drawing them in place would (drawn shifted, a gradient can fall otherwise
+// by a shade).
+const CBitmapHandle* CCompGraphControl::Frame(const SFill& fill)
+{
+    if (m_rect.left < 0 || m_rect.top < 0)
+        return nullptr;
+    if (fill.threshold != m_framesThreshold) {
+        m_frames.clear();
+        m_framesThreshold = fill.threshold;
+    }
+    const auto index = static_cast<std::size_t>(fill.lit);
+    if (m_frames.size() <= index)
+        m_frames.resize(index + 1);
+    CBitmapHandle& frame = m_frames[index];
+    if (!frame.IsNull())
+        return &frame;
+    // One for every graph: only the graph's own rectangle is drawn and read.
+    thread_local std::unique_ptr<CSurface> scratch;
+    const int width = std::max(m_rect.right, scratch ? scratch->GetWidth() : 0);
+    const int height = std::max(m_rect.bottom, scratch ? scratch->GetHeight() : 0);
+    if (!scratch || scratch->GetWidth() < width || scratch->GetHeight() < height)
+        scratch = std::make_unique<CSurface>(width, height);
+    {
+        CGraphics g(*scratch);
+        g.CopyBitmap(m_picture, 0, 0, m_picture.GetWidth(), m_picture.GetHeight(), m_rect.left, m_rect.top);
+        DrawCurve(g, fill);
+    }
+    CSurface part(m_rect.Width(), m_rect.Height());
+    CGraphics(part).CopySurface(*scratch, m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), 0, 0);
+    frame = CBitmapHandle::FromSurface(part);
+    return frame.IsNull() ? nullptr : &frame;
+}
+
+void CCompGraphControl::DrawCurve(CGraphics& graphics, const SFill& fill)
 {
     if (m_points.empty())
         return;
-    CParameterRouter* router = GetRouter();
     const CClipRegion savedClip = graphics.GetClip();
     const SmoothingMode smoothing = graphics.GetSmoothingMode();
     graphics.IntersectClip(ToRectF(PlotInPanel()));
     graphics.SetSmoothingMode(SmoothingMode::HighQuality);
     const CPen pen(m_curveColour.GetARGB(), 2.0f);
 
-    if (m_address.object == ObjectNumber::Compressor && router) {
-        const int count = GetCount();
-        const CParameterValue reading = router->GetParameterValue(
-            CParameterAddress(m_address.deviceId, m_address.channel, ObjectNumber::ThirdMeter, kLevelParameter, 0, 0));
-        const int n = std::clamp(count + reading.level / 100, 0, count);
-        const double threshold =
-            router->GetParameterValue(CParameterAddress(m_address.deviceId, m_address.channel, m_address.object,
-                                                        Compressor::kThreshold, m_address.index, 0))
-                .level /
-            100;
+    const int n = fill.lit;
+    if (n >= 1) {
         const double highest = m_highestLevel / 100;
         const double lowest = m_lowestLevel / 100;
-        const float p = static_cast<float>((highest - threshold) / (highest - lowest));
-        if (n >= 1) {
-            CGraphicsPath fill;
-            const std::span<const CPointF> under(m_points.data(), static_cast<std::size_t>(n) + 1);
-            fill.AddLines(under);
-            const float yn = under.back().y;
-            const float right = static_cast<float>(m_rect.right);
-            const float bottom = static_cast<float>(m_rect.bottom);
-            fill.AddLine(under.back(), CPointF(right, yn));
-            fill.AddLine(CPointF(right, yn), CPointF(right, bottom));
-            fill.AddLine(CPointF(right, bottom), m_points.front());
-            fill.CloseFigure();
-            // Held to 0..1 so that a threshold near either end still fills.
-            const auto at = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
-            const std::array<float, 5> positions = {0.0f, at(p - 0.1f), at(p), at(p + 0.1f), 1.0f};
-            CBrush brush = CBrush::LinearGradient(CPointF(0.0f, static_cast<float>(m_rect.top)), CPointF(0.0f, bottom),
-                                                  kFillColours.front(), kFillColours.back());
-            brush.SetInterpolationColours(kFillColours, positions);
-            graphics.FillPath(brush, fill);
-        }
+        const float p = static_cast<float>((highest - fill.threshold) / (highest - lowest));
+        CGraphicsPath area;
+        const std::span<const CPointF> under(m_points.data(), static_cast<std::size_t>(n) + 1);
+        area.AddLines(under);
+        const float yn = under.back().y;
+        const float right = static_cast<float>(m_rect.right);
+        const float bottom = static_cast<float>(m_rect.bottom);
+        area.AddLine(under.back(), CPointF(right, yn));
+        area.AddLine(CPointF(right, yn), CPointF(right, bottom));
+        area.AddLine(CPointF(right, bottom), m_points.front());
+        area.CloseFigure();
+        // Held to 0..1 so that a threshold near either end still fills.
+        const auto at = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
+        const std::array<float, 5> positions = {0.0f, at(p - 0.1f), at(p), at(p + 0.1f), 1.0f};
+        CBrush brush = CBrush::LinearGradient(CPointF(0.0f, static_cast<float>(m_rect.top)), CPointF(0.0f, bottom),
+                                              kFillColours.front(), kFillColours.back());
+        brush.SetInterpolationColours(kFillColours, positions);
+        graphics.FillPath(brush, area);
     }
     graphics.DrawLines(pen, m_points);
     graphics.SetSmoothingMode(smoothing);

@@ -5,14 +5,15 @@
 
 #include "controls/BaseControl.h"
 #include "core/codec/Colour.h"
+#include "platform/BitmapHandle.h"
 #include "platform/PointF.h"
-
-class CSurface;
 
 // The static transfer curve of a channel's compressor (object 5) or of one
 // dynamic EQ band (object 6), over a grid kept in a picture of its own. A
 // compressor's curve is also filled up to the channel's input level (object
 // 10), so the graph doubles as a meter; the panel files it in its meter list.
+// Each fill level's finished look is kept once drawn, so that a meter frame
+// only copies it.
 class CCompGraphControl : public CBaseControl
 {
 public:
@@ -42,8 +43,16 @@ public:
     const CColour& GetBackgroundColour() const { return m_backgroundColour; }
 
 private:
+    // What the fill reaches: the points lit and the threshold, in dB.
+    struct SFill {
+        int lit = 0;
+        double threshold = 0.0;
+    };
     void RebuildPicture();
-    void DrawCurve(CGraphics& graphics);
+    SFill ReadFill();
+    // Null where the graph cannot be kept so (off the surface's corner).
+    const CBitmapHandle* Frame(const SFill& fill);
+    void DrawCurve(CGraphics& graphics, const SFill& fill);
     // The output level for an input level, in dB.
     double TransferCompressor(double x) const;
     double TransferDynamicEq(double x) const;
@@ -55,7 +64,11 @@ private:
     CColour m_curveColour;
     CColour m_backgroundColour;
     CRectangle m_cachedRect;
-    std::unique_ptr<CSurface> m_picture;
+    CBitmapHandle m_picture;
+    // The finished looks by points lit (one look when nothing is filled),
+    // for the threshold they were drawn with.
+    std::vector<CBitmapHandle> m_frames;
+    double m_framesThreshold = 0.0;
     std::vector<CPointF> m_points;
     // What Recalculate read, in dB and plain ratio.
     double m_threshold = 0.0;

@@ -197,6 +197,7 @@ struct CGraphics::Impl {
     std::shared_ptr<const ClipImpl> clip;
     // The clip as the queued operations get it.
     std::shared_ptr<const CRasterQueue::ClipState> clipState;
+    std::shared_ptr<const CRasterQueue::ClipState> deviceClipState;
 
     bool Smoothing() const { return smoothing == SmoothingMode::HighQuality || smoothing == SmoothingMode::AntiAlias; }
 
@@ -342,7 +343,34 @@ struct CGraphics::Impl {
         return state;
     }
 
-    void ApplyClip() { clipState = MakeClipState(clip); }
+    static bool SameClip(const CRasterQueue::ClipState& a, const CRasterQueue::ClipState& b)
+    {
+        const bool sameGraphicsClip =
+            a.clip == b.clip || (a.clip && b.clip && a.clip->kind == ClipImpl::Kind::Rect &&
+                                 b.clip->kind == ClipImpl::Kind::Rect && a.clip->rect == b.clip->rect);
+        return sameGraphicsClip && a.hasDeviceClip == b.hasDeviceClip && a.deviceClip == b.deviceClip &&
+               a.shift == b.shift && a.antialias == b.antialias && a.bounds == b.bounds;
+    }
+
+    // A clip set back as it was (a control restoring the one it found) keeps
+    // the state it had: the painter sets a clip up again only on a change.
+    void ApplyClip()
+    {
+        auto next = MakeClipState(clip);
+        if (!clipState || !SameClip(*clipState, *next))
+            clipState = std::move(next);
+    }
+
+    // The device clip alone, as block copies take it.
+    std::shared_ptr<const CRasterQueue::ClipState> DeviceClipState()
+    {
+        if (!clip)
+            return clipState;
+        auto next = MakeClipState(nullptr);
+        if (!deviceClipState || !SameClip(*deviceClipState, *next))
+            deviceClipState = std::move(next);
+        return deviceClipState;
+    }
 
     void Fill(CRasterQueue::Figure&& figure, const CBrush& brush)
     {
@@ -365,6 +393,13 @@ struct CGraphics::Impl {
         const QTransform transform = Vector();
         // Joins and caps reach out by at most the width.
         const QRect reach = Reach(transform, Bounds(figure), 2.0 * std::max(figure.pen->widthF(), 1.0));
+        // A straight line with flat or square ends is the painter's quick
+        // line, not its stroker's outline.
+        const bool quickLine = figure.shape == CRasterQueue::Shape::Polyline && figure.pointCount == 2 &&
+                               figure.pen->capStyle() != Qt::RoundCap;
+        if (!figure.cutByShape && !quickLine && transform.type() <= QTransform::TxTranslate &&
+            CStrokeOutlines::StrokesByOutline(*figure.pen))
+            figure.outline = surface->outlines.For(figure, *figure.pen);
         Queue(transform, reach, std::move(figure));
     }
 };
@@ -680,7 +715,7 @@ void CGraphics::CopyBitmap(const CBitmapHandle& source, int srcX, int srcY, int 
     if (area.isEmpty())
         return;
     const QPoint to(destX + (area.x() - srcX), destY + (area.y() - srcY));
-    m_impl->QueueClipped(m_impl->MakeClipState(nullptr), QTransform(), QRect(to, area.size()).adjusted(-1, -1, 1, 1),
+    m_impl->QueueClipped(m_impl->DeviceClipState(), QTransform(), QRect(to, area.size()).adjusted(-1, -1, 1, 1),
                          CRasterQueue::Copy{to, from, area});
 }
 
@@ -704,6 +739,6 @@ void CGraphics::CopySurface(const CSurface& source, int srcX, int srcY, int widt
     }
     // A block copy ignores the graphics clip and the transformation; the
     // device clip still holds.
-    m_impl->QueueClipped(m_impl->MakeClipState(nullptr), QTransform(), QRect(to, area.size()).adjusted(-1, -1, 1, 1),
+    m_impl->QueueClipped(m_impl->DeviceClipState(), QTransform(), QRect(to, area.size()).adjusted(-1, -1, 1, 1),
                          CRasterQueue::Copy{to, std::move(pixels), piece});
 }

@@ -14,6 +14,7 @@
 #include "platform/FontHandle.h"
 #include "platform/GraphicsPath.h"
 #include "platform/RasterQueue.h"
+#include "platform/StrokeOutlines.h"
 #include "platform/Surface.h"
 
 struct CSurface::Impl {
@@ -22,6 +23,7 @@ struct CSurface::Impl {
     // so both are mutable.
     mutable QImage image;
     mutable CRasterQueue queue;
+    CStrokeOutlines outlines;
 
     const QImage& Drawn() const
     {

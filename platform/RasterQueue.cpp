@@ -316,6 +316,8 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
                 p.fillRect(blocks[static_cast<size_t>(b)].translated(-m_transforms[op.transform].dx(),
                                                                     -m_transforms[op.transform].dy()),
                            brush);
+        } else if (figure && !figure->outline.isEmpty()) {
+            p.fillPath(shared ? OwnPath(figure->outline) : figure->outline, figure->pen->brush());
         } else if (figure && figure->stroke && figure->shape == Shape::Polyline && figure->pointCount == 2 &&
                    !figure->cutByShape) {
             // The painter's own line: the same pixels as its path's stroke,

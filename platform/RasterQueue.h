@@ -33,7 +33,8 @@
 // played, so that a redraw's thousands of paths live one at a time. Playing
 // gives the same pixels, in the same order, as drawing at once would: a shape
 // whose path covers only whole pixels is filled as blocks, and a straight
-// stroke is the painter's own line.
+// stroke is the painter's own line. A wide stroke drawn before is filled from
+// its kept outline.
 class CRasterQueue
 {
 public:
@@ -66,6 +67,8 @@ public:
         std::array<QPointF, 4> few;  // up to four points
         std::vector<QPointF> points; // more than that
         QPainterPath path;
+        // A stroke's kept outline, filled with the pen's brush in its place.
+        QPainterPath outline;
         // Only the one used is made: a default pen or brush is one object
         // that every thread counts references to.
         std::optional<QBrush> brush;

@@ -217,3 +217,41 @@ TEST_F(CompGraphTest, ItsOwnBandRecalculatesAndTheChannelsLevelRepaints)
     graph.SetAddress(Address(kChannel, ObjectNumber::DynamicEq, 0, kBand + 1));
     EXPECT_NEAR(OutputAt(graph, 0), 0.0, 1e-4) << "mode 0 of an unset band";
 }
+
+TEST_F(CompGraphTest, ItsKeptLooksGiveThePixelsOfDrawingItInPlace)
+{
+    // At an odd place, so that a kept look is drawn shifted from where it is
+    // shown; a clip of the graphics' own has the graph drawn in place.
+    const CRectangle area(17, 9, 121, 113);
+    const CParameterAddress address = Address(kChannel, ObjectNumber::Compressor, 0);
+    CCompGraphControl& graph = panel.Make<CCompGraphControl>(area.left, area.top, area.right, area.bottom, &address, 0,
+                                                             2200, -3000, kCurve, 0xFF304050u);
+    graph.SetRect(area.left, area.top, area.right, area.bottom);
+    const auto inPlace = [&](CSurface& surface, CGraphics& g) {
+        g.SetClip(CRectF(0, 0, kWidth, kHeight));
+        graph.Draw(surface, g, area);
+    };
+    struct Case {
+        const char* what;
+        int32_t level;
+        int32_t threshold;
+        bool recalculated;
+    };
+    const Case cases[] = {
+        {"quiet", -4000, -1000, true},
+        {"half way", -2600, -1000, false},
+        {"half way again, from the kept look", -2600, -1000, false},
+        {"full scale", 0, -1000, false},
+        {"a new curve", 0, 600, true},
+        {"the threshold moved without a new curve", 0, -2000, false},
+        {"below the range", -9000, -2000, false},
+    };
+    for (const Case& c : cases) {
+        Compressor(c.threshold, 4, 600);
+        if (c.recalculated)
+            graph.Recalculate();
+        Level(c.level);
+        RedrawAll();
+        EXPECT_EQ(DifferingPixels(area, inPlace), 0) << c.what;
+    }
+}

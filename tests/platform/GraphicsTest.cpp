@@ -1,5 +1,6 @@
 #include "GuiTest.h"
 #include "platform/Graphics.h"
+#include "platform/QtDrawing.h"
 
 #include <QImage>
 #include <QPainter>
@@ -151,6 +152,82 @@ TEST(Graphics, ShapesOnWholePixelsDrawTheSamePixelsAsTheirPaths)
             for (int x = 0; x < 16; ++x)
                 differing += surface.GetPixel(x, y) != qUnpremultiply(expected.pixel(x, y));
         EXPECT_EQ(differing, 0) << c.what;
+    }
+}
+
+// Wide strokes drawn again are filled from their kept outlines: each round
+// repaints the same strokes (one of them moved on the last round), and every
+// round gives the pixels of QPainter's own stroke.
+TEST(Graphics, WideStrokesDrawnAgainDrawTheSamePixelsAsTheirPaths)
+{
+    constexpr int kWidth = 40;
+    constexpr int kHeight = 30;
+    constexpr uint32_t kBackground = 0xFF204060u;
+    constexpr uint32_t kInk = 0xC0C04020u;
+    const auto pen = [](float width, LineCap cap, LineJoin join) {
+        CPen p(kInk, width);
+        p.cap = cap;
+        p.join = join;
+        return p;
+    };
+    const auto qtPen = [](const CPen& p) {
+        return QPen(QColor::fromRgba(p.colour), p.width, Qt::SolidLine,
+                    p.cap == LineCap::Round    ? Qt::RoundCap
+                    : p.cap == LineCap::Square ? Qt::SquareCap
+                                               : Qt::FlatCap,
+                    p.join == LineJoin::Round ? Qt::RoundJoin
+                    : p.join == LineJoin::Bevel ? Qt::BevelJoin
+                                                : Qt::MiterJoin);
+    };
+    const struct {
+        const char* what;
+        CPen pen;
+        std::vector<CPointF> points; // a polyline, or an arc's box and angles
+        bool arc;
+    } cases[] = {
+        {"curve, mitred", pen(2, LineCap::Flat, LineJoin::Miter), {{2, 25}, {10, 20.3f}, {18, 8.6f}, {37, 4.2f}}, false},
+        {"curve, round", pen(3, LineCap::Round, LineJoin::Round), {{3, 3}, {9.5f, 14}, {21, 12.7f}, {30, 26}, {36, 5}}, false},
+        {"line, round ends", pen(3, LineCap::Round, LineJoin::Miter), {{6, 4}, {6, 24}}, false},
+        {"arc, round ends", pen(4, LineCap::Round, LineJoin::Miter), {{8, 5}, {22, 20}, {135, 270}}, true},
+        {"thin curve", pen(1, LineCap::Flat, LineJoin::Miter), {{1, 1}, {20, 28}, {39, 2}}, false},
+    };
+    CSurface surface(kWidth, kHeight);
+    for (int round = 0; round < 4; ++round) {
+        QImage expected(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(QColor::fromRgba(kBackground));
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(0.5, 0.5);
+        {
+            CGraphics g(surface);
+            g.FillRectangle(CBrush(kBackground), {0, 0, kWidth, kHeight});
+            g.SetSmoothingMode(SmoothingMode::HighQuality);
+            for (const auto& c : cases) {
+                std::vector<CPointF> points = c.points;
+                if (round == 3 && !c.arc)
+                    points[1].y += 1.25f;
+                QPainterPath path;
+                if (c.arc) {
+                    const CRectF box(points[0].x, points[0].y, points[1].x, points[1].y);
+                    g.DrawArc(c.pen, box, points[2].x, points[2].y);
+                    CGraphicsPath arc;
+                    arc.AddArc(box, points[2].x, points[2].y);
+                    path = arc.GetImpl().path;
+                } else {
+                    g.DrawLines(c.pen, points);
+                    path.moveTo(points[0].x, points[0].y);
+                    for (size_t i = 1; i < points.size(); ++i)
+                        path.lineTo(points[i].x, points[i].y);
+                }
+                p.strokePath(path, qtPen(c.pen));
+            }
+        }
+        p.end();
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                differing += surface.GetPixel(x, y) != qUnpremultiply(expected.pixel(x, y));
+        EXPECT_EQ(differing, 0) << "round " << round;
     }
 }
 
