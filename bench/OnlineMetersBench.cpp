@@ -1,9 +1,9 @@
 // The program online with 20 and 50 simulated Selvas streaming meters at
 // 10 Hz while the system monitor shows: the CPU of all the program's threads
 // per meter frame, beside decoding one frame (the floor), and as a share of
-// one core. The program runs offscreen in this bench's own network, the
-// devices in peer namespaces of a lab, so nothing leaves on the machine's
-// interfaces.
+// one core, with how often its user-interface thread is woken. The program
+// runs offscreen in this bench's own network, the devices in peer
+// namespaces of a lab, so nothing leaves on the machine's interfaces.
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -65,6 +65,18 @@ double ProcessCpuSeconds(pid_t pid)
             stime = std::stoull(field);
     }
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// How often the program's main (user-interface) thread has gone to sleep and
+// been woken so far: its voluntary context switches.
+double UiThreadWakeUps(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
+    const std::string key = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, key.size(), key) == 0)
+            return std::stod(line.substr(key.size()));
+    return 0;
 }
 
 int ConnectedDevices(const QJsonObject& state)
@@ -142,9 +154,11 @@ static void BM_OnlineMetersCpuPerFrame(benchmark::State& state)
         };
         const uint64_t sentBefore = sent();
         const double cpuBefore = ProcessCpuSeconds(program.Pid());
+        const double wakeUpsBefore = UiThreadWakeUps(program.Pid());
         const auto wallBefore = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(kWindow);
         const double cpu = ProcessCpuSeconds(program.Pid()) - cpuBefore;
+        const double wakeUps = UiThreadWakeUps(program.Pid()) - wakeUpsBefore;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
         const double frames = static_cast<double>(sent() - sentBefore);
         const double perFrame = frames > 0 ? cpu / frames : 0;
@@ -152,6 +166,7 @@ static void BM_OnlineMetersCpuPerFrame(benchmark::State& state)
         state.SetIterationTime(perFrame);
         state.counters["core_percent"] = 100.0 * cpu / wall;
         state.counters["frames_per_s"] = frames / wall;
+        state.counters["ui_wakeups_per_s"] = wakeUps / wall;
         state.counters["us_per_frame"] = 1e6 * perFrame;
         state.counters["decode_us"] = 1e6 * floor;
         state.counters["ratio_to_decode"] = floor > 0 ? perFrame / floor : 0;

@@ -11,9 +11,13 @@ class CMessageReceiver
 {
 public:
     using Handler = std::function<intptr_t(uint32_t message, uintptr_t wParam, intptr_t lParam)>;
+    // How long a coalesced post may wait for the event loop: one frame time.
+    static constexpr int kCoalesceMilliseconds = 16;
 
     // Create it on the user-interface thread, after the application object.
-    explicit CMessageReceiver(Handler handler);
+    // The drained handler, when given, runs there after each wake's messages
+    // have all been handled.
+    explicit CMessageReceiver(Handler handler, std::function<void()> drained = {});
     // Messages still queued are dropped unhandled; a sender waiting on
     // another thread gets 0.
     ~CMessageReceiver();
@@ -25,6 +29,10 @@ public:
     // event loop has taken the ones ahead of them wake it only once.
     // False when it could not be queued.
     bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    // Any thread: queued in order with every other post, but the event loop
+    // is woken for it only kCoalesceMilliseconds after the first such post
+    // still waiting, unless an ordinary post or a send wakes it sooner.
+    bool PostCoalesced(uint32_t message, uintptr_t wParam, intptr_t lParam);
     // On the receiver's thread the handler runs at once; from another thread
     // the caller waits until the event loop has run it.
     intptr_t SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);

@@ -498,6 +498,11 @@ bool CMainDlg::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
     return m_dispatcher && m_dispatcher->PostMessage(message, wParam, lParam);
 }
 
+bool CMainDlg::PostMeterMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    return m_dispatcher && m_dispatcher->PostMeterMessage(message, wParam, lParam);
+}
+
 intptr_t CMainDlg::SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     return m_dispatcher ? m_dispatcher->SendMessage(message, wParam, lParam) : 0;

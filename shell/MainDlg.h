@@ -68,6 +68,7 @@ public:
 
     // CMainWindowInterface: messages go to the dispatcher.
     bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    bool PostMeterMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
     intptr_t SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
     bool ShowMessageBox(const std::string& utf8Text, bool okCancel) override;
     void RedrawRects(const std::vector<CRectangle>& rects) override;

@@ -64,7 +64,12 @@ void FreeRecord(uint32_t message, uintptr_t wParam, intptr_t lParam)
 CMainMessageDispatcher::CMainMessageDispatcher(CCore& core, CMainFrameInterface& frame)
     : m_core(core), m_frame(frame), m_timers([this](uint32_t id) { OnTimer(id); }),
       m_receiver(std::make_unique<CMessageReceiver>(
-          [this](uint32_t message, uintptr_t wParam, intptr_t lParam) { return OnMessage(message, wParam, lParam); }))
+          [this](uint32_t message, uintptr_t wParam, intptr_t lParam) { return OnMessage(message, wParam, lParam); },
+          // The meters of a wake's frames are drawn with it, not a tick later.
+          [this] {
+              if (!m_pendingTileMeters.empty())
+                  DrawPendingTileMeters();
+          }))
 {
 }
 
@@ -85,6 +90,11 @@ CMainMessageDispatcher::~CMainMessageDispatcher()
 bool CMainMessageDispatcher::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     return m_receiver->PostMessage(message, wParam, lParam);
+}
+
+bool CMainMessageDispatcher::PostMeterMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    return m_receiver->PostCoalesced(message, wParam, lParam);
 }
 
 intptr_t CMainMessageDispatcher::SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)

@@ -28,8 +28,9 @@ class CMainMessageDispatcher : public CMainWindowInterface
 public:
     static constexpr uint32_t kAutosaveTimer = 77;
     static constexpr uint32_t kFoundDeviceTimer = 78;
-    // Meter updates of the system monitor's tiles wait for this tick, one
-    // frame time after the first, so that many devices cost one paint.
+    // Meter updates of the system monitor's tiles wait for the end of the
+    // wake that brought them, or for this tick one frame time after the
+    // first, so that many devices cost one paint.
     static constexpr uint32_t kTileMetersTimer = 79;
     static constexpr uint32_t kTileMetersMilliseconds = 16;
     static constexpr uint32_t WM_POWERBROADCAST = 0x218;
@@ -43,6 +44,7 @@ public:
     CMainMessageDispatcher& operator=(const CMainMessageDispatcher&) = delete;
 
     bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    bool PostMeterMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
     intptr_t SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
     bool ShowMessageBox(const std::string& utf8Text, bool okCancel) override;
     // The right pane's.

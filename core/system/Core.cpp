@@ -106,6 +106,12 @@ bool CCore::PostMainMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
     return m_mainWindow && m_mainWindow->PostMessage(message, wParam, lParam);
 }
 
+bool CCore::PostMainMeterMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    boost::lock_guard<boost::mutex> lock(m_mainWindowMutex);
+    return m_mainWindow && m_mainWindow->PostMeterMessage(message, wParam, lParam);
+}
+
 CMainWindowInterface* CCore::MainWindow() const
 {
     boost::lock_guard<boost::mutex> lock(m_mainWindowMutex);

@@ -71,6 +71,9 @@ public:
     void SetMainWindow(CMainWindowInterface* window);
     // Any thread; false while no window is attached.
     bool PostMainMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    // Any thread: a meter update, which the window may hold up to one frame
+    // time; false while no window is attached.
+    bool PostMainMeterMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
     // Any thread: the handler frees the heap record; one that could not be
     // posted is freed here.
     template <class T>

@@ -195,6 +195,21 @@ bool CDevice::PostValueBatch(std::unique_ptr<CParameterValueBatch> batch)
     return m_core && batch && m_core->PostMainRecordAsWParam(UWM_APPLY_DEVICE_VALUES, std::move(batch));
 }
 
+bool CDevice::PostMeterFrame(std::unique_ptr<CParameterValueBatch> batch, bool tile)
+{
+    if (!m_core)
+        return false;
+    bool posted = true;
+    if (batch && !batch->empty()) {
+        posted = m_core->PostMainMeterMessage(UWM_APPLY_DEVICE_VALUES, reinterpret_cast<uintptr_t>(batch.get()), 0);
+        if (posted)
+            batch.release();
+    }
+    if (tile)
+        posted = m_core->PostMainMeterMessage(UWM_DEVICE_TILE_CHANGED, reinterpret_cast<uintptr_t>(this), 0) && posted;
+    return posted;
+}
+
 bool CDevice::IsLocked()
 {
     return false;

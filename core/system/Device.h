@@ -289,6 +289,10 @@ public:
     // Any thread: values the device reported, applied through the core on
     // the user-interface thread. False when nothing could be posted.
     bool PostValueBatch(std::unique_ptr<CParameterValueBatch> batch);
+    // Any thread: a meter frame's values (none when empty) and, with tile,
+    // its system monitor tile's meter update, both as meter messages.
+    // False when not everything could be posted.
+    bool PostMeterFrame(std::unique_ptr<CParameterValueBatch> batch, bool tile);
     // Any thread: no other device of the process has it, so that a hand-over
     // never reaches a later device that took this one's id.
     uint64_t GetInstance() const { return m_instance; }

@@ -33,6 +33,14 @@ public:
         bool remember = false;       // the choice becomes the preference
     };
 
+    // Any thread: posted as PostMessage is and kept in order with every post,
+    // but the window may hold it up to one frame time, so that the meter
+    // frames of many devices cost the user interface one wake-up.
+    virtual bool PostMeterMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
+    {
+        return PostMessage(message, wParam, lParam);
+    }
+
     // A modal warning box with OK, or OK and Cancel; true when OK was pressed.
     virtual bool ShowMessageBox(const std::string& utf8Text, bool okCancel) = 0;
 

@@ -145,9 +145,7 @@ void CLomaDevice::OnMeters(uint32_t length, const uint8_t* payload)
     std::unique_ptr<CParameterValueBatch> batch = LomaMeters::Decode(GetId(), m_model.inputs, payload, length);
     if (!batch)
         return;
-    PostValueBatch(std::move(batch));
-    if (GetCore() && GetCore()->IsSystemMonitorCurrent())
-        PostToMainWindow(UWM_DEVICE_TILE_CHANGED, reinterpret_cast<uintptr_t>(static_cast<CDevice*>(this)));
+    PostMeterFrame(std::move(batch), GetCore() && GetCore()->IsSystemMonitorCurrent());
 }
 
 void CLomaDevice::OnPresetDirectory(uint32_t length, const uint8_t* payload)

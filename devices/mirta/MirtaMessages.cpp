@@ -259,10 +259,7 @@ void CMirtaDevice::OnMeters(uint32_t length, const uint8_t* payload)
         if (panel)
             PostToMainWindow(UWM_REDRAW_PANEL_POSTED, panel);
     }
-    if (!decoded->batch->empty())
-        PostValueBatch(std::move(decoded->batch));
-    if (monitor)
-        PostToMainWindow(UWM_DEVICE_TILE_CHANGED, reinterpret_cast<uintptr_t>(static_cast<CDevice*>(this)));
+    PostMeterFrame(std::move(decoded->batch), monitor);
 }
 
 void CMirtaDevice::OnPresetConfirmation(int32_t command, uint32_t length, const uint8_t* payload)

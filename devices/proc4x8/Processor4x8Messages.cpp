@@ -235,10 +235,7 @@ void CProcessor4x8Base::TakeMeters(std::optional<int32_t> errorCount, std::uniqu
         if (m_panelOpen.load() && m_panelView.load() == systemView)
             PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetBuiltControlPanel()));
     }
-    if (!batch->empty())
-        PostValueBatch(std::move(batch));
-    if (monitor)
-        PostToMainWindow(UWM_DEVICE_TILE_CHANGED, reinterpret_cast<uintptr_t>(static_cast<CDevice*>(this)));
+    PostMeterFrame(std::move(batch), monitor);
 }
 
 void CProcessor4x8Device::OnPresetConfirmation(int32_t command, uint32_t length, const uint8_t* payload)

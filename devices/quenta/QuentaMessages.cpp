@@ -240,10 +240,7 @@ void CQuentaDevice::OnMeters(uint32_t length, const uint8_t* payload)
     if (decoded->fireAlarmMute && m_fireAlarmMute.exchange(*decoded->fireAlarmMute) != *decoded->fireAlarmMute &&
         panel)
         PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(panel));
-    if (!decoded->batch->empty())
-        PostValueBatch(std::move(decoded->batch));
-    if (monitor)
-        PostToMainWindow(UWM_DEVICE_TILE_CHANGED, reinterpret_cast<uintptr_t>(static_cast<CDevice*>(this)));
+    PostMeterFrame(std::move(decoded->batch), monitor);
 }
 
 void CQuentaDevice::OnPresetConfirmation(int32_t command, uint32_t length, const uint8_t* payload)

@@ -117,6 +117,46 @@ TEST_F(MessageReceiver, PostsBeforeTheQueueIsEmptyWakeTheEventLoopOnce)
     EXPECT_EQ(m_handled[3].message, 0x418u);
 }
 
+// Meter frames of many devices are posted coalesced: they share one wake,
+// which comes without any other post, and an ordinary post takes those
+// ahead of it along, in order, without waiting for them.
+TEST_F(MessageReceiver, CoalescedPostsShareOneWakeAndKeepTheirPlaceAmongOrdinaryOnes)
+{
+    int drained = 0;
+    CMessageReceiver receiver(m_handler, [&] {
+        EXPECT_FALSE(m_handled.empty());
+        ++drained;
+    });
+    std::thread meters([&] {
+        for (uint32_t n = 0; n < 3; ++n)
+            EXPECT_TRUE(receiver.PostCoalesced(0x416, n, 0));
+    });
+    meters.join();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return m_handled.size() == 3; }));
+    EXPECT_EQ(receiver.GetWakeUps(), 1u);
+    EXPECT_EQ(drained, 1);
+
+    std::thread mixed([&] {
+        receiver.PostCoalesced(0x416, 3, 0);
+        receiver.PostMessage(0x415, 4, 0);
+        receiver.PostCoalesced(0x416, 5, 0);
+    });
+    mixed.join();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return m_handled.size() == 6; }));
+    // Past the coalescing time: the armed timer brings no second wake.
+    const auto settle =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(4 * CMessageReceiver::kCoalesceMilliseconds);
+    while (std::chrono::steady_clock::now() < settle)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(receiver.GetWakeUps(), 2u);
+    EXPECT_EQ(drained, 2);
+    ASSERT_EQ(m_handled.size(), 6u);
+    for (uint32_t n = 0; n < 6; ++n) {
+        EXPECT_EQ(m_handled[n].wParam, n);
+        EXPECT_EQ(m_handled[n].message, n == 4 ? 0x415u : 0x416u);
+    }
+}
+
 TEST_F(MessageReceiver, SendFromAnotherThreadWaitsForTheHandler)
 {
     CMessageReceiver receiver(m_handler);

@@ -2,6 +2,7 @@
 // real core with real views and control dialogs.
 #include <QDir>
 #include <QTest>
+#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -194,6 +195,60 @@ TEST_F(DispatcherTest, TileMeterUpdatesWithinAFrameDrawEachDeviceOnceOnTheTick)
     ClearPaneCounts();
     dispatcher->OnTimer(CMainMessageDispatcher::kTileMetersTimer);
     EXPECT_TRUE(Monitor().tiles.empty());
+}
+
+// Meter frames posted from the I/O thread within one frame time come in one
+// wake: every batch is applied in order, so each address ends at its latest
+// value, and each device's tile meters are drawn once after them, without
+// the tick. A message posted after them is handled after them, at once.
+TEST_F(DispatcherTest, MeterFramesWithinAFrameTimeApplyEveryValueAndDrawEachTileOnceAfterThem)
+{
+    CFlagDevice& first = AddFlagDevice();
+    CFlagDevice& second = AddFlagDevice();
+    auto postFrames = [&](int32_t from, int32_t to) {
+        std::thread io([&] {
+            for (int32_t v = from; v <= to; ++v)
+                for (CFlagDevice* device : {&first, &second}) {
+                    const int32_t id = device->GetId();
+                    dispatcher->PostMeterMessage(UWM_APPLY_DEVICE_VALUES,
+                                                 W(Batch({Value(id, 1, v), Value(id, 2, -v)}).release()), 0);
+                    dispatcher->PostMeterMessage(UWM_DEVICE_TILE_CHANGED, W(static_cast<CDevice*>(device)), 0);
+                }
+        });
+        io.join();
+    };
+    auto pumpUntil = [](auto done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return done();
+    };
+    auto values = [](const CFlagDevice& device) {
+        std::vector<int32_t> seen;
+        for (const CFlagDevice::SSeen& s : device.seen)
+            seen.push_back(s.value);
+        return seen;
+    };
+    const std::vector<int32_t> threeFrames{1, -1, 2, -2, 3, -3};
+    ClearPaneCounts();
+
+    postFrames(1, 3);
+    ASSERT_TRUE(pumpUntil([&] { return Monitor().tiles.size() >= 2; }));
+    EXPECT_EQ(values(first), threeFrames);
+    EXPECT_EQ(values(second), threeFrames);
+    EXPECT_EQ(Monitor().tiles, (std::vector<CShellMonitorPanel::STile>{{&first, false}, {&second, false}}));
+    EXPECT_FALSE(dispatcher->GetTimers().IsTimerSet(CMainMessageDispatcher::kTileMetersTimer));
+
+    first.seen.clear();
+    second.seen.clear();
+    Monitor().tiles.clear();
+    postFrames(4, 4);
+    dispatcher->PostMessage(UWM_DEVICE_TILE_CHANGED, W(static_cast<CDevice*>(&first)), 1);
+    ASSERT_TRUE(pumpUntil([&] { return Monitor().tiles.size() >= 2; }));
+    EXPECT_EQ(values(first), (std::vector<int32_t>{4, -4}));
+    EXPECT_EQ(values(second), (std::vector<int32_t>{4, -4}));
+    // The full tile draws its meters too; the other waits for the wake's end.
+    EXPECT_EQ(Monitor().tiles, (std::vector<CShellMonitorPanel::STile>{{&first, true}, {&second, false}}));
 }
 
 TEST_F(DispatcherTest, ControlDialogMessagesReachOnlyTheDialogsThatAreOpen)
