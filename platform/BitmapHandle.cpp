@@ -24,7 +24,8 @@ QImage Normalised(QImage image)
 {
     if (image.isNull())
         return {};
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // In place: a large picture is not copied once more.
+    return std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 QImage ReadResource(const QString& path)
