@@ -80,9 +80,11 @@ int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)
     // its own options must not change what it does.
     int qtArgc = std::min(argc, 1);
     QApplication app(qtArgc, argv);
-    // Ended before the application: the font database is the application's.
-    const std::jthread fonts = StartAside([] { (void)QFontDatabase::families(); });
+    // Not before: Qt's image plugin loader reads the library paths that the
+    // application's construction sets. Ended before the application, whose
+    // font database that is.
     const std::jthread picture = StartAside(DecodeSystemMonitorPicture);
+    const std::jthread fonts = StartAside([] { (void)QFontDatabase::families(); });
     SetUpApplication();
     SetScreenDpi(platform::ReadDesktopDpi());
 
