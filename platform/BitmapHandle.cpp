@@ -1,5 +1,6 @@
 #include "platform/BitmapHandle.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
@@ -23,7 +24,8 @@ QImage Normalised(QImage image)
 {
     if (image.isNull())
         return {};
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // In place: a large picture is not copied once more.
+    return std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 void RegisterResources()
@@ -41,6 +43,17 @@ QImage ReadResource(const QString& path)
     const QByteArray bytes = file.readAll();
     if (bytes.isEmpty())
         return {};
+    // A PNG goes straight to Qt's own decoder: probing the content would
+    // load every image plugin on the first picture of the run only to turn
+    // each of them down.
+    static const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
+    if (bytes.startsWith(kPngSignature)) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QImageReader reader(&buffer, "png");
+        reader.setAutoDetectImageFormat(false);
+        return Normalised(reader.read());
+    }
     QImage image;
     image.loadFromData(bytes);
     return Normalised(std::move(image));

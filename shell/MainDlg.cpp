@@ -141,13 +141,14 @@ CMainDlg::CMainDlg(CCore& core) : m_core(core), m_updater(ProgramVersion())
     status->setSizeGripEnabled(false);
     setStatusBar(status);
 
-    m_leftPane->SetPanel(dynamic_cast<CBaseControlPanel*>(core.GetSystemPanel(ESystemPanel::Sidebar)));
-    m_rightPane->SetPanel(dynamic_cast<CBaseControlPanel*>(core.GetSystemPanel(ESystemPanel::SystemMonitor)));
-    m_toolbarView->SetPanel(dynamic_cast<CBaseControlPanel*>(core.GetSystemPanel(ESystemPanel::Toolbar)));
-
     m_dispatcher = std::make_unique<CMainMessageDispatcher>(core, *this);
     m_recent.Load();
     BuildMenus();
+
+    // The monitor last: its backdrop is still being decoded beside the start.
+    m_leftPane->SetPanel(dynamic_cast<CBaseControlPanel*>(core.GetSystemPanel(ESystemPanel::Sidebar)));
+    m_toolbarView->SetPanel(dynamic_cast<CBaseControlPanel*>(core.GetSystemPanel(ESystemPanel::Toolbar)));
+    m_rightPane->SetPanel(dynamic_cast<CBaseControlPanel*>(core.GetSystemPanel(ESystemPanel::SystemMonitor)));
     qApp->installEventFilter(this);
     m_core.SetMainWindow(this);
 }

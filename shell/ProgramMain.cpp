@@ -1,11 +1,13 @@
 #include "shell/ProgramMain.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/codec/DpiScale.h"
@@ -19,6 +21,7 @@
 #include "shell/ApplicationSetup.h"
 #include "shell/CommandLine.h"
 #include "shell/MainDlg.h"
+#include "shell/SysMonPanel.h"
 #include "shell/SystemPanels.h"
 #include "shell/TestControl.h"
 
@@ -34,6 +37,18 @@ std::string AbsolutePath(const std::string& path)
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     return error ? path : absolute.lexically_normal().string();
+}
+
+// Work the first paint needs, run beside the rest of the start; whatever
+// asks for its result first waits for it. Without a thread to spare it is
+// done when first asked for instead.
+std::jthread StartAside(void (*work)())
+{
+    try {
+        return std::jthread(work);
+    } catch (const std::system_error&) {
+        return {};
+    }
 }
 
 } // namespace
@@ -65,6 +80,11 @@ int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)
     // its own options must not change what it does.
     int qtArgc = std::min(argc, 1);
     QApplication app(qtArgc, argv);
+    // Not before: Qt's image plugin loader reads the library paths that the
+    // application's construction sets. Ended before the application, whose
+    // font database that is.
+    const std::jthread picture = StartAside(DecodeSystemMonitorPicture);
+    const std::jthread fonts = StartAside([] { (void)QFontDatabase::families(); });
     SetUpApplication();
     SetScreenDpi(platform::ReadDesktopDpi());
 

@@ -233,6 +233,11 @@ void CSysMonPanel::UpdateDeviceTile(CDevice* device, bool full)
     Invalidate(m_host, drawn);
 }
 
+void DecodeSystemMonitorPicture()
+{
+    (void)CBitmapHandle::FromPngResource(kPictureId);
+}
+
 void RegisterSystemMonitor(CFamilyRegistry& registry)
 {
     registry.RegisterSystemPanel(ESystemPanel::Layout, [](CCore& core) { return std::make_unique<CLayoutPanel>(&core); });

@@ -79,6 +79,11 @@ private:
     CBitmapHandle m_drawnPicture;
 };
 
+// Decodes the monitor's backdrop into the program's picture cache; the
+// program's start runs it beside the rest of the start, so that the first
+// paint finds the pixels there.
+void DecodeSystemMonitorPicture();
+
 // An empty panel the core keeps and never shows.
 class CLayoutPanel : public CBaseControlPanel
 {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <utility>
 
 // Every picture the program names, with the size its panels expect.
 TEST(BitmapHandle, ProgramPicturesLoadAtTheirSizes)
@@ -63,12 +64,21 @@ TEST(BitmapHandle, AProgramPictureIsDecodedOnceAndShared)
     EXPECT_EQ(CBitmapHandle::FromBitmapResource(4055).GetImpl().image.constBits(),
               CBitmapHandle::FromBitmapResource(4055).GetImpl().image.constBits());
 
-    QFile file(QStringLiteral(":/png/4022"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    const CBitmapHandle decoded =
-        CBitmapHandle::FromEncoded(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
-    EXPECT_EQ(decoded.GetImpl().image, again.GetImpl().image);
+    // Each kind, and the large backdrop, as a reader that probes the format
+    // decodes it.
+    const std::pair<const char*, CBitmapHandle> cases[] = {{":/png/4022", again},
+                                                           {":/png/4106", CBitmapHandle::FromPngResource(4106)},
+                                                           {":/bitmap/4055", CBitmapHandle::FromBitmapResource(4055)},
+                                                           {":/icon/128", CBitmapHandle::FromIconResource(128)}};
+    for (const auto& [path, cached] : cases) {
+        QFile file(QString::fromLatin1(path));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+        const QByteArray bytes = file.readAll();
+        const CBitmapHandle decoded = CBitmapHandle::FromEncoded(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                                                 static_cast<size_t>(bytes.size()));
+        ASSERT_FALSE(cached.IsNull()) << path;
+        EXPECT_EQ(decoded.GetImpl().image, cached.GetImpl().image) << path;
+    }
 }
 
 TEST(BitmapHandle, WhatCannotBeReadGivesANullBitmap)
