@@ -31,6 +31,17 @@ struct SReadSlot {
     std::unique_ptr<Settings> settings;
 };
 
+// Into a scratch copy the caller made: settings that can read in place
+// spare the second scratch copy their Serialize would make of it.
+template <class Settings>
+bool ReadScratch(CXPArchive& ar, Settings& scratch)
+{
+    if constexpr (requires { scratch.ReadInPlace(ar); })
+        return scratch.ReadInPlace(ar);
+    else
+        return scratch.Serialize(ar);
+}
+
 } // namespace PresetStoreDetail
 
 // Store: the used slots in ascending order. Load: reads into scratch copies
@@ -72,8 +83,8 @@ bool SerializePresetStore(CXPArchive& ar, const SPresetStore<Info, Header, Setti
         auto current = std::make_unique<Settings>(store.current);
         Header currentHeader = store.currentHeader;
         uint32_t count = 0;
-        if (!info.Serialize(ar) || !current->Serialize(ar) || !currentHeader.Serialize(ar) || !ar.ReadInt(count) ||
-            count > capacity)
+        if (!info.Serialize(ar) || !PresetStoreDetail::ReadScratch(ar, *current) || !currentHeader.Serialize(ar) ||
+            !ar.ReadInt(count) || count > capacity)
             return false;
         std::vector<PresetStoreDetail::SReadSlot<Header, Settings>> slots(count);
         std::vector<bool> seen(capacity, false);
@@ -85,7 +96,7 @@ bool SerializePresetStore(CXPArchive& ar, const SPresetStore<Info, Header, Setti
             seen[index] = true;
             slot.header = store.headers[index];
             slot.settings = std::make_unique<Settings>(store.settings[index]);
-            if (!slot.header.Serialize(ar) || !slot.settings->Serialize(ar))
+            if (!slot.header.Serialize(ar) || !PresetStoreDetail::ReadScratch(ar, *slot.settings))
                 return false;
         }
         store.info = info;
@@ -96,6 +107,42 @@ bool SerializePresetStore(CXPArchive& ar, const SPresetStore<Info, Header, Setti
             store.used[index] = 1;
             store.headers[index] = slot.header;
             store.settings[index] = *slot.settings;
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Load only, for a device made for this read and dropped when it fails, as
+// a system file's devices are: the checks of SerializePresetStore, but each
+// record is read straight into the device's own (keeping its reference
+// levels), which spares two copies of every settings record. On false the
+// records may be part read.
+template <class Info, class Header, class Settings>
+bool ReadPresetStoreInPlace(CXPArchive& ar, const SPresetStore<Info, Header, Settings>& store)
+{
+    const std::size_t capacity = store.used.size();
+    if (ar.IsStoring() || store.headers.size() < capacity || store.settings.size() < capacity)
+        return false;
+    try {
+        uint32_t version = 0;
+        uint32_t count = 0;
+        if (!ar.ReadInt(version) || version != 1 || !store.info.Serialize(ar) ||
+            !PresetStoreDetail::ReadScratch(ar, store.current) || !store.currentHeader.Serialize(ar) ||
+            !ar.ReadInt(count) || count > capacity)
+            return false;
+        std::vector<bool> seen(capacity, false);
+        for (uint32_t i = 0; i < count; ++i) {
+            int32_t slot = 0;
+            if (!ar.ReadInt(slot) || slot < 0 || static_cast<std::size_t>(slot) >= capacity ||
+                seen[static_cast<std::size_t>(slot)])
+                return false;
+            const auto index = static_cast<std::size_t>(slot);
+            seen[index] = true;
+            if (!store.headers[index].Serialize(ar) || !PresetStoreDetail::ReadScratch(ar, store.settings[index]))
+                return false;
+            store.used[index] = 1;
         }
         return true;
     } catch (...) {
@@ -137,7 +184,7 @@ bool ApplySettingsBlob(std::span<const uint8_t> blob, Header& header, Settings& 
             return false;
         Header readHeader = header;
         auto readSettings = std::make_unique<Settings>(settings);
-        if (!readHeader.Serialize(ar) || !readSettings->Serialize(ar))
+        if (!readHeader.Serialize(ar) || !PresetStoreDetail::ReadScratch(ar, *readSettings))
             return false;
         header = readHeader;
         settings = *readSettings;
