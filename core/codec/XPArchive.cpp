@@ -136,12 +136,10 @@ void CXPArchive::WriteInts(const int32_t* values, std::size_t count)
     }
 }
 
-bool CXPArchive::Read(void* data, std::size_t size)
+bool CXPArchive::ReadFromFile(void* data, std::size_t size)
 {
     if (size == 0)
         return m_in && !m_in->fail();
-    if (m_inPlace)
-        return ReadExact(data, size);
     if (size > kMaxReadLength || !CanRead(static_cast<uint32_t>(size))) {
         if (m_in)
             m_in->setstate(std::ios::failbit);

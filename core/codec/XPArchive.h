@@ -84,7 +84,7 @@ public:
     // bounded copy: refused (false, the stream failed, the target unchanged)
     // when the stream does not hold them all. Only a file that fails part-way
     // through a read it said it held can leave part of the target read.
-    bool Read(void* data, std::size_t size);
+    bool Read(void* data, std::size_t size) { return m_inPlace ? ReadExact(data, size) : ReadFromFile(data, size); }
     bool ReadInts(int32_t* values, std::size_t count);
     // Any byte but 0 reads as true.
     bool ReadByte(bool& value);
@@ -134,6 +134,8 @@ private:
         return at != nullptr;
     }
     bool ReadFromStream(void* target, std::size_t size);
+    // Read() from a stream that is no memory block.
+    bool ReadFromFile(void* data, std::size_t size);
     bool ReadLengthAndBytes(std::string& text);
     // The next `size` bytes in place; null, and the stream failed, when fewer
     // remain. Only where m_inPlace.

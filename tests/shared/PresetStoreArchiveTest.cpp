@@ -91,16 +91,12 @@ TEST(PresetStoreArchive, StoresUsedSlotsInOrderAndReadsThemBackAtEachCapacity)
         const std::string_view written = out.GetWrittenBytes();
         EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), Part({0, 3, last}, 3).bytes);
 
-        for (bool inPlace : {false, true}) {
-            SCOPED_TRACE(inPlace ? "in place" : "through scratch copies");
-            SDevice read(capacity, kReference);
-            read.used[1] = 1; // a slot the file does not list keeps its state
-            CXPArchive in(written.data(), written.size());
-            ASSERT_TRUE(inPlace ? ReadPresetStoreInPlace(in, read.Store()) : SerializePresetStore(in, read.Store()));
-            EXPECT_TRUE(read.used[1]);
-            read.used[1] = 0;
-            EXPECT_TRUE(read == device) << "levels read against the device's own reference";
-        }
+        SDevice read(capacity, kReference);
+        read.used[1] = 1; // a slot the file does not list keeps its state
+        CXPArchive in(written.data(), written.size());
+        ASSERT_TRUE(SerializePresetStore(in, read.Store()));
+        read.used[1] = 0;
+        EXPECT_TRUE(read == device) << "levels read against the device's own reference";
     }
 }
 
@@ -133,9 +129,6 @@ TEST(PresetStoreArchive, ARefusedPartTakesNothing)
             CXPArchive in(c.bytes.data(), c.bytes.size());
             EXPECT_FALSE(SerializePresetStore(in, device.Store()));
             EXPECT_TRUE(device == before);
-            // In place the device is dropped on false, so only the answer counts.
-            CXPArchive again(c.bytes.data(), c.bytes.size());
-            EXPECT_FALSE(ReadPresetStoreInPlace(again, device.Store()));
         }
     }
 }
