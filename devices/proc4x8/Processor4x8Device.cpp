@@ -169,9 +169,7 @@ bool CProcessor4x8Device::Serialize(CXPArchive& ar)
         return false;
     const SPresetStore<CDeviceInfo, CSelvaPresetHeader, CSelvaSettings> store{
         m_info, *m_current, m_currentHeader, m_presetHeaders, m_presetSettings, m_used};
-    // A device is only ever read as one of a system file's, made for it and
-    // dropped when it fails: its own records serve as the scratch.
-    if (!(ar.IsStoring() ? SerializePresetStore(ar, store) : ReadPresetStoreInPlace(ar, store)))
+    if (!SerializePresetStore(ar, store))
         return false;
     if (!ar.IsStoring())
         ShowLoadedSystemFile();
