@@ -30,9 +30,9 @@ private:
     bool m_whole = true;
 };
 
-// Into a scratch record the caller made and drops when this fails: records
-// that can read in place (ReadInPlace) spare the second scratch copy their
-// Serialize would make of it.
+// Into a record whose caller undoes a failed read itself (a scratch copy, or
+// what it kept): records that can read in place (ReadInPlace) spare the
+// scratch copy their Serialize would make.
 template <class Record>
 bool ReadIntoScratch(CXPArchive& ar, Record& scratch)
 {

@@ -48,8 +48,9 @@ CProcessor4x8Device::CProcessor4x8Device(CCore* core, int32_t modelCode, int32_t
       m_current(std::make_unique<CSelvaSettings>())
 {
     InitDefaultSettings(*m_current, m_currentHeader, "Current Settings");
-    // The defaults differ only by the name: a copy costs less than building
-    // each of the hundred again, which every device read from a file does.
+    // The defaults differ only by the name: copying one costs less than
+    // building each of the hundred, and every device of a system file opened
+    // is built so.
     m_presetSettings.assign(kPresetCount, *m_current);
     for (int n = 1; n <= kPresetCount; ++n) {
         m_presetHeaders[n - 1] = m_currentHeader;
