@@ -131,7 +131,7 @@ bool CCompressorObj::IsValid() const
 
 bool CCompressorObj::Serialize(CXPArchive& ar)
 {
-    const bool whole = SerializeVersionedRecord(ar, m_settings, [](CRecordFields& io, SSettings& s) {
+    const bool whole = SerializeFixedVersionedRecord(ar, m_settings, [](CRecordFields& io, SSettings& s) {
         s.dynamics.Fields(io);
         io.Int(s.knee);
         io.Int(s.lock);

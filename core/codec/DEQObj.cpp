@@ -216,7 +216,7 @@ bool CDEQObj::IsValid() const
 
 bool CDEQObj::Serialize(CXPArchive& ar)
 {
-    const bool whole = SerializeVersionedRecord(ar, m_settings, [](CRecordFields& io, SSettings& s) {
+    const bool whole = SerializeFixedVersionedRecord(ar, m_settings, [](CRecordFields& io, SSettings& s) {
         io.Int(s.maxEffect);
         io.Int(s.frequency);
         io.Int(s.q);

@@ -97,7 +97,7 @@ bool CDelayObj::IsValid() const
 
 bool CDelayObj::Serialize(CXPArchive& ar)
 {
-    return SerializeVersionedRecord(ar, m_settings, [](CRecordFields& io, SSettings& r) {
+    return SerializeFixedVersionedRecord(ar, m_settings, [](CRecordFields& io, SSettings& r) {
         io.Int(r.delay);
         io.Int(r.secondDelay);
         io.Byte(r.lock);

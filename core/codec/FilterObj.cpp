@@ -319,7 +319,7 @@ bool CFilterObj::IsValid() const
 
 bool CFilterObj::Serialize(CXPArchive& ar)
 {
-    const bool whole = SerializeVersionedRecord(ar, m_settings, [](CRecordFields& io, SSettings& r) {
+    const bool whole = SerializeFixedVersionedRecord(ar, m_settings, [](CRecordFields& io, SSettings& r) {
         io.Int(r.gain);
         io.Int(r.frequency);
         io.Int(r.q);

@@ -104,7 +104,7 @@ bool CGEQObj::IsValid() const
 
 bool CGEQObj::Serialize(CXPArchive& ar)
 {
-    return SerializeVersionedRecord(ar, m_settings, [](CRecordFields& io, SSettings& r) {
+    return SerializeFixedVersionedRecord(ar, m_settings, [](CRecordFields& io, SSettings& r) {
         io.Ints(r.gains.data(), r.gains.size());
         io.Byte(r.bypass);
         io.Byte(r.lock);

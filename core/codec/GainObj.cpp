@@ -155,7 +155,7 @@ bool CGainObj::IsValid() const
 
 bool CGainObj::Serialize(CXPArchive& ar)
 {
-    return SerializeVersionedRecord(ar, m_settings, [](CRecordFields& io, SSettings& r) {
+    return SerializeFixedVersionedRecord(ar, m_settings, [](CRecordFields& io, SSettings& r) {
         io.Int(r.gain);
         io.Int(r.secondLevel);
         io.Int(r.thirdLevel);

@@ -217,7 +217,7 @@ bool CLimiterObj::IsValid() const
 
 bool CLimiterObj::Serialize(CXPArchive& ar)
 {
-    const bool whole = SerializeVersionedRecord(ar, m_settings, [](CRecordFields& io, SSettings& s) {
+    const bool whole = SerializeFixedVersionedRecord(ar, m_settings, [](CRecordFields& io, SSettings& s) {
         io.Int(s.threshold);
         io.Int(s.attack);
         io.Int(s.multiplierA);

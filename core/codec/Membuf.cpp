@@ -12,15 +12,6 @@ membuf::membuf(const void* data, std::size_t size)
 
 membuf::~membuf() = default;
 
-const char* membuf::Take(std::size_t size)
-{
-    if (size > static_cast<std::size_t>(egptr() - gptr()))
-        return nullptr;
-    const char* at = gptr();
-    setg(eback(), gptr() + size, egptr());
-    return at;
-}
-
 membuf::pos_type membuf::seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which)
 {
     if (!(which & std::ios_base::in))

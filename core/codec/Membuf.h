@@ -13,7 +13,14 @@ public:
 
     // The next `size` bytes in place, the read position moved past them; null
     // (and nothing moved) when fewer remain.
-    const char* Take(std::size_t size);
+    const char* Take(std::size_t size)
+    {
+        if (size > static_cast<std::size_t>(egptr() - gptr()))
+            return nullptr;
+        const char* at = gptr();
+        setg(eback(), gptr() + size, egptr());
+        return at;
+    }
 
 protected:
     pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;

@@ -30,6 +30,18 @@ private:
     bool m_whole = true;
 };
 
+// Into a record whose caller undoes a failed read itself (a scratch copy, or
+// what it kept): records that can read in place (ReadInPlace) spare the
+// scratch copy their Serialize would make.
+template <class Record>
+bool ReadIntoScratch(CXPArchive& ar, Record& scratch)
+{
+    if constexpr (requires { scratch.ReadInPlace(ar); })
+        return scratch.ReadInPlace(ar);
+    else
+        return scratch.Serialize(ar);
+}
+
 // A settings record: its version word, then its objects. A read lands only
 // when whole and of a version from oldest to newest, through the record's
 // own assignment (which keeps its reference levels); afterRead, when given,

@@ -26,6 +26,7 @@ CXPArchive::CXPArchive(const void* data, std::size_t size)
 {
     m_buffer = std::make_unique<membuf>(data, size);
     m_in = std::make_unique<std::istream>(m_buffer.get());
+    m_inPlace = m_buffer.get();
     m_inputSize = data ? static_cast<int64_t>(size) : 0;
     ReadArchiveVersion();
 }
@@ -135,16 +136,10 @@ void CXPArchive::WriteInts(const int32_t* values, std::size_t count)
     }
 }
 
-bool CXPArchive::Read(void* data, std::size_t size)
+bool CXPArchive::ReadFromFile(void* data, std::size_t size)
 {
     if (size == 0)
         return m_in && !m_in->fail();
-    if (InPlace()) {
-        const char* at = TakeInPlace(size);
-        if (at)
-            std::memcpy(data, at, size);
-        return at != nullptr;
-    }
     if (size > kMaxReadLength || !CanRead(static_cast<uint32_t>(size))) {
         if (m_in)
             m_in->setstate(std::ios::failbit);
@@ -179,7 +174,7 @@ bool CXPArchive::ReadInts(int32_t* values, std::size_t count)
     return true;
 }
 
-bool CXPArchive::ReadExact(void* target, std::size_t size)
+bool CXPArchive::ReadFromStream(void* target, std::size_t size)
 {
     if (!m_in || m_in->fail())
         return false;
@@ -191,40 +186,9 @@ bool CXPArchive::ReadExact(void* target, std::size_t size)
     return true;
 }
 
-bool CXPArchive::ReadInt(uint32_t& value)
+void CXPArchive::FailShortRead()
 {
-    uint8_t bytes[4];
-    if (!ReadExact(bytes, 4))
-        return false;
-    value = GetU32LE(bytes);
-    return true;
-}
-
-bool CXPArchive::ReadInt(int32_t& value)
-{
-    uint32_t word = 0;
-    if (!ReadInt(word))
-        return false;
-    value = static_cast<int32_t>(word);
-    return true;
-}
-
-bool CXPArchive::Read4(void* fourBytes)
-{
-    uint8_t bytes[4];
-    if (!ReadExact(bytes, 4))
-        return false;
-    std::copy(bytes, bytes + 4, static_cast<uint8_t*>(fourBytes));
-    return true;
-}
-
-bool CXPArchive::ReadByte(uint8_t& value)
-{
-    uint8_t byte = 0;
-    if (!ReadExact(&byte, 1))
-        return false;
-    value = byte;
-    return true;
+    m_in->setstate(std::ios::eofbit | std::ios::failbit);
 }
 
 bool CXPArchive::ReadByte(bool& value)
@@ -269,7 +233,7 @@ bool CXPArchive::ReadLengthAndBytes(std::string& text)
     uint32_t length = 0;
     if (!ReadInt(length) || !CanRead(length))
         return false;
-    if (InPlace()) {
+    if (m_inPlace) {
         const char* at = TakeInPlace(length);
         if (at)
             text.assign(at, length);
@@ -282,28 +246,11 @@ bool CXPArchive::ReadLengthAndBytes(std::string& text)
     return true;
 }
 
-bool CXPArchive::InPlace() const
-{
-    return m_buffer && m_in && m_in->rdbuf() == m_buffer.get();
-}
-
-const char* CXPArchive::TakeInPlace(std::size_t size)
-{
-    if (m_in->fail())
-        return nullptr;
-    if (size == 0)
-        return "";
-    const char* at = m_buffer->Take(size);
-    if (!at)
-        m_in->setstate(std::ios::eofbit | std::ios::failbit);
-    return at;
-}
-
 bool CXPArchive::ReadBytes(std::vector<uint8_t>& bytes, uint32_t length)
 {
     if (!CanRead(length))
         return false;
-    if (InPlace()) {
+    if (m_inPlace) {
         const auto* at = reinterpret_cast<const uint8_t*>(TakeInPlace(length));
         if (at)
             bytes.assign(at, at + length);

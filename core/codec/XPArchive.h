@@ -1,15 +1,16 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <iosfwd>
+#include <cstring>
+#include <istream>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/codec/ByteOrder.h"
+#include "core/codec/Membuf.h"
 #include "platform/CString.h"
-
-class membuf;
 
 // The binary serialisation stream over a file or a memory block. Every
 // persistent object has one Serialize operation that writes or reads by the
@@ -60,15 +61,30 @@ public:
     // `count` 4-byte values, each little-endian as WriteInt writes it, in one
     // copy where the host's order is the archive's.
     void WriteInts(const int32_t* values, std::size_t count);
-    bool ReadInt(int32_t& value);
-    bool ReadInt(uint32_t& value);
-    bool Read4(void* fourBytes);
-    bool ReadByte(uint8_t& value);
+    // Inline: a settings record is thousands of these.
+    bool ReadInt(uint32_t& value)
+    {
+        uint8_t bytes[4];
+        if (!ReadExact(bytes, 4))
+            return false;
+        value = GetU32LE(bytes);
+        return true;
+    }
+    bool ReadInt(int32_t& value)
+    {
+        uint8_t bytes[4];
+        if (!ReadExact(bytes, 4))
+            return false;
+        value = GetI32LE(bytes);
+        return true;
+    }
+    bool Read4(void* fourBytes) { return ReadExact(fourBytes, 4); }
+    bool ReadByte(uint8_t& value) { return ReadExact(&value, 1); }
     // Exactly `size` bytes, or `count` values as WriteInts wrote them, in one
     // bounded copy: refused (false, the stream failed, the target unchanged)
     // when the stream does not hold them all. Only a file that fails part-way
     // through a read it said it held can leave part of the target read.
-    bool Read(void* data, std::size_t size);
+    bool Read(void* data, std::size_t size) { return m_inPlace ? ReadExact(data, size) : ReadFromFile(data, size); }
     bool ReadInts(int32_t* values, std::size_t count);
     // Any byte but 0 reads as true.
     bool ReadByte(bool& value);
@@ -107,20 +123,44 @@ private:
     void OpenFile(const std::string& utf8Path, uint32_t mode);
     void ReadArchiveVersion();
     void WriteArchiveVersion();
-    bool ReadExact(void* target, std::size_t size);
+    // Leaves the target unchanged when the stream cannot give all `size` bytes.
+    bool ReadExact(void* target, std::size_t size)
+    {
+        if (!m_inPlace)
+            return ReadFromStream(target, size);
+        const char* at = TakeInPlace(size);
+        if (at)
+            std::memcpy(target, at, size);
+        return at != nullptr;
+    }
+    bool ReadFromStream(void* target, std::size_t size);
+    // Read() from a stream that is no memory block.
+    bool ReadFromFile(void* data, std::size_t size);
     bool ReadLengthAndBytes(std::string& text);
-    // A load archive over a memory block copies from where the bytes stand:
-    // reading through a zeroed buffer would touch every byte twice more.
-    bool InPlace() const;
     // The next `size` bytes in place; null, and the stream failed, when fewer
-    // remain. Only where InPlace().
-    const char* TakeInPlace(std::size_t size);
+    // remain. Only where m_inPlace.
+    const char* TakeInPlace(std::size_t size)
+    {
+        if (m_in->fail())
+            return nullptr;
+        if (size == 0)
+            return "";
+        const char* at = m_inPlace->Take(size);
+        if (!at)
+            FailShortRead();
+        return at;
+    }
+    void FailShortRead();
     // Whether `length` more bytes may be read; fails the stream otherwise.
     bool CanRead(uint32_t length);
 
     uint32_t m_mode = kStore;
     uint32_t m_archiveVersion = 0;
     std::unique_ptr<membuf> m_buffer; // declared first: the input stream reads from it
+    // A load archive over a memory block copies from where the bytes stand:
+    // going through the stream would cost a virtual call a field, and a
+    // staging buffer would touch every byte twice more.
+    membuf* m_inPlace = nullptr;
     std::unique_ptr<std::istream> m_in;
     std::unique_ptr<std::ostream> m_out;
     std::stringstream* m_memory = nullptr; // the memory store archive's m_out

@@ -1,8 +1,7 @@
 #include "devices/proc4x8/Processor4x8Device.h"
 
 #include <cstdio>
-
-#include <boost/format.hpp>
+#include <string>
 
 #include "core/codec/XPArchive.h"
 #include "core/system/Core.h"
@@ -46,12 +45,17 @@ void SetMeter(CMeterObj& meter, int32_t level)
 CProcessor4x8Device::CProcessor4x8Device(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name,
                                          const CMacAddress& mac, UsbHandle usbHandle)
     : CProcessor4x8Base(core, modelCode, deviceId, name, mac, usbHandle),
-      m_presetSettings(kPresetCount),
       m_current(std::make_unique<CSelvaSettings>())
 {
     InitDefaultSettings(*m_current, m_currentHeader, "Current Settings");
-    for (int n = 1; n <= kPresetCount; ++n)
-        InitDefaultSettings(m_presetSettings[n - 1], m_presetHeaders[n - 1], (boost::format("Preset %d") % n).str());
+    // The defaults differ only by the name: copying one costs less than
+    // building each of the hundred, and every device of a system file opened
+    // is built so.
+    m_presetSettings.assign(kPresetCount, *m_current);
+    for (int n = 1; n <= kPresetCount; ++n) {
+        m_presetHeaders[n - 1] = m_currentHeader;
+        m_presetHeaders[n - 1].SetName("Preset " + std::to_string(n));
+    }
 }
 
 CProcessor4x8Device::~CProcessor4x8Device() = default;

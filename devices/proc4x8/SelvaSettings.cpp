@@ -48,31 +48,43 @@ bool CSelvaSettings::Serialize(CXPArchive& ar)
                 SerializeString(firName, ar);
             return ar.IsGood();
         }
-        uint32_t version = 0;
-        if (!ar.ReadInt(version) || version < 1 || version > kVersion)
-            return false;
         // On the heap: the record is some 50 KB.
         auto read = std::make_unique<CSelvaSettings>(*this);
-        bool whole = read->ObjectFields(ar);
-        if (version >= 3) {
-            whole = whole && ar.ReadInts(read->firCoefficients.data(), read->firCoefficients.size());
-        } else {
-            read->firCoefficients.fill(0);
-        }
-        if (version >= 4) {
-            for (std::string& firName : read->firNames)
-                whole = whole && SerializeString(firName, ar);
-        } else {
-            read->firNames.fill(std::string());
-        }
-        if (!whole)
+        if (!read->ReadInPlace(ar))
             return false;
-        if (version == 1)
-            read->ClearLocks();
         *this = *read;
         return true;
     } catch (...) {
         ReportCodecFault("CSelvaSettings::Serialize");
+        return false;
+    }
+}
+
+bool CSelvaSettings::ReadInPlace(CXPArchive& ar)
+{
+    try {
+        uint32_t version = 0;
+        if (!ar.ReadInt(version) || version < 1 || version > kVersion)
+            return false;
+        bool whole = ObjectFields(ar);
+        if (version >= 3) {
+            whole = whole && ar.ReadInts(firCoefficients.data(), firCoefficients.size());
+        } else {
+            firCoefficients.fill(0);
+        }
+        if (version >= 4) {
+            for (std::string& firName : firNames)
+                whole = whole && SerializeString(firName, ar);
+        } else {
+            firNames.fill(std::string());
+        }
+        if (!whole)
+            return false;
+        if (version == 1)
+            ClearLocks();
+        return true;
+    } catch (...) {
+        ReportCodecFault("CSelvaSettings::ReadInPlace");
         return false;
     }
 }

@@ -40,6 +40,11 @@ public:
     // when whole (what an older version lacks is cleared; version 1 carries
     // no trustworthy locks). Another version changes nothing. True when whole.
     bool Serialize(CXPArchive& ar);
+    // The load of Serialize straight into this record, for a caller that can
+    // undo a failed read itself (its own scratch copy, or what it kept): no
+    // 50 KB copy each way. On false the record may be part read, except for
+    // another version, which changes nothing.
+    bool ReadInPlace(CXPArchive& ar);
 
     // The objects' own range tests, inputs then outputs; the matrix, the
     // meters and the FIR data are not tested. Files are refused on it.

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "core/codec/ObjectFieldStream.h"
 #include "core/codec/XPArchive.h"
 
 template <class Info, class Header, class Settings>
@@ -24,28 +25,32 @@ struct SPresetStore {
 
 namespace PresetStoreDetail {
 
+// A slot as it stood before the part was read over it.
 template <class Header, class Settings>
-struct SReadSlot {
-    int32_t index = 0;
+struct SKeptSlot {
+    std::size_t index;
+    uint8_t used;
     Header header;
-    std::unique_ptr<Settings> settings;
+    Settings settings;
 };
 
 } // namespace PresetStoreDetail
 
-// Store: the used slots in ascending order. Load: reads into scratch copies
-// of the device's own records (their reference levels, which no archive
-// holds, included) and takes them only when the whole part was read and
-// every listed slot is new and within the capacity. Slots not listed keep
-// their state. False: not written whole, or refused with nothing taken.
+// Store: the used slots in ascending order. Load: reads straight into the
+// device's own records (their reference levels, which no archive holds,
+// included), each kept first, and takes them only when the whole part was
+// read and every listed slot is new and within the capacity; otherwise what
+// was kept is put back. A part that reads whole so costs one copy of what it
+// replaces, not a scratch copy each way. Slots not listed keep their state.
+// False: not written whole, or refused with nothing taken.
 template <class Info, class Header, class Settings>
 bool SerializePresetStore(CXPArchive& ar, const SPresetStore<Info, Header, Settings>& store)
 {
     const std::size_t capacity = store.used.size();
     if (store.headers.size() < capacity || store.settings.size() < capacity)
         return false;
-    try {
-        if (ar.IsStoring()) {
+    if (ar.IsStoring()) {
+        try {
             ar.WriteInt(1u);
             store.info.Serialize(ar);
             store.current.Serialize(ar);
@@ -62,45 +67,68 @@ bool SerializePresetStore(CXPArchive& ar, const SPresetStore<Info, Header, Setti
                 store.settings[slot].Serialize(ar);
             }
             return ar.IsGood();
+        } catch (...) {
+            return false;
         }
+    }
 
+    std::unique_ptr<Info> info;
+    std::unique_ptr<Settings> current;
+    std::unique_ptr<Header> currentHeader;
+    std::vector<PresetStoreDetail::SKeptSlot<Header, Settings>> kept;
+    const auto readWhole = [&] {
         uint32_t version = 0;
         // Records carry no lengths: a layout we do not know cannot be skipped.
         if (!ar.ReadInt(version) || version != 1)
             return false;
-        Info info = store.info;
-        auto current = std::make_unique<Settings>(store.current);
-        Header currentHeader = store.currentHeader;
+        info = std::make_unique<Info>(store.info);
+        current = std::make_unique<Settings>(store.current);
+        currentHeader = std::make_unique<Header>(store.currentHeader);
         uint32_t count = 0;
-        if (!info.Serialize(ar) || !current->Serialize(ar) || !currentHeader.Serialize(ar) || !ar.ReadInt(count) ||
-            count > capacity)
+        if (!store.info.Serialize(ar) || !ReadIntoScratch(ar, store.current) || !store.currentHeader.Serialize(ar) ||
+            !ar.ReadInt(count) || count > capacity)
             return false;
-        std::vector<PresetStoreDetail::SReadSlot<Header, Settings>> slots(count);
+        kept.reserve(count);
         std::vector<bool> seen(capacity, false);
-        for (auto& slot : slots) {
-            if (!ar.ReadInt(slot.index) || slot.index < 0 || static_cast<std::size_t>(slot.index) >= capacity ||
-                seen[static_cast<std::size_t>(slot.index)])
+        for (uint32_t i = 0; i < count; ++i) {
+            int32_t slot = 0;
+            if (!ar.ReadInt(slot) || slot < 0 || static_cast<std::size_t>(slot) >= capacity ||
+                seen[static_cast<std::size_t>(slot)])
                 return false;
-            const auto index = static_cast<std::size_t>(slot.index);
+            const auto index = static_cast<std::size_t>(slot);
             seen[index] = true;
-            slot.header = store.headers[index];
-            slot.settings = std::make_unique<Settings>(store.settings[index]);
-            if (!slot.header.Serialize(ar) || !slot.settings->Serialize(ar))
+            kept.emplace_back(index, store.used[index], store.headers[index], store.settings[index]);
+            if (!store.headers[index].Serialize(ar) || !ReadIntoScratch(ar, store.settings[index]))
                 return false;
         }
-        store.info = info;
-        store.current = *current;
-        store.currentHeader = currentHeader;
-        for (auto& slot : slots) {
-            const auto index = static_cast<std::size_t>(slot.index);
-            store.used[index] = 1;
-            store.headers[index] = slot.header;
-            store.settings[index] = *slot.settings;
-        }
+        for (const auto& slot : kept)
+            store.used[slot.index] = 1;
         return true;
+    };
+    bool whole = false;
+    try {
+        whole = readWhole();
     } catch (...) {
-        return false;
+        whole = false;
     }
+    if (whole)
+        return true;
+    try {
+        // Each record's own assignment, as a scratch copy would have been taken.
+        for (auto& slot : kept) {
+            store.used[slot.index] = slot.used;
+            store.headers[slot.index] = slot.header;
+            store.settings[slot.index] = slot.settings;
+        }
+        if (info)
+            store.info = *info;
+        if (current)
+            store.current = *current;
+        if (currentHeader)
+            store.currentHeader = *currentHeader;
+    } catch (...) {
+    }
+    return false;
 }
 
 // [u32 1][header][settings], with one 0 byte behind it where the family's
@@ -137,7 +165,7 @@ bool ApplySettingsBlob(std::span<const uint8_t> blob, Header& header, Settings& 
             return false;
         Header readHeader = header;
         auto readSettings = std::make_unique<Settings>(settings);
-        if (!readHeader.Serialize(ar) || !readSettings->Serialize(ar))
+        if (!readHeader.Serialize(ar) || !ReadIntoScratch(ar, *readSettings))
             return false;
         header = readHeader;
         settings = *readSettings;

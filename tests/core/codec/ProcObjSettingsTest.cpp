@@ -160,3 +160,38 @@ TYPED_TEST(ProcObjSettings, TheRecordAloneRebuildsWhatWasLoaded)
     EXPECT_EQ(BlockOf(rebuilt), BlockOf(loaded));
     EXPECT_EQ(RecordOf(rebuilt), RecordOf(loaded));
 }
+
+// The record is taken in one bounded read: whole, or not at all from a
+// record cut anywhere, and a version it does not know costs the version
+// word alone.
+TYPED_TEST(ProcObjSettings, TheRecordReadsWholeOrLeavesTheObjectAsItWas)
+{
+    if constexpr (requires(TypeParam o, CXPArchive& ar) { o.Serialize(ar); }) {
+        const Bytes record = RecordOf(SampleObject<TypeParam>());
+        const auto before = WithReference<TypeParam>().GetSettings();
+        ASSERT_FALSE(before == SampleObject<TypeParam>().GetSettings());
+
+        CXPArchive whole(record.data(), record.size());
+        TypeParam read = WithReference<TypeParam>();
+        EXPECT_TRUE(read.Serialize(whole));
+        EXPECT_TRUE(read.GetSettings() == SampleObject<TypeParam>().GetSettings());
+        EXPECT_EQ(whole.GetRemaining(), 0);
+
+        for (std::size_t cut = 4; cut < record.size(); ++cut) {
+            const Bytes part(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(cut));
+            CXPArchive ar(part.data(), part.size());
+            TypeParam o = WithReference<TypeParam>();
+            EXPECT_FALSE(o.Serialize(ar)) << cut;
+            EXPECT_FALSE(ar.IsGood()) << cut;
+            EXPECT_TRUE(o.GetSettings() == before) << cut;
+        }
+
+        Bytes otherVersion = record;
+        otherVersion[4] = 2;
+        CXPArchive ar(otherVersion.data(), otherVersion.size());
+        TypeParam o = WithReference<TypeParam>();
+        EXPECT_FALSE(o.Serialize(ar));
+        EXPECT_TRUE(o.GetSettings() == before);
+        EXPECT_EQ(ar.GetPosition(), 8);
+    }
+}
