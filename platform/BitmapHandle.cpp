@@ -149,7 +149,8 @@ CBitmapHandle CBitmapHandle::FromPngResource(int id)
 bool CBitmapHandle::PngResourceSize(int id, int& width, int& height)
 {
     RegisterResources();
-    QImageReader reader(QStringLiteral(":/png/%1").arg(id));
+    // The format named: a header read needs no probing of the image plugins.
+    QImageReader reader(QStringLiteral(":/png/%1").arg(id), "png");
     const QSize size = reader.size();
     if (!size.isValid())
         return false;
