@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/codec/ObjectFieldStream.h"
@@ -114,18 +115,18 @@ bool SerializePresetStore(CXPArchive& ar, const SPresetStore<Info, Header, Setti
     if (whole)
         return true;
     try {
-        // Each record's own assignment, as a scratch copy would have been taken.
+        // Moved back, so that putting them back needs no memory of its own.
         for (auto& slot : kept) {
             store.used[slot.index] = slot.used;
-            store.headers[slot.index] = slot.header;
-            store.settings[slot.index] = slot.settings;
+            store.headers[slot.index] = std::move(slot.header);
+            store.settings[slot.index] = std::move(slot.settings);
         }
         if (info)
-            store.info = *info;
+            store.info = std::move(*info);
         if (current)
-            store.current = *current;
+            store.current = std::move(*current);
         if (currentHeader)
-            store.currentHeader = *currentHeader;
+            store.currentHeader = std::move(*currentHeader);
     } catch (...) {
     }
     return false;
