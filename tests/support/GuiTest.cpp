@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QApplication>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <algorithm>
 
@@ -52,6 +53,9 @@ bool WriteSolidPng(const std::string& path, int width, int height, uint32_t argb
 
 std::string TempFilePath(const std::string& name)
 {
+    // In one folder of the run's own, which goes with the run.
+    static const QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("qv-tests-XXXXXX")));
     const QString unique = QUuid::createUuid().toString(QUuid::Id128);
-    return QDir::temp().filePath(unique + QLatin1Char('_') + QString::fromStdString(name)).toStdString();
+    const QDir base = folder.isValid() ? QDir(folder.path()) : QDir::temp();
+    return base.filePath(unique + QLatin1Char('_') + QString::fromStdString(name)).toStdString();
 }

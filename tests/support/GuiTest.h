@@ -36,5 +36,5 @@ inline int Blue(uint32_t argb) { return static_cast<int>(argb & 0xFF); }
 
 // Writes a PNG of one colour, for tests that load pictures from files.
 bool WriteSolidPng(const std::string& path, int width, int height, uint32_t argb);
-// A fresh file name in the temporary folder.
+// A fresh file name in a temporary folder that is removed when the run ends.
 std::string TempFilePath(const std::string& name);
