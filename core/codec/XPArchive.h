@@ -72,10 +72,10 @@ public:
     }
     bool ReadInt(int32_t& value)
     {
-        uint8_t bytes[4];
-        if (!ReadExact(bytes, 4))
+        uint32_t word = 0;
+        if (!ReadInt(word))
             return false;
-        value = GetI32LE(bytes);
+        value = static_cast<int32_t>(word);
         return true;
     }
     bool Read4(void* fourBytes) { return ReadExact(fourBytes, 4); }
