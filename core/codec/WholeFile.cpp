@@ -1,9 +1,16 @@
 #include "core/codec/WholeFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -166,7 +173,9 @@ bool ReadFileTail(const CString& path, std::size_t count, std::string& text)
     return ReadInto(fd.Get(), static_cast<std::size_t>(length), text);
 }
 
-bool ReplaceFileContents(const CString& path, const void* data, std::size_t size, int* errorNumber)
+namespace {
+
+bool ReplaceNow(const CString& path, const void* data, std::size_t size, int* errorNumber)
 {
     CReplacementFile file;
     bool done = file.Open(path);
@@ -177,6 +186,157 @@ bool ReplaceFileContents(const CString& path, const void* data, std::size_t size
     if (!done && errorNumber)
         *errorNumber = file.GetError() != 0 ? file.GetError() : EIO;
     return done;
+}
+
+// Apart from the writer, so that a signal handler may read it before the
+// writer is ever made.
+std::atomic<bool> g_asideBusy{false};
+
+// The one thread that makes the replacements asked for aside. It lives until
+// the process ends, and drains what is still asked for before it goes.
+class CAsideReplacements
+{
+public:
+    static CAsideReplacements& Get()
+    {
+        static CAsideReplacements instance;
+        return instance;
+    }
+
+    void Add(const CString& path, std::string bytes, std::function<void(int)> done)
+    {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (Started(lock)) {
+                const auto waiting = std::find_if(m_queue.begin(), m_queue.end(),
+                                                  [&](const SRequest& request) { return request.path == path; });
+                if (waiting != m_queue.end()) {
+                    waiting->bytes = std::move(bytes);
+                    if (done)
+                        waiting->done = std::move(done);
+                } else {
+                    m_queue.push_back({path, std::move(bytes), std::move(done)});
+                }
+                g_asideBusy = true;
+                m_changed.notify_all();
+                return;
+            }
+        }
+        int error = 0;
+        ReplaceNow(path, bytes.data(), bytes.size(), &error);
+        if (done)
+            done(error);
+    }
+
+    void Finish()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_queue.empty() && !m_writing && !m_telling; });
+    }
+
+    // Before a direct replacement of the path: what waits for it is older.
+    void Settle(const CString& path)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_thread.joinable())
+            return;
+        std::erase_if(m_queue, [&](const SRequest& request) { return request.path == path; });
+        g_asideBusy = !m_queue.empty() || m_writing;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return m_writing != path; });
+    }
+
+private:
+    struct SRequest {
+        CString path;
+        std::string bytes;
+        std::function<void(int)> done;
+    };
+
+    CAsideReplacements() = default;
+    ~CAsideReplacements()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+            m_changed.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    bool Started(std::unique_lock<std::mutex>&)
+    {
+        if (!m_thread.joinable() && !m_stopping) {
+            try {
+                m_thread = std::thread([this] { Run(); });
+            } catch (const std::system_error&) {
+                return false;
+            }
+        }
+        return m_thread.joinable() && !m_stopping;
+    }
+
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [&] { return !m_queue.empty() || m_stopping; });
+            if (m_queue.empty())
+                return;
+            SRequest request = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_writing = request.path;
+            lock.unlock();
+            int error = 0;
+            ReplaceNow(request.path, request.bytes.data(), request.bytes.size(), &error);
+            // Told once the file is settled, so that what it does may write
+            // the same file again.
+            lock.lock();
+            m_writing.reset();
+            g_asideBusy = !m_queue.empty();
+            m_changed.notify_all();
+            if (request.done) {
+                m_telling = true;
+                lock.unlock();
+                request.done(error);
+                lock.lock();
+                m_telling = false;
+                m_changed.notify_all();
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<SRequest> m_queue;
+    std::optional<CString> m_writing;
+    bool m_telling = false;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+bool ReplaceFileContents(const CString& path, const void* data, std::size_t size, int* errorNumber)
+{
+    CAsideReplacements::Get().Settle(path);
+    return ReplaceNow(path, data, size, errorNumber);
+}
+
+void ReplaceFileContentsAside(const CString& path, std::string bytes, std::function<void(int)> done)
+{
+    CAsideReplacements::Get().Add(path, std::move(bytes), std::move(done));
+}
+
+void FinishFileReplacements()
+{
+    CAsideReplacements::Get().Finish();
+}
+
+bool FileReplacementsSettled()
+{
+    return !g_asideBusy.load();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <streambuf>
 #include <string>
@@ -30,7 +31,21 @@ bool ReadFileTail(const CString& path, std::size_t count, std::string& text);
 // step that failed. A file that is replaced keeps its permission bits, a new
 // one gets those the umask allows; a symbolic link stays and the file it
 // names is replaced.
+// A replacement still waiting on the thread below for the same path is
+// dropped first, or waited for when it is being written: the newest bytes
+// asked for are those that stay.
 bool ReplaceFileContents(const CString& path, const void* data, std::size_t size, int* errorNumber = nullptr);
+
+// The same replacement, made on a thread of its own so that the caller never
+// waits for the disk. Requests are written in the order given; one for a
+// path that is still waiting its turn takes the newer bytes instead. `done`,
+// when given, runs on that thread with the errno of a failed replacement or
+// 0. Without a thread to spare the file is replaced before this returns.
+void ReplaceFileContentsAside(const CString& path, std::string bytes, std::function<void(int)> done = {});
+// Returns once every replacement asked for aside is made.
+void FinishFileReplacements();
+// Whether none is waiting or being made; async-signal-safe.
+bool FileReplacementsSettled();
 
 // The same replacement, written as it goes: a large file is streamed through
 // a small buffer instead of being built whole in memory first. Open() makes

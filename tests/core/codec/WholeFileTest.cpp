@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -144,4 +148,61 @@ TEST(ReplacementFile, AnUncommittedFileLeavesTheOldOneAndNoTemporaryFile)
     EXPECT_FALSE(missing.Open(Wide(dir.Path() / "missing" / "file")));
     EXPECT_FALSE(missing.Commit());
     EXPECT_EQ(missing.GetError(), ENOENT);
+}
+
+namespace {
+
+std::string FileText(const std::filesystem::path& path)
+{
+    const Bytes bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+// Requests for two files, many of them before the thread gets to the first:
+// each file ends with its newest bytes, every request is told how it went,
+// and a failed one tells its errno.
+TEST(ReplaceFileContentsAside, EachFileEndsWithItsNewestBytesAndEveryRequestIsTold)
+{
+    CTempDir dir;
+    const std::string large(1 << 20, 'x');
+    std::vector<int> told;
+    std::mutex mutex;
+    const auto tell = [&](int error) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        told.push_back(error);
+    };
+    for (int i = 0; i < 20; ++i) {
+        ReplaceFileContentsAside(Wide(dir.Path() / "a"), large + std::to_string(i), tell);
+        ReplaceFileContentsAside(Wide(dir.Path() / "b"), "b" + std::to_string(i));
+    }
+    ReplaceFileContentsAside(Wide(dir.Path() / "missing" / "c"), "c", tell);
+    FinishFileReplacements();
+
+    EXPECT_EQ(FileText(dir.Path() / "a"), large + "19");
+    EXPECT_EQ(FileText(dir.Path() / "b"), "b19");
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), ENOENT);
+    told.pop_back();
+    EXPECT_TRUE(std::all_of(told.begin(), told.end(), [](int error) { return error == 0; }));
+    EXPECT_EQ(EntriesIn(dir.Path()), 2u);
+}
+
+// A direct replacement made while older bytes for the same file still wait
+// aside, or are being written, is the one that stays.
+TEST(ReplaceFileContentsAside, AnOlderRequestNeverOvertakesADirectReplacement)
+{
+    CTempDir dir;
+    const std::filesystem::path path = dir.Path() / "prefs";
+    const std::string large(1 << 20, 'o');
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < 10; ++i) {
+            ReplaceFileContentsAside(Wide(dir.Path() / "other"), large);
+            ReplaceFileContentsAside(Wide(path), "aside");
+        }
+        ASSERT_TRUE(Replace(path, "direct"));
+        FinishFileReplacements();
+        EXPECT_EQ(FileText(path), "direct") << round;
+    }
 }
