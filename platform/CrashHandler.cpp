@@ -1,5 +1,6 @@
 #include "platform/CrashHandler.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +24,7 @@ char g_dumpName[256];
 char g_folders[2][kPathSize];
 char g_altStack[64 * 1024];
 bool g_writing = false;
+std::atomic<bool (*)()> g_writesSettled{nullptr};
 
 std::size_t Append(char* out, std::size_t at, std::size_t size, const char* text)
 {
@@ -123,9 +125,21 @@ void WriteDump(int signal, const void* address)
     close(fd);
 }
 
+// The files another thread is still writing (the log's last lines) are
+// given a little time to land; a thread that cannot finish costs no more.
+void LetWritesLand()
+{
+    constexpr int kMaxWaits = 2000;
+    const timespec millisecond{0, 1000 * 1000};
+    bool (*settled)() = g_writesSettled.load();
+    for (int wait = 0; settled && !settled() && wait < kMaxWaits; ++wait)
+        nanosleep(&millisecond, nullptr);
+}
+
 void OnFatalSignal(int signal, siginfo_t* info, void*)
 {
     WriteDump(signal, info ? info->si_addr : nullptr);
+    LetWritesLand();
     // The default action ends the process as if we had never been here.
     struct sigaction plain {};
     plain.sa_handler = SIG_DFL;
@@ -137,6 +151,7 @@ void OnFatalSignal(int signal, siginfo_t* info, void*)
 void OnTerminate()
 {
     WriteDump(0, nullptr);
+    LetWritesLand();
     struct sigaction plain {};
     plain.sa_handler = SIG_DFL;
     sigemptyset(&plain.sa_mask);
@@ -170,6 +185,11 @@ void FormatDumpFileName(const char* dumpName, long long utcSeconds, char* out, s
     at = AppendNumber(out, at, size, static_cast<unsigned long long>(secondOfDay / 60 % 60), 2);
     at = AppendNumber(out, at, size, static_cast<unsigned long long>(secondOfDay % 60), 2);
     Append(out, at, size, ".dmp");
+}
+
+void SetCrashWritesSettled(bool (*settled)())
+{
+    g_writesSettled.store(settled);
 }
 
 void InstallCrashHandler(const std::string& dumpName, const std::string& folder, const std::string& fallbackFolder)

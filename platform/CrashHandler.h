@@ -14,6 +14,11 @@ namespace platform {
 void InstallCrashHandler(const std::string& dumpName, const std::string& folder,
                          const std::string& fallbackFolder);
 
+// Asked, after the dump, whether the files other threads are writing have
+// landed; the handler waits a moment while they have not. The function must
+// be async-signal-safe. Null: no wait.
+void SetCrashWritesSettled(bool (*settled)());
+
 // The dump's file name for a UTC time (seconds since 1970); async-signal-safe,
 // written into out (at least 64 bytes past the name) and null-terminated.
 void FormatDumpFileName(const char* dumpName, long long utcSeconds, char* out, std::size_t size);

@@ -12,6 +12,7 @@
 
 #include "core/codec/DpiScale.h"
 #include "core/codec/TextHelpers.h"
+#include "core/codec/WholeFile.h"
 #include "core/system/Core.h"
 #include "core/transport/TransportEnvironment.h"
 #include "platform/CrashHandler.h"
@@ -75,6 +76,8 @@ int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)
     const std::filesystem::path executable(platform::GetExecutablePath());
     platform::InstallCrashHandler(executable.empty() ? "QuorvaleControl" : executable.filename().string(),
                                   executable.parent_path().string(), StringFromCString(CCore::GetAppDataFolder()));
+    // The log is written aside: its last lines are let land.
+    platform::SetCrashWritesSettled(FileReplacementsSettled);
 
     // Qt sees the program's name alone: a file name that looks like one of
     // its own options must not change what it does.
@@ -93,6 +96,7 @@ int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)
     if (registerFamilies)
         registerFamilies(GetFamilyRegistry());
     CCoreEnvironment environment;
+    environment.writesAside = true;
     AddTransport(environment);
     CCore core(GetFamilyRegistry(), std::move(environment));
 
@@ -102,5 +106,8 @@ int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)
     CTestControl control(window, core);
     window.show();
     window.OnInitDialog();
-    return app.exec();
+    const int status = app.exec();
+    // Before the core that what is still being written may tell goes.
+    FinishFileReplacements();
+    return status;
 }

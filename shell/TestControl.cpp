@@ -16,6 +16,7 @@
 #include "controls/BaseControlPanel.h"
 #include "controls/MainView.h"
 #include "core/codec/TextHelpers.h"
+#include "core/codec/WholeFile.h"
 #include "core/system/Core.h"
 #include "core/system/Rack.h"
 #include "platform/FileDialog.h"
@@ -119,6 +120,9 @@ void CTestControl::OnReadable()
         const QString request = QString::fromUtf8(m_pending.left(end)).trimmed();
         m_pending.remove(0, end + 1);
         const QByteArray answer = Answer(request).toUtf8() + '\n';
+        // The files the program writes aside (its log) are on disk by the
+        // time the test hears from it.
+        FinishFileReplacements();
         for (qsizetype at = 0; at < answer.size();) {
             const ssize_t written = write(m_out, answer.constData() + at, static_cast<size_t>(answer.size() - at));
             if (written <= 0)

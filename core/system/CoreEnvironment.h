@@ -27,6 +27,10 @@ struct CCoreEnvironment {
     std::shared_ptr<CUsbBridgeBackend> usbBridge;
     // Stamps the log and the wrong-PIN table.
     LocalClock clock = LocalNow;
+    // The log and the window placement go to disk on a thread of their own,
+    // so that the user-interface thread never waits for one; false: each is
+    // on disk before the call that writes it returns.
+    bool writesAside = false;
     CTransportTimings timings;
     // The largest system file written or opened. The reader holds a file in
     // memory whole, and a hostile one must not cost more; the writer refuses

@@ -35,7 +35,7 @@ bool EnsureFolder(const std::filesystem::path& folder)
 
 CDataFolder::CDataFolder(const CCoreEnvironment& environment, std::vector<SFirmwareLine> firmwareLines)
     : m_base(environment.dataFolderBase), m_firmwareFolder(environment.firmwareFolder),
-      m_log(GetLogFilePath(), CLogFile::kCoreLimitKb, environment.clock), m_pinLockout(environment.clock),
+      m_log(GetLogFilePath(), CLogFile::kCoreLimitKb, environment.clock, environment.writesAside), m_pinLockout(environment.clock),
       m_firmware(std::move(firmwareLines))
 {
     m_pinLockout.SetPath(GetPinLockoutPath());

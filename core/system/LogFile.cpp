@@ -9,11 +9,18 @@
 
 #include "core/codec/WholeFile.h"
 
-CLogFile::CLogFile(CString path, uint32_t limitKb, LocalClock clock)
+CLogFile::CLogFile(CString path, uint32_t limitKb, LocalClock clock, bool writtenAside)
     : m_limit(limitKb)
     , m_path(std::move(path))
     , m_clock(clock ? std::move(clock) : LocalClock(LocalNow))
+    , m_writtenAside(writtenAside)
 {
+}
+
+CLogFile::~CLogFile()
+{
+    if (m_writtenAside)
+        FinishFileReplacements();
 }
 
 void CLogFile::SetPath(const CString& path)
@@ -90,5 +97,10 @@ void CLogFile::Log(const std::string& message)
             m_text.erase(0, lf + 1);
     }
 
-    ReplaceFileContents(m_path, m_text.data(), m_text.size());
+    // Each write is the whole text, so a later one that overtakes a waiting
+    // one loses no line.
+    if (!m_writtenAside)
+        ReplaceFileContents(m_path, m_text.data(), m_text.size());
+    else if (!m_path.empty())
+        ReplaceFileContentsAside(m_path, m_text);
 }

@@ -10,6 +10,7 @@
 // The program's plain-text log: held whole in memory, capped by dropping its
 // oldest lines, and the whole file rewritten for every line. Written from the
 // user-interface thread and the I/O thread, so it has a lock of its own.
+// Written aside, a line is on disk soon after Log returns instead of before.
 // Callers never pass PINs, lock words or passwords to it.
 class CLogFile
 {
@@ -20,7 +21,9 @@ public:
     static constexpr std::size_t kMaxLoadBytes = 16u * 1024u * 1024u;
 
     // A limit of 0 switches the log off.
-    explicit CLogFile(CString path = {}, uint32_t limitKb = 0, LocalClock clock = LocalNow);
+    explicit CLogFile(CString path = {}, uint32_t limitKb = 0, LocalClock clock = LocalNow, bool writtenAside = false);
+    // Written aside, it returns once its lines are on disk.
+    ~CLogFile();
 
     CLogFile(const CLogFile&) = delete;
     CLogFile& operator=(const CLogFile&) = delete;
@@ -47,4 +50,5 @@ private:
     uint32_t m_limit;
     CString m_path;
     LocalClock m_clock;
+    const bool m_writtenAside;
 };

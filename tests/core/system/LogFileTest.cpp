@@ -200,3 +200,32 @@ TEST_F(LogFileTest, TwoThreadsWritingKeepEveryLineWhole)
     EXPECT_EQ(u, kPerThread);
     EXPECT_EQ(n, kPerThread);
 }
+
+// Written aside, the text in memory is whole at once and the file catches up
+// with it: every line from two threads, in the order the log took them, and
+// on disk by the time the log is gone.
+TEST_F(LogFileTest, ALogWrittenAsideLeavesEveryLineOnDiskInTheOrderTaken)
+{
+    WriteText(Path(), "2024-Mar-04 10:00:00 - Tervin Closed\r\n");
+    std::string text;
+    {
+        CLogFile log(Utf8ToCString(Path().string()), CLogFile::kCoreLimitKb, [this] { return m_now; }, true);
+        std::thread other([&] {
+            for (int i = 0; i < 200; ++i)
+                log.Log("other " + std::to_string(i));
+        });
+        for (int i = 0; i < 200; ++i)
+            log.Log("ui " + std::to_string(i));
+        other.join();
+        text = log.GetText();
+    }
+    EXPECT_EQ(FileText(Path()), text);
+    EXPECT_EQ(text.rfind("2024-Mar-04 10:00:00 - Tervin Closed\r\n", 0), 0u);
+    for (const char* who : {"ui ", "other "}) {
+        std::size_t at = 0;
+        for (int i = 0; i < 200; ++i) {
+            at = text.find(" - " + std::string(who) + std::to_string(i) + "\r\n", at);
+            ASSERT_NE(at, std::string::npos) << who << i;
+        }
+    }
+}
