@@ -20,6 +20,9 @@ static void InitImageResources()
 
 namespace {
 
+// Eight bytes, none of them zero.
+constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+
 QImage Normalised(QImage image)
 {
     if (image.isNull())
@@ -46,7 +49,6 @@ QImage ReadResource(const QString& path)
     // A PNG goes straight to Qt's own decoder: probing the content would
     // load every image plugin on the first picture of the run only to turn
     // each of them down.
-    static const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
     if (bytes.startsWith(kPngSignature)) {
         QBuffer buffer;
         buffer.setData(bytes);
@@ -149,13 +151,26 @@ CBitmapHandle CBitmapHandle::FromPngResource(int id)
 bool CBitmapHandle::PngResourceSize(int id, int& width, int& height)
 {
     RegisterResources();
-    // The format named: a header read needs no probing of the image plugins.
-    QImageReader reader(QStringLiteral(":/png/%1").arg(id), "png");
-    const QSize size = reader.size();
-    if (!size.isValid())
+    // Read from the header chunk itself: an image reader, even with the
+    // format named, loads every image plugin to ask each whether it reads it.
+    QFile file(QStringLiteral(":/png/%1").arg(id));
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    width = size.width();
-    height = size.height();
+    constexpr qint64 kHeaderEnd = 24;
+    const QByteArray head = file.read(kHeaderEnd);
+    if (head.size() != kHeaderEnd || !head.startsWith(kPngSignature) || head.mid(12, 4) != "IHDR")
+        return false;
+    const auto word = [&](int at) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(head.constData()) + at;
+        return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
+    };
+    const uint32_t wide = word(16);
+    const uint32_t high = word(20);
+    constexpr auto kLargest = static_cast<uint32_t>(std::numeric_limits<int>::max());
+    if (wide == 0 || high == 0 || wide > kLargest || high > kLargest)
+        return false;
+    width = static_cast<int>(wide);
+    height = static_cast<int>(high);
     return true;
 }
 

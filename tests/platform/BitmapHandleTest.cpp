@@ -43,7 +43,19 @@ TEST(BitmapHandle, ProgramPicturesLoadAtTheirSizes)
         const CBitmapHandle bitmap = CBitmapHandle::FromPngResource(c.id);
         EXPECT_EQ(bitmap.GetWidth(), c.width) << c.id;
         EXPECT_EQ(bitmap.GetHeight(), c.height) << c.id;
+        // The header alone tells the same size.
+        int width = 0;
+        int height = 0;
+        EXPECT_TRUE(CBitmapHandle::PngResourceSize(c.id, width, height)) << c.id;
+        EXPECT_EQ(width, c.width) << c.id;
+        EXPECT_EQ(height, c.height) << c.id;
     }
+    int width = -1;
+    int height = -1;
+    EXPECT_FALSE(CBitmapHandle::PngResourceSize(4055, width, height));
+    EXPECT_FALSE(CBitmapHandle::PngResourceSize(-1, width, height));
+    EXPECT_EQ(width, -1);
+    EXPECT_EQ(height, -1);
     const CBitmapHandle skin = CBitmapHandle::FromBitmapResource(4055);
     EXPECT_EQ(skin.GetWidth(), 117);
     EXPECT_EQ(skin.GetHeight(), 39);
