@@ -1,7 +1,9 @@
 #include "shell/ProgramMain.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -52,6 +54,16 @@ std::jthread StartAside(void (*work)())
     }
 }
 
+// Qt's own widgets read some of their icons with the image format found
+// out, which loads every image plugin on the first such read; the menu bar
+// is the first.
+void LoadImagePlugins()
+{
+    QBuffer nothing;
+    QImageReader reader(&nothing);
+    (void)reader.canRead();
+}
+
 } // namespace
 
 int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)>& registerFamilies)
@@ -88,6 +100,7 @@ int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)
     // font database that is.
     const std::jthread picture = StartAside(DecodeSystemMonitorPicture);
     const std::jthread fonts = StartAside([] { (void)QFontDatabase::families(); });
+    const std::jthread plugins = StartAside(LoadImagePlugins);
     SetUpApplication();
     SetScreenDpi(platform::ReadDesktopDpi());
 

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "core/codec/TextHelpers.h"
+#include "core/codec/WholeFile.h"
+#include "core/system/Core.h"
 #include "shell/AppPreferencesFile.h"
 #include "shell/ApplicationPrefsDlg.h"
 #include "tests/shell/ShellFixture.h"
@@ -431,4 +433,35 @@ TEST_F(ApplicationSettingsTest, StartUpReadsFilesOfTheTableAndTakesEmptyOrCutOff
     core->GetPreferences().autosaveMinutes = 2;
     LoadAppPreferences(*core);
     EXPECT_EQ(core->GetPreferences().autosaveMinutes, 2u);
+}
+
+// A core that writes aside stores each placement without waiting for the
+// disk: once the writes have landed the file holds the newest placement, as
+// a direct save writes it, and a write that failed is logged all the same.
+TEST(StoreWindowPlacementAside, TheNewestPlacementLandsAndAFailureIsLogged)
+{
+    CTempDir home;
+    CCoreEnvironment environment;
+    environment.dataFolderBase = Utf8ToCString(home.Path().string());
+    environment.writesAside = true;
+    CCore core(GetFamilyRegistry(), std::move(environment));
+    core.SetStartupComplete(true);
+    const std::filesystem::path prefs = StringFromCString(CCore::GetAppPrefsPath());
+    CWindowPlacementInfo placement;
+    for (int left = 0; left < 20; ++left) {
+        placement.normalRect = CRectangle(left, 10, left + 700, 510);
+        StoreWindowPlacement(core, placement);
+    }
+    FinishFileReplacements();
+    const std::filesystem::path direct = home.Path() / "direct.dat";
+    ASSERT_TRUE(core.SaveAppPreferences(Utf8ToCString(direct.string())));
+    EXPECT_EQ(ReadFileBytes(prefs), ReadFileBytes(direct));
+    EXPECT_EQ(core.GetLog().GetText().find("could not be written"), std::string::npos);
+
+    std::filesystem::remove(prefs);
+    std::filesystem::create_directories(prefs);
+    StoreWindowPlacement(core, placement);
+    FinishFileReplacements();
+    EXPECT_NE(core.GetLog().GetText().find("The window placement could not be written to AppPrefs.dat"),
+              std::string::npos);
 }
