@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QThread>
 #include <QThreadPool>
+#include <QThreadStorage>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -56,24 +57,40 @@ QFont OwnFont(const QFont& font)
     return out;
 }
 
-// A band's own copies of the fonts it draws with, each made once: a copy
-// sets its font up again when first drawn with.
+// A thread's own copies of the fonts it draws with, kept from one flush (and
+// one surface) to the next: a copy sets its font up again when first drawn
+// with, and a font last drawn with on another thread is set up again too.
 class COwnFonts
 {
 public:
     const QFont& For(const QFont& font)
     {
-        for (const auto& [from, own] : m_fonts)
-            if (from == font)
-                return own;
+        for (size_t i = 0; i < m_fonts.size(); ++i) {
+            if (m_fonts[i].first == font) {
+                // The most used stay in front, where the search starts.
+                if (i > 0)
+                    std::swap(m_fonts[i], m_fonts[i - 1]);
+                return m_fonts[i > 0 ? i - 1 : 0].second;
+            }
+        }
         if (m_fonts.size() == kKept)
-            m_fonts.erase(m_fonts.begin());
+            m_fonts.pop_back();
         m_fonts.emplace_back(font, OwnFont(font));
         return m_fonts.back().second;
     }
 
+    // Qt's storage, so that the copies go before the thread's font cache
+    // does when the thread ends.
+    static COwnFonts& ThisThread()
+    {
+        static QThreadStorage<COwnFonts*> s_fonts;
+        if (!s_fonts.hasLocalData())
+            s_fonts.setLocalData(new COwnFonts);
+        return *s_fonts.localData();
+    }
+
 private:
-    static constexpr size_t kKept = 8;
+    static constexpr size_t kKept = 16;
     std::vector<std::pair<QFont, QFont>> m_fonts;
 };
 
@@ -269,7 +286,7 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
     // uses, and these the first one takes for granted.
     p.setRenderHint(QPainter::TextAntialiasing, true);
     const bool shared = !band.isNull();
-    COwnFonts ownFonts;
+    COwnFonts& ownFonts = COwnFonts::ThisThread();
     uint32_t clip = UINT32_MAX;
     uint32_t transform = UINT32_MAX;
     bool antialias = false;
@@ -336,7 +353,7 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
                 p.strokePath(path, *figure->pen);
             }
         } else if (const auto* text = std::get_if<Text>(&op.what)) {
-            p.setFont(shared ? ownFonts.For(text->font) : text->font);
+            p.setFont(ownFonts.For(text->font));
             p.setPen(QPen(text->brush, 0.0));
             p.setRenderHint(QPainter::TextAntialiasing, text->antialias);
             p.drawText(text->rect, text->flags, text->text);
