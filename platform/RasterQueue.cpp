@@ -17,23 +17,37 @@ namespace {
 
 using ClipImpl = CClipRegion::Impl;
 
-void ApplyClip(QPainter& p, const CRasterQueue::ClipState& state)
+// Within the band when there is one (null: none). A rectangle is cut to the
+// band before it is set: intersecting a clip set already makes Qt build it
+// again row by row.
+void ApplyClip(QPainter& p, const CRasterQueue::ClipState& state, const QRect& band)
 {
     p.setRenderHint(QPainter::Antialiasing, state.antialias);
+    const bool banded = !band.isNull();
     if (!state.clip && !state.hasDeviceClip) {
-        p.setClipping(false);
+        if (banded) {
+            p.setWorldTransform(QTransform());
+            p.setClipRect(band);
+        } else {
+            p.setClipping(false);
+        }
     } else if (!state.clip || state.clip->kind == ClipImpl::Kind::Rect) {
         p.setWorldTransform(QTransform());
         QRect r = state.clip ? state.clip->rect : state.deviceClip;
         if (state.clip && state.hasDeviceClip)
             r = r.intersected(state.deviceClip);
+        if (banded && r.isValid())
+            r = r.intersected(band);
         p.setClipRect(r.isValid() ? r : QRect());
     } else {
         p.setWorldTransform(state.shift);
         p.setClipPath(state.clip->path);
-        if (state.hasDeviceClip) {
+        if (state.hasDeviceClip || banded) {
             p.setWorldTransform(QTransform());
-            p.setClipRect(state.deviceClip, Qt::IntersectClip);
+            const QRect r = state.hasDeviceClip && banded ? state.deviceClip.intersected(band)
+                            : banded                      ? band
+                                                          : state.deviceClip;
+            p.setClipRect(r.isValid() ? r : QRect(), Qt::IntersectClip);
         }
     }
 }
@@ -300,13 +314,9 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
                 auto path = std::make_shared<CClipRegion::Impl>(*state.clip);
                 path->path = OwnPath(state.clip->path);
                 own.clip = std::move(path);
-                ApplyClip(p, own);
+                ApplyClip(p, own, band);
             } else {
-                ApplyClip(p, state);
-            }
-            if (shared) {
-                p.setWorldTransform(QTransform());
-                p.setClipRect(band, Qt::IntersectClip);
+                ApplyClip(p, state, band);
             }
             clip = op.clip;
             antialias = m_clips[op.clip]->antialias;
