@@ -11,6 +11,7 @@
 #include <functional>
 #include <semaphore>
 
+#include "platform/CoverageMasks.h"
 #include "platform/QtDrawing.h"
 
 namespace {
@@ -48,6 +49,44 @@ void ApplyClip(QPainter& p, const CRasterQueue::ClipState& state, const QRect& b
                             : banded                      ? band
                                                           : state.deviceClip;
             p.setClipRect(r.isValid() ? r : QRect(), Qt::IntersectClip);
+        }
+    }
+}
+
+// The pixels a rectangular clip leaves (all the band's or the image's when
+// there is no clip); none for a path clip.
+std::optional<QRect> ClipRect(const CRasterQueue::ClipState& state, const QRect& band, const QRect& whole)
+{
+    if (state.clip && state.clip->kind != ClipImpl::Kind::Rect)
+        return std::nullopt;
+    QRect r = band.isNull() ? whole : band;
+    if (state.clip)
+        r = r.intersected(state.clip->rect);
+    if (state.hasDeviceClip)
+        r = r.intersected(state.deviceClip);
+    return r;
+}
+
+// The numbers a smoothed fill's coverage follows from: the shape, where it
+// lies, and for a stroke's outline the pen that made it.
+void MaskKey(std::vector<double>& key, const CRasterQueue::Figure& figure, const QTransform& transform, const QPen* pen)
+{
+    key.clear();
+    key.insert(key.end(), {pen ? 2.0 : 1.0, static_cast<double>(figure.shape), static_cast<double>(figure.fillRule),
+                           figure.rect.x(), figure.rect.y(), figure.rect.width(), figure.rect.height(),
+                           figure.startAngle, figure.sweepAngle, transform.dx(), transform.dy()});
+    if (pen)
+        key.insert(key.end(), {pen->widthF(), static_cast<double>(pen->capStyle()),
+                               static_cast<double>(pen->joinStyle()), pen->miterLimit()});
+    for (const QPointF& point : figure.Points()) {
+        key.push_back(point.x());
+        key.push_back(point.y());
+    }
+    if (figure.shape == CRasterQueue::Shape::Path) {
+        key.push_back(static_cast<double>(figure.path.fillRule()));
+        for (int i = 0; i < figure.path.elementCount(); ++i) {
+            const QPainterPath::Element& e = figure.path.elementAt(i);
+            key.insert(key.end(), {static_cast<double>(e.type), e.x, e.y});
         }
     }
 }
@@ -304,6 +343,22 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
     uint32_t clip = UINT32_MAX;
     uint32_t transform = UINT32_MAX;
     bool antialias = false;
+    std::optional<QRect> clipRect;
+    CCoverageMasks& masks = CCoverageMasks::Instance();
+    std::vector<double> key;
+    // A smoothed solid fill under a rectangle clip and a translation, from
+    // its kept coverage when there is one.
+    const auto filledFromMask = [&](const Figure& figure, const QPen* pen, const QBrush& brush, const QTransform& at,
+                                    const std::function<QPainterPath()>& path) {
+        if (!antialias || !clipRect || brush.style() != Qt::SolidPattern || at.type() > QTransform::TxTranslate)
+            return false;
+        MaskKey(key, figure, at, pen);
+        const auto mask = masks.For(key, path, QPointF(at.dx(), at.dy()));
+        if (!mask)
+            return false;
+        CCoverageMasks::Blend(image, *mask, qPremultiply(brush.color().rgba()), *clipRect);
+        return true;
+    };
     const size_t count = list ? list->size() : m_ops.size();
     for (size_t i = 0; i < count; ++i) {
         Op& op = m_ops[list ? (*list)[i] : i];
@@ -320,6 +375,7 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
             }
             clip = op.clip;
             antialias = m_clips[op.clip]->antialias;
+            clipRect = ClipRect(*m_clips[op.clip], band, image.rect());
             transform = UINT32_MAX;
         }
         if (op.antialias != antialias) {
@@ -344,7 +400,14 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
                                                                     -m_transforms[op.transform].dy()),
                            brush);
         } else if (figure && !figure->outline.isEmpty()) {
-            p.fillPath(shared ? OwnPath(figure->outline) : figure->outline, figure->pen->brush());
+            const auto outline = [&] { return shared ? OwnPath(figure->outline) : figure->outline; };
+            if (!filledFromMask(*figure, &*figure->pen, figure->pen->brush(), m_transforms[op.transform], outline))
+                p.fillPath(outline(), figure->pen->brush());
+        } else if (figure && !figure->stroke &&
+                   filledFromMask(*figure, nullptr, *figure->brush, m_transforms[op.transform], [&] {
+                       return shared && figure->shape == Shape::Path ? OwnPath(figure->path) : figure->MakePath();
+                   })) {
+            // Its path is made only for its mask, once.
         } else if (figure && figure->stroke && figure->shape == Shape::Polyline && figure->pointCount == 2 &&
                    !figure->cutByShape) {
             // The painter's own line: the same pixels as its path's stroke,
