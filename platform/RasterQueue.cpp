@@ -116,7 +116,15 @@ QFont OwnFont(const QFont& font)
 class COwnFonts
 {
 public:
-    const QFont& For(const QFont& font)
+    struct Own {
+        QFont font;
+        // Tells the copies apart for as long as the thread lives, so that
+        // the painter is given a font only when it changes: each time it is,
+        // the painter sets the font up again.
+        uint64_t id = 0;
+    };
+
+    const Own& For(const QFont& font)
     {
         for (size_t i = 0; i < m_fonts.size(); ++i) {
             if (m_fonts[i].first == font) {
@@ -128,7 +136,7 @@ public:
         }
         if (m_fonts.size() == kKept)
             m_fonts.pop_back();
-        m_fonts.emplace_back(font, OwnFont(font));
+        m_fonts.emplace_back(font, Own{OwnFont(font), ++m_made});
         return m_fonts.back().second;
     }
 
@@ -144,7 +152,8 @@ public:
 
 private:
     static constexpr size_t kKept = 16;
-    std::vector<std::pair<QFont, QFont>> m_fonts;
+    std::vector<std::pair<QFont, Own>> m_fonts;
+    uint64_t m_made = 0;
 };
 
 // Bands follow from the surface's height alone. Qt clips long smoothed lines
@@ -344,6 +353,7 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
     uint32_t transform = UINT32_MAX;
     bool antialias = false;
     std::optional<QRect> clipRect;
+    uint64_t fontSet = 0; // none yet: the painter's font is whatever it was left with
     CCoverageMasks& masks = CCoverageMasks::Instance();
     std::vector<double> key;
     // A smoothed solid fill under a rectangle clip and a translation, from
@@ -426,7 +436,11 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
                 p.strokePath(path, *figure->pen);
             }
         } else if (const auto* text = std::get_if<Text>(&op.what)) {
-            p.setFont(ownFonts.For(text->font));
+            const COwnFonts::Own& own = ownFonts.For(text->font);
+            if (own.id != fontSet) {
+                p.setFont(own.font);
+                fontSet = own.id;
+            }
             p.setPen(QPen(text->brush, 0.0));
             p.setRenderHint(QPainter::TextAntialiasing, text->antialias);
             p.drawText(text->rect, text->flags, text->text);
