@@ -95,14 +95,24 @@ std::shared_ptr<const CCoverageMasks::Mask> CCoverageMasks::Make(const QPainterP
     p.fillPath(path, QColor(255, 255, 255));
     auto mask = std::make_shared<Mask>();
     mask->rect = rect;
-    mask->coverage.resize(static_cast<size_t>(rect.width()) * static_cast<size_t>(rect.height()));
-    uint8_t* to = mask->coverage.data();
+    mask->rowRuns.reserve(static_cast<size_t>(rect.height()) + 1);
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        mask->rowRuns.push_back(static_cast<uint32_t>(mask->runs.size()));
         auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y)) + rect.left();
-        for (int x = 0; x < rect.width(); ++x)
-            *to++ = static_cast<uint8_t>(row[x] >> 24);
+        for (int x = 0; x < rect.width();) {
+            const uint32_t coverage = row[x] >> 24;
+            int end = x + 1;
+            while (end < rect.width() && (row[end] >> 24) == coverage)
+                ++end;
+            if (coverage != 0)
+                mask->runs.push_back(
+                    {static_cast<uint16_t>(x), static_cast<uint16_t>(end - x), static_cast<uint8_t>(coverage)});
+            x = end;
+        }
         std::memset(row, 0, static_cast<size_t>(rect.width()) * sizeof(uint32_t));
     }
+    mask->rowRuns.push_back(static_cast<uint32_t>(mask->runs.size()));
+    mask->runs.shrink_to_fit();
     return mask;
 }
 
@@ -133,14 +143,14 @@ std::shared_ptr<const CCoverageMasks::Mask> CCoverageMasks::For(const std::vecto
                 moved.key = key;
             }
             if (moved.mask) {
-                m_currentBytes += moved.mask->coverage.size();
+                m_currentBytes += moved.mask->Bytes();
                 seenBefore = false;
             }
             if (m_currentCount == kPerGeneration || m_currentBytes > kBytesPerGeneration) {
                 m_previous = std::move(m_current);
                 m_current.clear();
                 m_currentCount = 0;
-                m_currentBytes = moved.mask ? moved.mask->coverage.size() : 0;
+                m_currentBytes = moved.mask ? moved.mask->Bytes() : 0;
             }
             m_current[hash].push_back(moved);
             ++m_currentCount;
@@ -157,7 +167,7 @@ std::shared_ptr<const CCoverageMasks::Mask> CCoverageMasks::For(const std::vecto
     if (Entry* entry = Find(m_current, hash, key)) {
         if (!entry->mask) {
             entry->mask = mask;
-            m_currentBytes += mask->coverage.size();
+            m_currentBytes += mask->Bytes();
         }
         return entry->mask;
     }
@@ -174,20 +184,25 @@ void CCoverageMasks::Blend(QImage& image, const Mask& mask, uint32_t colour, con
     // before and after lands in order.
     uchar* bits = const_cast<uchar*>(image.constBits());
     const qsizetype stride = image.bytesPerLine();
+    const int left = area.left() - mask.rect.left();
+    const int right = area.right() - mask.rect.left() + 1;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(bits + stride * y);
-        const uint8_t* cover = mask.coverage.data() + static_cast<size_t>(y - mask.rect.top()) * mask.rect.width() +
-                               (area.left() - mask.rect.left());
-        for (int x = area.left(); x <= area.right(); ++x, ++cover) {
-            const uint32_t c = *cover;
-            if (c == 0)
+        auto* row = reinterpret_cast<uint32_t*>(bits + stride * y) + mask.rect.left();
+        const size_t r = static_cast<size_t>(y - mask.rect.top());
+        for (uint32_t i = mask.rowRuns[r]; i < mask.rowRuns[r + 1]; ++i) {
+            const Run& run = mask.runs[i];
+            const int from = std::max<int>(run.x, left);
+            const int to = std::min<int>(run.x + run.length, right);
+            if (from >= to)
                 continue;
-            if (c == 255 && opaque) {
-                row[x] = colour;
+            if (run.coverage == 255 && opaque) {
+                std::fill(row + from, row + to, colour);
                 continue;
             }
-            const uint32_t s = c == 255 ? colour : ByteMul(colour, c);
-            row[x] = s + ByteMul(row[x], 255u - (s >> 24));
+            const uint32_t s = run.coverage == 255 ? colour : ByteMul(colour, run.coverage);
+            const uint32_t keep = 255u - (s >> 24);
+            for (int x = from; x < to; ++x)
+                row[x] = s + ByteMul(row[x], keep);
         }
     }
 }

@@ -21,9 +21,18 @@
 class CCoverageMasks
 {
 public:
+    // Runs of pixels of one coverage, row by row, as the rasterizer hands
+    // out its spans; none for pixels it leaves untouched.
+    struct Run {
+        uint16_t x; // from the mask's left
+        uint16_t length;
+        uint8_t coverage;
+    };
     struct Mask {
         QRect rect; // pixels
-        std::vector<uint8_t> coverage;
+        std::vector<Run> runs;
+        std::vector<uint32_t> rowRuns; // each row's first run, and the end
+        std::size_t Bytes() const { return runs.size() * sizeof(Run) + rowRuns.size() * sizeof(uint32_t); }
     };
 
     static CCoverageMasks& Instance();
