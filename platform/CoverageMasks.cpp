@@ -9,10 +9,10 @@
 
 namespace {
 
-// Shapes beyond these are not kept: a large one is drawn seldom, and a mask
-// is made on an image reaching from the origin to the shape.
+// Shapes beyond these are not kept: a mask is made on an image reaching from
+// the origin to the shape.
 constexpr int kMaxSide = 4096;
-constexpr int kMaxPixels = 160 * 160;
+constexpr int kMaxPixels = 1024 * 1024;
 
 // x * a / 255 on each channel, rounded as the painter's own blending does.
 inline uint32_t ByteMul(uint32_t x, uint32_t a)
