@@ -410,7 +410,9 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
                                                                     -m_transforms[op.transform].dy()),
                            brush);
         } else if (figure && !figure->outline.isEmpty()) {
-            const auto outline = [&] { return shared ? OwnPath(figure->outline) : figure->outline; };
+            // Kept outlines are shared by every surface, whichever thread
+            // plays it.
+            const auto outline = [&] { return OwnPath(figure->outline); };
             if (!filledFromMask(*figure, &*figure->pen, figure->pen->brush(), m_transforms[op.transform], outline))
                 p.fillPath(outline(), figure->pen->brush());
         } else if (figure && !figure->stroke &&
