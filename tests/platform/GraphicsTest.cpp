@@ -609,6 +609,41 @@ TEST_F(GraphicsText, StringIsClippedToItsLayoutUnlessAskedNotTo)
     EXPECT_LT(box.height, 40.0f);
 }
 
+// Strings drawn one after the other each keep their own font, from one
+// redraw to the next: the fonts a drawing thread keeps, and the painter's
+// font set only on a change, draw what each string alone would.
+TEST_F(GraphicsText, StringsInTurnEachDrawInTheirOwnFont)
+{
+    const CFontHandle fonts[] = {CFontHandle::Create("Oxygen", 9.0f, FontStyleRegular),
+                                 CFontHandle::Create("Oxygen", 21.0f, FontStyleBold),
+                                 CFontHandle::Create("Oxygen", 9.0f, FontStyleRegular),
+                                 CFontHandle::Create("Oxygen", 14.0f, FontStyleItalic)};
+    const auto row = [](size_t i) { return CRectF(2, 2 + 30.0f * static_cast<float>(i), 150, 28); };
+    CStringFormat format;
+    format.noWrap = true;
+    CSurface together(160, 130);
+    for (int redraw = 0; redraw < 3; ++redraw) {
+        CGraphics g(together);
+        g.FillRectangle(CBrush(kBlack), {0, 0, 160, 130});
+        for (size_t i = 0; i < std::size(fonts); ++i)
+            g.DrawString("Agile 42", fonts[i], row(i), format, CBrush(kWhite));
+        (void)together.GetPixel(0, 0);
+    }
+    for (size_t i = 0; i < std::size(fonts); ++i) {
+        CSurface alone(160, 130);
+        {
+            CGraphics g(alone);
+            g.FillRectangle(CBrush(kBlack), {0, 0, 160, 130});
+            g.DrawString("Agile 42", fonts[i], row(i), format, CBrush(kWhite));
+        }
+        int differing = 0;
+        for (int y = static_cast<int>(row(i).y); y < static_cast<int>(row(i).y + row(i).height); ++y)
+            for (int x = 0; x < 160; ++x)
+                differing += together.GetPixel(x, y) != alone.GetPixel(x, y);
+        EXPECT_EQ(differing, 0) << "string " << i;
+    }
+}
+
 namespace {
 
 // Many small and a few sweeping operations of every kind. Read after each
