@@ -360,8 +360,9 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
     // its kept coverage when there is one.
     const auto filledFromMask = [&](const Figure& figure, const QPen* pen, const QBrush& brush, const QTransform& at,
                                     const std::function<QPainterPath()>& path) {
-        if (!antialias || !clipRect || brush.style() != Qt::SolidPattern || at.type() > QTransform::TxTranslate ||
-            image.format() != QImage::Format_ARGB32_Premultiplied)
+        // Kept plays are the painter's own floor.
+        if (keep || !antialias || !clipRect || brush.style() != Qt::SolidPattern ||
+            at.type() > QTransform::TxTranslate || image.format() != QImage::Format_ARGB32_Premultiplied)
             return false;
         MaskKey(key, figure, at, pen);
         const auto mask = masks.For(key, path, QPointF(at.dx(), at.dy()));
