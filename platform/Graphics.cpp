@@ -399,7 +399,7 @@ struct CGraphics::Impl {
                                figure.pen->capStyle() != Qt::RoundCap;
         if (!figure.cutByShape && !quickLine && transform.type() <= QTransform::TxTranslate &&
             CStrokeOutlines::StrokesByOutline(*figure.pen))
-            figure.outline = surface->outlines.For(figure, *figure.pen);
+            figure.outline = CStrokeOutlines::Shared().For(figure, *figure.pen);
         Queue(transform, reach, std::move(figure));
     }
 };

@@ -23,7 +23,6 @@ struct CSurface::Impl {
     // so both are mutable.
     mutable QImage image;
     mutable CRasterQueue queue;
-    CStrokeOutlines outlines;
 
     const QImage& Drawn() const
     {

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QThread>
 #include <QThreadPool>
+#include <QThreadStorage>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -10,29 +11,82 @@
 #include <functional>
 #include <semaphore>
 
+#include "platform/CoverageMasks.h"
 #include "platform/QtDrawing.h"
 
 namespace {
 
 using ClipImpl = CClipRegion::Impl;
 
-void ApplyClip(QPainter& p, const CRasterQueue::ClipState& state)
+// Within the band when there is one (null: none). A rectangle is cut to the
+// band before it is set: intersecting a clip set already makes Qt build it
+// again row by row.
+void ApplyClip(QPainter& p, const CRasterQueue::ClipState& state, const QRect& band)
 {
     p.setRenderHint(QPainter::Antialiasing, state.antialias);
+    const bool banded = !band.isNull();
     if (!state.clip && !state.hasDeviceClip) {
-        p.setClipping(false);
+        if (banded) {
+            p.setWorldTransform(QTransform());
+            p.setClipRect(band);
+        } else {
+            p.setClipping(false);
+        }
     } else if (!state.clip || state.clip->kind == ClipImpl::Kind::Rect) {
         p.setWorldTransform(QTransform());
         QRect r = state.clip ? state.clip->rect : state.deviceClip;
         if (state.clip && state.hasDeviceClip)
             r = r.intersected(state.deviceClip);
+        if (banded && r.isValid())
+            r = r.intersected(band);
         p.setClipRect(r.isValid() ? r : QRect());
     } else {
         p.setWorldTransform(state.shift);
         p.setClipPath(state.clip->path);
-        if (state.hasDeviceClip) {
+        if (state.hasDeviceClip || banded) {
             p.setWorldTransform(QTransform());
-            p.setClipRect(state.deviceClip, Qt::IntersectClip);
+            const QRect r = state.hasDeviceClip && banded ? state.deviceClip.intersected(band)
+                            : banded                      ? band
+                                                          : state.deviceClip;
+            p.setClipRect(r.isValid() ? r : QRect(), Qt::IntersectClip);
+        }
+    }
+}
+
+// The pixels a rectangular clip leaves (all the band's or the image's when
+// there is no clip); none for a path clip.
+std::optional<QRect> ClipRect(const CRasterQueue::ClipState& state, const QRect& band, const QRect& whole)
+{
+    if (state.clip && state.clip->kind != ClipImpl::Kind::Rect)
+        return std::nullopt;
+    QRect r = band.isNull() ? whole : band;
+    if (state.clip)
+        r = r.intersected(state.clip->rect);
+    if (state.hasDeviceClip)
+        r = r.intersected(state.deviceClip);
+    return r;
+}
+
+// The numbers a smoothed fill's coverage follows from: the shape, where it
+// lies, and for a stroke's outline the pen that made it.
+void MaskKey(std::vector<double>& key, const CRasterQueue::Figure& figure, const QTransform& transform, const QPen* pen)
+{
+    key.clear();
+    key.insert(key.end(), {pen ? 2.0 : 1.0, static_cast<double>(figure.shape), static_cast<double>(figure.fillRule),
+                           figure.rect.x(), figure.rect.y(), figure.rect.width(), figure.rect.height(),
+                           figure.startAngle, figure.sweepAngle, transform.dx(), transform.dy()});
+    if (pen)
+        key.insert(key.end(), {pen->widthF(), static_cast<double>(pen->capStyle()),
+                               static_cast<double>(pen->joinStyle()), pen->miterLimit()});
+    for (const QPointF& point : figure.Points()) {
+        key.push_back(point.x());
+        key.push_back(point.y());
+    }
+    if (figure.shape == CRasterQueue::Shape::Path) {
+        key.push_back(static_cast<double>(figure.path.fillRule()));
+        for (int i = 0; i < figure.path.elementCount(); ++i) {
+            const QPainterPath::Element& e = figure.path.elementAt(i);
+            key.insert(key.end(), {static_cast<double>(e.type), e.x, e.y});
         }
     }
 }
@@ -56,25 +110,50 @@ QFont OwnFont(const QFont& font)
     return out;
 }
 
-// A band's own copies of the fonts it draws with, each made once: a copy
-// sets its font up again when first drawn with.
+// A thread's own copies of the fonts it draws with, kept from one flush (and
+// one surface) to the next: a copy sets its font up again when first drawn
+// with, and a font last drawn with on another thread is set up again too.
 class COwnFonts
 {
 public:
-    const QFont& For(const QFont& font)
+    struct Own {
+        QFont font;
+        // Tells the copies apart for as long as the thread lives, so that
+        // the painter is given a font only when it changes: each time it is,
+        // the painter sets the font up again.
+        uint64_t id = 0;
+    };
+
+    const Own& For(const QFont& font)
     {
-        for (const auto& [from, own] : m_fonts)
-            if (from == font)
-                return own;
+        for (size_t i = 0; i < m_fonts.size(); ++i) {
+            if (m_fonts[i].first == font) {
+                // The most used stay in front, where the search starts.
+                if (i > 0)
+                    std::swap(m_fonts[i], m_fonts[i - 1]);
+                return m_fonts[i > 0 ? i - 1 : 0].second;
+            }
+        }
         if (m_fonts.size() == kKept)
-            m_fonts.erase(m_fonts.begin());
-        m_fonts.emplace_back(font, OwnFont(font));
+            m_fonts.pop_back();
+        m_fonts.emplace_back(font, Own{OwnFont(font), ++m_made});
         return m_fonts.back().second;
     }
 
+    // Qt's storage, so that the copies go before the thread's font cache
+    // does when the thread ends.
+    static COwnFonts& ThisThread()
+    {
+        static QThreadStorage<COwnFonts*> s_fonts;
+        if (!s_fonts.hasLocalData())
+            s_fonts.setLocalData(new COwnFonts);
+        return *s_fonts.localData();
+    }
+
 private:
-    static constexpr size_t kKept = 8;
-    std::vector<std::pair<QFont, QFont>> m_fonts;
+    static constexpr size_t kKept = 16;
+    std::vector<std::pair<QFont, Own>> m_fonts;
+    uint64_t m_made = 0;
 };
 
 // Bands follow from the surface's height alone. Qt clips long smoothed lines
@@ -269,10 +348,29 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
     // uses, and these the first one takes for granted.
     p.setRenderHint(QPainter::TextAntialiasing, true);
     const bool shared = !band.isNull();
-    COwnFonts ownFonts;
+    COwnFonts& ownFonts = COwnFonts::ThisThread();
     uint32_t clip = UINT32_MAX;
     uint32_t transform = UINT32_MAX;
     bool antialias = false;
+    std::optional<QRect> clipRect;
+    uint64_t fontSet = 0; // none yet: the painter's font is whatever it was left with
+    CCoverageMasks& masks = CCoverageMasks::Instance();
+    std::vector<double> key;
+    // A smoothed solid fill under a rectangle clip and a translation, from
+    // its kept coverage when there is one.
+    const auto filledFromMask = [&](const Figure& figure, const QPen* pen, const QBrush& brush, const QTransform& at,
+                                    const std::function<QPainterPath()>& path) {
+        // Kept plays are the painter's own floor.
+        if (keep || !antialias || !clipRect || brush.style() != Qt::SolidPattern ||
+            at.type() > QTransform::TxTranslate || image.format() != QImage::Format_ARGB32_Premultiplied)
+            return false;
+        MaskKey(key, figure, at, pen);
+        const auto mask = masks.For(key, path, QPointF(at.dx(), at.dy()));
+        if (!mask)
+            return false;
+        CCoverageMasks::Blend(image, *mask, qPremultiply(brush.color().rgba()), *clipRect);
+        return true;
+    };
     const size_t count = list ? list->size() : m_ops.size();
     for (size_t i = 0; i < count; ++i) {
         Op& op = m_ops[list ? (*list)[i] : i];
@@ -283,16 +381,13 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
                 auto path = std::make_shared<CClipRegion::Impl>(*state.clip);
                 path->path = OwnPath(state.clip->path);
                 own.clip = std::move(path);
-                ApplyClip(p, own);
+                ApplyClip(p, own, band);
             } else {
-                ApplyClip(p, state);
-            }
-            if (shared) {
-                p.setWorldTransform(QTransform());
-                p.setClipRect(band, Qt::IntersectClip);
+                ApplyClip(p, state, band);
             }
             clip = op.clip;
             antialias = m_clips[op.clip]->antialias;
+            clipRect = ClipRect(*m_clips[op.clip], band, image.rect());
             transform = UINT32_MAX;
         }
         if (op.antialias != antialias) {
@@ -317,7 +412,16 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
                                                                     -m_transforms[op.transform].dy()),
                            brush);
         } else if (figure && !figure->outline.isEmpty()) {
-            p.fillPath(shared ? OwnPath(figure->outline) : figure->outline, figure->pen->brush());
+            // Kept outlines are shared by every surface, whichever thread
+            // plays it.
+            const auto outline = [&] { return OwnPath(figure->outline); };
+            if (!filledFromMask(*figure, &*figure->pen, figure->pen->brush(), m_transforms[op.transform], outline))
+                p.fillPath(outline(), figure->pen->brush());
+        } else if (figure && !figure->stroke &&
+                   filledFromMask(*figure, nullptr, *figure->brush, m_transforms[op.transform], [&] {
+                       return shared && figure->shape == Shape::Path ? OwnPath(figure->path) : figure->MakePath();
+                   })) {
+            // Its path is made only for its mask, once.
         } else if (figure && figure->stroke && figure->shape == Shape::Polyline && figure->pointCount == 2 &&
                    !figure->cutByShape) {
             // The painter's own line: the same pixels as its path's stroke,
@@ -336,7 +440,11 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
                 p.strokePath(path, *figure->pen);
             }
         } else if (const auto* text = std::get_if<Text>(&op.what)) {
-            p.setFont(shared ? ownFonts.For(text->font) : text->font);
+            const COwnFonts::Own& own = ownFonts.For(text->font);
+            if (own.id != fontSet) {
+                p.setFont(own.font);
+                fontSet = own.id;
+            }
             p.setPen(QPen(text->brush, 0.0));
             p.setRenderHint(QPainter::TextAntialiasing, text->antialias);
             p.drawText(text->rect, text->flags, text->text);

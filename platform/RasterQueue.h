@@ -34,7 +34,8 @@
 // gives the same pixels, in the same order, as drawing at once would: a shape
 // whose path covers only whole pixels is filled as blocks, and a straight
 // stroke is the painter's own line. A wide stroke drawn before is filled from
-// its kept outline.
+// its kept outline, and a smoothed solid fill drawn before in the same place
+// is blended from its kept coverage.
 class CRasterQueue
 {
 public:

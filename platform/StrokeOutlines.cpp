@@ -24,8 +24,15 @@ CStrokeOutlines::Entry* CStrokeOutlines::Find(Generation& generation, std::size_
     return nullptr;
 }
 
+CStrokeOutlines& CStrokeOutlines::Shared()
+{
+    static CStrokeOutlines outlines;
+    return outlines;
+}
+
 QPainterPath CStrokeOutlines::For(const CRasterQueue::Figure& figure, const QPen& pen)
 {
+    const std::lock_guard lock(m_lock);
     using Shape = CRasterQueue::Shape;
     const std::span<const QPointF> points = figure.Points();
     const int elements = figure.shape == Shape::Path ? figure.path.elementCount() : 0;

@@ -4,13 +4,15 @@
 #include <QPen>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/RasterQueue.h"
 
-// The outlines of the wide strokes a surface draws again and again (a full
-// redraw strokes every knob's arcs and every frame as it did the last time).
+// The outlines of the wide strokes drawn again and again (a full redraw
+// strokes every knob's arcs and every frame as it did the last time, and a
+// panel opened beside one like it strokes the same), shared by every surface.
 // The painter makes a wide stroke's outline with its stroker and then fills
 // it; filling the kept outline gives the very same pixels without the
 // stroker. A stroke's outline is made the second time it is seen, so that a
@@ -23,6 +25,7 @@ public:
     // The kept outline of the figure stroked with the pen, or an empty path
     // while there is none yet.
     QPainterPath For(const CRasterQueue::Figure& figure, const QPen& pen);
+    static CStrokeOutlines& Shared();
     // Whether the painter strokes with this pen by filling its outline.
     static bool StrokesByOutline(const QPen& pen);
 
@@ -38,7 +41,8 @@ private:
     // Two generations: what the last redraws used and what the current ones
     // use. A full generation pushes out the older one, so what is still drawn
     // stays and what is not goes.
-    static constexpr std::size_t kPerGeneration = 512;
+    static constexpr std::size_t kPerGeneration = 2048;
+    std::mutex m_lock; // surfaces drawn on several threads
     Generation m_current;
     Generation m_previous;
     std::size_t m_currentCount = 0;

@@ -231,6 +231,75 @@ TEST(Graphics, WideStrokesDrawnAgainDrawTheSamePixelsAsTheirPaths)
     }
 }
 
+// Drawn again, a smoothed fill comes from the coverage kept of it: the same
+// pixels as the painter's own fill, over any background, cut by the clip and
+// by the bands a tall surface is drawn in.
+TEST(Graphics, SmoothedFillsDrawnAgainDrawTheSamePixelsAsTheirPaths)
+{
+    constexpr int kWidth = 48;
+    constexpr int kHeight = 300; // two bands, parted at row 150
+    const QRect clip(3, 2, 40, 290);
+    const uint32_t stripes[] = {0xFF204060u, 0xFFE0E0D0u, 0x80FF2000u, 0xFF000000u, 0xFF10C040u};
+    const auto roundRect = [](float l, float t, float w, float h, float a) {
+        CGraphicsPath path;
+        path.AddArc(l, t, a, a, 180.0f, 90.0f);
+        path.AddArc(l + w - a - 1.0f, t, a, a, 270.0f, 90.0f);
+        path.AddArc(l + w - a - 1.0f, t + h - a - 1.0f, a, a, 0.0f, 90.0f);
+        path.AddArc(l, t + h - a - 1.0f, a, a, 90.0f, 90.0f);
+        path.CloseFigure();
+        return path;
+    };
+    for (int round = 0; round < 4; ++round) {
+        // Coverage is kept for every surface alike. The last round moves
+        // every shape by a fraction of a pixel.
+        CSurface surface(kWidth, kHeight);
+        const float shift = round == 3 ? 0.25f : 0.0f;
+        QImage expected(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        QPainter p(&expected);
+        {
+            CGraphics g(surface);
+            for (int y = 0, i = 0; y < kHeight; y += 7, ++i) {
+                const uint32_t colour = stripes[i % std::size(stripes)];
+                g.FillRectangle(CBrush(colour), {0, static_cast<float>(y), kWidth, 7});
+                p.fillRect(QRect(0, y, kWidth, 7), QColor::fromRgba(colour));
+            }
+            g.SetSmoothingMode(SmoothingMode::HighQuality);
+            g.SetClip(CRectF(3, 2, 40, 290));
+            p.setClipRect(clip);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.translate(0.5, 0.5);
+            const struct {
+                uint32_t colour;
+                CGraphicsPath path; // empty: the ellipse
+                CRectF ellipse;
+            } fills[] = {
+                {0xFF3090F0u, roundRect(1 + shift, 10, 44, 20, 6), {}},
+                {0x90FFFFFFu, roundRect(6, 140.5f + shift, 30, 22, 9), {}}, // across the bands
+                {0xFFF0A000u, {}, {10.3f + shift, 60, 27.4f, 17.8f}},
+                {0x60000000u, {}, {-4, 270 + shift, 20, 26}},             // beyond the clip
+            };
+            for (const auto& f : fills) {
+                if (f.path.IsEmpty()) {
+                    g.FillEllipse(CBrush(f.colour), f.ellipse);
+                    QPainterPath path;
+                    path.addEllipse(QRectF(f.ellipse.x, f.ellipse.y, f.ellipse.width, f.ellipse.height));
+                    p.fillPath(path, QColor::fromRgba(f.colour));
+                } else {
+                    g.FillPath(CBrush(f.colour), f.path);
+                    p.fillPath(f.path.GetImpl().path, QColor::fromRgba(f.colour));
+                }
+            }
+        }
+        p.end();
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                differing += surface.GetPixel(x, y) != qUnpremultiply(expected.pixel(x, y));
+        EXPECT_EQ(differing, 0) << "round " << round;
+    }
+}
+
 TEST(Graphics, LinearGradientShowsEachInterpolationColourAtItsPosition)
 {
     CSurface surface(120, 10);
@@ -538,6 +607,41 @@ TEST_F(GraphicsText, StringIsClippedToItsLayoutUnlessAskedNotTo)
     const CRectF box = g.MeasureString("Wide text", font, {0, 0, 300, 40}, format);
     EXPECT_GT(box.width, 40.0f);
     EXPECT_LT(box.height, 40.0f);
+}
+
+// Strings drawn one after the other each keep their own font, from one
+// redraw to the next: the fonts a drawing thread keeps, and the painter's
+// font set only on a change, draw what each string alone would.
+TEST_F(GraphicsText, StringsInTurnEachDrawInTheirOwnFont)
+{
+    const CFontHandle fonts[] = {CFontHandle::Create("Oxygen", 9.0f, FontStyleRegular),
+                                 CFontHandle::Create("Oxygen", 21.0f, FontStyleBold),
+                                 CFontHandle::Create("Oxygen", 9.0f, FontStyleRegular),
+                                 CFontHandle::Create("Oxygen", 14.0f, FontStyleItalic)};
+    const auto row = [](size_t i) { return CRectF(2, 2 + 30.0f * static_cast<float>(i), 150, 28); };
+    CStringFormat format;
+    format.noWrap = true;
+    CSurface together(160, 130);
+    for (int redraw = 0; redraw < 3; ++redraw) {
+        CGraphics g(together);
+        g.FillRectangle(CBrush(kBlack), {0, 0, 160, 130});
+        for (size_t i = 0; i < std::size(fonts); ++i)
+            g.DrawString("Agile 42", fonts[i], row(i), format, CBrush(kWhite));
+        (void)together.GetPixel(0, 0);
+    }
+    for (size_t i = 0; i < std::size(fonts); ++i) {
+        CSurface alone(160, 130);
+        {
+            CGraphics g(alone);
+            g.FillRectangle(CBrush(kBlack), {0, 0, 160, 130});
+            g.DrawString("Agile 42", fonts[i], row(i), format, CBrush(kWhite));
+        }
+        int differing = 0;
+        for (int y = static_cast<int>(row(i).y); y < static_cast<int>(row(i).y + row(i).height); ++y)
+            for (int x = 0; x < 160; ++x)
+                differing += together.GetPixel(x, y) != alone.GetPixel(x, y);
+        EXPECT_EQ(differing, 0) << "string " << i;
+    }
 }
 
 namespace {
