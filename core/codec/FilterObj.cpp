@@ -47,6 +47,20 @@ constexpr int32_t kAlwaysEditableParameter = 99;
 
 } // namespace
 
+const std::vector<int32_t>& CFilterObj::GetIntegerList() const
+{
+    static const std::vector<int32_t> kNone;
+    return m_integerList ? *m_integerList : kNone;
+}
+
+void CFilterObj::SetIntegerList(std::vector<int32_t> list)
+{
+    if (list.empty())
+        m_integerList.reset();
+    else
+        m_integerList = std::make_unique<std::vector<int32_t>>(std::move(list));
+}
+
 CFilterObj& CFilterObj::operator=(const CFilterObj& other)
 {
     m_settings = other.m_settings;

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -36,7 +37,12 @@ public:
     };
 
     CFilterObj() = default;
-    CFilterObj(const CFilterObj&) = default;
+    CFilterObj(const CFilterObj& other)
+        : CProcObj(other),
+          m_integerList(other.m_integerList ? std::make_unique<std::vector<int32_t>>(*other.m_integerList) : nullptr),
+          m_settings(other.m_settings)
+    {
+    }
     // Copies the band's parameters; the integer list stays the target's own.
     CFilterObj& operator=(const CFilterObj& other);
 
@@ -78,8 +84,8 @@ public:
     const SSettings& GetSettings() const { return m_settings; }
     void SetSettings(const SSettings& settings) { m_settings = settings; }
     // Copied with the object, not by assignment, and not stored.
-    const std::vector<int32_t>& GetIntegerList() const { return m_integerList; }
-    void SetIntegerList(std::vector<int32_t> list) { m_integerList = std::move(list); }
+    const std::vector<int32_t>& GetIntegerList() const;
+    void SetIntegerList(std::vector<int32_t> list);
 
     bool operator==(const CFilterObj& other) const { return m_settings == other.m_settings; }
 
@@ -93,6 +99,9 @@ private:
     };
     Access AccessOf(int32_t parameter) const;
 
-    std::vector<int32_t> m_integerList;
+    // Held apart and null while empty, as it is in every band the program
+    // makes: a settings record holds some two hundred bands, each copied
+    // and freed with the record.
+    std::unique_ptr<std::vector<int32_t>> m_integerList;
     SSettings m_settings;
 };

@@ -53,6 +53,11 @@ public:
     // False once the file could not be opened, a read ran short or was refused,
     // or a write failed.
     bool IsGood() const;
+    // Set by a reader that throws away everything a failed read touched (a
+    // file read into objects of its own): a record may then read straight
+    // over itself without keeping what it replaces.
+    void SetFailedReadsDiscarded(bool discarded) { m_failedReadsDiscarded = discarded; }
+    bool FailedReadsDiscarded() const { return m_failedReadsDiscarded; }
 
     void WriteInt(int32_t value);
     void WriteInt(uint32_t value);
@@ -165,6 +170,7 @@ private:
     std::unique_ptr<std::ostream> m_out;
     std::stringstream* m_memory = nullptr; // the memory store archive's m_out
     int64_t m_inputSize = -1; // -1 when the stream cannot tell its size
+    bool m_failedReadsDiscarded = false;
 };
 
 // The string record: version 1, u32 length, the bytes. Reading another

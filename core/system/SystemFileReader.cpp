@@ -12,6 +12,14 @@
 
 CSystemFileReader::EResult CSystemFileReader::Read(CXPArchive& ar, SSystemImage& image, uint32_t& version) const
 {
+    // Everything is read into the image, which the caller takes only whole:
+    // no record need keep what it reads over.
+    struct SDiscardedReads {
+        CXPArchive& ar;
+        bool before;
+        ~SDiscardedReads() { ar.SetFailedReadsDiscarded(before); }
+    } discarded{ar, ar.FailedReadsDiscarded()};
+    ar.SetFailedReadsDiscarded(true);
     try {
         if (!ar.ReadInt(version))
             return EResult::Damaged;

@@ -17,7 +17,8 @@ public:
     // The devices and racks read are made for owner, as the system's are.
     CSystemFileReader(CCore& owner, const CFamilyRegistry& registry) : m_owner(owner), m_registry(registry) {}
 
-    // version is the file's, also when it is too new to read.
+    // version is the file's, also when it is too new to read. Anything but
+    // Read leaves the image part read: it is to be thrown away whole.
     EResult Read(CXPArchive& ar, SSystemImage& image, uint32_t& version) const;
 
 private:

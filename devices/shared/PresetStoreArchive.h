@@ -42,7 +42,9 @@ struct SKeptSlot {
 // included), each kept first, and takes them only when the whole part was
 // read and every listed slot is new and within the capacity; otherwise what
 // was kept is put back. A part that reads whole so costs one copy of what it
-// replaces, not a scratch copy each way. Slots not listed keep their state.
+// replaces, not a scratch copy each way, and none where the archive's failed
+// reads are discarded (the records may then be left part read). Slots not
+// listed keep their state.
 // False: not written whole, or refused with nothing taken.
 template <class Info, class Header, class Settings>
 bool SerializePresetStore(CXPArchive& ar, const SPresetStore<Info, Header, Settings>& store)
@@ -77,19 +79,24 @@ bool SerializePresetStore(CXPArchive& ar, const SPresetStore<Info, Header, Setti
     std::unique_ptr<Settings> current;
     std::unique_ptr<Header> currentHeader;
     std::vector<PresetStoreDetail::SKeptSlot<Header, Settings>> kept;
+    // Nothing to put back where the reader throws the device away on a fault.
+    const bool keep = !ar.FailedReadsDiscarded();
     const auto readWhole = [&] {
         uint32_t version = 0;
         // Records carry no lengths: a layout we do not know cannot be skipped.
         if (!ar.ReadInt(version) || version != 1)
             return false;
-        info = std::make_unique<Info>(store.info);
-        current = std::make_unique<Settings>(store.current);
-        currentHeader = std::make_unique<Header>(store.currentHeader);
+        if (keep) {
+            info = std::make_unique<Info>(store.info);
+            current = std::make_unique<Settings>(store.current);
+            currentHeader = std::make_unique<Header>(store.currentHeader);
+        }
         uint32_t count = 0;
         if (!store.info.Serialize(ar) || !ReadIntoScratch(ar, store.current) || !store.currentHeader.Serialize(ar) ||
             !ar.ReadInt(count) || count > capacity)
             return false;
-        kept.reserve(count);
+        if (keep)
+            kept.reserve(count);
         std::vector<bool> seen(capacity, false);
         for (uint32_t i = 0; i < count; ++i) {
             int32_t slot = 0;
@@ -98,12 +105,15 @@ bool SerializePresetStore(CXPArchive& ar, const SPresetStore<Info, Header, Setti
                 return false;
             const auto index = static_cast<std::size_t>(slot);
             seen[index] = true;
-            kept.emplace_back(index, store.used[index], store.headers[index], store.settings[index]);
+            if (keep)
+                kept.emplace_back(index, store.used[index], store.headers[index], store.settings[index]);
             if (!store.headers[index].Serialize(ar) || !ReadIntoScratch(ar, store.settings[index]))
                 return false;
         }
-        for (const auto& slot : kept)
-            store.used[slot.index] = 1;
+        for (std::size_t index = 0; index < capacity; ++index) {
+            if (seen[index])
+                store.used[index] = 1;
+        }
         return true;
     };
     bool whole = false;

@@ -91,12 +91,17 @@ TEST(PresetStoreArchive, StoresUsedSlotsInOrderAndReadsThemBackAtEachCapacity)
         const std::string_view written = out.GetWrittenBytes();
         EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), Part({0, 3, last}, 3).bytes);
 
-        SDevice read(capacity, kReference);
-        read.used[1] = 1; // a slot the file does not list keeps its state
-        CXPArchive in(written.data(), written.size());
-        ASSERT_TRUE(SerializePresetStore(in, read.Store()));
-        read.used[1] = 0;
-        EXPECT_TRUE(read == device) << "levels read against the device's own reference";
+        // Read alike whether or not the reader throws a failed device away.
+        for (bool discarded : {false, true}) {
+            SCOPED_TRACE(discarded);
+            SDevice read(capacity, kReference);
+            read.used[1] = 1; // a slot the file does not list keeps its state
+            CXPArchive in(written.data(), written.size());
+            in.SetFailedReadsDiscarded(discarded);
+            ASSERT_TRUE(SerializePresetStore(in, read.Store()));
+            read.used[1] = 0;
+            EXPECT_TRUE(read == device) << "levels read against the device's own reference";
+        }
     }
 }
 
@@ -129,6 +134,13 @@ TEST(PresetStoreArchive, ARefusedPartTakesNothing)
             CXPArchive in(c.bytes.data(), c.bytes.size());
             EXPECT_FALSE(SerializePresetStore(in, device.Store()));
             EXPECT_TRUE(device == before);
+            // Where the device is thrown away, refused all the same; the
+            // slots listed before the fault are never marked used.
+            SDevice discarded(capacity, kReference);
+            CXPArchive again(c.bytes.data(), c.bytes.size());
+            again.SetFailedReadsDiscarded(true);
+            EXPECT_FALSE(SerializePresetStore(again, discarded.Store()));
+            EXPECT_EQ(discarded.used, before.used);
         }
     }
 }

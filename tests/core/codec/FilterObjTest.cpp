@@ -406,6 +406,10 @@ TEST(FilterObj, ResetDefaultFrequencyAndAssignmentLeaveTheIntegerList)
     CFilterObj copy(f);
     EXPECT_EQ(copy, f);
     EXPECT_EQ(copy.GetIntegerList(), f.GetIntegerList());
+    copy.SetIntegerList({4});
+    EXPECT_EQ(f.GetIntegerList(), (std::vector<int32_t>{1, 2, 3})) << "the copy's list is its own";
+    const CFilterObj none;
+    EXPECT_TRUE(CFilterObj(none).GetIntegerList().empty());
 
     CFilterObj assigned;
     assigned.SetIntegerList({9});

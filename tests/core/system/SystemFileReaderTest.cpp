@@ -89,3 +89,18 @@ TEST_F(SystemFileReader, ALaterVersionOrADamagedFileIsReportedAsSuch)
         EXPECT_EQ(Read(c.file), CSystemFileReader::EResult::Damaged) << c.what;
     EXPECT_TRUE(window.boxes.empty());
 }
+
+// Records read over themselves only inside the reader's own image: the
+// caller's archive reads as it did before, whatever the read came to.
+TEST_F(SystemFileReader, TheCallersArchiveKeepsItsOwnWayOfReading)
+{
+    for (bool before : {false, true}) {
+        for (const Bytes& file : {Concat({Header(1), kProperties, kDevices}), Hex({0x01, 0, 0, 0})}) {
+            image = SSystemImage();
+            CXPArchive ar(file.data(), file.size());
+            ar.SetFailedReadsDiscarded(before);
+            CSystemFileReader(*core, m_registry).Read(ar, image, version);
+            EXPECT_EQ(ar.FailedReadsDiscarded(), before);
+        }
+    }
+}
