@@ -227,10 +227,6 @@ void CSysMonPanel::UpdateDeviceTile(CDevice* device, bool full)
         Invalidate(m_host, tile);
         return;
     }
-    // The monitor never scrolls: meters past its edges are never seen, and
-    // a panel made larger is drawn afresh whole.
-    if (!tile.Intersects(CRectangle(0, 0, m_visibleSize.width, m_visibleSize.height)))
-        return;
     m_graphics->SetDeviceClip(tile.left, tile.top, tile.right, tile.bottom);
     const CRectangle drawn = device->DrawTileMeters(m_graphics.get(), tile);
     m_graphics->ResetDeviceClip();

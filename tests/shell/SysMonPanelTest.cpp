@@ -251,26 +251,6 @@ TEST_F(SysMonPanelTest, MeterUpdatesMeasureNoOtherDeviceAndFollowTheLayoutWhenIt
     }
 }
 
-// The monitor never scrolls: a tile below its bottom edge draws no meters
-// until the panel is made tall enough to show it, which draws it whole.
-TEST_F(SysMonPanelTest, MeterUpdatesOfATilePastTheBottomDrawNothingUntilItShows)
-{
-    CTestDevice& a = Add("A", 120, 0);
-    CTestDevice& b = Add("B", 120, 0);
-    Monitor().RebuildSurface(130, 150); // B's row starts at 160
-    a.meterLevel = b.meterLevel = 100;
-    Monitor().UpdateDeviceTile(&a, false);
-    Monitor().UpdateDeviceTile(&b, false);
-    EXPECT_EQ(a.meterDraws, 1);
-    EXPECT_EQ(b.meterDraws, 0);
-
-    Monitor().RebuildSurface(130, kHeight);
-    const CRectangle bar = plaintile::DrawMeters(nullptr, TileOf("B"), 0);
-    EXPECT_TRUE(NearColour(Monitor().GetSurface()->GetPixel(bar.left + 5, bar.bottom - 5), 0xFF00C000u, 2));
-    Monitor().UpdateDeviceTile(&b, false);
-    EXPECT_EQ(b.meterDraws, 1);
-}
-
 // --- Through the main window's messages ----------------------------------------------
 
 class MainWindowPanelsTest : public SysMonPanelTest
