@@ -1,9 +1,11 @@
 // The program online with 20 and 50 simulated Selvas streaming meters at
-// 10 Hz while the system monitor shows: the CPU of all the program's threads
+// 10 Hz (readings that stay, and at 50 also readings that move every frame)
+// while the system monitor shows: the CPU of all the program's threads
 // per meter frame, beside decoding one frame (the floor), and as a share of
 // one core, with how often its user-interface thread is woken. The program
 // runs offscreen in this bench's own network, the devices in peer
 // namespaces of a lab, so nothing leaves on the machine's interfaces.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -109,7 +111,8 @@ double DecodeSecondsPerFrame()
 
 } // namespace
 
-static void BM_OnlineMetersCpuPerFrame(benchmark::State& state)
+// The same, each device's readings changing every frame (moving) or never.
+static void MeasureOnlineMeters(benchmark::State& state, bool moving)
 {
     const int devices = static_cast<int>(state.range(0));
     if (!CNetnsLab::UnavailableReason().empty()) {
@@ -152,6 +155,24 @@ static void BM_OnlineMetersCpuPerFrame(benchmark::State& state)
                 total += selva->MetersSent();
             return total;
         };
+        // Every level a few dB off the last one, so that each frame moves
+        // every bar of every tile.
+        std::atomic<bool> measuring{true};
+        std::thread mover;
+        if (moving)
+            mover = std::thread([&] {
+                for (uint32_t step = 1; measuring; ++step) {
+                    std::vector<uint32_t> words = MeterWords();
+                    for (uint32_t& word : words)
+                        word *= 1 + step % 8;
+                    std::vector<uint8_t> payload(words.size() * 4);
+                    for (std::size_t n = 0; n < words.size(); ++n)
+                        PutU32LE(payload.data() + 4 * n, words[n]);
+                    for (const auto& selva : selvas)
+                        selva->SetMeterPayload(payload);
+                    std::this_thread::sleep_for(kMeterPeriod / 2);
+                }
+            });
         const uint64_t sentBefore = sent();
         const double cpuBefore = ProcessCpuSeconds(program.Pid());
         const double wakeUpsBefore = UiThreadWakeUps(program.Pid());
@@ -160,6 +181,9 @@ static void BM_OnlineMetersCpuPerFrame(benchmark::State& state)
         const double cpu = ProcessCpuSeconds(program.Pid()) - cpuBefore;
         const double wakeUps = UiThreadWakeUps(program.Pid()) - wakeUpsBefore;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        measuring = false;
+        if (mover.joinable())
+            mover.join();
         const double frames = static_cast<double>(sent() - sentBefore);
         const double perFrame = frames > 0 ? cpu / frames : 0;
         const double floor = DecodeSecondsPerFrame();
@@ -174,8 +198,23 @@ static void BM_OnlineMetersCpuPerFrame(benchmark::State& state)
         program.WaitForExit();
     }
 }
+static void BM_OnlineMetersCpuPerFrame(benchmark::State& state)
+{
+    MeasureOnlineMeters(state, false);
+}
 BENCHMARK(BM_OnlineMetersCpuPerFrame)
     ->Arg(20)
+    ->Arg(50)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+static void BM_OnlineMovingMetersCpuPerFrame(benchmark::State& state)
+{
+    MeasureOnlineMeters(state, true);
+}
+BENCHMARK(BM_OnlineMovingMetersCpuPerFrame)
     ->Arg(50)
     ->Iterations(1)
     ->Repetitions(3)

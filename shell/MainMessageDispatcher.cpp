@@ -387,14 +387,15 @@ void CMainMessageDispatcher::ApplyValueBatch(std::unique_ptr<CParameterValueBatc
     const bool wasDeviceBatch = m_core.IsApplyingDeviceBatch();
     m_core.SetDeferringRedraws(true);
     m_core.SetApplyingDeviceBatch(fromDevice);
-    for (std::unique_ptr<CParameterValue>& value : *batch) {
-        if (!value)
-            continue;
-        if (fromDevice)
-            m_core.ApplyValueFromDevice(*value);
-        else
+    if (fromDevice) {
+        m_core.ApplyValuesFromDevice(*batch);
+    } else {
+        for (std::unique_ptr<CParameterValue>& value : *batch) {
+            if (!value)
+                continue;
             ApplyValue(*value);
-        value.reset();
+            value.reset();
+        }
     }
     batch.reset();
     if (CMainView* right = m_frame.GetRightPane())

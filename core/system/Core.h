@@ -386,6 +386,8 @@ public:
     // A value a device reported: into the model without sending it back,
     // then the meters are redrawn.
     void ApplyValueFromDevice(const CParameterValue& value);
+    // Each as ApplyValueFromDevice would, in order; null ones skipped.
+    void ApplyValuesFromDevice(const CParameterValueBatch& values);
     // The linking manager's copy into a device joining a link group: the
     // target's PasteDevice or PasteChannel under both devices' mutexes.
     void PasteDevice(CDevice& target, CDevice& source, uint32_t flags);

@@ -39,9 +39,6 @@ void CCore::ApplyDeviceBatch(std::unique_ptr<CParameterValueBatch> batch)
     while (!m_waitingDeviceBatches.empty()) {
         const std::unique_ptr<CParameterValueBatch> next = std::move(m_waitingDeviceBatches.front());
         m_waitingDeviceBatches.pop_front();
-        for (const std::unique_ptr<CParameterValue>& value : *next) {
-            if (value)
-                ApplyValueFromDevice(*value);
-        }
+        ApplyValuesFromDevice(*next);
     }
 }

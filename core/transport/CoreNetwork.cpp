@@ -58,7 +58,9 @@ bool IsBridgeLost(CP213xStatus status)
 } // namespace
 
 CCoreNetwork::CCoreNetwork(CCore& core, const CCoreEnvironment& environment)
-    : m_core(core), m_interfaceReader(environment.interfaceReader), m_bridgeBackend(environment.usbBridge),
+    : m_core(core), m_interfaceReader(environment.interfaceReader),
+      m_interfaceWatch(m_interfaceReader ? nullptr : std::make_unique<platform::CNetworkInterfaceWatch>()),
+      m_bridgeBackend(environment.usbBridge),
       m_timings(environment.timings),
       m_idleGrid(std::make_shared<CIdleTickGrid>(m_io.GetContext(), m_timings.idleTickMs))
 {
@@ -97,7 +99,7 @@ std::unique_ptr<CDeviceConnectionInterface> CCoreNetwork::CreateDeviceConnection
 
 std::vector<std::string> CCoreNetwork::GetLocalAdapters() const
 {
-    return FilterLocalAdapters(m_interfaceReader ? m_interfaceReader() : platform::ReadNetworkInterfaces());
+    return FilterLocalAdapters(m_interfaceReader ? m_interfaceReader() : m_interfaceWatch->Read());
 }
 
 // --- Starting and stopping -----------------------------------------------------

@@ -16,6 +16,7 @@
 #include "core/system/TransportTimings.h"
 #include "core/transport/IoThread.h"
 #include "core/transport/LocalAdapters.h"
+#include "platform/NetworkInterfaceWatch.h"
 
 class CCore;
 class CIdleTickGrid;
@@ -104,6 +105,8 @@ private:
 
     CCore& m_core;
     const std::function<std::vector<CNetworkInterface>()> m_interfaceReader; // null: the machine's
+    // The machine's, without a reader.
+    const std::unique_ptr<platform::CNetworkInterfaceWatch> m_interfaceWatch;
     const std::shared_ptr<CUsbBridgeBackend> m_bridgeBackend;                // null: libusb
     const CTransportTimings m_timings;
     CIoThread m_io;

@@ -33,6 +33,8 @@ std::optional<SDecoded> Decode(int32_t deviceId, const uint8_t* payload, uint32_
     SDecoded out;
     out.batch = std::make_unique<CParameterValueBatch>();
     CParameterValueBatch& batch = *out.batch;
+    batch.reserve((visible.levels ? kInputs + 16 : 0) + (visible.inputReductions ? kInputs : 0) +
+                  (visible.deqInput >= 0 && visible.deqInput < kInputs ? 3 : 0));
     const auto inputReduction = inputWords == EInputReductionWords::Signed ? MeterWords::SignedReduction : Reduction;
     for (int i = 0; i < kInputs; ++i) {
         if (visible.levels)

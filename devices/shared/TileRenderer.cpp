@@ -78,54 +78,107 @@ CRectangle TileMeterRect(const CRectangle& section, int channels)
     return CRectangle(section.left + S(20), section.top + S(10), right, bottom);
 }
 
-void DrawTileMeterBar(CGraphics& g, const CTileMeterCache& cache, int left, int top, int bottom, const STileBar& bar)
+std::vector<STileBarPixels>& CTileMeterCache::DrawnBars(const void* target)
 {
-    const int width = S(kBarWidth);
-    const int lamp = S(4);
-    Fill(g, bar.clip || bar.mute || bar.fireAlarm ? kLampRed : kBarBackground, left, top, width, lamp);
-
-    const int bodyTop = top + S(8);
-    const int bodyHeight = std::max(bottom - S(8) - bodyTop, 0);
-    int empty = 0;
-    if (bar.fireAlarm) {
-        empty = bodyHeight;
-    } else if (!bar.clip && bar.scaleTop != bar.scaleBottom) {
-        const double share = (bar.scaleTop - bar.level) / (bar.scaleTop - bar.scaleBottom);
-        empty = std::clamp(static_cast<int>(share * bodyHeight), 0, bodyHeight);
+    if (target != m_drawnTarget) {
+        m_drawnTarget = target;
+        m_drawnBars.clear();
     }
-    Fill(g, kBarBackground, left, bodyTop, width, empty);
-    const CBitmapHandle& gradient = cache.GetPixels();
-    const bool hasGradient = !gradient.IsNull();
-    if (hasGradient && bodyHeight > empty)
-        g.CopyBitmap(gradient, 0, empty, width, bodyHeight - empty, left, bodyTop + empty);
-
-    const int lampTop = bottom - lamp;
-    if (bar.fireAlarm)
-        Fill(g, kLampYellow, left, lampTop, width, lamp);
-    else if (bar.level > bar.scaleTop - 60.0 && hasGradient)
-        g.CopyBitmap(gradient, 0, cache.GetHeight() - lamp, width, lamp, left, lampTop);
-    else
-        Fill(g, kBarBackground, left, lampTop, width, lamp);
+    return m_drawnBars;
 }
 
-CRectangle DrawTileMeterBars(CGraphics& g, CTileMeterCache& cache, const CRectangle& section,
-                             const STileMeters& meters)
+void CTileMeterCache::ForgetDrawnBars()
+{
+    m_drawnTarget = nullptr;
+    m_drawnBars.clear();
+}
+
+namespace {
+
+STileBarPixels BarPixels(const CTileMeterCache& cache, int left, int top, int bottom, const STileBar& bar)
+{
+    STileBarPixels p;
+    p.left = left;
+    p.top = top;
+    p.bottom = bottom;
+    p.width = S(kBarWidth);
+    p.redLamp = bar.clip || bar.mute || bar.fireAlarm;
+    const int bodyHeight = std::max(bottom - S(8) - (top + S(8)), 0);
+    if (bar.fireAlarm) {
+        p.empty = bodyHeight;
+    } else if (!bar.clip && bar.scaleTop != bar.scaleBottom) {
+        const double share = (bar.scaleTop - bar.level) / (bar.scaleTop - bar.scaleBottom);
+        p.empty = std::clamp(static_cast<int>(share * bodyHeight), 0, bodyHeight);
+    }
+    p.gradient = !cache.GetPixels().IsNull();
+    using EBottomLamp = STileBarPixels::EBottomLamp;
+    if (bar.fireAlarm)
+        p.bottomLamp = EBottomLamp::Yellow;
+    else if (bar.level > bar.scaleTop - 60.0 && p.gradient)
+        p.bottomLamp = EBottomLamp::Lit;
+    return p;
+}
+
+void DrawBarPixels(CGraphics& g, const CTileMeterCache& cache, const STileBarPixels& p)
+{
+    const int lamp = S(4);
+    Fill(g, p.redLamp ? kLampRed : kBarBackground, p.left, p.top, p.width, lamp);
+    const int bodyTop = p.top + S(8);
+    const int bodyHeight = std::max(p.bottom - S(8) - bodyTop, 0);
+    Fill(g, kBarBackground, p.left, bodyTop, p.width, p.empty);
+    if (p.gradient && bodyHeight > p.empty)
+        g.CopyBitmap(cache.GetPixels(), 0, p.empty, p.width, bodyHeight - p.empty, p.left, bodyTop + p.empty);
+    const int lampTop = p.bottom - lamp;
+    switch (p.bottomLamp) {
+    case STileBarPixels::EBottomLamp::Yellow: Fill(g, kLampYellow, p.left, lampTop, p.width, lamp); break;
+    case STileBarPixels::EBottomLamp::Lit:
+        g.CopyBitmap(cache.GetPixels(), 0, cache.GetHeight() - lamp, p.width, lamp, p.left, lampTop);
+        break;
+    case STileBarPixels::EBottomLamp::Dark: Fill(g, kBarBackground, p.left, lampTop, p.width, lamp); break;
+    }
+}
+
+// With a record, only the bars that differ from it are drawn, and it is
+// brought up to date.
+CRectangle DrawBars(CGraphics& g, CTileMeterCache& cache, const CRectangle& section, const STileMeters& meters,
+                    std::vector<STileBarPixels>* drawn)
 {
     const CRectangle area = TileMeterRect(section, static_cast<int>(meters.bars.size()));
     cache.Prepare(std::max(area.Height() - 2 * S(8), 1));
+    if (drawn)
+        drawn->resize(meters.bars.size());
     CRectangle painted;
     for (std::size_t c = 0; c < meters.bars.size(); ++c) {
         // The gap parts inputs from outputs; a section of outputs alone has none.
         const int gap = meters.inputs > 0 && static_cast<int>(c) >= meters.inputs ? S(kSideGap) : 0;
         const int left = section.left + S(20) + S(kBarPitch) * static_cast<int>(c) + gap;
-        DrawTileMeterBar(g, cache, left, area.top, area.bottom, meters.bars[c]);
-        const CRectangle bar(left, area.top, left + S(kBarWidth), area.bottom);
+        const STileBarPixels pixels = BarPixels(cache, left, area.top, area.bottom, meters.bars[c]);
+        if (drawn) {
+            if ((*drawn)[c] == pixels)
+                continue;
+            (*drawn)[c] = pixels;
+        }
+        DrawBarPixels(g, cache, pixels);
+        const CRectangle bar(left, area.top, left + pixels.width, area.bottom);
         if (painted.IsEmpty())
             painted = bar;
         else
             painted.UnionRect(painted, bar);
     }
     return painted;
+}
+
+} // namespace
+
+void DrawTileMeterBar(CGraphics& g, const CTileMeterCache& cache, int left, int top, int bottom, const STileBar& bar)
+{
+    DrawBarPixels(g, cache, BarPixels(cache, left, top, bottom, bar));
+}
+
+CRectangle DrawTileMeterBars(CGraphics& g, CTileMeterCache& cache, const CRectangle& section,
+                             const STileMeters& meters)
+{
+    return DrawBars(g, cache, section, meters, &cache.DrawnBars(&g));
 }
 
 int DrawTileMeterSection(CGraphics* graphics, CTileMeterCache& cache, bool barsOnly, const CPointValue& origin,
@@ -140,7 +193,8 @@ int DrawTileMeterSection(CGraphics* graphics, CTileMeterCache& cache, bool barsO
     cache.Prepare(S(kSectionMeterHeight));
     const TextRenderingHint hint = g.GetTextRenderingHint();
     g.SetTextRenderingHint(TextRenderingHint::ClearTypeGridFit);
-    DrawTileMeterBars(g, cache, CRectangle(x, y, x + W, y + S(kSectionHeight)), meters);
+    cache.ForgetDrawnBars();
+    DrawBars(g, cache, CRectangle(x, y, x + W, y + S(kSectionHeight)), meters, nullptr);
     if (!barsOnly) {
         const CFontHandle font = CFontHandle::Create("Oxygen", 6.0f * GetScreenDpi() / 72.0f, FontStyleRegular);
         CStringFormat format;

@@ -44,6 +44,16 @@ struct STileLook {
     std::vector<std::pair<int32_t, std::string>> labels;
 };
 
+// What decides a drawn bar's pixels: two equal ones paint the same.
+struct STileBarPixels {
+    int left = 0, top = 0, bottom = 0, width = 0;
+    bool redLamp = false;
+    int empty = 0; // rows of the body left dark from its top
+    bool gradient = false;
+    enum class EBottomLamp : uint8_t { Dark, Lit, Yellow } bottomLamp = EBottomLamp::Dark;
+    bool operator==(const STileBarPixels&) const = default;
+};
+
 // The bitmap the lit part of every bar is copied from: 8 px wide, red at the
 // top through yellow to green at the bottom.
 class CTileMeterCache
@@ -59,11 +69,19 @@ public:
     int GetHeight() const { return m_height; }
     int GetBuildCount() const { return m_builds; }
 
+    // The bars the last meter draw left on a target, so that the next one
+    // draws, and has repainted, only those whose pixels change. A whole
+    // section's draw forgets them: it may have been clipped.
+    std::vector<STileBarPixels>& DrawnBars(const void* target);
+    void ForgetDrawnBars();
+
 private:
     std::unique_ptr<CSurface> m_surface;
     CBitmapHandle m_pixels;
     int m_height = 0;
     int m_builds = 0;
+    const void* m_drawnTarget = nullptr;
+    std::vector<STileBarPixels> m_drawnBars;
 };
 
 // One bar's reading, in dB.
@@ -98,7 +116,9 @@ CRectangle TileMeterRect(const CRectangle& section, int channels);
 // A column from top to bottom, 8 px wide at left.
 void DrawTileMeterBar(CGraphics& graphics, const CTileMeterCache& cache, int left, int top, int bottom,
                       const STileBar& bar);
-// Every bar in the section rectangle; returns the union painted.
+// Every bar in the section rectangle whose pixels differ from what the last
+// such draw on that graphics left; returns the union painted, empty when
+// nothing changed.
 CRectangle DrawTileMeterBars(CGraphics& graphics, CTileMeterCache& cache, const CRectangle& section,
                              const STileMeters& meters);
 // The section at the origin, returning its width; without graphics it only

@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
+#include <net/if.h>
+#include <sched.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "platform/NetworkInterfaceWatch.h"
 
 namespace {
 
@@ -72,4 +82,47 @@ TEST(NetworkInterfaces, HardwareComesFromTheSysfsTypeAndWirelessEntries)
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::ReadInterfaceHardware(sysfs.Root(), c.name), c.hardware) << '"' << c.name << '"';
+}
+
+// Discovery asks for the interfaces every second: they are listed again only
+// after the kernel announced a change of a link or an address. Run in a
+// network of this test's own, made for one thread, where only the loopback
+// link is.
+TEST(NetworkInterfaces, TheWatchListsAgainOnlyAfterALinkOrAddressChange)
+{
+    std::string skipped;
+    std::thread([&] {
+        if (unshare(CLONE_NEWNET) != 0) {
+            skipped = "no network of its own (needs root)";
+            return;
+        }
+        platform::CNetworkInterfaceWatch watch;
+        const auto loopback = [&] {
+            const std::vector<CNetworkInterface> listed = watch.Read();
+            const auto lo = std::find_if(listed.begin(), listed.end(), [](const auto& i) { return i.loopback; });
+            return lo == listed.end() ? CNetworkInterface{} : *lo;
+        };
+        EXPECT_FALSE(loopback().up);
+        EXPECT_FALSE(loopback().up);
+        EXPECT_EQ(watch.GetListings(), 1u) << "nothing changed";
+
+        const int control = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(control, 0);
+        ifreq request{};
+        std::strcpy(request.ifr_name, "lo");
+        ASSERT_EQ(ioctl(control, SIOCGIFFLAGS, &request), 0);
+        request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
+        ASSERT_EQ(ioctl(control, SIOCSIFFLAGS, &request), 0);
+        close(control);
+
+        const CNetworkInterface up = loopback();
+        EXPECT_TRUE(up.up);
+        EXPECT_EQ(up.ipv4, "127.0.0.1");
+        const uint64_t listings = watch.GetListings();
+        EXPECT_GE(listings, 2u);
+        loopback();
+        EXPECT_EQ(watch.GetListings(), listings) << "the change was taken once";
+    }).join();
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
 }

@@ -94,3 +94,45 @@ TEST(TileRenderer, TheSectionWidthScalesAsAWholeOrByItsPitchAlone)
     }
     SetScreenDpi(96);
 }
+
+// Meter draws come ten times a second: only a bar whose pixels change is
+// drawn and reported again, until a whole section's draw (which may have been
+// clipped) or another surface asks for every bar.
+TEST(TileRenderer, AMeterDrawPaintsOnlyTheBarsThatChange)
+{
+    SetScreenDpi(96);
+    CTileMeterCache cache;
+    CSurface surface(202, 140);
+    CGraphics graphics(surface);
+    const CRectangle section(0, 0, 202, 140);
+    STileMeters meters;
+    meters.inputs = 2;
+    meters.bars.resize(4);
+    for (STileBar& bar : meters.bars)
+        bar.level = -30.0;
+    const CRectangle all(20, 10, 72, 110); // outputs after the 8 px gap
+    const auto barAt = [](int left) { return CRectangle(left, 10, left + 8, 110); };
+    const auto bodyAt = [&](int left, int y) { return surface.GetPixel(left + 4, y); };
+
+    EXPECT_EQ(DrawTileMeterBars(graphics, cache, section, meters), all);
+    EXPECT_TRUE(DrawTileMeterBars(graphics, cache, section, meters).IsEmpty()) << "nothing changed";
+    meters.bars[3].level = -30.2;
+    EXPECT_TRUE(DrawTileMeterBars(graphics, cache, section, meters).IsEmpty()) << "the same rows lit";
+
+    EXPECT_EQ(bodyAt(64, 30), 0xFF323232u);
+    meters.bars[3].level = 0.0;
+    EXPECT_EQ(DrawTileMeterBars(graphics, cache, section, meters), barAt(64));
+    EXPECT_NE(bodyAt(64, 30), 0xFF323232u) << "the new level shows";
+    meters.bars[0].mute = true;
+    EXPECT_EQ(DrawTileMeterBars(graphics, cache, section, meters), barAt(20));
+    EXPECT_EQ(surface.GetPixel(24, 11), 0xFFFF0000u) << "the mute lamp shows";
+
+    DrawTileMeterSection(&graphics, cache, true, {0, 0}, "", true, meters);
+    EXPECT_EQ(DrawTileMeterBars(graphics, cache, section, meters), all) << "after a whole section";
+    CSurface other(202, 140);
+    CGraphics otherGraphics(other);
+    EXPECT_EQ(DrawTileMeterBars(otherGraphics, cache, section, meters), all) << "on another surface";
+    EXPECT_EQ(DrawTileMeterBars(graphics, cache, CRectangle(10, 0, 212, 140), meters),
+              CRectangle(30, 10, 82, 110))
+        << "moved";
+}
