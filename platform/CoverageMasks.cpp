@@ -1,5 +1,7 @@
 #include "platform/CoverageMasks.h"
 
+#include "platform/KeyedGenerations.h"
+
 #include <QHashFunctions>
 #include <QPainter>
 #include <QThreadStorage>
@@ -70,17 +72,6 @@ CCoverageMasks& CCoverageMasks::Instance()
     return masks;
 }
 
-CCoverageMasks::Entry* CCoverageMasks::Find(Generation& generation, std::size_t hash, const std::vector<double>& key)
-{
-    const auto found = generation.find(hash);
-    if (found == generation.end())
-        return nullptr;
-    for (Entry& entry : found->second)
-        if (entry.key == key)
-            return &entry;
-    return nullptr;
-}
-
 std::shared_ptr<const CCoverageMasks::Mask> CCoverageMasks::Make(const QPainterPath& path, const QPointF& offset)
 {
     const QRect rect = path.controlPointRect().translated(offset).toAlignedRect().adjusted(-2, -2, 2, 2);
@@ -123,19 +114,19 @@ std::shared_ptr<const CCoverageMasks::Mask> CCoverageMasks::For(const std::vecto
     const std::size_t hash = qHashBits(key.data(), key.size() * sizeof(double));
     {
         std::shared_lock lock(m_lock);
-        if (Entry* entry = Find(m_current, hash, key); entry && entry->mask)
+        if (Entry* entry = FindKeyed(m_current, hash, key); entry && entry->mask)
             return entry->mask;
     }
     bool seenBefore = false;
     {
         std::unique_lock lock(m_lock);
-        if (Entry* entry = Find(m_current, hash, key)) {
+        if (Entry* entry = FindKeyed(m_current, hash, key)) {
             if (entry->mask)
                 return entry->mask;
             seenBefore = true;
         } else {
             Entry moved;
-            if (Entry* old = Find(m_previous, hash, key)) {
+            if (Entry* old = FindKeyed(m_previous, hash, key)) {
                 moved = std::move(*old);
                 old->key.clear();
                 seenBefore = true;
@@ -164,7 +155,7 @@ std::shared_ptr<const CCoverageMasks::Mask> CCoverageMasks::For(const std::vecto
     if (!mask)
         return nullptr;
     std::unique_lock lock(m_lock);
-    if (Entry* entry = Find(m_current, hash, key)) {
+    if (Entry* entry = FindKeyed(m_current, hash, key)) {
         if (!entry->mask) {
             entry->mask = mask;
             m_currentBytes += mask->Bytes();

@@ -53,7 +53,6 @@ private:
     };
     using Generation = std::unordered_map<std::size_t, std::vector<Entry>>;
 
-    static Entry* Find(Generation& generation, std::size_t hash, const std::vector<double>& key);
     static std::shared_ptr<const Mask> Make(const QPainterPath& path, const QPointF& offset);
 
     // Two generations, as the stroke outlines keep theirs.

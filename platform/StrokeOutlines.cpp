@@ -1,5 +1,7 @@
 #include "platform/StrokeOutlines.h"
 
+#include "platform/KeyedGenerations.h"
+
 #include <QHashFunctions>
 #include <QPainterPathStroker>
 #include <span>
@@ -10,18 +12,6 @@ bool CStrokeOutlines::StrokesByOutline(const QPen& pen)
     // Thinner pens take the painter's cosmetic stroker, which draws other
     // pixels than the outline would.
     return pen.style() == Qt::SolidLine && !pen.isCosmetic() && pen.widthF() > 1.0;
-}
-
-CStrokeOutlines::Entry* CStrokeOutlines::Find(Generation& generation, std::size_t hash,
-                                              const std::vector<double>& key)
-{
-    const auto found = generation.find(hash);
-    if (found == generation.end())
-        return nullptr;
-    for (Entry& entry : found->second)
-        if (entry.key == key)
-            return &entry;
-    return nullptr;
 }
 
 CStrokeOutlines& CStrokeOutlines::Shared()
@@ -52,11 +42,11 @@ QPainterPath CStrokeOutlines::For(const CRasterQueue::Figure& figure, const QPen
         m_key.insert(m_key.end(), {static_cast<double>(e.type), e.x, e.y});
     }
     const std::size_t hash = qHashBits(m_key.data(), m_key.size() * sizeof(double));
-    Entry* entry = Find(m_current, hash, m_key);
+    Entry* entry = FindKeyed(m_current, hash, m_key);
     bool seenBefore = entry != nullptr;
     if (!entry) {
         Entry moved;
-        if (Entry* old = Find(m_previous, hash, m_key)) {
+        if (Entry* old = FindKeyed(m_previous, hash, m_key)) {
             moved = std::move(*old);
             seenBefore = true;
         } else {

@@ -36,7 +36,6 @@ private:
     };
     using Generation = std::unordered_map<std::size_t, std::vector<Entry>>;
 
-    static Entry* Find(Generation& generation, std::size_t hash, const std::vector<double>& key);
 
     // Two generations: what the last redraws used and what the current ones
     // use. A full generation pushes out the older one, so what is still drawn

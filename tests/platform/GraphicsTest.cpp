@@ -28,6 +28,16 @@ void ExpectNear(uint32_t actual, uint32_t expected, int tolerance, const char* w
     EXPECT_NEAR(Blue(actual), Blue(expected), tolerance) << where;
 }
 
+// Pixels of the surface other than the painter's own premultiplied image.
+int DifferingPixels(const CSurface& surface, const QImage& expected)
+{
+    int differing = 0;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            differing += surface.GetPixel(x, y) != qUnpremultiply(expected.pixel(x, y));
+    return differing;
+}
+
 } // namespace
 
 TEST(Graphics, NullSurfacesDrawNothingAndReadTransparent)
@@ -147,11 +157,7 @@ TEST(Graphics, ShapesOnWholePixelsDrawTheSamePixelsAsTheirPaths)
             QPainter p(&expected);
             c.draw.second(p, ink);
         }
-        int differing = 0;
-        for (int y = 0; y < 14; ++y)
-            for (int x = 0; x < 16; ++x)
-                differing += surface.GetPixel(x, y) != qUnpremultiply(expected.pixel(x, y));
-        EXPECT_EQ(differing, 0) << c.what;
+        EXPECT_EQ(DifferingPixels(surface, expected), 0) << c.what;
     }
 }
 
@@ -223,11 +229,7 @@ TEST(Graphics, WideStrokesDrawnAgainDrawTheSamePixelsAsTheirPaths)
             }
         }
         p.end();
-        int differing = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                differing += surface.GetPixel(x, y) != qUnpremultiply(expected.pixel(x, y));
-        EXPECT_EQ(differing, 0) << "round " << round;
+        EXPECT_EQ(DifferingPixels(surface, expected), 0) << "round " << round;
     }
 }
 
@@ -292,11 +294,7 @@ TEST(Graphics, SmoothedFillsDrawnAgainDrawTheSamePixelsAsTheirPaths)
             }
         }
         p.end();
-        int differing = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                differing += surface.GetPixel(x, y) != qUnpremultiply(expected.pixel(x, y));
-        EXPECT_EQ(differing, 0) << "round " << round;
+        EXPECT_EQ(DifferingPixels(surface, expected), 0) << "round " << round;
     }
 }
 
