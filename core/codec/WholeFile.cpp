@@ -212,7 +212,14 @@ public:
                                                   [&](const SRequest& request) { return request.path == path; });
                 if (waiting != m_queue.end()) {
                     waiting->bytes = std::move(bytes);
-                    if (done)
+                    // The older request is told how the bytes that took its
+                    // place went.
+                    if (done && waiting->done)
+                        waiting->done = [older = std::move(waiting->done), newer = std::move(done)](int error) {
+                            older(error);
+                            newer(error);
+                        };
+                    else if (done)
                         waiting->done = std::move(done);
                 } else {
                     m_queue.push_back({path, std::move(bytes), std::move(done)});

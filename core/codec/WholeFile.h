@@ -40,7 +40,9 @@ bool ReplaceFileContents(const CString& path, const void* data, std::size_t size
 // waits for the disk. Requests are written in the order given; one for a
 // path that is still waiting its turn takes the newer bytes instead. `done`,
 // when given, runs on that thread with the errno of a failed replacement or
-// 0. Without a thread to spare the file is replaced before this returns.
+// 0; a request whose bytes a newer one took is told how those went, one
+// dropped for a direct replacement is not told. Without a thread to spare the
+// file is replaced before this returns.
 void ReplaceFileContentsAside(const CString& path, std::string bytes, std::function<void(int)> done = {});
 // Returns once every replacement asked for aside is made.
 void FinishFileReplacements();

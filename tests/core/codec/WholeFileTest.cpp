@@ -182,7 +182,7 @@ TEST(ReplaceFileContentsAside, EachFileEndsWithItsNewestBytesAndEveryRequestIsTo
 
     EXPECT_EQ(FileText(dir.Path() / "a"), large + "19");
     EXPECT_EQ(FileText(dir.Path() / "b"), "b19");
-    ASSERT_FALSE(told.empty());
+    ASSERT_EQ(told.size(), 21u);
     EXPECT_EQ(told.back(), ENOENT);
     told.pop_back();
     EXPECT_TRUE(std::all_of(told.begin(), told.end(), [](int error) { return error == 0; }));
