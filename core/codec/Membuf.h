@@ -15,7 +15,7 @@ public:
     // (and nothing moved) when fewer remain.
     const char* Take(std::size_t size)
     {
-        if (size > static_cast<std::size_t>(egptr() - gptr()))
+        if (size > static_cast<std::size_t>(egptr() - gptr()) && !Refill(size))
             return nullptr;
         const char* at = gptr();
         setg(eback(), gptr() + size, egptr());
@@ -23,6 +23,9 @@ public:
     }
 
 protected:
+    // Brings at least `size` bytes into the get area where the buffer holds
+    // only a window of its source; a memory block has no more.
+    virtual bool Refill(std::size_t) { return false; }
     pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
     pos_type seekpos(pos_type pos, std::ios_base::openmode which) override;
 };

@@ -44,6 +44,8 @@ private:
     int m_fd;
 };
 
+} // namespace
+
 // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; the type test
 // then refuses it. It changes nothing for a regular file.
 int OpenRegularFile(const CString& path, off_t& size)
@@ -62,6 +64,8 @@ int OpenRegularFile(const CString& path, off_t& size)
     size = info.st_size;
     return fd;
 }
+
+namespace {
 
 // Reads until `size` bytes or the end of the file; -1 on a read error.
 ssize_t ReadUpTo(int fd, void* target, std::size_t size)

@@ -7,12 +7,17 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "platform/CString.h"
 
 // Whole-file reads and writes for the program's own small files. Reads open
 // regular files only (a FIFO or a device named like a data file would block
 // or never end) and never allocate more than the caller's bound.
 
+// A descriptor for reading the file, its size taken; -1 when it cannot be
+// opened or is not a regular file.
+int OpenRegularFile(const CString& path, off_t& size);
 // The whole file; false when it cannot be opened, is not a regular file, is
 // larger than maxSize bytes or a read fails. `bytes` is left alone on failure.
 bool ReadWholeFile(const CString& path, std::size_t maxSize, std::vector<uint8_t>& bytes);

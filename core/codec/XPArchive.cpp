@@ -31,6 +31,16 @@ CXPArchive::CXPArchive(const void* data, std::size_t size)
     ReadArchiveVersion();
 }
 
+CXPArchive::CXPArchive(std::unique_ptr<membuf> source, int64_t size)
+    : m_mode(kLoad)
+{
+    m_buffer = std::move(source);
+    m_in = std::make_unique<std::istream>(m_buffer.get());
+    m_inPlace = m_buffer.get();
+    m_inputSize = m_buffer ? size : 0;
+    ReadArchiveVersion();
+}
+
 CXPArchive::CXPArchive()
     : m_mode(kStore)
 {

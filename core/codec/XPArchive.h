@@ -35,6 +35,9 @@ public:
     CXPArchive(const std::string& utf8Path, uint32_t mode);
     // Load archive over a caller-owned block, which it never frees.
     CXPArchive(const void* data, std::size_t size);
+    // Load archive over a buffer it keeps that reads its source in place
+    // (a file through a window), `size` bytes in all.
+    CXPArchive(std::unique_ptr<membuf> source, int64_t size);
     // Store archive into a growing memory stream (see GetBytes).
     CXPArchive();
     // Store archive into a caller-owned stream buffer (a file written as it

@@ -15,6 +15,7 @@
 #include "core/system/SystemFileReader.h"
 #include "core/system/SystemFileWriter.h"
 #include "core/system/SystemImage.h"
+#include "core/codec/FileReadWindow.h"
 #include "core/codec/TextHelpers.h"
 #include "core/codec/WholeFile.h"
 #include "core/codec/XPArchive.h"
@@ -87,15 +88,13 @@ bool CCore::OpenSystemFile(const CString& path)
         return false;
 
     bool result = false;
-    std::unique_ptr<uint8_t[]> bytes;
-    std::size_t size = 0;
-    if (ReadWholeFile(path, m_environment.systemFileLimit, bytes, size)) {
-        {
-            CXPArchive ar(bytes.get(), size);
-            result = ReadSystem(ar, path);
-        }
-        // The system holds its own copies now.
-        bytes.reset();
+    // Read as it is decoded rather than whole first: an image of a large
+    // system would cost its size again in fresh memory.
+    auto window = std::make_unique<CFileReadWindow>();
+    if (window->Open(path, m_environment.systemFileLimit)) {
+        const int64_t size = window->Size();
+        CXPArchive ar(std::move(window), size);
+        result = ReadSystem(ar, path);
     } else {
         ShowMessageBox(DamagedText(path), false);
     }

@@ -25,6 +25,9 @@ struct SDeviceIdentity {
     std::string name;
     CMacAddress mac;
     CP213xHandle usbHandle = 0;
+    // Made to read a system file into: a family may leave unbuilt what the
+    // device's Serialize reads over, as long as that read builds it.
+    bool forLoading = false;
 };
 
 // The device types a family may register, 1 to 8 (what GetDeviceType answers).

@@ -47,6 +47,7 @@ CSystemFileReader::EResult CSystemFileReader::Read(CXPArchive& ar, SSystemImage&
             if (identity.deviceId == kCoreDeviceId || byId.count(identity.deviceId) != 0)
                 return EResult::Damaged;
             identity.name = (boost::format("Device %d") % (image.devices.size() + 1)).str();
+            identity.forLoading = true;
             std::unique_ptr<CDevice> device = m_registry.CreateDevice(m_owner, identity);
             if (!device)
                 return EResult::Damaged;

@@ -43,15 +43,17 @@ void SetMeter(CMeterObj& meter, int32_t level)
 } // namespace
 
 CProcessor4x8Device::CProcessor4x8Device(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name,
-                                         const CMacAddress& mac, UsbHandle usbHandle)
+                                         const CMacAddress& mac, UsbHandle usbHandle, bool forLoading)
     : CProcessor4x8Base(core, modelCode, deviceId, name, mac, usbHandle),
       m_current(std::make_unique<CSelvaSettings>())
 {
     InitDefaultSettings(*m_current, m_currentHeader, "Current Settings");
     // The defaults differ only by the name: copying one costs less than
-    // building each of the hundred, and every device of a system file opened
-    // is built so.
-    m_presetSettings.assign(kPresetCount, *m_current);
+    // building each of the hundred.
+    if (forLoading)
+        m_presetSettings.reserve(kPresetCount);
+    else
+        m_presetSettings.assign(kPresetCount, *m_current);
     for (int n = 1; n <= kPresetCount; ++n) {
         m_presetHeaders[n - 1] = m_currentHeader;
         m_presetHeaders[n - 1].SetName("Preset " + std::to_string(n));
@@ -166,10 +168,23 @@ CProcessor4x8Base::SPeriods CProcessor4x8Device::Periods() const
 
 bool CProcessor4x8Device::Serialize(CXPArchive& ar)
 {
-    if (!CDSPDevice::Serialize(ar))
+    // Settings still to be built are the defaults the current ones hold
+    // until the file is read over them.
+    std::unique_ptr<CSelvaSettings> defaults;
+    if (m_presetSettings.size() < kPresetCount)
+        defaults = std::make_unique<CSelvaSettings>(*m_current);
+    if (!CDSPDevice::Serialize(ar)) {
+        if (defaults)
+            m_presetSettings.resize(kPresetCount, *defaults);
         return false;
-    const SPresetStore<CDeviceInfo, CSelvaPresetHeader, CSelvaSettings> store{
+    }
+    SPresetStore<CDeviceInfo, CSelvaPresetHeader, CSelvaSettings> store{
         m_info, *m_current, m_currentHeader, m_presetHeaders, m_presetSettings, m_used};
+    if (defaults) {
+        store.settings = {};
+        store.unbuilt = &m_presetSettings;
+        store.defaults = defaults.get();
+    }
     if (!SerializePresetStore(ar, store))
         return false;
     if (!ar.IsStoring())

@@ -233,8 +233,10 @@ public:
     void SetEqDefeat(int channel, bool on, int32_t activeBands);
 
 protected:
+    // forLoading: made to read a system file into, which builds the preset
+    // settings as it reads them (Serialize); until then there are none.
     CProcessor4x8Device(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name,
-                        const CMacAddress& mac, UsbHandle usbHandle);
+                        const CMacAddress& mac, UsbHandle usbHandle, bool forLoading = false);
 
     // The family's file names and dialog texts; without them the channel
     // menu and the file commands open no file dialog.

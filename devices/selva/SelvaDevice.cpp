@@ -30,8 +30,8 @@ constexpr int kOtherImage = 4081;
 } // namespace
 
 CSelvaDevice::CSelvaDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name,
-                           const CMacAddress& mac, UsbHandle usbHandle)
-    : CProcessor4x8Device(core, modelCode, deviceId, name, mac, usbHandle)
+                           const CMacAddress& mac, UsbHandle usbHandle, bool forLoading)
+    : CProcessor4x8Device(core, modelCode, deviceId, name, mac, usbHandle, forLoading)
 {
     FinishConstruction();
 }

@@ -7,7 +7,7 @@ class CSelvaDevice : public CProcessor4x8Device
 {
 public:
     CSelvaDevice(CCore* core, int32_t modelCode, int32_t deviceId, const std::string& name, const CMacAddress& mac,
-                 UsbHandle usbHandle = 0);
+                 UsbHandle usbHandle = 0, bool forLoading = false);
 
     int GetDeviceType() override;
 

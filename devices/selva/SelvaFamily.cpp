@@ -21,7 +21,7 @@ void RegisterSelvaFamily(CFamilyRegistry& registry)
     family.firmwareLines.push_back({L"Selva", EFirmwareHeader::BitReversed});
     family.createDevice = [](CCore& core, const SDeviceIdentity& identity) -> std::unique_ptr<CDevice> {
         return std::make_unique<CSelvaDevice>(&core, identity.modelCode, identity.deviceId, identity.name,
-                                              identity.mac, identity.usbHandle);
+                                              identity.mac, identity.usbHandle, identity.forLoading);
     };
     family.createPanel = [](CCore& core, CDevice& device) -> std::unique_ptr<CControlPanelInterface> {
         auto* selva = dynamic_cast<CSelvaDevice*>(&device);

@@ -22,6 +22,13 @@ struct SPresetStore {
     std::span<Header> headers;
     std::span<Settings> settings;
     std::span<uint8_t> used;
+    // A device made to read a file builds its preset settings as they are
+    // read rather than as defaults the file then overwrites: `settings` is
+    // then empty, and this is filled to the capacity, each slot the part does
+    // not list (or that a failed read never reached) with a copy of
+    // `defaults`. Room reserved for the capacity spares it moving.
+    std::vector<Settings>* unbuilt = nullptr;
+    const Settings* defaults = nullptr;
 };
 
 namespace PresetStoreDetail {
@@ -47,10 +54,28 @@ struct SKeptSlot {
 // listed keep their state.
 // False: not written whole, or refused with nothing taken.
 template <class Info, class Header, class Settings>
-bool SerializePresetStore(CXPArchive& ar, const SPresetStore<Info, Header, Settings>& store)
+bool SerializePresetStore(CXPArchive& ar, const SPresetStore<Info, Header, Settings>& given)
 {
+    SPresetStore<Info, Header, Settings> store = given;
     const std::size_t capacity = store.used.size();
-    if (store.headers.size() < capacity || store.settings.size() < capacity)
+    std::vector<Settings>* const unbuilt = store.defaults ? store.unbuilt : nullptr;
+    // Built up to a slot before it is read, so that its defaults are still
+    // in the cache when the file overwrites them; false when that failed.
+    const auto buildTo = [&](std::size_t size) {
+        if (!unbuilt)
+            return true;
+        try {
+            while (unbuilt->size() < size)
+                unbuilt->push_back(*store.defaults);
+        } catch (...) {
+            return false;
+        }
+        store.settings = std::span<Settings>(unbuilt->data(), unbuilt->size());
+        return true;
+    };
+    if (!buildTo(ar.IsStoring() ? capacity : 0))
+        return false;
+    if (store.headers.size() < capacity || (!unbuilt && store.settings.size() < capacity))
         return false;
     if (ar.IsStoring()) {
         try {
@@ -105,6 +130,8 @@ bool SerializePresetStore(CXPArchive& ar, const SPresetStore<Info, Header, Setti
                 return false;
             const auto index = static_cast<std::size_t>(slot);
             seen[index] = true;
+            if (!buildTo(index + 1))
+                return false;
             if (keep)
                 kept.emplace_back(index, store.used[index], store.headers[index], store.settings[index]);
             if (!store.headers[index].Serialize(ar) || !ReadIntoScratch(ar, store.settings[index]))
@@ -122,6 +149,9 @@ bool SerializePresetStore(CXPArchive& ar, const SPresetStore<Info, Header, Setti
     } catch (...) {
         whole = false;
     }
+    // Every slot has its settings, read or not, before the store is left.
+    if (!buildTo(capacity))
+        whole = false;
     if (whole)
         return true;
     try {

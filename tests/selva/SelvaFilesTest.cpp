@@ -187,6 +187,38 @@ TEST_F(SelvaRowsFixture, DevicesOfBothFamiliesGoThroughTheCoresSystemFile)
     EXPECT_EQ(proto->GetPresetHeader(42).GetName(), "Proto 43");
 }
 
+// A device made to open the file builds its presets as it reads them: every
+// slot the file does not list has the defaults a device made any other way
+// has, the listed ones what was saved, and it saves the same bytes again.
+TEST_F(SelvaRowsFixture, AnOpenedDeviceHasTheDefaultsInEverySlotItsFileDoesNotList)
+{
+    Prepare(AddRow(301, "Left"));
+    CTempDir dir;
+    const CString path = Utf8ToCString((dir.Path() / "one.qsy").string());
+    ASSERT_TRUE(core->SaveSystemFile(path));
+    const Bytes saved = ReadFileBytes(dir.Path() / "one.qsy");
+
+    CCoreEnvironment environment;
+    environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
+    CCore opened(registry, std::move(environment));
+    CFakeMainWindow otherWindow;
+    opened.SetMainWindow(&otherWindow);
+    ASSERT_TRUE(opened.OpenSystemFile(path));
+    ASSERT_EQ(opened.GetDevices().size(), 1u);
+    auto* left = dynamic_cast<CSelvaDevice*>(opened.GetDevices()[0].get());
+    ASSERT_TRUE(left);
+    const std::unique_ptr<CProcessor4x8Device> fresh = Create(301);
+    for (int slot = 0; slot < CProcessor4x8Device::kPresetCount; ++slot) {
+        if (std::find(std::begin(kUsedSlots), std::end(kUsedSlots), slot) != std::end(kUsedSlots))
+            EXPECT_EQ(left->GetPresetSettings(slot).gains[2].GetSettings().gain, -100 * slot) << slot;
+        else
+            EXPECT_TRUE(left->GetPresetSettings(slot) == fresh->GetPresetSettings(slot)) << slot;
+    }
+    const CString again = Utf8ToCString((dir.Path() / "again.qsy").string());
+    ASSERT_TRUE(opened.SaveSystemFile(again));
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "again.qsy"), saved);
+}
+
 TEST_F(SelvaRowsFixture, SnapshotBlobHoldsTheHeaderThenTheSettings)
 {
     for (int32_t model : kRowModels) {

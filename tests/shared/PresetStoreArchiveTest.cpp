@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/codec/XPArchive.h"
@@ -172,6 +173,54 @@ TEST(PresetStoreArchive, TheSettingsBlobWithAndWithoutItsTrailingZero)
         EXPECT_FALSE(ApplySettingsBlob(bad, header, settings));
         EXPECT_EQ(header.word, 5);
         EXPECT_EQ(settings.level, 3);
+    }
+}
+
+// Settings built as they are read: each listed slot holds what it read, in
+// whatever order the part lists them, and every other slot the defaults
+// (with the device's reference), also when the part is refused.
+TEST(PresetStoreArchive, UnbuiltSettingsAreBuiltToTheCapacityFromTheDefaults)
+{
+    constexpr std::size_t kCapacity = 30;
+    const SSettings defaults{kReference - 1, kReference};
+    std::vector<uint8_t> shortPart = Part({5, 2}, 2).bytes;
+    shortPart.resize(shortPart.size() - 2);
+    struct SCase {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool whole;
+        std::vector<std::size_t> read;
+    };
+    const SCase cases[] = {
+        {"whole, slots out of order", Part({5, 2}, 2).bytes, true, {2, 5}},
+        {"none listed", Part({}, 0).bytes, true, {}},
+        {"a slot twice", Part({4, 4}, 2).bytes, false, {}},
+        {"short", shortPart, false, {}},
+        {"a slot outside the capacity", Part({1, static_cast<int32_t>(kCapacity)}, 2).bytes, false, {}},
+    };
+    for (const SCase& c : cases) {
+        for (bool discarded : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (discarded ? ", discarded" : ""));
+            SDevice device(kCapacity, kReference);
+            device.settings.clear();
+            SPresetStore<SInfo, SHeader, SSettings> store = device.Store();
+            store.unbuilt = &device.settings;
+            store.defaults = &defaults;
+            CXPArchive in(c.bytes.data(), c.bytes.size());
+            in.SetFailedReadsDiscarded(discarded);
+            EXPECT_EQ(SerializePresetStore(in, store), c.whole);
+            ASSERT_EQ(device.settings.size(), kCapacity);
+            for (std::size_t slot = 0; slot < kCapacity; ++slot) {
+                const bool listed = std::find(c.read.begin(), c.read.end(), slot) != c.read.end();
+                EXPECT_EQ(device.used[slot], listed ? 1 : 0) << slot;
+                // A device thrown away on a fault may keep part of a read.
+                if (listed) {
+                    EXPECT_EQ(device.settings[slot], (SSettings{kReference - static_cast<int32_t>(slot), kReference}));
+                } else if (c.whole || !discarded) {
+                    EXPECT_EQ(device.settings[slot], defaults) << slot;
+                }
+            }
+        }
     }
 }
 

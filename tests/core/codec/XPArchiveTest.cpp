@@ -1,7 +1,9 @@
 #include "core/codec/Colour.h"
+#include "core/codec/FileReadWindow.h"
 #include "core/codec/PointValue.h"
 #include "core/codec/Rectangle.h"
 #include "core/codec/TextHelpers.h"
+#include "core/codec/WholeFile.h"
 #include "core/codec/XPArchive.h"
 #include "tests/support/ByteHelpers.h"
 
@@ -430,5 +432,74 @@ TEST(XPArchive, ArraysOfIntsAndBytesMoveWholeInTheFileByteOrder)
     int32_t one = 5;
     EXPECT_FALSE(ar.ReadInts(&one, std::size_t{1} << 62));
     EXPECT_EQ(one, 5);
+    EXPECT_FALSE(ar.IsGood());
+}
+
+// A file larger than the window reads as the same bytes from memory would:
+// a value across the window's edge, a string wider than the window, the
+// positions, a read of the whole stream and a read past the end.
+TEST(XPArchive, AFileReadThroughAWindowReadsAsItsBytesInMemory)
+{
+    const std::size_t window = CFileReadWindow::kWindowSize;
+    CXPArchive store;
+    const std::string filler(window - 10, 'f');
+    const std::string wide(window + 100, 'w');
+    const int32_t values[3] = {-2, 0x01020304, 7};
+    store.WriteString(filler);
+    store.WriteInt(0x0A0B0C0D); // bytes window-2 to window+1 of the file
+    store.WriteString(wide);
+    store.WriteInts(values, 3);
+    const Bytes file = Written(store);
+    CTempDir dir;
+    const CString path = Utf8ToCString((dir.Path() / "large.bin").string());
+    ASSERT_TRUE(ReplaceFileContents(path, file.data(), file.size()));
+
+    auto source = std::make_unique<CFileReadWindow>();
+    ASSERT_TRUE(source->Open(path, file.size()));
+    CXPArchive ar(std::move(source), static_cast<int64_t>(file.size()));
+    CXPArchive memory(file.data(), file.size());
+    for (CXPArchive* in : {&ar, &memory}) {
+        std::string text;
+        uint32_t word = 0;
+        int32_t read[3] = {};
+        ASSERT_TRUE(in->ReadString(text));
+        EXPECT_EQ(text, filler);
+        ASSERT_TRUE(in->ReadInt(word));
+        EXPECT_EQ(word, 0x0A0B0C0Du);
+        EXPECT_EQ(in->GetPosition(), static_cast<int64_t>(window + 2));
+        ASSERT_TRUE(in->ReadString(text));
+        EXPECT_EQ(text, wide);
+        ASSERT_TRUE(in->ReadInts(read, 3));
+        EXPECT_EQ(std::vector<int32_t>(read, read + 3), std::vector<int32_t>(values, values + 3));
+        EXPECT_EQ(in->GetRemaining(), 0);
+        EXPECT_FALSE(in->ReadInt(word));
+        EXPECT_EQ(word, 0x0A0B0C0Du);
+        EXPECT_FALSE(in->IsGood());
+        uint32_t length = 0;
+        const std::unique_ptr<uint8_t[]> all = in->ReadAll(length);
+        ASSERT_TRUE(all);
+        EXPECT_EQ(Bytes(all.get(), all.get() + length), file);
+    }
+}
+
+// A file the window cannot take is refused when opened; one that shrinks
+// while it is read fails the read that runs short, leaving its target.
+TEST(XPArchive, AFileWindowRefusesWhatItCannotReadAndFailsWhenTheFileShrinks)
+{
+    CTempDir dir;
+    const Bytes file(CFileReadWindow::kWindowSize * 2, 0x11);
+    const CString path = Utf8ToCString((dir.Path() / "shrinks.bin").string());
+    ASSERT_TRUE(ReplaceFileContents(path, file.data(), file.size()));
+    EXPECT_FALSE(CFileReadWindow().Open(path, file.size() - 1)) << "larger than allowed";
+    EXPECT_FALSE(CFileReadWindow().Open(Utf8ToCString(dir.Path().string()), file.size())) << "a folder";
+    EXPECT_FALSE(CFileReadWindow().Open(Utf8ToCString((dir.Path() / "missing").string()), file.size()));
+
+    auto source = std::make_unique<CFileReadWindow>();
+    ASSERT_TRUE(source->Open(path, file.size()));
+    CXPArchive ar(std::move(source), static_cast<int64_t>(file.size()));
+    std::filesystem::resize_file(dir.Path() / "shrinks.bin", CFileReadWindow::kWindowSize / 2);
+    std::vector<int32_t> ints(CFileReadWindow::kWindowSize / 4, 5);
+    EXPECT_FALSE(ar.ReadInts(ints.data(), ints.size()));
+    EXPECT_EQ(ints.front(), 5);
     EXPECT_FALSE(ar.IsGood());
 }
