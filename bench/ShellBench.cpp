@@ -113,10 +113,9 @@ struct SSystem : SBenchCore {
         batch->reserve(kDevices * kMetersPerPanel);
         for (const auto& device : core->GetDevices())
             for (int i = 0; i < kMetersPerPanel; ++i) {
-                auto value = std::make_unique<CParameterValue>();
-                value->address = CParameterAddress(device->GetId(), i, kMeterObject, 0, 0, 0);
-                value->value = (round * 7 + i * 13) & 0xFF;
-                batch->push_back(std::move(value));
+                CParameterValue& value = batch->emplace_back();
+                value.address = CParameterAddress(device->GetId(), i, kMeterObject, 0, 0, 0);
+                value.value = (round * 7 + i * 13) & 0xFF;
             }
         return batch;
     }

@@ -390,12 +390,8 @@ void CMainMessageDispatcher::ApplyValueBatch(std::unique_ptr<CParameterValueBatc
     if (fromDevice) {
         m_core.ApplyValuesFromDevice(*batch);
     } else {
-        for (std::unique_ptr<CParameterValue>& value : *batch) {
-            if (!value)
-                continue;
-            ApplyValue(*value);
-            value.reset();
-        }
+        for (const CParameterValue& value : *batch)
+            ApplyValue(value);
     }
     batch.reset();
     if (CMainView* right = m_frame.GetRightPane())
@@ -434,10 +430,8 @@ void CMainMessageDispatcher::ApplyWaitingDeviceValues()
 
 void CMainMessageDispatcher::QueueDeviceValues(CParameterValueBatch& batch)
 {
-    for (std::unique_ptr<CParameterValue>& value : batch) {
-        if (!value)
-            continue;
-        const CParameterAddress& a = value->address;
+    for (CParameterValue& value : batch) {
+        const CParameterAddress& a = value.address;
         const AddressKey key{a.deviceId, a.channel, a.object, a.parameter, a.index, a.sub};
         const auto [found, added] = m_waitingIndex.try_emplace(key, m_waitingValues.size());
         if (added)

@@ -109,7 +109,7 @@ private:
     CPowerEventSource* m_powerEvents = nullptr;
     // Device values that came while a batch was applied, by address, to be
     // applied right after it.
-    std::vector<std::unique_ptr<CParameterValue>> m_waitingValues;
+    CParameterValueBatch m_waitingValues;
     std::map<AddressKey, std::size_t> m_waitingIndex;
     CWindowTimers m_timers;
     // Devices whose tile meters changed since the last tick, each once.

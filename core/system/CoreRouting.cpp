@@ -167,22 +167,22 @@ void CCore::ApplyValuesFromDevice(const CParameterValueBatch& values)
     // of one device's values, the panels asked after the lock is let go.
     std::size_t first = 0;
     while (first < values.size()) {
-        if (!values[first] || values[first]->address.deviceId == kNoDeviceId) {
+        if (values[first].address.deviceId == kNoDeviceId) {
             ++first;
             continue;
         }
-        const int32_t id = values[first]->address.deviceId;
+        const int32_t id = values[first].address.deviceId;
         std::size_t end = first + 1;
-        while (end < values.size() && values[end] && values[end]->address.deviceId == id)
+        while (end < values.size() && values[end].address.deviceId == id)
             ++end;
         if (CDevice* device = FindDeviceById(id)) {
             {
                 CDevice::CScopedLock lock(*device);
                 for (std::size_t n = first; n < end; ++n)
-                    device->SetParameterValue(*values[n], false, false);
+                    device->SetParameterValue(values[n], false, false);
             }
             for (std::size_t n = first; n < end; ++n)
-                RepaintPanels(*values[n], &CControlPanelInterface::OnMeterParameterChanged);
+                RepaintPanels(values[n], &CControlPanelInterface::OnMeterParameterChanged);
         }
         first = end;
     }

@@ -10,9 +10,10 @@
 
 class CDevice;
 
-// The record of UWM_APPLY_VALUES and UWM_APPLY_DEVICE_VALUES: deleting it
-// frees every value.
-using CParameterValueBatch = std::vector<std::unique_ptr<CParameterValue>>;
+// The record of UWM_APPLY_VALUES and UWM_APPLY_DEVICE_VALUES. Values are held
+// inline: a meter frame's batch is one allocation made on the I/O thread and
+// freed on the user-interface thread, not one for every reading.
+using CParameterValueBatch = std::vector<CParameterValue>;
 
 // The record of UWM_DEVICE_HANDOVER: what a device's frame handler decoded,
 // applied to that device on the user-interface thread.

@@ -24,8 +24,7 @@ public:
     void Skip(int words) { m_word += static_cast<uint32_t>(words); }
     void Add(int32_t channel, int32_t object, int32_t band, int32_t level)
     {
-        m_batch->push_back(
-            std::make_unique<CParameterValue>(CParameterAddress(m_device, channel, object, 0, band, 0), level));
+        m_batch->emplace_back(CParameterAddress(m_device, channel, object, 0, band, 0), level);
     }
     std::unique_ptr<CParameterValueBatch> Take() { return std::move(m_batch); }
 

@@ -14,7 +14,7 @@ constexpr int kBandBits = 24;
 
 void Add(CParameterValueBatch& batch, int32_t deviceId, int32_t channel, int32_t object, int32_t band, int32_t level)
 {
-    batch.push_back(std::make_unique<CParameterValue>(CParameterAddress(deviceId, channel, object, 0, band, 0), level));
+    batch.emplace_back(CParameterAddress(deviceId, channel, object, 0, band, 0), level);
 }
 
 } // namespace

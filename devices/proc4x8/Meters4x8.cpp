@@ -15,7 +15,7 @@ constexpr int kInputs = 4;
 
 void Add(CParameterValueBatch& batch, int32_t deviceId, int32_t channel, int32_t object, int32_t index, int32_t level)
 {
-    batch.push_back(std::make_unique<CParameterValue>(CParameterAddress(deviceId, channel, object, 0, index, 0), level));
+    batch.emplace_back(CParameterAddress(deviceId, channel, object, 0, index, 0), level);
 }
 
 using MeterWords::InputLevel;

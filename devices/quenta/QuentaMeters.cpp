@@ -34,13 +34,14 @@ std::optional<SDecoded> Decode(int32_t deviceId, const uint8_t* payload, uint32_
     SDecoded decoded;
     decoded.batch = std::make_unique<CParameterValueBatch>();
     if (levelsVisible) {
+        decoded.batch->reserve(kGroups * std::size(kGroupWords) * kOutputsPerGroup);
         const uint8_t* p = payload;
         for (int g = 0; g < kGroups; ++g)
             for (const SWord& word : kGroupWords)
                 for (int i = 0; i < kOutputsPerGroup; ++i, p += 4) {
                     const int32_t output = g * kOutputsPerGroup + i;
                     const CParameterAddress address(deviceId, output, word.object, 0, 0, 0);
-                    decoded.batch->push_back(std::make_unique<CParameterValue>(address, word.convert(GetU32LE(p))));
+                    decoded.batch->emplace_back(address, word.convert(GetU32LE(p)));
                 }
     }
     if (length >= kErrorCountPayload)

@@ -16,8 +16,8 @@ constexpr int32_t kFloor = MeterWords::kZeroLevel;
 const CParameterValue* Find(const CParameterValueBatch& batch, int32_t channel, int32_t object, int32_t band = 0)
 {
     for (const auto& v : batch)
-        if (v->address.channel == channel && v->address.object == object && v->address.index == band)
-            return v.get();
+        if (v.address.channel == channel && v.address.object == object && v.address.index == band)
+            return &v;
     return nullptr;
 }
 

@@ -47,7 +47,7 @@ TEST(LomaMeters, EveryWordInFrameOrderWithItsOwnConversion)
     ASSERT_NE(batch, nullptr);
     ASSERT_EQ(batch->size(), std::size(expected));
     for (std::size_t n = 0; n < batch->size(); ++n) {
-        const CParameterValue& v = *(*batch)[n];
+        const CParameterValue& v = (*batch)[n];
         const SReading& e = expected[n];
         EXPECT_EQ(v.address, CParameterAddress(kDevice, e.channel, e.object, 0, e.band, 0)) << n;
         EXPECT_EQ(v.kind, ValueKind::Level) << n;

@@ -324,8 +324,8 @@ TEST_F(MirtaMessages, MeterFramesOfEachLength)
         ASSERT_EQ(batch->size(), 8u + 16u) << "levels and output reductions only";
         auto level = [&](int32_t channel, int32_t object) {
             for (const auto& v : *batch)
-                if (v->address.channel == channel && v->address.object == object)
-                    return v->level;
+                if (v.address.channel == channel && v.address.object == object)
+                    return v.level;
             return 12345;
         };
         EXPECT_EQ(level(0, 7), 76);
@@ -354,12 +354,12 @@ TEST_F(MirtaMessages, MetersAreMadeOnlyForWhatIsSeen)
     const auto* batch = reinterpret_cast<const CParameterValueBatch*>(posted[0].wParam);
     ASSERT_EQ(batch->size(), 2u);
     for (int band = 0; band < 2; ++band) {
-        EXPECT_EQ((*batch)[band]->address.channel, 2);
-        EXPECT_EQ((*batch)[band]->address.object, 9);
-        EXPECT_EQ((*batch)[band]->address.index, band);
+        EXPECT_EQ((*batch)[band].address.channel, 2);
+        EXPECT_EQ((*batch)[band].address.object, 9);
+        EXPECT_EQ((*batch)[band].address.index, band);
     }
-    EXPECT_EQ((*batch)[0]->level, -602);
-    EXPECT_EQ((*batch)[1]->level, INT_MIN);
+    EXPECT_EQ((*batch)[0].level, -602);
+    EXPECT_EQ((*batch)[1].level, INT_MIN);
     window.Pump();
     window.ClearPosted();
 

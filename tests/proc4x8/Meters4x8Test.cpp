@@ -17,7 +17,7 @@ std::vector<SMeterAddress> Addresses(const CParameterValueBatch& batch)
 {
     std::vector<SMeterAddress> out;
     for (const auto& v : batch)
-        out.push_back({v->address.channel, v->address.object, v->address.index});
+        out.push_back({v.address.channel, v.address.object, v.address.index});
     return out;
 }
 
@@ -37,16 +37,16 @@ TEST(Meters4x8, WordsLandOnTheirChannelsAndOnlyVisibleOnesAreDecoded)
     EXPECT_TRUE(has({11, 8, 0})); // word 31
     EXPECT_TRUE(has({3, 10, 0})); // word 16
     for (const auto& v : *decoded->batch) {
-        EXPECT_EQ(v->address.deviceId, 7);
-        EXPECT_EQ(v->kind, ValueKind::Level);
-        if (v->address.channel == 4 && v->address.object == 7) { // word 24
-            EXPECT_EQ(v->level, MeterWords::OutputLevel(25u << 20));
+        EXPECT_EQ(v.address.deviceId, 7);
+        EXPECT_EQ(v.kind, ValueKind::Level);
+        if (v.address.channel == 4 && v.address.object == 7) { // word 24
+            EXPECT_EQ(v.level, MeterWords::OutputLevel(25u << 20));
         }
-        if (v->address.channel == 4 && v->address.object == 8) { // word 20
-            EXPECT_EQ(v->level, MeterWords::Reduction(21u << 20, 24));
+        if (v.address.channel == 4 && v.address.object == 8) { // word 20
+            EXPECT_EQ(v.level, MeterWords::Reduction(21u << 20, 24));
         }
-        if (v->address.channel == 1 && v->address.object == 7) { // word 5
-            EXPECT_EQ(v->level, MeterWords::InputLevel(6u << 20));
+        if (v.address.channel == 1 && v.address.object == 7) { // word 5
+            EXPECT_EQ(v.level, MeterWords::InputLevel(6u << 20));
         }
     }
 
@@ -90,17 +90,17 @@ TEST(Meters4x8, TheInputReductionColumnReadsItsWordsUnsignedOrSigned)
             auto decoded = Meters4x8::Decode(7, payload.data(), 144, {true, true, 3}, column);
             ASSERT_TRUE(decoded);
             for (const auto& v : *decoded->batch) {
-                const int32_t object = v->address.object;
+                const int32_t object = v.address.object;
                 if (object == ObjectNumber::ThirdMeter)
-                    EXPECT_EQ(v->level, compressor) << v->address.channel;
+                    EXPECT_EQ(v.level, compressor) << v.address.channel;
                 else if (object == ObjectNumber::DynamicEqMeter)
-                    EXPECT_EQ(v->level, band) << v->address.index;
-                else if (v->address.channel < 4)
-                    EXPECT_EQ(v->level, MeterWords::InputLevel(c.word));
+                    EXPECT_EQ(v.level, band) << v.address.index;
+                else if (v.address.channel < 4)
+                    EXPECT_EQ(v.level, MeterWords::InputLevel(c.word));
                 else if (object == ObjectNumber::SecondMeter)
-                    EXPECT_EQ(v->level, MeterWords::Reduction(c.word, 24)) << "output reductions stay unsigned";
+                    EXPECT_EQ(v.level, MeterWords::Reduction(c.word, 24)) << "output reductions stay unsigned";
                 else
-                    EXPECT_EQ(v->level, MeterWords::OutputLevel(c.word));
+                    EXPECT_EQ(v.level, MeterWords::OutputLevel(c.word));
             }
         }
     }

@@ -199,8 +199,8 @@ TEST_F(QuentaMessages, MetersConvertBothWordsAndReadTheExtraWords)
     ASSERT_EQ(decoded->batch->size(), 32u);
     auto level = [&](int output, int object) {
         for (const auto& v : *decoded->batch)
-            if (v->address == CParameterAddress(5, output, object, 0, 0, 0))
-                return v->level;
+            if (v.address == CParameterAddress(5, output, object, 0, 0, 0))
+                return v.level;
         return 12345;
     };
     EXPECT_EQ(level(0, 8), 0);

@@ -30,8 +30,7 @@ CParameterValue Value(int32_t deviceId, int32_t channel, int32_t value)
 std::unique_ptr<CParameterValueBatch> Batch(std::initializer_list<CParameterValue> values)
 {
     auto batch = std::make_unique<CParameterValueBatch>();
-    for (const CParameterValue& v : values)
-        batch->push_back(std::make_unique<CParameterValue>(v));
+    batch->assign(values.begin(), values.end());
     return batch;
 }
 

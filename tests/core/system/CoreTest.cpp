@@ -290,7 +290,7 @@ TEST(Core, PostsAreDroppedWithoutAMainWindowAndTheirRecordsFreed)
 
     window.acceptPosts = true;
     auto batch = std::make_unique<CParameterValueBatch>();
-    batch->push_back(std::make_unique<CParameterValue>());
+    batch->emplace_back();
     EXPECT_TRUE(core.PostMainRecordAsWParam(UWM_APPLY_DEVICE_VALUES, std::move(batch)));
     EXPECT_EQ(window.PostedNumbers(), std::vector<uint32_t>{UWM_APPLY_DEVICE_VALUES});
     EXPECT_EQ(core.SendMainMessage(UWM_REDRAW_PANEL, 5), 1);

@@ -42,10 +42,7 @@ CParameterValue Gain(int32_t deviceId, int32_t channel, int32_t value)
 
 std::unique_ptr<CParameterValueBatch> Batch(const std::vector<CParameterValue>& values)
 {
-    auto batch = std::make_unique<CParameterValueBatch>();
-    for (const CParameterValue& value : values)
-        batch->push_back(std::make_unique<CParameterValue>(value));
-    return batch;
+    return std::make_unique<CParameterValueBatch>(values);
 }
 
 } // namespace
