@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QImageReader>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -91,6 +92,12 @@ int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)
     // The log is written aside: its last lines are let land.
     platform::SetCrashWritesSettled(FileReplacementsSettled);
 
+    // The monitor's backdrop is the longest wait of the first paint, and its
+    // decoder needs no application object. Qt takes the first thread that
+    // asks for its thread data as its main thread: this one asks first.
+    (void)QThread::currentThread();
+    const std::jthread picture = StartAside(DecodeSystemMonitorPicture);
+
     // Qt sees the program's name alone: a file name that looks like one of
     // its own options must not change what it does.
     int qtArgc = std::min(argc, 1);
@@ -98,7 +105,6 @@ int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)
     // Not before: Qt's image plugin loader reads the library paths that the
     // application's construction sets. Ended before the application, whose
     // font database that is.
-    const std::jthread picture = StartAside(DecodeSystemMonitorPicture);
     const std::jthread fonts = StartAside([] { (void)QFontDatabase::families(); });
     const std::jthread plugins = StartAside(LoadImagePlugins);
     SetUpApplication();
