@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fontconfig/fontconfig.h>
+#include <future>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -45,12 +47,14 @@ std::string AbsolutePath(const std::string& path)
 
 // Work the first paint needs, run beside the rest of the start; whatever
 // asks for its result first waits for it. Without a thread to spare it is
-// done when first asked for instead.
-std::jthread StartAside(void (*work)())
+// done at once instead.
+template <typename Work>
+std::jthread StartAside(Work work)
 {
     try {
         return std::jthread(work);
     } catch (const std::system_error&) {
+        work();
         return {};
     }
 }
@@ -97,6 +101,16 @@ int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)
     // asks for its thread data as its main thread: this one asks first.
     (void)QThread::currentThread();
     const std::jthread picture = StartAside(DecodeSystemMonitorPicture);
+    const std::jthread icon = StartAside(DecodeProgramIcon);
+    // Reading the font configuration is most of the font database's set-up
+    // and needs no application either. Qt's database is filled only once it
+    // is read: two readers at once would each read it all.
+    std::promise<void> fontsConfigured;
+    const std::shared_future<void> configured = fontsConfigured.get_future().share();
+    const std::jthread fontConfiguration = StartAside([&fontsConfigured] {
+        FcInit();
+        fontsConfigured.set_value();
+    });
 
     // Qt sees the program's name alone: a file name that looks like one of
     // its own options must not change what it does.
@@ -105,7 +119,10 @@ int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)
     // Not before: Qt's image plugin loader reads the library paths that the
     // application's construction sets. Ended before the application, whose
     // font database that is.
-    const std::jthread fonts = StartAside([] { (void)QFontDatabase::families(); });
+    const std::jthread fonts = StartAside([configured] {
+        configured.wait();
+        (void)QFontDatabase::families();
+    });
     const std::jthread plugins = StartAside(LoadImagePlugins);
     SetUpApplication();
     SetScreenDpi(platform::ReadDesktopDpi());
