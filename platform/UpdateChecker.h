@@ -24,6 +24,10 @@ struct SAppcastRelease {
 // or one that is not well-formed.
 std::optional<SAppcastRelease> ParseAppcast(const std::string& xml);
 
+// Loads the network module a check needs; the program's start runs it
+// beside the first paint, which needs none of it. Any thread.
+void PreloadUpdateCheckNetwork();
+
 class CUpdateChecker
 {
 public:

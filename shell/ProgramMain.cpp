@@ -23,6 +23,7 @@
 #include "platform/CrashHandler.h"
 #include "platform/Dpi.h"
 #include "platform/ExecutablePath.h"
+#include "platform/UpdateChecker.h"
 #include "shell/AboutDlg.h"
 #include "shell/ApplicationSetup.h"
 #include "shell/CommandLine.h"
@@ -124,6 +125,9 @@ int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)
         (void)QFontDatabase::families();
     });
     const std::jthread plugins = StartAside(LoadImagePlugins);
+    // Once the application has its platform plugin: the dynamic loader
+    // loads one library at a time.
+    const std::jthread network = StartAside(platform::PreloadUpdateCheckNetwork);
     SetUpApplication();
     SetScreenDpi(platform::ReadDesktopDpi());
 
