@@ -78,17 +78,6 @@ bool DefaultUserInterface(const CUpdateChecker::SOutcome& outcome, bool withUi)
     return false;
 }
 
-// Beside an installed program first, then where the build made it.
-std::vector<std::filesystem::path> FetchModulePaths()
-{
-    std::vector<std::filesystem::path> paths;
-    const std::string folder = GetExecutableFolder();
-    if (!folder.empty())
-        paths.push_back(std::filesystem::path(folder) / QV_APPCAST_FETCH_FROM_BINDIR);
-    paths.emplace_back(QV_APPCAST_FETCH_BUILD_PATH);
-    return paths;
-}
-
 struct SFetchModule {
     std::once_flag loaded;
     MakeAppcastFetchFunction make = nullptr;
@@ -100,7 +89,7 @@ SFetchModule& FetchModule()
 {
     static SFetchModule module;
     std::call_once(module.loaded, [] {
-        for (const std::filesystem::path& path : FetchModulePaths()) {
+        for (const std::filesystem::path path : UpdateCheckModulePaths(GetExecutableFolder())) {
             std::error_code missing;
             if (!std::filesystem::exists(path, missing))
                 continue;
@@ -122,6 +111,22 @@ SFetchModule& FetchModule()
 }
 
 } // namespace
+
+std::vector<std::string> UpdateCheckModulePaths(const std::string& executableFolder)
+{
+    std::vector<std::string> paths;
+    if (executableFolder.empty())
+        return paths;
+    paths.push_back((std::filesystem::path(executableFolder) / QV_APPCAST_FETCH_FROM_BINDIR).string());
+    // An installed program never loads code out of a build folder.
+    std::error_code unresolved;
+    const std::filesystem::path build = std::filesystem::weakly_canonical(QV_BUILD_TREE, unresolved);
+    const std::filesystem::path inBuild =
+        std::filesystem::path(executableFolder).lexically_normal().lexically_relative(build);
+    if (!inBuild.empty() && *inBuild.begin() != "..")
+        paths.emplace_back(QV_APPCAST_FETCH_BUILD_PATH);
+    return paths;
+}
 
 void PreloadUpdateCheckNetwork()
 {
