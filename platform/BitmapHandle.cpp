@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/PngDecoder.h"
 #include "platform/QtDrawing.h"
 
 // Q_INIT_RESOURCE must be named outside any namespace; the pictures live in
@@ -46,10 +47,12 @@ QImage ReadResource(const QString& path)
     const QByteArray bytes = file.readAll();
     if (bytes.isEmpty())
         return {};
-    // A PNG goes straight to Qt's own decoder: probing the content would
-    // load every image plugin on the first picture of the run only to turn
-    // each of them down.
+    // A PNG goes straight to a PNG decoder: probing the content would load
+    // every image plugin on the first picture of the run only to turn each
+    // of them down.
     if (bytes.startsWith(kPngSignature)) {
+        if (QImage plain = platform::DecodePlainPng(bytes); !plain.isNull())
+            return Normalised(std::move(plain));
         QBuffer buffer;
         buffer.setData(bytes);
         QImageReader reader(&buffer, "png");

@@ -2,26 +2,23 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QUrl>
 #include <QXmlStreamReader>
 
 #include <cctype>
+#include <dlfcn.h>
+#include <filesystem>
+#include <mutex>
 #include <vector>
 
+#include "platform/AppcastFetch.h"
+#include "platform/ExecutablePath.h"
 #include "platform/MessageBox.h"
 #include "platform/QtSettings.h"
 
 namespace platform {
 namespace {
 
-constexpr qint64 kMaxFeedBytes = 1 << 20;
-constexpr int kTransferTimeoutMs = 20000;
 const char* const kAutomaticKey = "Updates/AutomaticCheck";
 
 std::vector<unsigned long> VersionParts(const std::string& version)
@@ -81,7 +78,60 @@ bool DefaultUserInterface(const CUpdateChecker::SOutcome& outcome, bool withUi)
     return false;
 }
 
+struct SFetchModule {
+    std::once_flag loaded;
+    MakeAppcastFetchFunction make = nullptr;
+    std::string error = "the update check's network module was not found";
+};
+
+// Loaded once and kept for the rest of the run; any thread may ask.
+SFetchModule& FetchModule()
+{
+    static SFetchModule module;
+    std::call_once(module.loaded, [] {
+        for (const std::filesystem::path path : UpdateCheckModulePaths(GetExecutableFolder())) {
+            std::error_code missing;
+            if (!std::filesystem::exists(path, missing))
+                continue;
+            void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (!handle) {
+                const char* why = dlerror();
+                module.error = why ? why : "the update check's network module could not be loaded";
+                continue;
+            }
+            if (auto make = reinterpret_cast<MakeAppcastFetchFunction>(dlsym(handle, kMakeAppcastFetchName))) {
+                module.make = make;
+                return;
+            }
+            module.error = "the update check's network module has no entry point";
+            dlclose(handle);
+        }
+    });
+    return module;
+}
+
 } // namespace
+
+std::vector<std::string> UpdateCheckModulePaths(const std::string& executableFolder)
+{
+    std::vector<std::string> paths;
+    if (executableFolder.empty())
+        return paths;
+    paths.push_back((std::filesystem::path(executableFolder) / QV_APPCAST_FETCH_FROM_BINDIR).string());
+    // An installed program never loads code out of a build folder.
+    std::error_code unresolved;
+    const std::filesystem::path build = std::filesystem::weakly_canonical(QV_BUILD_TREE, unresolved);
+    const std::filesystem::path inBuild =
+        std::filesystem::path(executableFolder).lexically_normal().lexically_relative(build);
+    if (!inBuild.empty() && *inBuild.begin() != "..")
+        paths.emplace_back(QV_APPCAST_FETCH_BUILD_PATH);
+    return paths;
+}
+
+void PreloadUpdateCheckNetwork()
+{
+    (void)FetchModule();
+}
 
 int CompareVersions(const std::string& a, const std::string& b)
 {
@@ -145,17 +195,28 @@ std::optional<SAppcastRelease> ParseAppcast(const std::string& xml)
 struct CUpdateChecker::SImpl {
     std::string currentVersion;
     QString appcastUrl;
-    QNetworkAccessManager network;
-    QList<QSslCertificate> trusted;
-    QPointer<QNetworkReply> running;
+    std::unique_ptr<IAppcastFetch> fetch;
     bool runningWithUi = false;
     UserInterface ui = DefaultUserInterface;
     UrlOpener opener = [](const std::string& url) { QDesktopServices::openUrl(QUrl(Text(url))); };
     std::function<int()> canShutdown;
     std::function<void()> shutdownRequest;
 
+    // Null, with the error told, when the network module cannot be had.
+    IAppcastFetch* Fetch(std::string* error = nullptr)
+    {
+        if (!fetch) {
+            SFetchModule& module = FetchModule();
+            if (module.make)
+                fetch.reset(module.make());
+            else if (error)
+                *error = module.error;
+        }
+        return fetch.get();
+    }
+    bool IsRunning() const { return fetch && fetch->IsRunning(); }
     void Start(bool withUi);
-    void Finish(QNetworkReply* reply, bool withUi);
+    void Finish(const IAppcastFetch::SResult& fetched, bool withUi);
     void Tell(const SOutcome& outcome, bool withUi)
     {
         if (!withUi && outcome.result != EResult::Newer)
@@ -167,7 +228,7 @@ struct CUpdateChecker::SImpl {
 
 void CUpdateChecker::SImpl::Start(bool withUi)
 {
-    if (running) {
+    if (IsRunning()) {
         runningWithUi = runningWithUi || withUi;
         return;
     }
@@ -175,33 +236,23 @@ void CUpdateChecker::SImpl::Start(bool withUi)
         Tell({EResult::NoAddress, {}, {}}, withUi);
         return;
     }
-    QNetworkRequest request{QUrl(appcastUrl)};
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    tls.setProtocol(QSsl::TlsV1_2OrLater);
-    if (!trusted.isEmpty())
-        tls.addCaCertificates(trusted);
-    request.setSslConfiguration(tls);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(kTransferTimeoutMs);
-    QNetworkReply* reply = network.get(request);
-    running = reply;
+    std::string error;
+    IAppcastFetch* fetcher = Fetch(&error);
+    if (!fetcher) {
+        Tell({EResult::Failed, {}, error}, withUi);
+        return;
+    }
     runningWithUi = withUi;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxFeedBytes)
-            reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] { Finish(reply, runningWithUi); });
+    fetcher->Start(appcastUrl.toStdString(),
+                   [this](const IAppcastFetch::SResult& fetched) { Finish(fetched, runningWithUi); });
 }
 
-void CUpdateChecker::SImpl::Finish(QNetworkReply* reply, bool withUi)
+void CUpdateChecker::SImpl::Finish(const IAppcastFetch::SResult& fetched, bool withUi)
 {
-    reply->deleteLater();
-    running = nullptr;
     SOutcome outcome;
-    if (reply->error() != QNetworkReply::NoError) {
-        outcome.error = reply->errorString().toStdString();
-    } else if (const auto release = ParseAppcast(reply->read(kMaxFeedBytes).toStdString())) {
+    if (!fetched.ok) {
+        outcome.error = fetched.error;
+    } else if (const auto release = ParseAppcast(fetched.body)) {
         outcome.release = *release;
         outcome.result = CompareVersions(release->version, currentVersion) > 0 ? EResult::Newer : EResult::UpToDate;
     } else {
@@ -217,8 +268,8 @@ CUpdateChecker::CUpdateChecker(std::string currentVersion) : m_impl(std::make_un
 
 CUpdateChecker::~CUpdateChecker()
 {
-    if (m_impl->running)
-        m_impl->running->abort();
+    if (m_impl->IsRunning())
+        m_impl->fetch->Abort();
 }
 
 void CUpdateChecker::SetAppcastUrl(const std::string& url) { m_impl->appcastUrl = Text(url); }
@@ -240,7 +291,7 @@ void CUpdateChecker::SetShutdownRequestCallback(std::function<void()> callback)
 
 void CUpdateChecker::CheckUpdateWithUi() { m_impl->Start(true); }
 
-bool CUpdateChecker::IsChecking() const { return !m_impl->running.isNull(); }
+bool CUpdateChecker::IsChecking() const { return m_impl->IsRunning(); }
 
 bool CUpdateChecker::GetAutomaticCheckForUpdates() const
 {
@@ -254,7 +305,8 @@ void CUpdateChecker::SetAutomaticCheckForUpdates(bool on)
 
 void CUpdateChecker::AddTrustedCertificates(const std::string& pem)
 {
-    m_impl->trusted += QSslCertificate::fromData(QByteArray::fromStdString(pem), QSsl::Pem);
+    if (IAppcastFetch* fetcher = m_impl->Fetch())
+        fetcher->AddTrustedCertificates(pem);
 }
 
 void CUpdateChecker::SetUserInterface(UserInterface ui) { m_impl->ui = std::move(ui); }

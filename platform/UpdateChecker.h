@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -23,6 +24,15 @@ struct SAppcastRelease {
 // The newest release the feed lists; none for a feed without a versioned item
 // or one that is not well-formed.
 std::optional<SAppcastRelease> ParseAppcast(const std::string& xml);
+
+// Where a program run from this folder looks for the check's network
+// module, in turn: beside an installed program, then, only for a program
+// run from the build itself, where the build made it.
+std::vector<std::string> UpdateCheckModulePaths(const std::string& executableFolder);
+
+// Loads the network module a check needs; the program's start runs it
+// beside the first paint, which needs none of it. Any thread.
+void PreloadUpdateCheckNetwork();
 
 class CUpdateChecker
 {

@@ -7,8 +7,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   libboost1.81-dev libboost-thread1.81-dev libboost-date-time1.81-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  fonts-oxygen fontconfig
-  libusb-1.0-0-dev libssl-dev
+  fonts-oxygen fontconfig libfontconfig-dev
+  libusb-1.0-0-dev libssl-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev dbus-daemon
   iproute2
   desktop-file-utils

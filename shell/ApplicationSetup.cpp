@@ -37,6 +37,11 @@ QPalette DarkPalette()
 
 } // namespace
 
+void DecodeProgramIcon()
+{
+    (void)CBitmapHandle::FromIconResource(kProgramIconId);
+}
+
 void SetUpApplication()
 {
     QApplication::setOrganizationName(QString::fromLatin1(platform::kOrganisationName));

@@ -5,3 +5,7 @@
 // desktop entry it belongs to, its icon, and one dark palette, so that the
 // dialogs look like the main window.
 void SetUpApplication();
+
+// Decodes the program's icon for the set-up to find ready; needs no
+// application object.
+void DecodeProgramIcon();

@@ -4,9 +4,12 @@
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QImageReader>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fontconfig/fontconfig.h>
+#include <future>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -20,6 +23,7 @@
 #include "platform/CrashHandler.h"
 #include "platform/Dpi.h"
 #include "platform/ExecutablePath.h"
+#include "platform/UpdateChecker.h"
 #include "shell/AboutDlg.h"
 #include "shell/ApplicationSetup.h"
 #include "shell/CommandLine.h"
@@ -44,12 +48,14 @@ std::string AbsolutePath(const std::string& path)
 
 // Work the first paint needs, run beside the rest of the start; whatever
 // asks for its result first waits for it. Without a thread to spare it is
-// done when first asked for instead.
-std::jthread StartAside(void (*work)())
+// done at once instead.
+template <typename Work>
+std::jthread StartAside(Work work)
 {
     try {
         return std::jthread(work);
     } catch (const std::system_error&) {
+        work();
         return {};
     }
 }
@@ -91,6 +97,22 @@ int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)
     // The log is written aside: its last lines are let land.
     platform::SetCrashWritesSettled(FileReplacementsSettled);
 
+    // The monitor's backdrop is the longest wait of the first paint, and its
+    // decoder needs no application object. Qt takes the first thread that
+    // asks for its thread data as its main thread: this one asks first.
+    (void)QThread::currentThread();
+    const std::jthread picture = StartAside(DecodeSystemMonitorPicture);
+    const std::jthread icon = StartAside(DecodeProgramIcon);
+    // Reading the font configuration is most of the font database's set-up
+    // and needs no application either. Qt's database is filled only once it
+    // is read: two readers at once would each read it all.
+    std::promise<void> fontsConfigured;
+    const std::shared_future<void> configured = fontsConfigured.get_future().share();
+    const std::jthread fontConfiguration = StartAside([&fontsConfigured] {
+        FcInit();
+        fontsConfigured.set_value();
+    });
+
     // Qt sees the program's name alone: a file name that looks like one of
     // its own options must not change what it does.
     int qtArgc = std::min(argc, 1);
@@ -98,9 +120,14 @@ int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)
     // Not before: Qt's image plugin loader reads the library paths that the
     // application's construction sets. Ended before the application, whose
     // font database that is.
-    const std::jthread picture = StartAside(DecodeSystemMonitorPicture);
-    const std::jthread fonts = StartAside([] { (void)QFontDatabase::families(); });
+    const std::jthread fonts = StartAside([configured] {
+        configured.wait();
+        (void)QFontDatabase::families();
+    });
     const std::jthread plugins = StartAside(LoadImagePlugins);
+    // Once the application has its platform plugin: the dynamic loader
+    // loads one library at a time.
+    const std::jthread network = StartAside(platform::PreloadUpdateCheckNetwork);
     SetUpApplication();
     SetScreenDpi(platform::ReadDesktopDpi());
 

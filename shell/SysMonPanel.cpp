@@ -26,13 +26,12 @@ void Invalidate(CPanelHost* host, const CRectangle& rect)
         window->InvalidateRect({rect.left, rect.top, rect.right, rect.bottom});
 }
 
-std::future<CBitmapHandle> DecodePicture()
+std::future<void> DecodePicture()
 {
-    const auto decode = [] { return CBitmapHandle::FromPngResource(kPictureId); };
     try {
-        return std::async(std::launch::async, decode);
+        return std::async(std::launch::async, DecodeSystemMonitorPicture);
     } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, decode); // no thread to spare: decoded when first drawn
+        return {}; // no thread to spare: decoded when first drawn
     }
 }
 
@@ -153,8 +152,10 @@ CRectangle CSysMonPanel::GetTileRect(int deviceIndex)
 
 const CBitmapHandle& CSysMonPanel::Picture() const
 {
-    if (m_decoding.valid())
-        m_picture = m_decoding.get();
+    // From the cache, which wakes this thread as the decode ends; the
+    // future's own thread would have to wake first.
+    if (m_picture.IsNull())
+        m_picture = CBitmapHandle::FromPngResource(kPictureId);
     return m_picture;
 }
 

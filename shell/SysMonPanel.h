@@ -70,11 +70,12 @@ private:
     int m_layoutWidth = -1;
     int m_layoutRowHeight = -1;
 
-    // The backdrop picture: decoded off the user-interface thread from the
-    // panel's making on, while the rest of the program starts, and drawn
-    // from a copy scaled once to the size it is drawn at.
+    // The backdrop picture: decoded into the picture cache off the
+    // user-interface thread from the panel's making on, while the rest of
+    // the program starts, and drawn from a copy scaled once to the size it
+    // is drawn at.
     const CBitmapHandle& Picture() const;
-    mutable std::future<CBitmapHandle> m_decoding;
+    std::future<void> m_decoding;
     mutable CBitmapHandle m_picture;
     CBitmapHandle m_drawnPicture;
 };

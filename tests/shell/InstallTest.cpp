@@ -3,6 +3,7 @@
 #include <QMimeDatabase>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,21 @@ bool RunQuietly(const std::string& command) { return std::system((command + " >/
 
 } // namespace
 
+// The network libraries cost the start nothing: only the update check's own
+// module, loaded when it is wanted, links them.
+TEST(Install, TheProgramLinksNoNetworkLibraryOfItsOwn)
+{
+    std::string needed;
+    FILE* readelf = popen("readelf -d '" QV_EXECUTABLE "' 2>/dev/null", "r");
+    ASSERT_NE(readelf, nullptr);
+    char chunk[4096];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, readelf)) > 0;)
+        needed.append(chunk, got);
+    ASSERT_EQ(pclose(readelf), 0);
+    EXPECT_NE(needed.find("libQt6Widgets"), std::string::npos) << needed;
+    EXPECT_EQ(needed.find("libQt6Network"), std::string::npos) << needed;
+}
+
 TEST(Install, StagedFilesValidateAndMapTheSystemFileType)
 {
     QTemporaryDir staging;
@@ -54,6 +70,8 @@ TEST(Install, StagedFilesValidateAndMapTheSystemFileType)
     EXPECT_EQ(ReadAll(share / "quorvale-control/QuickStartGuide.pdf").rfind("%PDF", 0), 0u);
     EXPECT_TRUE(fs::exists(share / "quorvale-control/Credits.txt"));
     EXPECT_TRUE(fs::exists(fs::path(root + QV_INSTALL_PREFIX) / "bin/QuorvaleControl"));
+    // Where the installed program looks for its update check's network code.
+    EXPECT_TRUE(fs::exists(fs::path(root + QV_INSTALL_PREFIX) / "bin" / QV_APPCAST_FETCH_FROM_BINDIR));
 
     // A build configured without a rules folder installs none.
     if constexpr (sizeof(QV_UDEV_RULES_DIR) > 1) {
