@@ -13,6 +13,7 @@
 
 #include "platform/CoverageMasks.h"
 #include "platform/QtDrawing.h"
+#include "platform/TextLayouts.h"
 
 namespace {
 
@@ -140,6 +141,9 @@ public:
         return m_fonts.back().second;
     }
 
+    // Laid out with the fonts kept here, and so named by their ids.
+    CTextLayouts& Layouts() { return m_layouts; }
+
     // Qt's storage, so that the copies go before the thread's font cache
     // does when the thread ends.
     static COwnFonts& ThisThread()
@@ -154,6 +158,7 @@ private:
     static constexpr size_t kKept = 16;
     std::vector<std::pair<QFont, Own>> m_fonts;
     uint64_t m_made = 0;
+    CTextLayouts m_layouts;
 };
 
 // Bands follow from the surface's height alone. Qt clips long smoothed lines
@@ -447,7 +452,7 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
             }
             p.setPen(QPen(text->brush, 0.0));
             p.setRenderHint(QPainter::TextAntialiasing, text->antialias);
-            p.drawText(text->rect, text->flags, text->text);
+            ownFonts.Layouts().Draw(p, own.id, text->rect, text->flags, text->text);
         } else if (const auto* picture = std::get_if<Image>(&op.what)) {
             p.setOpacity(picture->opacity);
             p.setRenderHint(QPainter::SmoothPixmapTransform, true);

@@ -761,3 +761,78 @@ TEST_F(GraphicsText, ARedrawSharedOutInBandsMatchesOneDrawnInSmallBatches)
     EXPECT_EQ(differing, 0);
     EXPECT_FALSE(FindInk(banded, 0u).IsEmpty());
 }
+
+// Strings are laid out once and drawn again from the kept layout: every
+// redraw gives the pixels of the painter's own drawText, whatever the
+// alignment, wrapping, clipping and line breaks, and a string kept for one
+// rectangle or font is not drawn from it in another.
+TEST_F(GraphicsText, StringsDrawnAgainDrawTheSamePixelsAsDrawText)
+{
+    constexpr int kWidth = 420;
+    constexpr int kHeight = 260;
+    constexpr uint32_t kBackground = 0xFF141464u;
+    const CFontHandle small = CFontHandle::Create("Oxygen", 9.0f, FontStyleRegular);
+    const CFontHandle bold = CFontHandle::Create("Oxygen", 13.0f, FontStyleBold);
+    const CFontHandle large = CFontHandle::Create("Oxygen", 20.0f, FontStyleItalic);
+    ASSERT_TRUE(small.IsValid() && bold.IsValid() && large.IsValid());
+    const auto format = [](StringAlignment h, StringAlignment v, bool noWrap, bool noClip) {
+        CStringFormat f(h, v);
+        f.noWrap = noWrap;
+        f.noClip = noClip;
+        return f;
+    };
+    using A = StringAlignment;
+    const struct {
+        std::string text;
+        const CFontHandle* font;
+        CRectF rect;
+        CStringFormat format;
+        int flags; // what the painter is asked for
+    } cases[] = {
+        {"-3.5 dB", &small, {10.5f, 7.25f, 40, 20}, format(A::Center, A::Center, true, false),
+         Qt::AlignHCenter | Qt::AlignVCenter},
+        {"Mute", &small, {60, 4, 30, 18}, format(A::Center, A::Center, true, false), Qt::AlignHCenter | Qt::AlignVCenter},
+        {"Mute", &small, {60, 24, 30, 24}, format(A::Center, A::Center, true, false), Qt::AlignHCenter | Qt::AlignVCenter},
+        {"Mute", &small, {95, 4, 70, 30}, format(A::Center, A::Center, true, false), Qt::AlignHCenter | Qt::AlignVCenter},
+        {"Mute", &bold, {170, 4, 70, 30}, format(A::Center, A::Center, true, false), Qt::AlignHCenter | Qt::AlignVCenter},
+        {"Right  ", &bold, {250, 2.5f, 90, 32}, format(A::Far, A::Far, true, false), Qt::AlignRight | Qt::AlignBottom},
+        {"Two\nlines", &small, {345, 2, 70, 40}, format(A::Center, A::Center, false, false),
+         Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap},
+        {"A long line that wraps at its words", &bold, {4, 50, 90, 40}, format(A::Near, A::Center, false, false),
+         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap},
+        {"A long line of text", &large, {100, 50, 80, 30}, format(A::Near, A::Near, true, false),
+         Qt::AlignLeft | Qt::AlignTop},
+        {"A long line of text", &large, {100, 90, 80, 30}, format(A::Near, A::Near, true, true),
+         Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip},
+        {"tab\there\rand", &small, {300, 50, 110, 20}, format(A::Far, A::Near, true, false), Qt::AlignRight | Qt::AlignTop},
+        {"Centred words that wrap in turn", &small, {300, 80, 60, 60}, format(A::Center, A::Far, false, false),
+         Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap},
+        {"Unbounded", &bold, {20, 150, 0, 0}, format(A::Center, A::Center, true, false),
+         Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip},
+        {"-3.5 dB", &large, {150.75f, 160.5f, 120, 40}, format(A::Far, A::Center, true, false),
+         Qt::AlignRight | Qt::AlignVCenter},
+    };
+    QImage expected(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    platform::SetReferenceResolution(expected);
+    expected.fill(QColor::fromRgba(kBackground));
+    {
+        QPainter p(&expected);
+        p.setPen(QPen(QBrush(Qt::white), 0.0));
+        for (const auto& c : cases) {
+            p.setFont(c.font->GetImpl().font);
+            const QRectF rect(c.rect.x, c.rect.y, c.rect.width, c.rect.height);
+            p.drawText(c.rect.width > 0 ? rect : QRectF(rect.topLeft(), QSizeF()), c.flags,
+                       QString::fromStdString(c.text));
+        }
+    }
+    CSurface surface(kWidth, kHeight);
+    for (int round = 0; round < 3; ++round) {
+        {
+            CGraphics g(surface);
+            g.FillRectangle(CBrush(kBackground), {0, 0, kWidth, kHeight});
+            for (const auto& c : cases)
+                g.DrawString(c.text, *c.font, c.rect, c.format, CBrush(kWhite));
+        }
+        EXPECT_EQ(DifferingPixels(surface, expected), 0) << "round " << round;
+    }
+}
