@@ -581,6 +581,22 @@ TEST_F(GraphicsText, OxygenIsTheInstalledSansFace)
     EXPECT_FLOAT_EQ(fallback.GetEmPixels(), 13.0f);
 }
 
+// Fonts asked for again are the font made the first time, for that face,
+// size and style alone; sizes that make no font make none however often
+// asked for, and whatever was made before.
+TEST_F(GraphicsText, FontsAskedForAgainAreTheOnesMadeForThatSizeAndStyle)
+{
+    const CFontHandle first = CFontHandle::Create("Oxygen", 12.0f, FontStyleRegular);
+    ASSERT_TRUE(first.IsValid());
+    EXPECT_EQ(CFontHandle::Create("Oxygen", 12.0f, FontStyleRegular).GetImpl().font, first.GetImpl().font);
+    EXPECT_NE(CFontHandle::Create("Oxygen", 12.0f, FontStyleBold).GetImpl().font, first.GetImpl().font);
+    EXPECT_NE(CFontHandle::Create("Oxygen", 12.5f, FontStyleRegular).GetImpl().font, first.GetImpl().font);
+    EXPECT_FALSE(CFontHandle::Create("No Such Face 123", 12.0f, FontStyleRegular).IsValid());
+    for (float bad : {std::nanf(""), INFINITY, -12.0f, 0.0f})
+        for (int round = 0; round < 2; ++round)
+            EXPECT_FALSE(CFontHandle::Create("Oxygen", bad, FontStyleRegular).IsValid()) << bad;
+}
+
 TEST_F(GraphicsText, StringIsClippedToItsLayoutUnlessAskedNotTo)
 {
     const CFontHandle font = CFontHandle::Create("Oxygen", 20.0f, FontStyleRegular);
