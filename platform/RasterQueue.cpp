@@ -84,9 +84,9 @@ void MaskKey(std::vector<double>& key, const CRasterQueue::Figure& figure, const
         key.push_back(point.y());
     }
     if (figure.shape == CRasterQueue::Shape::Path) {
-        key.push_back(static_cast<double>(figure.path.fillRule()));
-        for (int i = 0; i < figure.path.elementCount(); ++i) {
-            const QPainterPath::Element& e = figure.path.elementAt(i);
+        key.push_back(static_cast<double>(figure.path->fillRule()));
+        for (int i = 0; i < figure.path->elementCount(); ++i) {
+            const QPainterPath::Element& e = figure.path->elementAt(i);
             key.insert(key.end(), {static_cast<double>(e.type), e.x, e.y});
         }
     }
@@ -317,19 +317,19 @@ QPainterPath CRasterQueue::Figure::MakePath() const
         out.moveTo(p[0]);
         out.cubicTo(p[1], p[2], p[3]);
         break;
-    case Shape::Path: out = path; break;
+    case Shape::Path: out = *path; break;
     }
     return out;
 }
 
-void CRasterQueue::Add(const std::shared_ptr<const ClipState>& clip, const QTransform& transform, bool antialias,
-                       const QRect& reach, What&& what)
+void CRasterQueue::Place(Op& op, const std::shared_ptr<const ClipState>& clip, const QTransform& transform)
 {
+    const What& what = op.what;
+    const QRect& reach = op.reach;
     if (const auto* copy = std::get_if<Copy>(&what); copy && copy->from.isNull())
         m_readsItself = true;
-    const int spansPerRow = antialias && std::holds_alternative<Figure>(what) && !OnWholePixels(std::get<Figure>(what), transform)
-                                ? kSmoothSpansPerRow
-                                : 1;
+    const auto* figure = std::get_if<Figure>(&what);
+    const int spansPerRow = op.antialias && figure && !OnWholePixels(*figure, transform) ? kSmoothSpansPerRow : 1;
     if (reach.isNull() || reach.height() >= kSplitSpans / spansPerRow)
         ++m_splits;
     m_reachPixels += reach.isNull() ? kPixelsWorthAHandOver : qint64(reach.width()) * reach.height();
@@ -337,8 +337,8 @@ void CRasterQueue::Add(const std::shared_ptr<const ClipState>& clip, const QTran
         m_clips.push_back(clip);
     if (m_transforms.empty() || m_transforms.back() != transform)
         m_transforms.push_back(transform);
-    m_ops.push_back({static_cast<uint32_t>(m_clips.size() - 1), static_cast<uint32_t>(m_transforms.size() - 1),
-                     antialias, reach, std::move(what)});
+    op.clip = static_cast<uint32_t>(m_clips.size() - 1);
+    op.transform = static_cast<uint32_t>(m_transforms.size() - 1);
 }
 
 // Alone, each operation lets go of its path and the rest once played, on the
@@ -416,15 +416,15 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
                 p.fillRect(blocks[static_cast<size_t>(b)].translated(-m_transforms[op.transform].dx(),
                                                                     -m_transforms[op.transform].dy()),
                            brush);
-        } else if (figure && !figure->outline.isEmpty()) {
+        } else if (figure && figure->outline) {
             // Kept outlines are shared by every surface, whichever thread
             // plays it.
-            const auto outline = [&] { return OwnPath(figure->outline); };
+            const auto outline = [&] { return OwnPath(*figure->outline); };
             if (!filledFromMask(*figure, &*figure->pen, figure->pen->brush(), m_transforms[op.transform], outline))
                 p.fillPath(outline(), figure->pen->brush());
         } else if (figure && !figure->stroke &&
                    filledFromMask(*figure, nullptr, *figure->brush, m_transforms[op.transform], [&] {
-                       return shared && figure->shape == Shape::Path ? OwnPath(figure->path) : figure->MakePath();
+                       return shared && figure->shape == Shape::Path ? OwnPath(*figure->path) : figure->MakePath();
                    })) {
             // Its path is made only for its mask, once.
         } else if (figure && figure->stroke && figure->shape == Shape::Polyline && figure->pointCount == 2 &&
@@ -434,7 +434,7 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
             p.setPen(*figure->pen);
             p.drawLine(figure->few[0], figure->few[1]);
         } else if (figure) {
-            const QPainterPath path = shared && figure->shape == Shape::Path ? OwnPath(figure->path) : figure->MakePath();
+            const QPainterPath path = shared && figure->shape == Shape::Path ? OwnPath(*figure->path) : figure->MakePath();
             if (!figure->stroke) {
                 p.fillPath(path, *figure->brush);
             } else if (!path.isEmpty()) {

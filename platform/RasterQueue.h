@@ -67,9 +67,11 @@ public:
         uint32_t pointCount = 0;
         std::array<QPointF, 4> few;  // up to four points
         std::vector<QPointF> points; // more than that
-        QPainterPath path;
+        // Held only where there is one: Qt's paths are made, moved and
+        // destroyed through calls of their own, thousands a redraw.
+        std::optional<QPainterPath> path;
         // A stroke's kept outline, filled with the pen's brush in its place.
-        QPainterPath outline;
+        std::optional<QPainterPath> outline;
         // Only the one used is made: a default pen or brush is one object
         // that every thread counts references to.
         std::optional<QBrush> brush;
@@ -106,9 +108,11 @@ public:
     };
     using What = std::variant<std::monostate, Figure, Text, Image, Copy>;
 
-    // What an operation can touch, in device pixels; null: anywhere.
+    // What an operation can touch, in device pixels; null: anywhere. The
+    // operation is moved once, into its place in the queue.
+    template <class Kind>
     void Add(const std::shared_ptr<const ClipState>& clip, const QTransform& transform, bool antialias,
-             const QRect& reach, What&& what);
+             const QRect& reach, Kind&& what);
     bool IsEmpty() const { return m_ops.empty(); }
     std::size_t Size() const { return m_ops.size(); }
     // Plays what is queued onto the image and empties the queue; returns once
@@ -129,12 +133,21 @@ public:
 
 private:
     struct Op {
+        template <class Kind>
+        Op(uint32_t clip, uint32_t transform, bool antialias, const QRect& reach, Kind&& what)
+            : clip(clip), transform(transform), antialias(antialias), reach(reach),
+              what(std::in_place_type<std::decay_t<Kind>>, std::forward<Kind>(what))
+        {
+        }
         uint32_t clip;
         uint32_t transform;
         bool antialias;
         QRect reach;
         What what;
     };
+    // The last operation added given its clip and transformation, and
+    // counted towards how the queue is played.
+    void Place(Op& op, const std::shared_ptr<const ClipState>& clip, const QTransform& transform);
 
     // Plays the listed operations (all of them when null) within the band
     // (the whole image when null). Bands played at once share Qt objects, so
@@ -161,3 +174,10 @@ private:
     // The pixels the queued operations reach, summed.
     qint64 m_reachPixels = 0;
 };
+
+template <class Kind>
+void CRasterQueue::Add(const std::shared_ptr<const ClipState>& clip, const QTransform& transform, bool antialias,
+                       const QRect& reach, Kind&& what)
+{
+    Place(m_ops.emplace_back(0, 0, antialias, reach, std::forward<Kind>(what)), clip, transform);
+}
