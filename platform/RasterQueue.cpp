@@ -45,11 +45,16 @@ void ApplyClip(QPainter& p, const CRasterQueue::ClipState& state, const QRect& b
         p.setWorldTransform(state.shift);
         p.setClipPath(state.clip->path);
         if (state.hasDeviceClip || banded) {
-            p.setWorldTransform(QTransform());
             const QRect r = state.hasDeviceClip && banded ? state.deviceClip.intersected(band)
                             : banded                      ? band
                                                           : state.deviceClip;
-            p.setClipRect(r.isValid() ? r : QRect(), Qt::IntersectClip);
+            // Cut by a rectangle it lies within, a path clip keeps every
+            // pixel it had, and the painter rasterizes it once, not twice.
+            const QRect reach = state.clip->path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+            if (!r.isValid() || !r.contains(reach)) {
+                p.setWorldTransform(QTransform());
+                p.setClipRect(r.isValid() ? r : QRect(), Qt::IntersectClip);
+            }
         }
     }
 }
