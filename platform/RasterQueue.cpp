@@ -220,6 +220,13 @@ bool IsWhole(const QRectF& r)
     return whole(r.left()) && whole(r.top()) && whole(r.right()) && whole(r.bottom());
 }
 
+// A straight stroke that the painter draws as a line of its own.
+bool IsPlainLine(const CRasterQueue::Figure& figure)
+{
+    return figure.stroke && figure.shape == CRasterQueue::Shape::Polyline && figure.pointCount == 2 &&
+           !figure.cutByShape && !figure.outline;
+}
+
 // A filled rectangle that lands on whole pixels has no smoothed edge: a span
 // a row.
 bool OnWholePixels(const CRasterQueue::Figure& figure, const QTransform& transform)
@@ -366,6 +373,7 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
     uint64_t fontSet = 0; // none yet: the painter's font is whatever it was left with
     CCoverageMasks& masks = CCoverageMasks::Instance();
     std::vector<double> key;
+    std::vector<QLineF> lines;
     // A smoothed solid fill under a rectangle clip and a translation, from
     // its kept coverage when there is one.
     const auto filledFromMask = [&](const Figure& figure, const QPen* pen, const QBrush& brush, const QTransform& at,
@@ -410,14 +418,14 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
         }
         std::array<QRectF, 4> blocks;
         const auto* figure = std::get_if<Figure>(&op.what);
-        if (const int count = figure ? WholePixelBlocks(*figure, m_transforms[op.transform], op.antialias, blocks) : 0) {
+        if (const int blockCount = figure ? WholePixelBlocks(*figure, m_transforms[op.transform], op.antialias, blocks) : 0) {
             // The same pixels either way; hard edges take the quick road.
             if (antialias) {
                 p.setRenderHint(QPainter::Antialiasing, false);
                 antialias = false;
             }
             const QBrush& brush = figure->stroke ? figure->pen->brush() : *figure->brush;
-            for (int b = 0; b < count; ++b)
+            for (int b = 0; b < blockCount; ++b)
                 p.fillRect(blocks[static_cast<size_t>(b)].translated(-m_transforms[op.transform].dx(),
                                                                     -m_transforms[op.transform].dy()),
                            brush);
@@ -432,12 +440,26 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
                        return shared && figure->shape == Shape::Path ? OwnPath(*figure->path) : figure->MakePath();
                    })) {
             // Its path is made only for its mask, once.
-        } else if (figure && figure->stroke && figure->shape == Shape::Polyline && figure->pointCount == 2 &&
-                   !figure->cutByShape) {
+        } else if (figure && IsPlainLine(*figure)) {
             // The painter's own line: the same pixels as its path's stroke,
-            // without making the path.
+            // without making the path. The lines that follow in the same pen
+            // and state (a scale's ticks) go in the same call, which strokes
+            // each on its own as it would alone.
+            lines.clear();
+            lines.emplace_back(figure->few[0], figure->few[1]);
+            for (; i + 1 < count; ++i) {
+                Op& next = m_ops[list ? (*list)[i + 1] : i + 1];
+                const auto* line = std::get_if<Figure>(&next.what);
+                if (next.clip != op.clip || next.transform != op.transform || next.antialias != op.antialias ||
+                    !line || !IsPlainLine(*line) || *line->pen != *figure->pen ||
+                    WholePixelBlocks(*line, m_transforms[next.transform], next.antialias, blocks) != 0)
+                    break;
+                lines.emplace_back(line->few[0], line->few[1]);
+                if (!shared && !keep)
+                    next.what = std::monostate{};
+            }
             p.setPen(*figure->pen);
-            p.drawLine(figure->few[0], figure->few[1]);
+            p.drawLines(lines.data(), static_cast<int>(lines.size()));
         } else if (figure) {
             const QPainterPath path = shared && figure->shape == Shape::Path ? OwnPath(*figure->path) : figure->MakePath();
             if (!figure->stroke) {

@@ -161,6 +161,62 @@ TEST(Graphics, ShapesOnWholePixelsDrawTheSamePixelsAsTheirPaths)
     }
 }
 
+// Runs of thin lines in one pen (a scale's ticks) give the pixels of the
+// painter's own lines drawn one by one, where runs meet another pen, a clip
+// that cuts some of them, or a line that lands on whole pixels.
+TEST(Graphics, RunsOfLinesDrawTheSamePixelsAsLinesDrawnOneByOne)
+{
+    constexpr int kSize = 64;
+    constexpr uint32_t kBackground = 0xFF204060u;
+    struct Line {
+        CPointF a, b;
+        uint32_t colour;
+        LineCap cap;
+    };
+    std::vector<Line> lines;
+    for (int t = 0; t < 40; ++t) {
+        const float angle = static_cast<float>(t) * 0.157f;
+        const float inner = t % 5 == 0 ? 20.0f : 24.0f;
+        const CPointF c(31.3f, 30.8f);
+        const CPointF dir(std::sin(angle), -std::cos(angle));
+        lines.push_back({{c.x + dir.x * inner, c.y + dir.y * inner},
+                         {c.x + dir.x * 28.0f, c.y + dir.y * 28.0f},
+                         t % 13 == 12 ? 0xFFFF8000u : 0xC0E0E0E0u,
+                         t < 20 ? LineCap::Flat : LineCap::Round});
+    }
+    lines.push_back({{8, 32}, {20, 32}, 0xC0E0E0E0u, LineCap::Round}); // along a row
+    lines.push_back({{9.5f, 40}, {23.5f, 40}, 0xC0E0E0E0u, LineCap::Flat}); // on whole pixels
+    lines.push_back({{11, 44}, {23, 46.5f}, 0xC0E0E0E0u, LineCap::Flat});
+    QImage expected(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(QColor::fromRgba(kBackground));
+    {
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setClipRect(QRect(4, 4, 50, 44));
+        p.translate(0.5, 0.5);
+        for (const Line& l : lines) {
+            p.setPen(QPen(QColor::fromRgba(l.colour), 1.0, Qt::SolidLine,
+                          l.cap == LineCap::Round ? Qt::RoundCap : Qt::FlatCap, Qt::MiterJoin));
+            p.drawLine(QPointF(l.a.x, l.a.y), QPointF(l.b.x, l.b.y));
+        }
+    }
+    CSurface surface(kSize, kSize);
+    for (int round = 0; round < 2; ++round) {
+        {
+            CGraphics g(surface);
+            g.FillRectangle(CBrush(kBackground), {0, 0, kSize, kSize});
+            g.SetSmoothingMode(SmoothingMode::HighQuality);
+            g.SetClip(CRectF(4, 4, 50, 44));
+            for (const Line& l : lines) {
+                CPen pen(l.colour, 1.0f);
+                pen.cap = l.cap;
+                g.DrawLine(pen, l.a, l.b);
+            }
+        }
+        EXPECT_EQ(DifferingPixels(surface, expected), 0) << "round " << round;
+    }
+}
+
 // Wide strokes drawn again are filled from their kept outlines: each round
 // repaints the same strokes (one of them moved on the last round), and every
 // round gives the pixels of QPainter's own stroke.
