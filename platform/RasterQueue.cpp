@@ -353,9 +353,10 @@ void CRasterQueue::Place(Op& op, const std::shared_ptr<const ClipState>& clip, c
     op.transform = static_cast<uint32_t>(m_transforms.size() - 1);
 }
 
-// Alone, each operation lets go of its path and the rest once played, on the
-// thread that played it, so that the memory Qt takes for one path serves the
-// next.
+// An operation that no other band plays lets go of its path and the rest
+// once played, on the thread that played it, so that the memory Qt takes for
+// one path serves the next and the thread that waits for the bands has little
+// left to free.
 void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QRect& band, bool keep)
 {
     if (!p.isActive())
@@ -455,7 +456,7 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
                     WholePixelBlocks(*line, m_transforms[next.transform], next.antialias, blocks) != 0)
                     break;
                 lines.emplace_back(line->few[0], line->few[1]);
-                if (!shared && !keep)
+                if (!keep && next.alone)
                     next.what = std::monostate{};
             }
             p.setPen(*figure->pen);
@@ -493,7 +494,7 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
                 p.drawImage(copy->to, copy->from, copy->area);
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         }
-        if (!shared && !keep)
+        if (!keep && op.alone)
             op.what = std::monostate{};
     }
 }
@@ -557,11 +558,15 @@ void CRasterQueue::Flush(QImage& image)
         }
         for (uint32_t i = 0; i < m_ops.size(); ++i) {
             const QRect& reach = m_ops[i].reach;
+            int in = 0;
             for (int b = 0; b < bands; ++b) {
                 const QRect& band = rects[static_cast<size_t>(b)];
-                if (reach.isNull() || (reach.bottom() >= band.top() && reach.top() <= band.bottom()))
+                if (reach.isNull() || (reach.bottom() >= band.top() && reach.top() <= band.bottom())) {
                     lists[static_cast<size_t>(b)].push_back(i);
+                    ++in;
+                }
             }
+            m_ops[i].alone = in <= 1;
         }
     }
     const auto list = [&](size_t band) { return bands > 1 ? &lists[band] : nullptr; };

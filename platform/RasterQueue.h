@@ -142,6 +142,8 @@ private:
         uint32_t clip;
         uint32_t transform;
         bool antialias;
+        // In one band only, or in no band at all: whoever plays it lets go of it.
+        bool alone = true;
         QRect reach;
         What what;
     };
