@@ -334,6 +334,40 @@ QPainterPath CRasterQueue::Figure::MakePath() const
     return out;
 }
 
+// The operations' room of the queues gone, kept for one that starts: a panel
+// opened after another closed fills its queue without growing it step by
+// step, each step copying what it held. One room only, the largest. Never
+// destroyed: queues of surfaces held by statics go after it.
+std::vector<CRasterQueue::Op>& CRasterQueue::SpareRoom(std::unique_lock<std::mutex>& lock)
+{
+    static auto* mutex = new std::mutex;
+    static auto* room = new std::vector<Op>;
+    lock = std::unique_lock(*mutex);
+    return *room;
+}
+
+CRasterQueue::~CRasterQueue()
+{
+    m_ops.clear();
+    std::unique_lock<std::mutex> lock;
+    std::vector<Op>& spare = SpareRoom(lock);
+    if (m_ops.capacity() > spare.capacity())
+        spare.swap(m_ops);
+}
+
+void CRasterQueue::Grow()
+{
+    {
+        std::unique_lock<std::mutex> lock;
+        std::vector<Op>& spare = SpareRoom(lock);
+        if (spare.capacity() > m_ops.capacity() && m_ops.empty()) {
+            m_ops.swap(spare);
+            return;
+        }
+    }
+    m_ops.reserve(std::max<std::size_t>(64, 2 * m_ops.capacity()));
+}
+
 void CRasterQueue::Place(Op& op, const std::shared_ptr<const ClipState>& clip, const QTransform& transform)
 {
     const What& what = op.what;

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <variant>
@@ -123,6 +124,7 @@ public:
     void PlayHere(QImage& image);
 
     CRasterQueue() = default;
+    ~CRasterQueue();
     // The operations only: a bench keeps a redraw's to play again.
     CRasterQueue(const CRasterQueue& other)
         : m_ops(other.m_ops), m_clips(other.m_clips), m_transforms(other.m_transforms),
@@ -150,6 +152,10 @@ private:
     // The last operation added given its clip and transformation, and
     // counted towards how the queue is played.
     void Place(Op& op, const std::shared_ptr<const ClipState>& clip, const QTransform& transform);
+    // Room for more operations, taken over from a queue gone when this one
+    // is empty and has less.
+    void Grow();
+    static std::vector<Op>& SpareRoom(std::unique_lock<std::mutex>& lock);
 
     // Plays the listed operations (all of them when null) within the band
     // (the whole image when null). Bands played at once share Qt objects, so
@@ -181,5 +187,7 @@ template <class Kind>
 void CRasterQueue::Add(const std::shared_ptr<const ClipState>& clip, const QTransform& transform, bool antialias,
                        const QRect& reach, Kind&& what)
 {
+    if (m_ops.size() == m_ops.capacity())
+        Grow();
     Place(m_ops.emplace_back(0, 0, antialias, reach, std::forward<Kind>(what)), clip, transform);
 }
