@@ -7,6 +7,7 @@
 #include <QThreadStorage>
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 #include <mutex>
 
 namespace {
@@ -24,6 +25,34 @@ inline uint32_t ByteMul(uint32_t x, uint32_t a)
     x = ((x >> 8) & 0xff00ffu) * a;
     x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
     return x | t;
+}
+
+// ByteMul on four pixels at once, channel by channel in 16-bit lanes, to the
+// same rounding.
+inline __m128i ByteMul4(__m128i x, __m128i a)
+{
+    const __m128i low = _mm_set1_epi32(0x00ff00ff);
+    const __m128i half = _mm_set1_epi16(0x80);
+    __m128i rb = _mm_mullo_epi16(_mm_and_si128(x, low), a);
+    __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(x, 8), a);
+    rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
+    ag = _mm_andnot_si128(low, _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half));
+    return _mm_or_si128(ag, rb);
+}
+
+// Premultiplied s over the pixels from..to of the row.
+void BlendSpan(uint32_t* row, int from, int to, uint32_t s)
+{
+    const uint32_t keep = 255u - (s >> 24);
+    int x = from;
+    const __m128i source = _mm_set1_epi32(static_cast<int>(s));
+    const __m128i keeps = _mm_set1_epi16(static_cast<short>(keep));
+    for (; x + 4 <= to; x += 4) {
+        auto* at = reinterpret_cast<__m128i*>(row + x);
+        _mm_storeu_si128(at, _mm_add_epi32(source, ByteMul4(_mm_loadu_si128(at), keeps)));
+    }
+    for (; x < to; ++x)
+        row[x] = s + ByteMul(row[x], keep);
 }
 
 // A thread's image to rasterize masks on, at the shape's own coordinates
@@ -190,10 +219,7 @@ void CCoverageMasks::Blend(QImage& image, const Mask& mask, uint32_t colour, con
                 std::fill(row + from, row + to, colour);
                 continue;
             }
-            const uint32_t s = run.coverage == 255 ? colour : ByteMul(colour, run.coverage);
-            const uint32_t keep = 255u - (s >> 24);
-            for (int x = from; x < to; ++x)
-                row[x] = s + ByteMul(row[x], keep);
+            BlendSpan(row, from, to, run.coverage == 255 ? colour : ByteMul(colour, run.coverage));
         }
     }
 }

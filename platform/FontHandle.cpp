@@ -4,7 +4,9 @@
 #include <QFontMetricsF>
 #include <cmath>
 #include <cwchar>
+#include <map>
 #include <mutex>
+#include <tuple>
 
 #include "platform/QtDrawing.h"
 
@@ -87,8 +89,32 @@ bool CFontHandle::IsFaceInstalled(const std::string& faceUtf8)
 
 CFontHandle CFontHandle::Create(const std::string& faceUtf8, float emPixels, int styleBits)
 {
+    // Controls ask for their face and size each time they draw text; the
+    // fonts made are kept, and handed out again as copies of one font.
+    using Key = std::tuple<std::string, float, int>;
+    static std::mutex mutex;
+    static std::map<Key, Impl> made;
+    constexpr std::size_t kKept = 256;
     CFontHandle handle;
+    if (!std::isfinite(emPixels) || emPixels <= 0.0f)
+        return handle;
+    Key key(faceUtf8, emPixels, styleBits);
+    {
+        const std::lock_guard lock(mutex);
+        if (const auto found = made.find(key); found != made.end()) {
+            *handle.m_impl = found->second;
+            return handle;
+        }
+    }
     *handle.m_impl = MakeFromStyle(platform::ResolveFontFamily(QString::fromStdString(faceUtf8)), emPixels, styleBits);
+    // Invalid ones are not kept: a face looked for before the application
+    // runs is found once it does.
+    if (handle.m_impl->valid) {
+        const std::lock_guard lock(mutex);
+        if (made.size() == kKept)
+            made.clear();
+        made.emplace(std::move(key), *handle.m_impl);
+    }
     return handle;
 }
 

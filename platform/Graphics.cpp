@@ -158,7 +158,7 @@ QRectF Bounds(const CRasterQueue::Figure& figure)
     case Shape::Rect:
     case Shape::Ellipse:
     case Shape::Arc: return figure.rect;
-    case Shape::Path: return figure.path.controlPointRect();
+    case Shape::Path: return figure.path->controlPointRect();
     default: break;
     }
     const std::span<const QPointF> points = figure.Points();
@@ -260,22 +260,24 @@ struct CGraphics::Impl {
         return e.second;
     }
 
-    void Queue(const QTransform& transform, const QRect& reach, CRasterQueue::What&& what)
+    template <class Kind>
+    void Queue(const QTransform& transform, const QRect& reach, Kind&& what)
     {
-        QueueClipped(clipState, transform, reach, std::move(what));
+        QueueClipped(clipState, transform, reach, std::forward<Kind>(what));
     }
 
     // What the clip leaves nothing of is not queued at all, and the rest
     // reaches no further than the clip.
+    template <class Kind>
     void QueueClipped(const std::shared_ptr<const CRasterQueue::ClipState>& state, const QTransform& transform,
-                      QRect reach, CRasterQueue::What&& what)
+                      QRect reach, Kind&& what)
     {
         if (state->bounds) {
             reach = reach.isNull() ? *state->bounds : reach.intersected(*state->bounds);
             if (reach.isEmpty())
                 return;
         }
-        surface->queue.Add(state, transform, Smoothing(), reach, std::move(what));
+        surface->queue.Add(state, transform, Smoothing(), reach, std::forward<Kind>(what));
         // A surface drawn on and never shown (a hidden panel's meters) would
         // otherwise keep its drawing for ever.
         if (surface->queue.Size() >= kMaxQueued)
@@ -399,7 +401,8 @@ struct CGraphics::Impl {
                                figure.pen->capStyle() != Qt::RoundCap;
         if (!figure.cutByShape && !quickLine && transform.type() <= QTransform::TxTranslate &&
             CStrokeOutlines::StrokesByOutline(*figure.pen))
-            figure.outline = CStrokeOutlines::Shared().For(figure, *figure.pen);
+            if (QPainterPath outline = CStrokeOutlines::Shared().For(figure, *figure.pen); !outline.isEmpty())
+                figure.outline = std::move(outline);
         Queue(transform, reach, std::move(figure));
     }
 };

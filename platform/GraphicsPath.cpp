@@ -118,10 +118,18 @@ void CGraphicsPath::AddArc(const CRectF& bounds, float startAngle, float sweepAn
     if (std::abs(sweep) >= 360.0)
         parametricSweep = sweep;
     const QRectF rect(bounds.x, bounds.y, bounds.width, bounds.height);
-    // Qt counts angles counter-clockwise.
-    QPainterPath arc;
-    arc.arcMoveTo(rect, -start);
-    ConnectTo(*m_impl, arc.currentPosition());
+    // Qt counts angles counter-clockwise. The start of an arc joined to an
+    // open figure is found on a path kept for it, which spares a path made
+    // and freed for every corner of every rounded box.
+    if (!m_impl->figureOpen) {
+        m_impl->path.arcMoveTo(rect, -start);
+        m_impl->figureOpen = true;
+    } else {
+        thread_local QPainterPath arc;
+        arc.clear();
+        arc.arcMoveTo(rect, -start);
+        ConnectTo(*m_impl, arc.currentPosition());
+    }
     m_impl->path.arcTo(rect, -start, -parametricSweep);
 }
 

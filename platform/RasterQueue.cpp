@@ -13,6 +13,7 @@
 
 #include "platform/CoverageMasks.h"
 #include "platform/QtDrawing.h"
+#include "platform/TextLayouts.h"
 
 namespace {
 
@@ -44,11 +45,16 @@ void ApplyClip(QPainter& p, const CRasterQueue::ClipState& state, const QRect& b
         p.setWorldTransform(state.shift);
         p.setClipPath(state.clip->path);
         if (state.hasDeviceClip || banded) {
-            p.setWorldTransform(QTransform());
             const QRect r = state.hasDeviceClip && banded ? state.deviceClip.intersected(band)
                             : banded                      ? band
                                                           : state.deviceClip;
-            p.setClipRect(r.isValid() ? r : QRect(), Qt::IntersectClip);
+            // Cut by a rectangle it lies within, a path clip keeps every
+            // pixel it had, and the painter rasterizes it once, not twice.
+            const QRect reach = state.clip->path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+            if (!r.isValid() || !r.contains(reach)) {
+                p.setWorldTransform(QTransform());
+                p.setClipRect(r.isValid() ? r : QRect(), Qt::IntersectClip);
+            }
         }
     }
 }
@@ -83,9 +89,9 @@ void MaskKey(std::vector<double>& key, const CRasterQueue::Figure& figure, const
         key.push_back(point.y());
     }
     if (figure.shape == CRasterQueue::Shape::Path) {
-        key.push_back(static_cast<double>(figure.path.fillRule()));
-        for (int i = 0; i < figure.path.elementCount(); ++i) {
-            const QPainterPath::Element& e = figure.path.elementAt(i);
+        key.push_back(static_cast<double>(figure.path->fillRule()));
+        for (int i = 0; i < figure.path->elementCount(); ++i) {
+            const QPainterPath::Element& e = figure.path->elementAt(i);
             key.insert(key.end(), {static_cast<double>(e.type), e.x, e.y});
         }
     }
@@ -140,6 +146,9 @@ public:
         return m_fonts.back().second;
     }
 
+    // Laid out with the fonts kept here, and so named by their ids.
+    CTextLayouts& Layouts() { return m_layouts; }
+
     // Qt's storage, so that the copies go before the thread's font cache
     // does when the thread ends.
     static COwnFonts& ThisThread()
@@ -154,6 +163,7 @@ private:
     static constexpr size_t kKept = 16;
     std::vector<std::pair<QFont, Own>> m_fonts;
     uint64_t m_made = 0;
+    CTextLayouts m_layouts;
 };
 
 // Bands follow from the surface's height alone. Qt clips long smoothed lines
@@ -208,6 +218,13 @@ bool IsWhole(const QRectF& r)
 {
     const auto whole = [](double v) { return v == std::floor(v); };
     return whole(r.left()) && whole(r.top()) && whole(r.right()) && whole(r.bottom());
+}
+
+// A straight stroke that the painter draws as a line of its own.
+bool IsPlainLine(const CRasterQueue::Figure& figure)
+{
+    return figure.stroke && figure.shape == CRasterQueue::Shape::Polyline && figure.pointCount == 2 &&
+           !figure.cutByShape && !figure.outline;
 }
 
 // A filled rectangle that lands on whole pixels has no smoothed edge: a span
@@ -312,19 +329,53 @@ QPainterPath CRasterQueue::Figure::MakePath() const
         out.moveTo(p[0]);
         out.cubicTo(p[1], p[2], p[3]);
         break;
-    case Shape::Path: out = path; break;
+    case Shape::Path: out = *path; break;
     }
     return out;
 }
 
-void CRasterQueue::Add(const std::shared_ptr<const ClipState>& clip, const QTransform& transform, bool antialias,
-                       const QRect& reach, What&& what)
+// The operations' room of the queues gone, kept for one that starts: a panel
+// opened after another closed fills its queue without growing it step by
+// step, each step copying what it held. One room only, the largest. Never
+// destroyed: queues of surfaces held by statics go after it.
+std::vector<CRasterQueue::Op>& CRasterQueue::SpareRoom(std::unique_lock<std::mutex>& lock)
 {
+    static auto* mutex = new std::mutex;
+    static auto* room = new std::vector<Op>;
+    lock = std::unique_lock(*mutex);
+    return *room;
+}
+
+CRasterQueue::~CRasterQueue()
+{
+    m_ops.clear();
+    std::unique_lock<std::mutex> lock;
+    std::vector<Op>& spare = SpareRoom(lock);
+    if (m_ops.capacity() > spare.capacity())
+        spare.swap(m_ops);
+}
+
+void CRasterQueue::Grow()
+{
+    {
+        std::unique_lock<std::mutex> lock;
+        std::vector<Op>& spare = SpareRoom(lock);
+        if (spare.capacity() > m_ops.capacity() && m_ops.empty()) {
+            m_ops.swap(spare);
+            return;
+        }
+    }
+    m_ops.reserve(std::max<std::size_t>(64, 2 * m_ops.capacity()));
+}
+
+void CRasterQueue::Place(Op& op, const std::shared_ptr<const ClipState>& clip, const QTransform& transform)
+{
+    const What& what = op.what;
+    const QRect& reach = op.reach;
     if (const auto* copy = std::get_if<Copy>(&what); copy && copy->from.isNull())
         m_readsItself = true;
-    const int spansPerRow = antialias && std::holds_alternative<Figure>(what) && !OnWholePixels(std::get<Figure>(what), transform)
-                                ? kSmoothSpansPerRow
-                                : 1;
+    const auto* figure = std::get_if<Figure>(&what);
+    const int spansPerRow = op.antialias && figure && !OnWholePixels(*figure, transform) ? kSmoothSpansPerRow : 1;
     if (reach.isNull() || reach.height() >= kSplitSpans / spansPerRow)
         ++m_splits;
     m_reachPixels += reach.isNull() ? kPixelsWorthAHandOver : qint64(reach.width()) * reach.height();
@@ -332,13 +383,14 @@ void CRasterQueue::Add(const std::shared_ptr<const ClipState>& clip, const QTran
         m_clips.push_back(clip);
     if (m_transforms.empty() || m_transforms.back() != transform)
         m_transforms.push_back(transform);
-    m_ops.push_back({static_cast<uint32_t>(m_clips.size() - 1), static_cast<uint32_t>(m_transforms.size() - 1),
-                     antialias, reach, std::move(what)});
+    op.clip = static_cast<uint32_t>(m_clips.size() - 1);
+    op.transform = static_cast<uint32_t>(m_transforms.size() - 1);
 }
 
-// Alone, each operation lets go of its path and the rest once played, on the
-// thread that played it, so that the memory Qt takes for one path serves the
-// next.
+// An operation that no other band plays lets go of its path and the rest
+// once played, on the thread that played it, so that the memory Qt takes for
+// one path serves the next and the thread that waits for the bands has little
+// left to free.
 void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QRect& band, bool keep)
 {
     if (!p.isActive())
@@ -356,6 +408,7 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
     uint64_t fontSet = 0; // none yet: the painter's font is whatever it was left with
     CCoverageMasks& masks = CCoverageMasks::Instance();
     std::vector<double> key;
+    std::vector<QLineF> lines;
     // A smoothed solid fill under a rectangle clip and a translation, from
     // its kept coverage when there is one.
     const auto filledFromMask = [&](const Figure& figure, const QPen* pen, const QBrush& brush, const QTransform& at,
@@ -400,36 +453,50 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
         }
         std::array<QRectF, 4> blocks;
         const auto* figure = std::get_if<Figure>(&op.what);
-        if (const int count = figure ? WholePixelBlocks(*figure, m_transforms[op.transform], op.antialias, blocks) : 0) {
+        if (const int blockCount = figure ? WholePixelBlocks(*figure, m_transforms[op.transform], op.antialias, blocks) : 0) {
             // The same pixels either way; hard edges take the quick road.
             if (antialias) {
                 p.setRenderHint(QPainter::Antialiasing, false);
                 antialias = false;
             }
             const QBrush& brush = figure->stroke ? figure->pen->brush() : *figure->brush;
-            for (int b = 0; b < count; ++b)
+            for (int b = 0; b < blockCount; ++b)
                 p.fillRect(blocks[static_cast<size_t>(b)].translated(-m_transforms[op.transform].dx(),
                                                                     -m_transforms[op.transform].dy()),
                            brush);
-        } else if (figure && !figure->outline.isEmpty()) {
+        } else if (figure && figure->outline) {
             // Kept outlines are shared by every surface, whichever thread
             // plays it.
-            const auto outline = [&] { return OwnPath(figure->outline); };
+            const auto outline = [&] { return OwnPath(*figure->outline); };
             if (!filledFromMask(*figure, &*figure->pen, figure->pen->brush(), m_transforms[op.transform], outline))
                 p.fillPath(outline(), figure->pen->brush());
         } else if (figure && !figure->stroke &&
                    filledFromMask(*figure, nullptr, *figure->brush, m_transforms[op.transform], [&] {
-                       return shared && figure->shape == Shape::Path ? OwnPath(figure->path) : figure->MakePath();
+                       return shared && figure->shape == Shape::Path ? OwnPath(*figure->path) : figure->MakePath();
                    })) {
             // Its path is made only for its mask, once.
-        } else if (figure && figure->stroke && figure->shape == Shape::Polyline && figure->pointCount == 2 &&
-                   !figure->cutByShape) {
+        } else if (figure && IsPlainLine(*figure)) {
             // The painter's own line: the same pixels as its path's stroke,
-            // without making the path.
+            // without making the path. The lines that follow in the same pen
+            // and state (a scale's ticks) go in the same call, which strokes
+            // each on its own as it would alone.
+            lines.clear();
+            lines.emplace_back(figure->few[0], figure->few[1]);
+            for (; i + 1 < count; ++i) {
+                Op& next = m_ops[list ? (*list)[i + 1] : i + 1];
+                const auto* line = std::get_if<Figure>(&next.what);
+                if (next.clip != op.clip || next.transform != op.transform || next.antialias != op.antialias ||
+                    !line || !IsPlainLine(*line) || *line->pen != *figure->pen ||
+                    WholePixelBlocks(*line, m_transforms[next.transform], next.antialias, blocks) != 0)
+                    break;
+                lines.emplace_back(line->few[0], line->few[1]);
+                if (!keep && next.alone)
+                    next.what = std::monostate{};
+            }
             p.setPen(*figure->pen);
-            p.drawLine(figure->few[0], figure->few[1]);
+            p.drawLines(lines.data(), static_cast<int>(lines.size()));
         } else if (figure) {
-            const QPainterPath path = shared && figure->shape == Shape::Path ? OwnPath(figure->path) : figure->MakePath();
+            const QPainterPath path = shared && figure->shape == Shape::Path ? OwnPath(*figure->path) : figure->MakePath();
             if (!figure->stroke) {
                 p.fillPath(path, *figure->brush);
             } else if (!path.isEmpty()) {
@@ -447,7 +514,7 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
             }
             p.setPen(QPen(text->brush, 0.0));
             p.setRenderHint(QPainter::TextAntialiasing, text->antialias);
-            p.drawText(text->rect, text->flags, text->text);
+            ownFonts.Layouts().Draw(p, own.id, text->rect, text->flags, text->text);
         } else if (const auto* picture = std::get_if<Image>(&op.what)) {
             p.setOpacity(picture->opacity);
             p.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -461,7 +528,7 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
                 p.drawImage(copy->to, copy->from, copy->area);
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         }
-        if (!shared && !keep)
+        if (!keep && op.alone)
             op.what = std::monostate{};
     }
 }
@@ -525,11 +592,15 @@ void CRasterQueue::Flush(QImage& image)
         }
         for (uint32_t i = 0; i < m_ops.size(); ++i) {
             const QRect& reach = m_ops[i].reach;
+            int in = 0;
             for (int b = 0; b < bands; ++b) {
                 const QRect& band = rects[static_cast<size_t>(b)];
-                if (reach.isNull() || (reach.bottom() >= band.top() && reach.top() <= band.bottom()))
+                if (reach.isNull() || (reach.bottom() >= band.top() && reach.top() <= band.bottom())) {
                     lists[static_cast<size_t>(b)].push_back(i);
+                    ++in;
+                }
             }
+            m_ops[i].alone = in <= 1;
         }
     }
     const auto list = [&](size_t band) { return bands > 1 ? &lists[band] : nullptr; };

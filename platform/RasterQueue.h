@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <variant>
@@ -67,9 +68,11 @@ public:
         uint32_t pointCount = 0;
         std::array<QPointF, 4> few;  // up to four points
         std::vector<QPointF> points; // more than that
-        QPainterPath path;
+        // Held only where there is one: Qt's paths are made, moved and
+        // destroyed through calls of their own, thousands a redraw.
+        std::optional<QPainterPath> path;
         // A stroke's kept outline, filled with the pen's brush in its place.
-        QPainterPath outline;
+        std::optional<QPainterPath> outline;
         // Only the one used is made: a default pen or brush is one object
         // that every thread counts references to.
         std::optional<QBrush> brush;
@@ -106,9 +109,11 @@ public:
     };
     using What = std::variant<std::monostate, Figure, Text, Image, Copy>;
 
-    // What an operation can touch, in device pixels; null: anywhere.
+    // What an operation can touch, in device pixels; null: anywhere. The
+    // operation is moved once, into its place in the queue.
+    template <class Kind>
     void Add(const std::shared_ptr<const ClipState>& clip, const QTransform& transform, bool antialias,
-             const QRect& reach, What&& what);
+             const QRect& reach, Kind&& what);
     bool IsEmpty() const { return m_ops.empty(); }
     std::size_t Size() const { return m_ops.size(); }
     // Plays what is queued onto the image and empties the queue; returns once
@@ -119,6 +124,7 @@ public:
     void PlayHere(QImage& image);
 
     CRasterQueue() = default;
+    ~CRasterQueue();
     // The operations only: a bench keeps a redraw's to play again.
     CRasterQueue(const CRasterQueue& other)
         : m_ops(other.m_ops), m_clips(other.m_clips), m_transforms(other.m_transforms),
@@ -129,12 +135,27 @@ public:
 
 private:
     struct Op {
+        template <class Kind>
+        Op(uint32_t clip, uint32_t transform, bool antialias, const QRect& reach, Kind&& what)
+            : clip(clip), transform(transform), antialias(antialias), reach(reach),
+              what(std::in_place_type<std::decay_t<Kind>>, std::forward<Kind>(what))
+        {
+        }
         uint32_t clip;
         uint32_t transform;
         bool antialias;
+        // In one band only, or in no band at all: whoever plays it lets go of it.
+        bool alone = true;
         QRect reach;
         What what;
     };
+    // The last operation added given its clip and transformation, and
+    // counted towards how the queue is played.
+    void Place(Op& op, const std::shared_ptr<const ClipState>& clip, const QTransform& transform);
+    // Room for more operations, taken over from a queue gone when this one
+    // is empty and has less.
+    void Grow();
+    static std::vector<Op>& SpareRoom(std::unique_lock<std::mutex>& lock);
 
     // Plays the listed operations (all of them when null) within the band
     // (the whole image when null). Bands played at once share Qt objects, so
@@ -161,3 +182,12 @@ private:
     // The pixels the queued operations reach, summed.
     qint64 m_reachPixels = 0;
 };
+
+template <class Kind>
+void CRasterQueue::Add(const std::shared_ptr<const ClipState>& clip, const QTransform& transform, bool antialias,
+                       const QRect& reach, Kind&& what)
+{
+    if (m_ops.size() == m_ops.capacity())
+        Grow();
+    Place(m_ops.emplace_back(0, 0, antialias, reach, std::forward<Kind>(what)), clip, transform);
+}

@@ -25,7 +25,7 @@ QPainterPath CStrokeOutlines::For(const CRasterQueue::Figure& figure, const QPen
     const std::lock_guard lock(m_lock);
     using Shape = CRasterQueue::Shape;
     const std::span<const QPointF> points = figure.Points();
-    const int elements = figure.shape == Shape::Path ? figure.path.elementCount() : 0;
+    const int elements = figure.shape == Shape::Path ? figure.path->elementCount() : 0;
     m_key.clear();
     m_key.reserve(12 + 2 * points.size() + 3 * static_cast<std::size_t>(elements));
     m_key.insert(m_key.end(), {pen.widthF(), static_cast<double>(pen.capStyle()),
@@ -38,7 +38,7 @@ QPainterPath CStrokeOutlines::For(const CRasterQueue::Figure& figure, const QPen
         m_key.push_back(p.y());
     }
     for (int i = 0; i < elements; ++i) {
-        const QPainterPath::Element& e = figure.path.elementAt(i);
+        const QPainterPath::Element& e = figure.path->elementAt(i);
         m_key.insert(m_key.end(), {static_cast<double>(e.type), e.x, e.y});
     }
     const std::size_t hash = qHashBits(m_key.data(), m_key.size() * sizeof(double));

@@ -161,6 +161,62 @@ TEST(Graphics, ShapesOnWholePixelsDrawTheSamePixelsAsTheirPaths)
     }
 }
 
+// Runs of thin lines in one pen (a scale's ticks) give the pixels of the
+// painter's own lines drawn one by one, where runs meet another pen, a clip
+// that cuts some of them, or a line that lands on whole pixels.
+TEST(Graphics, RunsOfLinesDrawTheSamePixelsAsLinesDrawnOneByOne)
+{
+    constexpr int kSize = 64;
+    constexpr uint32_t kBackground = 0xFF204060u;
+    struct Line {
+        CPointF a, b;
+        uint32_t colour;
+        LineCap cap;
+    };
+    std::vector<Line> lines;
+    for (int t = 0; t < 40; ++t) {
+        const float angle = static_cast<float>(t) * 0.157f;
+        const float inner = t % 5 == 0 ? 20.0f : 24.0f;
+        const CPointF c(31.3f, 30.8f);
+        const CPointF dir(std::sin(angle), -std::cos(angle));
+        lines.push_back({{c.x + dir.x * inner, c.y + dir.y * inner},
+                         {c.x + dir.x * 28.0f, c.y + dir.y * 28.0f},
+                         t % 13 == 12 ? 0xFFFF8000u : 0xC0E0E0E0u,
+                         t < 20 ? LineCap::Flat : LineCap::Round});
+    }
+    lines.push_back({{8, 32}, {20, 32}, 0xC0E0E0E0u, LineCap::Round}); // along a row
+    lines.push_back({{9.5f, 40}, {23.5f, 40}, 0xC0E0E0E0u, LineCap::Flat}); // on whole pixels
+    lines.push_back({{11, 44}, {23, 46.5f}, 0xC0E0E0E0u, LineCap::Flat});
+    QImage expected(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(QColor::fromRgba(kBackground));
+    {
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setClipRect(QRect(4, 4, 50, 44));
+        p.translate(0.5, 0.5);
+        for (const Line& l : lines) {
+            p.setPen(QPen(QColor::fromRgba(l.colour), 1.0, Qt::SolidLine,
+                          l.cap == LineCap::Round ? Qt::RoundCap : Qt::FlatCap, Qt::MiterJoin));
+            p.drawLine(QPointF(l.a.x, l.a.y), QPointF(l.b.x, l.b.y));
+        }
+    }
+    CSurface surface(kSize, kSize);
+    for (int round = 0; round < 2; ++round) {
+        {
+            CGraphics g(surface);
+            g.FillRectangle(CBrush(kBackground), {0, 0, kSize, kSize});
+            g.SetSmoothingMode(SmoothingMode::HighQuality);
+            g.SetClip(CRectF(4, 4, 50, 44));
+            for (const Line& l : lines) {
+                CPen pen(l.colour, 1.0f);
+                pen.cap = l.cap;
+                g.DrawLine(pen, l.a, l.b);
+            }
+        }
+        EXPECT_EQ(DifferingPixels(surface, expected), 0) << "round " << round;
+    }
+}
+
 // Wide strokes drawn again are filled from their kept outlines: each round
 // repaints the same strokes (one of them moved on the last round), and every
 // round gives the pixels of QPainter's own stroke.
@@ -581,6 +637,22 @@ TEST_F(GraphicsText, OxygenIsTheInstalledSansFace)
     EXPECT_FLOAT_EQ(fallback.GetEmPixels(), 13.0f);
 }
 
+// Fonts asked for again are the font made the first time, for that face,
+// size and style alone; sizes that make no font make none however often
+// asked for, and whatever was made before.
+TEST_F(GraphicsText, FontsAskedForAgainAreTheOnesMadeForThatSizeAndStyle)
+{
+    const CFontHandle first = CFontHandle::Create("Oxygen", 12.0f, FontStyleRegular);
+    ASSERT_TRUE(first.IsValid());
+    EXPECT_EQ(CFontHandle::Create("Oxygen", 12.0f, FontStyleRegular).GetImpl().font, first.GetImpl().font);
+    EXPECT_NE(CFontHandle::Create("Oxygen", 12.0f, FontStyleBold).GetImpl().font, first.GetImpl().font);
+    EXPECT_NE(CFontHandle::Create("Oxygen", 12.5f, FontStyleRegular).GetImpl().font, first.GetImpl().font);
+    EXPECT_FALSE(CFontHandle::Create("No Such Face 123", 12.0f, FontStyleRegular).IsValid());
+    for (float bad : {std::nanf(""), INFINITY, -12.0f, 0.0f})
+        for (int round = 0; round < 2; ++round)
+            EXPECT_FALSE(CFontHandle::Create("Oxygen", bad, FontStyleRegular).IsValid()) << bad;
+}
+
 TEST_F(GraphicsText, StringIsClippedToItsLayoutUnlessAskedNotTo)
 {
     const CFontHandle font = CFontHandle::Create("Oxygen", 20.0f, FontStyleRegular);
@@ -760,4 +832,79 @@ TEST_F(GraphicsText, ARedrawSharedOutInBandsMatchesOneDrawnInSmallBatches)
                               << banded.GetPixel(x, y);
     EXPECT_EQ(differing, 0);
     EXPECT_FALSE(FindInk(banded, 0u).IsEmpty());
+}
+
+// Strings are laid out once and drawn again from the kept layout: every
+// redraw gives the pixels of the painter's own drawText, whatever the
+// alignment, wrapping, clipping and line breaks, and a string kept for one
+// rectangle or font is not drawn from it in another.
+TEST_F(GraphicsText, StringsDrawnAgainDrawTheSamePixelsAsDrawText)
+{
+    constexpr int kWidth = 420;
+    constexpr int kHeight = 260;
+    constexpr uint32_t kBackground = 0xFF141464u;
+    const CFontHandle small = CFontHandle::Create("Oxygen", 9.0f, FontStyleRegular);
+    const CFontHandle bold = CFontHandle::Create("Oxygen", 13.0f, FontStyleBold);
+    const CFontHandle large = CFontHandle::Create("Oxygen", 20.0f, FontStyleItalic);
+    ASSERT_TRUE(small.IsValid() && bold.IsValid() && large.IsValid());
+    const auto format = [](StringAlignment h, StringAlignment v, bool noWrap, bool noClip) {
+        CStringFormat f(h, v);
+        f.noWrap = noWrap;
+        f.noClip = noClip;
+        return f;
+    };
+    using A = StringAlignment;
+    const struct {
+        std::string text;
+        const CFontHandle* font;
+        CRectF rect;
+        CStringFormat format;
+        int flags; // what the painter is asked for
+    } cases[] = {
+        {"-3.5 dB", &small, {10.5f, 7.25f, 40, 20}, format(A::Center, A::Center, true, false),
+         Qt::AlignHCenter | Qt::AlignVCenter},
+        {"Mute", &small, {60, 4, 30, 18}, format(A::Center, A::Center, true, false), Qt::AlignHCenter | Qt::AlignVCenter},
+        {"Mute", &small, {60, 24, 30, 24}, format(A::Center, A::Center, true, false), Qt::AlignHCenter | Qt::AlignVCenter},
+        {"Mute", &small, {95, 4, 70, 30}, format(A::Center, A::Center, true, false), Qt::AlignHCenter | Qt::AlignVCenter},
+        {"Mute", &bold, {170, 4, 70, 30}, format(A::Center, A::Center, true, false), Qt::AlignHCenter | Qt::AlignVCenter},
+        {"Right  ", &bold, {250, 2.5f, 90, 32}, format(A::Far, A::Far, true, false), Qt::AlignRight | Qt::AlignBottom},
+        {"Two\nlines", &small, {345, 2, 70, 40}, format(A::Center, A::Center, false, false),
+         Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap},
+        {"A long line that wraps at its words", &bold, {4, 50, 90, 40}, format(A::Near, A::Center, false, false),
+         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap},
+        {"A long line of text", &large, {100, 50, 80, 30}, format(A::Near, A::Near, true, false),
+         Qt::AlignLeft | Qt::AlignTop},
+        {"A long line of text", &large, {100, 90, 80, 30}, format(A::Near, A::Near, true, true),
+         Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip},
+        {"tab\there\rand", &small, {300, 50, 110, 20}, format(A::Far, A::Near, true, false), Qt::AlignRight | Qt::AlignTop},
+        {"Centred words that wrap in turn", &small, {300, 80, 60, 60}, format(A::Center, A::Far, false, false),
+         Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap},
+        {"Unbounded", &bold, {20, 150, 0, 0}, format(A::Center, A::Center, true, false),
+         Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip},
+        {"-3.5 dB", &large, {150.75f, 160.5f, 120, 40}, format(A::Far, A::Center, true, false),
+         Qt::AlignRight | Qt::AlignVCenter},
+    };
+    QImage expected(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    platform::SetReferenceResolution(expected);
+    expected.fill(QColor::fromRgba(kBackground));
+    {
+        QPainter p(&expected);
+        p.setPen(QPen(QBrush(Qt::white), 0.0));
+        for (const auto& c : cases) {
+            p.setFont(c.font->GetImpl().font);
+            const QRectF rect(c.rect.x, c.rect.y, c.rect.width, c.rect.height);
+            p.drawText(c.rect.width > 0 ? rect : QRectF(rect.topLeft(), QSizeF()), c.flags,
+                       QString::fromStdString(c.text));
+        }
+    }
+    CSurface surface(kWidth, kHeight);
+    for (int round = 0; round < 3; ++round) {
+        {
+            CGraphics g(surface);
+            g.FillRectangle(CBrush(kBackground), {0, 0, kWidth, kHeight});
+            for (const auto& c : cases)
+                g.DrawString(c.text, *c.font, c.rect, c.format, CBrush(kWhite));
+        }
+        EXPECT_EQ(DifferingPixels(surface, expected), 0) << "round " << round;
+    }
 }
