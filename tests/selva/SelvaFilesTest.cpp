@@ -37,6 +37,22 @@ void Prepare(CProcessor4x8Device& device)
     }
 }
 
+// A second program of the same families, to open what the fixture's program saved.
+struct SOtherProgram {
+    SOtherProgram(CFamilyRegistry& registry, const CTempDir& dataFolder) : core(registry, Environment(dataFolder))
+    {
+        core.SetMainWindow(&window);
+    }
+    static CCoreEnvironment Environment(const CTempDir& dataFolder)
+    {
+        CCoreEnvironment environment;
+        environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
+        return environment;
+    }
+    CFakeMainWindow window;
+    CCore core;
+};
+
 } // namespace
 
 // Over the second generation's family rows.
@@ -162,11 +178,8 @@ TEST_F(SelvaRowsFixture, DevicesOfBothFamiliesGoThroughTheCoresSystemFile)
     const CString path = Utf8ToCString((dir.Path() / "three.qsy").string());
     ASSERT_TRUE(core->SaveSystemFile(path));
 
-    CCoreEnvironment environment;
-    environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
-    CCore opened(registry, std::move(environment));
-    CFakeMainWindow otherWindow;
-    opened.SetMainWindow(&otherWindow);
+    SOtherProgram other(registry, dataFolder);
+    CCore& opened = other.core;
     ASSERT_TRUE(opened.OpenSystemFile(path));
     ASSERT_EQ(opened.GetDevices().size(), 3u);
     auto* left = dynamic_cast<CSelvaDevice*>(opened.GetDevices()[0].get());
@@ -198,11 +211,8 @@ TEST_F(SelvaRowsFixture, AnOpenedDeviceHasTheDefaultsInEverySlotItsFileDoesNotLi
     ASSERT_TRUE(core->SaveSystemFile(path));
     const Bytes saved = ReadFileBytes(dir.Path() / "one.qsy");
 
-    CCoreEnvironment environment;
-    environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
-    CCore opened(registry, std::move(environment));
-    CFakeMainWindow otherWindow;
-    opened.SetMainWindow(&otherWindow);
+    SOtherProgram other(registry, dataFolder);
+    CCore& opened = other.core;
     ASSERT_TRUE(opened.OpenSystemFile(path));
     ASSERT_EQ(opened.GetDevices().size(), 1u);
     auto* left = dynamic_cast<CSelvaDevice*>(opened.GetDevices()[0].get());
@@ -288,13 +298,10 @@ TEST_F(SelvaFixture, ASystemFileWithABadSlotIsRefusedWithItsMessage)
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    CCoreEnvironment environment;
-    environment.dataFolderBase = Utf8ToCString(dataFolder.Path().string());
-    CCore opened(registry, std::move(environment));
-    CFakeMainWindow otherWindow;
-    opened.SetMainWindow(&otherWindow);
+    SOtherProgram other(registry, dataFolder);
+    CCore& opened = other.core;
     EXPECT_FALSE(opened.OpenSystemFile(Utf8ToCString(file.string())));
     EXPECT_TRUE(opened.GetDevices().empty());
-    ASSERT_EQ(otherWindow.boxes.size(), 1u);
-    EXPECT_EQ(otherWindow.boxes[0].text, "Error opening file, aborting\n" + file.string());
+    ASSERT_EQ(other.window.boxes.size(), 1u);
+    EXPECT_EQ(other.window.boxes[0].text, "Error opening file, aborting\n" + file.string());
 }
