@@ -124,13 +124,11 @@ bool CProcessor4x8Device::SaveLibraryFile(const CString& path)
     std::array<SSlotRecords, kSlots> slots{};
     for (int p = 0; p < kSlots; ++p)
         slots[p] = {&m_presetHeaders[p], &m_presetSettings[p]};
-    CXPArchive ar;
-    {
+    return WriteArchiveStreamed(path, [&](CXPArchive& ar) {
         // The I/O thread writes the slots from the device's frames.
         CScopedLock lock(*this);
         WriteLibrary(ar, m_used, slots);
-    }
-    return WriteArchive(path, ar);
+    });
 }
 
 // --- Presets ------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #pragma once
 // The steps every family's file commands share: the file dialog, the
 // refusals the user is told of, a file read whole within a bound, and an
-// archive written whole through a temporary name.
+// archive written through a temporary name.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -88,4 +88,18 @@ inline bool WriteArchive(const CString& path, const CXPArchive& ar)
 {
     const std::string_view bytes = ar.GetWrittenBytes();
     return ar.IsGood() && ReplaceFileContents(path, bytes.data(), bytes.size());
+}
+
+// The same, for files of megabytes: `write` fills an archive that goes to
+// the temporary file as it is written, since building it whole in memory
+// first costs its size again in copies and fresh pages.
+template <class Write>
+bool WriteArchiveStreamed(const CString& path, Write&& write)
+{
+    CReplacementFile file;
+    if (!file.Open(path))
+        return false;
+    CXPArchive ar(file);
+    write(ar);
+    return ar.IsGood() && file.Commit();
 }

@@ -1,3 +1,7 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "tests/proc4x8/FileBytes.h"
@@ -74,6 +78,33 @@ TEST_F(SelvaFilesFixture, LibraryLoadSendsUsedSlotsAndDeletesFreeOnes)
     EXPECT_EQ(panel.graphInvalidations, 0);
     ASSERT_EQ(window.sent.size(), 1u);
     EXPECT_EQ(window.sent[0].message, UWM_REDRAW_PANEL);
+}
+
+// The library is written to its file as it goes: what stood there stays
+// until the whole file is in place, and nothing is left beside it.
+TEST_F(SelvaFilesFixture, ALibrarySaveReplacesTheFileWholeOrNotAtAll)
+{
+    CRecordingSelva& source = AddRecording(41);
+    FillLibrary(source);
+    WriteBytes("a.selvalib", Bytes(10, 0xEE));
+    ASSERT_TRUE(source.SaveLibraryFile(PathOf("a.selvalib")));
+    const Bytes saved = ReadBytes("a.selvalib");
+    ASSERT_EQ(saved.size(), 108 + 100 * kPair);
+    EXPECT_EQ(GetU32LE(saved.data()), 1u) << "the archive version";
+    EXPECT_EQ(GetU32LE(saved.data() + 4), 2u) << "the library version";
+    EXPECT_EQ(saved[8 + 76], 1) << "slot 77 used";
+    EXPECT_EQ(saved[8 + 77], 0);
+
+    EXPECT_FALSE(source.SaveLibraryFile(PathOf("missing/a.selvalib")));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dataFolder.Path()))
+        if (entry.is_regular_file())
+            names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"a.selvalib"});
+
+    CRecordingSelva& device = AddRecording(42);
+    EXPECT_TRUE(device.LoadLibraryFile(PathOf("a.selvalib")));
+    EXPECT_EQ(device.GetPresetHeader(99).GetName(), "Lib 100");
 }
 
 TEST_F(SelvaFilesFixture, ARefusedLibraryChangesNothing)
