@@ -141,6 +141,9 @@ int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)
     const std::jthread plugins = StartAside(LoadImagePlugins);
     const std::jthread network = StartAside(platform::PreloadUpdateCheckNetwork);
 
+    // The window's first text asks for the font database: read beside the
+    // start, the configuration would otherwise be read here a second time.
+    configured.wait();
     CMainDlg window(core);
     if (!line.file.empty())
         window.SetStartupFilePath(Utf8ToCString(AbsolutePath(line.file)));
