@@ -46,6 +46,7 @@ void CMainView::SetPanel(CBaseControlPanel* panel)
     m_panel = panel;
     if (m_panel) {
         m_panel->SetHostWindow(this);
+        m_sizePending = false;
         Rebuild();
     } else {
         m_window->ShowScrollBar(ScrollBarKind::Horizontal, false);
@@ -60,6 +61,7 @@ void CMainView::RedrawRects(const std::vector<CRectangle>& rects)
 {
     if (!m_panel)
         return;
+    SettleSize();
     for (const CRectangle& rect : rects) {
         if (rect.IsEmpty())
             continue;
@@ -74,6 +76,7 @@ void CMainView::RedrawAll()
 {
     if (!m_panel)
         return;
+    SettleSize();
     m_panel->PrepareFullRedraw();
     // The whole content: parts scrolled out of view must not stay stale.
     const CSizeValue& content = m_panel->GetContentSize();
@@ -85,6 +88,7 @@ void CMainView::RedrawDeferredRects()
 {
     if (!m_panel)
         return;
+    SettleSize();
     std::vector<CRectangle> kept;
     kept.swap(m_panel->GetDeferredRects());
     // Nothing of its own to show: what else is invalid paints when Qt asks,
@@ -142,8 +146,18 @@ void CMainView::UpdateBar(ScrollBarKind bar)
 
 void CMainView::OnPaint(CPaintTarget& target, const CWindowRect& clip)
 {
+    m_painted = true;
+    SettleSize();
     if (m_panel)
         m_panel->Paint(target, FromWindow(clip));
+}
+
+void CMainView::SettleSize()
+{
+    if (!m_sizePending)
+        return;
+    m_sizePending = false;
+    Rebuild();
 }
 
 void CMainView::DetachPanel(CBaseControlPanel* panel)
@@ -158,6 +172,13 @@ void CMainView::OnSize(int, int)
         return;
     if (m_rebuilding) {
         m_resizedWhileRebuilding = true;
+        return;
+    }
+    // A window being laid out and shown for the first time passes through
+    // sizes nobody sees: the panel is built once, for the size it is first
+    // painted at, or as soon as anything asks it for its layout.
+    if (!m_painted) {
+        m_sizePending = true;
         return;
     }
     Rebuild();
@@ -185,6 +206,7 @@ void CMainView::OnMouseEvent(int code, CWindowPoint point, unsigned keyFlags, in
 {
     if (!m_panel)
         return;
+    SettleSize();
     std::vector<CRectangle> rects;
     m_panel->OnMouseEvent(code, CPointValue(point.x, point.y), keyFlags, rects, notches);
     RedrawRects(rects);
@@ -197,6 +219,7 @@ void CMainView::OnKeyDown(int virtualKey, unsigned keyFlags)
 {
     if (!m_panel)
         return;
+    SettleSize();
     std::vector<CRectangle> rects;
     m_panel->OnKeyDown(virtualKey, keyFlags, rects);
     RedrawRects(rects);
@@ -238,6 +261,7 @@ void CMainView::OnScroll(ScrollBarKind bar, int code, int thumbPosition)
 {
     if (!m_panel)
         return;
+    SettleSize();
     const bool horizontal = bar == ScrollBarKind::Horizontal;
     const CSizeValue& content = m_panel->GetContentSize();
     const int last = horizontal ? content.width - m_window->GetClientWidth()
@@ -258,6 +282,7 @@ CString CMainView::GetToolTipText(CWindowPoint point)
 {
     if (!m_panel)
         return {};
+    SettleSize();
     CString text = Utf8ToCString(m_panel->GetToolTip(point.x, point.y));
     if (text.size() > kToolTipLength)
         text.resize(kToolTipLength);

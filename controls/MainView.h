@@ -65,6 +65,9 @@ public:
 
 private:
     void Rebuild();
+    // Builds the panel for the client size if a resize before the first
+    // paint left that to later.
+    void SettleSize();
     void UpdateBar(ScrollBarKind bar);
 
     std::unique_ptr<CHostWindow> m_ownWindow;
@@ -74,4 +77,6 @@ private:
     CScrollInfo m_vertical;
     bool m_rebuilding = false;
     bool m_resizedWhileRebuilding = false;
+    bool m_painted = false;
+    bool m_sizePending = false;
 };

@@ -12,10 +12,13 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <png.h>
 
 namespace {
 
@@ -798,6 +801,38 @@ std::vector<Picture> Pictures()
     return pictures;
 }
 
+// Rows unfiltered and deflated with the quick matcher: the long matches it
+// finds inflate several times faster than what Qt's writer makes of the
+// large backdrop, which the program decodes as it starts. The pixels and
+// the pHYs chunk are those Qt's writer gives.
+bool WritePng(const QImage& picture, const QString& path)
+{
+    const QImage rows = picture.convertToFormat(QImage::Format_ARGB32).convertToFormat(QImage::Format_RGBA8888);
+    FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool written = false;
+    if (info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(rows.width()), static_cast<png_uint_32>(rows.height()), 8,
+                     PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        if (rows.dotsPerMeterX() > 0 && rows.dotsPerMeterY() > 0)
+            png_set_pHYs(png, info, static_cast<png_uint_32>(rows.dotsPerMeterX()),
+                         static_cast<png_uint_32>(rows.dotsPerMeterY()), PNG_RESOLUTION_METER);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_compression_level(png, 3);
+        png_write_info(png, info);
+        for (int y = 0; y < rows.height(); ++y)
+            png_write_row(png, rows.constScanLine(y));
+        png_write_end(png, info);
+        written = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && written;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -820,7 +855,7 @@ int main(int argc, char** argv)
             picture.paint(painter, picture.width, picture.height);
         }
         const QString file = QString::fromStdString(picture.file);
-        if (!image.save(folder + QLatin1Char('/') + file, "PNG")) {
+        if (!WritePng(image, folder + QLatin1Char('/') + file)) {
             std::fprintf(stderr, "cannot write %s\n", picture.file.c_str());
             return 1;
         }

@@ -37,6 +37,7 @@
 #include "shell/ScreenFit.h"
 #include "shell/SkinScrollBar.h"
 #include "shell/StoreGlobalPresetDlg.h"
+#include "shell/SysMonPanel.h"
 #include "shell/ToolbarView.h"
 
 namespace {
@@ -145,9 +146,12 @@ CMainDlg::CMainDlg(CCore& core) : m_core(core), m_updater(ProgramVersion())
     m_recent.Load();
     BuildMenus();
 
-    // The monitor last: its backdrop is still being decoded beside the start.
+    // The monitor last: its backdrop is still being decoded beside the start,
+    // and this build, at a size the window is not shown at, need not wait.
     m_leftPane->SetPanel(dynamic_cast<CBaseControlPanel*>(core.GetSystemPanel(ESystemPanel::Sidebar)));
     m_toolbarView->SetPanel(dynamic_cast<CBaseControlPanel*>(core.GetSystemPanel(ESystemPanel::Toolbar)));
+    if (auto* monitor = dynamic_cast<CSysMonPanel*>(core.GetSystemPanel(ESystemPanel::SystemMonitor)))
+        monitor->LeaveOutPictureFromNextBuild();
     m_rightPane->SetPanel(dynamic_cast<CBaseControlPanel*>(core.GetSystemPanel(ESystemPanel::SystemMonitor)));
     qApp->installEventFilter(this);
     m_core.SetMainWindow(this);

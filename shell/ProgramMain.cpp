@@ -124,10 +124,6 @@ int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)
         configured.wait();
         (void)QFontDatabase::families();
     });
-    const std::jthread plugins = StartAside(LoadImagePlugins);
-    // Once the application has its platform plugin: the dynamic loader
-    // loads one library at a time.
-    const std::jthread network = StartAside(platform::PreloadUpdateCheckNetwork);
     SetUpApplication();
     SetScreenDpi(platform::ReadDesktopDpi());
 
@@ -139,7 +135,15 @@ int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)
     environment.writesAside = true;
     AddTransport(environment);
     CCore core(GetFamilyRegistry(), std::move(environment));
+    // After the core has started its threads: a thread that starts while
+    // another loads a library waits for the dynamic loader, and the core's
+    // start is on the first paint's path.
+    const std::jthread plugins = StartAside(LoadImagePlugins);
+    const std::jthread network = StartAside(platform::PreloadUpdateCheckNetwork);
 
+    // The window's first text asks for the font database: read beside the
+    // start, the configuration would otherwise be read here a second time.
+    configured.wait();
     CMainDlg window(core);
     if (!line.file.empty())
         window.SetStartupFilePath(Utf8ToCString(AbsolutePath(line.file)));

@@ -45,6 +45,8 @@ bool CSysMonPanel::Paint(CPaintTarget& target, const CRectangle& clip)
 {
     if (!m_surface)
         return false;
+    if (m_pictureLeftOut)
+        RebuildSurface(m_visibleSize.width, m_visibleSize.height);
     target.CopyFromSurface(*m_surface, clip.left, clip.top, {clip.left, clip.top, clip.right, clip.bottom});
     return true;
 }
@@ -179,7 +181,14 @@ void CSysMonPanel::DrawBackground(const CRectangle& clip)
     m_graphics->SetDeviceClip(clip.left, clip.top, clip.right, clip.bottom);
     FillSystemPanelBackground(*m_graphics, clip, m_visibleSize.width, m_visibleSize.height);
 
-    const CRectangle picture = GetPictureRect();
+    const bool leaveOut = m_leavePictureOut;
+    m_leavePictureOut = false;
+    const CRectangle picture = leaveOut ? CRectangle() : GetPictureRect();
+    if (leaveOut)
+        m_pictureLeftOut = true;
+    else if (clip.left <= 0 && clip.top <= 0 && clip.right >= m_visibleSize.width &&
+             clip.bottom >= m_visibleSize.height)
+        m_pictureLeftOut = false;
     if (!picture.IsEmpty() && picture.Intersects(clip)) {
         if (m_drawnPicture.GetWidth() != picture.Width() || m_drawnPicture.GetHeight() != picture.Height())
             m_drawnPicture = Picture().Scaled(picture.Width(), picture.Height());

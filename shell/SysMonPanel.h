@@ -44,6 +44,12 @@ public:
     // the picture.
     CRectangle GetPictureRect() const;
 
+    // The next build does not wait for the picture's decode and leaves it
+    // out; it is drawn in by a later full build or before the surface is
+    // first painted. A window still being made is built again at the size it
+    // is shown at, by which time the decode beside the start has ended.
+    void LeaveOutPictureFromNextBuild() { m_leavePictureOut = true; }
+
 private:
     // Each tile of the layout in order, and each label, by the rack it
     // belongs to.
@@ -78,6 +84,8 @@ private:
     std::future<void> m_decoding;
     mutable CBitmapHandle m_picture;
     CBitmapHandle m_drawnPicture;
+    bool m_leavePictureOut = false;
+    bool m_pictureLeftOut = false;
 };
 
 // Decodes the monitor's backdrop into the program's picture cache; the

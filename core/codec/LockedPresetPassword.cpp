@@ -1,11 +1,11 @@
 #include "core/codec/LockedPresetPassword.h"
 
+#include <dlfcn.h>
 #include <sys/random.h>
 
 #include <charconv>
 #include <cstring>
 
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include "core/codec/TextHelpers.h"
@@ -24,9 +24,41 @@ bool FillRandom(uint8_t* data, std::size_t size)
     return true;
 }
 
+// Every byte is compared whatever the first difference, so the time taken
+// tells nothing of where a guess went wrong.
 bool EqualInConstantTime(const uint8_t* a, std::size_t aSize, const uint8_t* b, std::size_t bSize)
 {
-    return aSize == bSize && CRYPTO_memcmp(a, b, aSize) == 0;
+    if (aSize != bSize)
+        return false;
+    volatile uint8_t difference = 0;
+    for (std::size_t i = 0; i < aSize; ++i)
+        difference = difference | static_cast<uint8_t>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+// The crypto library is loaded when a password is first derived, not at every
+// start: most sessions never open a locked file. By soname only, from the
+// system's library path, as the dynamic linker would have found it.
+struct CDerivation
+{
+    decltype(&PKCS5_PBKDF2_HMAC) pbkdf2 = nullptr;
+    decltype(&EVP_sha256) sha256 = nullptr;
+};
+
+const CDerivation& Derivation()
+{
+    static const CDerivation loaded = [] {
+        CDerivation result;
+        void* library = dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            return result;
+        result.pbkdf2 = reinterpret_cast<decltype(&PKCS5_PBKDF2_HMAC)>(dlsym(library, "PKCS5_PBKDF2_HMAC"));
+        result.sha256 = reinterpret_cast<decltype(&EVP_sha256)>(dlsym(library, "EVP_sha256"));
+        if (result.pbkdf2 == nullptr || result.sha256 == nullptr)
+            result = {};
+        return result;
+    }();
+    return loaded;
 }
 
 } // namespace
@@ -34,9 +66,13 @@ bool EqualInConstantTime(const uint8_t* a, std::size_t aSize, const uint8_t* b, 
 std::vector<uint8_t> CLockedPresetPassword::Derive(const std::string& password, const uint8_t* salt,
                                                    std::size_t saltSize, uint32_t iterations, std::size_t keySize)
 {
+    const CDerivation& derivation = Derivation();
+    if (derivation.pbkdf2 == nullptr)
+        return {};
     std::vector<uint8_t> key(keySize);
-    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt, static_cast<int>(saltSize),
-                          static_cast<int>(iterations), EVP_sha256(), static_cast<int>(keySize), key.data()) != 1)
+    if (derivation.pbkdf2(password.data(), static_cast<int>(password.size()), salt, static_cast<int>(saltSize),
+                          static_cast<int>(iterations), derivation.sha256(), static_cast<int>(keySize),
+                          key.data()) != 1)
         return {};
     return key;
 }

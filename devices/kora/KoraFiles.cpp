@@ -4,8 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include <openssl/crypto.h>
-
+#include "core/codec/SecureBytes.h"
 #include "core/codec/XPArchive.h"
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
@@ -206,7 +205,7 @@ void CKoraDevice::LoadLockedPresetFileUnlocked(const CString& path)
     if (!typed)
         return;
     const bool matches = password.Matches(*typed);
-    OPENSSL_cleanse(typed->data(), typed->size());
+    SecureWipe(typed->data(), typed->size());
     if (!matches) {
         WarnFile(kPasswordIncorrect);
         return;
@@ -330,7 +329,7 @@ void CKoraDevice::SavePresetFileCommand(const LockChooser& chooseLocks)
         AskFile(true, t.saveLockedTitle, t.saveLockedFilter, t.saveLockedPattern, t.lockedPresetExtension);
     if (!path.empty())
         SaveLockedPresetFile(path, header, settings, *password);
-    OPENSSL_cleanse(password->data(), password->size());
+    SecureWipe(password->data(), password->size());
 }
 
 void CKoraDevice::SaveLibraryFileCommand()

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include <openssl/crypto.h>
-
+#include "core/codec/SecureBytes.h"
 #include "core/codec/TextHelpers.h"
 #include "core/codec/XPArchive.h"
 
@@ -15,7 +14,7 @@ namespace {
 void WipeBytes(void* data, std::size_t size)
 {
     if (size != 0)
-        OPENSSL_cleanse(data, size);
+        SecureWipe(data, size);
 }
 
 // The key text, refused above the length a locked file may hold.

@@ -2,9 +2,8 @@
 
 #include <bit>
 
-#include <openssl/crypto.h>
-
 #include "core/codec/LockedPresetPassword.h"
+#include "core/codec/SecureBytes.h"
 #include "core/codec/TextHelpers.h"
 #include "devices/proc4x8/FirCoefficients.h"
 
@@ -62,7 +61,7 @@ bool SPasswordVerifier::Matches(const std::string& utf8Password) const
 SLockedPassword::~SLockedPassword()
 {
     if (!base64.empty())
-        OPENSSL_cleanse(base64.data(), base64.size());
+        SecureWipe(base64.data(), base64.size());
 }
 
 bool SLockedPassword::Read(CXPArchive& ar, uint32_t newestVersion)
@@ -176,7 +175,7 @@ void WriteKoraLibrary(CXPArchive& ar, const UsedFlags& used, const KoraSlots& sl
 SKoraLockedPassword::~SKoraLockedPassword()
 {
     if (!text.empty())
-        OPENSSL_cleanse(text.data(), text.size());
+        SecureWipe(text.data(), text.size());
 }
 
 EReadResult SKoraLockedPassword::Read(CXPArchive& ar)
@@ -194,7 +193,7 @@ EReadResult SKoraLockedPassword::Read(CXPArchive& ar)
     if (!ar.ReadBytes(bytes, length))
         return EReadResult::Corrupt;
     text.assign(bytes.begin(), bytes.end());
-    OPENSSL_cleanse(bytes.data(), bytes.size());
+    SecureWipe(bytes.data(), bytes.size());
     if (CLockedPresetPassword::IsText(text) && !CLockedPresetPassword::FromText(text))
         return EReadResult::UnknownVersion;
     return EReadResult::Ok;
@@ -210,7 +209,7 @@ bool SKoraLockedPassword::Matches(const std::string& utf8Password) const
     }
     std::string decoded = Base64Decode(text);
     const bool empty = decoded.empty();
-    OPENSSL_cleanse(decoded.data(), decoded.size());
+    SecureWipe(decoded.data(), decoded.size());
     return !empty && CLockedPresetPassword::VerifyBase64(utf8Password, text);
 }
 

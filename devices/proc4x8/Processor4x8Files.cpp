@@ -3,8 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include <openssl/crypto.h>
-
+#include "core/codec/SecureBytes.h"
 #include "core/codec/XPArchive.h"
 #include "core/system/Core.h"
 #include "core/system/MainWindowMessages.h"
@@ -220,7 +219,7 @@ void CProcessor4x8Device::LoadLockedPresetFileUnlocked(const CString& path)
     if (!typed)
         return;
     const bool matches = password.Matches(*typed);
-    OPENSSL_cleanse(typed->data(), typed->size());
+    SecureWipe(typed->data(), typed->size());
     if (!matches) {
         Warn(kPasswordIncorrect);
         return;

@@ -4,9 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include <openssl/crypto.h>
-
 #include "core/codec/ProtocolCommands.h"
+#include "core/codec/SecureBytes.h"
 #include "core/codec/WholeFile.h"
 #include "core/codec/XPArchive.h"
 #include "core/system/Core.h"
@@ -138,7 +137,7 @@ void CQuentaDevice::LoadLockedPresetFileUnlocked(const CString& path)
     if (!typed)
         return;
     const bool matches = password.Matches(*typed);
-    OPENSSL_cleanse(typed->data(), typed->size());
+    SecureWipe(typed->data(), typed->size());
     if (!matches) {
         WarnFile(kPasswordIncorrect);
         return;

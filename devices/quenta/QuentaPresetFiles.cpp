@@ -3,9 +3,8 @@
 #include <filesystem>
 #include <vector>
 
-#include <openssl/crypto.h>
-
 #include "core/codec/LockedPresetPassword.h"
+#include "core/codec/SecureBytes.h"
 
 namespace QuentaPresetFiles {
 
@@ -31,7 +30,7 @@ EReadResult ReadPreset(CXPArchive& ar, CQuentaPresetHeader& header, CQuentaSetti
 SLockedPassword::~SLockedPassword()
 {
     if (!base64.empty())
-        OPENSSL_cleanse(base64.data(), base64.size());
+        SecureWipe(base64.data(), base64.size());
 }
 
 bool SLockedPassword::Matches(const std::string& utf8Password) const
@@ -52,7 +51,7 @@ bool ReadPasswordRecord(CXPArchive& ar, std::string& base64)
     if (!ar.ReadBytes(bytes, length))
         return false;
     base64.assign(bytes.begin(), bytes.end());
-    OPENSSL_cleanse(bytes.data(), bytes.size());
+    SecureWipe(bytes.data(), bytes.size());
     return true;
 }
 

@@ -198,6 +198,41 @@ TEST_F(MainViewTest, ResizingRebuildsTheSurfaceAndLaysThePanelOut)
     EXPECT_EQ(Shown(190, 140), kBackground);
 }
 
+// A window shown for the first time passes through sizes before it is
+// painted: the panel is built for the size it shows at, once, and sooner
+// only if something asks it for its layout first.
+TEST_F(MainViewTest, SizesBeforeTheFirstPaintBuildThePanelOnceWhenItIsNeeded)
+{
+    CProbePanel own{probe.core.get()};
+    CProbeControl& corner = own.Add(CRectangle(0, 0, 20, 20));
+    own.onSize = [&](const CRectangle& client) {
+        corner.SetRect(client.right - 20, client.bottom - 20, client.right, client.bottom);
+    };
+    CMainView fresh; // goes before its panel
+    CHostWindow& window = fresh.GetWindow();
+    fresh.SetPanel(&own);
+    const size_t attached = own.sizes.size();
+
+    window.Show();
+    window.SetWindowSize(180, 120);
+    window.SetWindowSize(260, 170);
+    EXPECT_EQ(own.sizes.size(), attached);
+    // Input before the paint lands on the layout of the size it came at.
+    fresh.OnMouseEvent(MouseLeftDown, {250, 160}, MK_LBUTTON, 0);
+    ASSERT_EQ(own.sizes.size(), attached + 1);
+    EXPECT_EQ(own.sizes.back(), CRectangle(0, 0, 260, 170));
+    EXPECT_EQ(corner.mouse, (std::vector<SMouse>{{MouseLeftDown, {250, 160}, MK_LBUTTON, 0}}));
+
+    ASSERT_TRUE(ShowWindow(window, 260, 170));
+    ProcessEvents(&window);
+    EXPECT_EQ(own.sizes.size(), attached + 1);
+    EXPECT_EQ(CaptureClient(window).At(250, 160), kGreen);
+    // Once painted, a resize builds at once.
+    window.SetWindowSize(300, 200);
+    EXPECT_EQ(own.sizes.back(), CRectangle(0, 0, 300, 200));
+    EXPECT_EQ(own.GetSurface()->GetWidth(), 300);
+}
+
 TEST_F(MainViewTest, RedrawsChangesAtOnceAndDeferredRectanglesOnceAfterTheBatch)
 {
     probe.AddDevice();

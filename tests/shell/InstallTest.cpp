@@ -30,9 +30,10 @@ bool RunQuietly(const std::string& command) { return std::system((command + " >/
 
 } // namespace
 
-// The network libraries cost the start nothing: only the update check's own
-// module, loaded when it is wanted, links them.
-TEST(Install, TheProgramLinksNoNetworkLibraryOfItsOwn)
+// The network and crypto libraries cost the start nothing: only the update
+// check's own module links the first, and the second is loaded when a
+// password is first derived.
+TEST(Install, TheProgramLinksNoNetworkOrCryptoLibraryOfItsOwn)
 {
     std::string needed;
     FILE* readelf = popen("readelf -d '" QV_EXECUTABLE "' 2>/dev/null", "r");
@@ -43,6 +44,7 @@ TEST(Install, TheProgramLinksNoNetworkLibraryOfItsOwn)
     ASSERT_EQ(pclose(readelf), 0);
     EXPECT_NE(needed.find("libQt6Widgets"), std::string::npos) << needed;
     EXPECT_EQ(needed.find("libQt6Network"), std::string::npos) << needed;
+    EXPECT_EQ(needed.find("libcrypto"), std::string::npos) << needed;
 }
 
 TEST(Install, StagedFilesValidateAndMapTheSystemFileType)

@@ -11,6 +11,7 @@
 #include "core/system/MainWindowMessages.h"
 #include "platform/Graphics.h"
 #include "platform/HostWindow.h"
+#include "platform/QtHostWindow.h"
 #include "shell/MainDlg.h"
 #include "shell/MainMessageDispatcher.h"
 #include "tests/shell/SystemPanelsFixture.h"
@@ -297,6 +298,36 @@ TEST_F(MainWindowPanelsTest, ConnectionAndTileMessagesReachTheMonitorOnlyWhileIt
         dispatcher.OnMessage(message, id, 1);
     EXPECT_EQ(device.meterTileDraws, tiles + 3);
     EXPECT_EQ(device.meterDraws, meters + 1);
+    core->SetMainWindow(&window);
+}
+
+// The window's first build of the monitor, made before the window is shown,
+// does not wait for the picture: what is painted has it all the same, whether
+// the window is shown at the size it was built at or at another.
+TEST_F(MainWindowPanelsTest, TheMonitorBuiltWithTheWindowPaintsItsPicture)
+{
+    for (const bool resized : {false, true}) {
+        SCOPED_TRACE(resized ? "shown at another size" : "shown at its first size");
+        auto main = std::make_unique<CMainDlg>(*core);
+        if (resized)
+            main->resize(900, 560);
+        main->show();
+        (void)platform::FrameWidget(main->GetRightPane()->GetWindow())->grab();
+        const CSizeValue size = Monitor().GetVisibleSize();
+        ASSERT_GT(size.width, 0);
+        const CRectangle picture = Monitor().GetPictureRect();
+        ASSERT_FALSE(picture.IsEmpty());
+        std::vector<uint32_t> painted;
+        for (int y = picture.top; y < picture.bottom; y += 5)
+            for (int x = picture.left; x < picture.right; x += 5)
+                painted.push_back(Monitor().GetSurface()->GetPixel(x, y));
+        Monitor().RebuildSurface(size.width, size.height);
+        std::size_t i = 0;
+        for (int y = picture.top; y < picture.bottom; y += 5)
+            for (int x = picture.left; x < picture.right; x += 5, ++i)
+                ASSERT_EQ(painted[i], Monitor().GetSurface()->GetPixel(x, y)) << x << "," << y;
+        main.reset();
+    }
     core->SetMainWindow(&window);
 }
 
