@@ -475,7 +475,8 @@ void CDeviceConnection::OnReceive(const error_code& error, std::size_t bytes)
     m_reassemblyFill = 0; // nothing is carried between datagrams
     const std::size_t size = std::min(bytes, m_receiveBuffer.size());
     bool released = false;
-    for (const CFrameView& frame : CutDatagram(m_receiveBuffer.data(), size, capacity)) {
+    CutDatagram(m_receiveBuffer.data(), size, capacity, m_frames);
+    for (const CFrameView& frame : m_frames) {
         released = HandleFrame(frame) || released;
         if (m_gate->connection != connection)
             return; // the family ended the connection
