@@ -18,6 +18,13 @@ bool ReadFrameHeader(const uint8_t* data, std::size_t size, CFrameView& frame)
 std::vector<CFrameView> CutDatagram(const uint8_t* data, std::size_t size, uint32_t channelCapacity)
 {
     std::vector<CFrameView> frames;
+    CutDatagram(data, size, channelCapacity, frames);
+    return frames;
+}
+
+void CutDatagram(const uint8_t* data, std::size_t size, uint32_t channelCapacity, std::vector<CFrameView>& frames)
+{
+    frames.clear();
     std::size_t position = 0;
     while (position < size) {
         CFrameView frame;
@@ -32,7 +39,6 @@ std::vector<CFrameView> CutDatagram(const uint8_t* data, std::size_t size, uint3
         frames.push_back(frame);
         position += kFrameHeaderSize + frame.length;
     }
-    return frames;
 }
 
 EFrameKind ClassifyFrame(const CFrameView& frame)

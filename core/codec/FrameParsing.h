@@ -26,6 +26,9 @@ bool ReadFrameHeader(const uint8_t* data, std::size_t size, CFrameView& frame);
 // unsigned, so other negative targets stop it too), whose length exceeds 4096
 // or which runs past the end of the datagram; the frames before it are kept.
 std::vector<CFrameView> CutDatagram(const uint8_t* data, std::size_t size, uint32_t channelCapacity);
+// The same into frames, emptied first, so that a receiver that keeps it
+// allocates nothing per datagram.
+void CutDatagram(const uint8_t* data, std::size_t size, uint32_t channelCapacity, std::vector<CFrameView>& frames);
 
 enum class EFrameKind {
     Acknowledgement, // a payload of exactly 2222, or command 2222 at target -1

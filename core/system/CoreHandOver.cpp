@@ -20,6 +20,8 @@ void CCore::RunHandOver(std::unique_ptr<SDeviceHandOver> handOver)
     } catch (...) {
         LogCaughtException("CCore::RunHandOver", this);
     }
+    // A hand-over may have replaced the settings the meters live in.
+    device->ForgetMeterFrame();
 }
 
 void CCore::ApplyDeviceBatch(std::unique_ptr<CParameterValueBatch> batch)

@@ -90,6 +90,7 @@ void CCore::SetParameterValue(const CParameterValue& value, std::vector<CRectang
         // Released before the linked devices, whose propagation may ask.
         CDevice::CScopedLock lock(*device);
         device->SetParameterValue(value, send, messageFlag);
+        device->ForgetMeterFrame();
     }
     if (linked)
         PropagateToLinkGroups(value, rects, panel, send, messageFlag);

@@ -55,6 +55,7 @@ void CCore::RecallSnapshot()
         if (CDevice* device = FindDeviceById(blob->deviceId)) {
             CDevice::CScopedLock lock(*device);
             device->ApplySnapshotBlob(*blob);
+            device->ForgetMeterFrame();
         }
     }
 }

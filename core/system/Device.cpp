@@ -7,6 +7,7 @@
 #include <boost/thread/lock_guard.hpp>
 #include <boost/thread/mutex.hpp>
 
+#include "core/codec/ProtocolCommands.h"
 #include "core/system/Core.h"
 #include "core/system/DeviceConnectionInterface.h"
 #include "core/system/ExceptionLog.h"
@@ -313,13 +314,28 @@ void CDevice::RemoveReplaceable(const CMessage& message)
     m_connection->GetSendQueue().RemoveReplaceable(message);
 }
 
+namespace {
+
+// What goes to the device may change what it reports, and what the user
+// changed is often sent: the next meter frame goes through. A meter poll
+// changes nothing.
+void ForgetMeterFrameFor(CDevice& device, const CMessage* message)
+{
+    if (message && message->GetCommand() != Command::Meters)
+        device.ForgetMeterFrame();
+}
+
+} // namespace
+
 void CDevice::AppendToQueue(std::unique_ptr<CMessage> message)
 {
+    ForgetMeterFrameFor(*this, message.get());
     m_connection->GetSendQueue().Append(std::move(message));
 }
 
 void CDevice::InsertSecondInQueue(std::unique_ptr<CMessage> message)
 {
+    ForgetMeterFrameFor(*this, message.get());
     m_connection->GetSendQueue().InsertSecond(std::move(message));
 }
 

@@ -10,6 +10,7 @@
 #include "core/codec/Message.h"
 #include "core/codec/MacAddress.h"
 #include "core/system/DeviceHandOver.h"
+#include "core/system/MeterFrameRepeat.h"
 #include "core/system/ObjectProperties.h"
 #include "core/codec/ParameterValue.h"
 #include "core/codec/Rectangle.h"
@@ -293,6 +294,12 @@ public:
     // its system monitor tile's meter update, both as meter messages.
     // False when not everything could be posted.
     bool PostMeterFrame(std::unique_ptr<CParameterValueBatch> batch, bool tile);
+    // The last meter frame handed over, so that a family's meter handler (I/O
+    // thread, mutex held) can pass over a frame that only repeats it.
+    CMeterFrameRepeat& GetMeterFrameRepeat() { return m_meterFrameRepeat; }
+    // Any thread: something may have changed the values the last meter frame
+    // set, so the next one is handed over whatever it holds.
+    void ForgetMeterFrame() { m_meterFrameRepeat.Forget(); }
     // Any thread: no other device of the process has it, so that a hand-over
     // never reaches a later device that took this one's id.
     uint64_t GetInstance() const { return m_instance; }
@@ -389,6 +396,7 @@ private:
     // m_controlPanel's pointer for the I/O thread's redraw posts.
     std::atomic<CControlPanelInterface*> m_builtPanel{nullptr};
     PanelFactory m_panelFactory;
+    CMeterFrameRepeat m_meterFrameRepeat;
     // Never null: the core's network made it, or it only keeps the queue.
     std::unique_ptr<CDeviceConnectionInterface> m_connection;
 };

@@ -126,6 +126,7 @@ void CDeviceConnection::Connect(int direction)
     m_keepAliveSuspended = false;
     m_reassemblyFill = 0;
     m_queue.ClearQueued();
+    m_device.ForgetMeterFrame();
     // Silence counts from this connection: a device that comes back after
     // being closed for silence would otherwise be closed again at once.
     m_lastReceiveTime = Now();
@@ -474,7 +475,8 @@ void CDeviceConnection::OnReceive(const error_code& error, std::size_t bytes)
     m_reassemblyFill = 0; // nothing is carried between datagrams
     const std::size_t size = std::min(bytes, m_receiveBuffer.size());
     bool released = false;
-    for (const CFrameView& frame : CutDatagram(m_receiveBuffer.data(), size, capacity)) {
+    CutDatagram(m_receiveBuffer.data(), size, capacity, m_frames);
+    for (const CFrameView& frame : m_frames) {
         released = HandleFrame(frame) || released;
         if (m_gate->connection != connection)
             return; // the family ended the connection
@@ -497,6 +499,12 @@ bool CDeviceConnection::HandleFrame(const CFrameView& frame)
 {
     AssertIoThread();
     const EFrameKind kind = ClassifyFrame(frame);
+    // Any reply but a keep-alive's may change what the meters read; a
+    // meters frame tells by itself.
+    const bool keepAlive = kind == EFrameKind::Acknowledgement && frame.command == Command::KeepAlive;
+    const bool meters = kind == EFrameKind::DeviceLevel && frame.command == Command::Meters;
+    if (!keepAlive && !meters)
+        m_device.ForgetMeterFrame();
     const CMessage* pending = m_queue.GetPending();
     bool acknowledged = false;
     bool released = false;

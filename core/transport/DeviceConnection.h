@@ -126,6 +126,8 @@ private:
     // A wake-up for what was queued is on its way to the I/O thread.
     bool m_queuedWakePosted = false;
     std::vector<uint8_t> m_receiveBuffer = std::vector<uint8_t>(kReceiveBufferSize);
+    // The frames of the datagram being handled, kept for the next one.
+    std::vector<CFrameView> m_frames;
     std::vector<uint8_t> m_reassemblyBuffer = std::vector<uint8_t>(kReceiveBufferSize);
     uint32_t m_reassemblyFill = 0;
     // Silence is measured in UTC so that a change of the local clock's

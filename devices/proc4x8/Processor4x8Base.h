@@ -298,8 +298,13 @@ protected:
     void OnSwitchesOrLockWord(int32_t command, const uint8_t* payload, int systemView);
     void QueueRefetchOfChangedSettings();
     // A decoded meters frame: the error count kept (the System view redrawn
-    // when it changed), the batch handed over, the monitor's tile refreshed.
-    void TakeMeters(std::optional<int32_t> errorCount, std::unique_ptr<CParameterValueBatch> batch, int systemView);
+    // when it changed), the batch handed over, the monitor's tile refreshed
+    // when it shows. False when the values could not all be handed over.
+    bool TakeMeters(std::optional<int32_t> errorCount, std::unique_ptr<CParameterValueBatch> batch, int systemView,
+                    bool monitor);
+    // Who can see which readings of a meters frame, as the key that tells a
+    // repeated frame (CMeterFrameRepeat) from one read by others.
+    static uint32_t MeterReaders(bool levels, bool inputReductions, int deqChannel, bool monitor, bool systemView);
     uint32_t NamePeriod() const;
 
     bool m_applyingValues = false;

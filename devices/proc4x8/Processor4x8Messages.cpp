@@ -220,22 +220,35 @@ void CProcessor4x8Device::OnMeters(uint32_t length, const uint8_t* payload)
     visible.levels = monitor || (open && (view == 0 || view == 6));
     visible.inputReductions = open && view == 0;
     visible.deqInput = open && view == 2 && channel >= 0 && channel < kInputs ? channel : -1;
+    // The system view shows the error count the frame carries.
+    const uint32_t readers =
+        MeterReaders(visible.levels, visible.inputReductions, visible.deqInput, monitor, open && view == kSystemView);
+    CMeterFrameRepeat& repeat = GetMeterFrameRepeat();
+    if (repeat.IsRepeat(payload, length, readers))
+        return;
     std::optional<Meters4x8::SDecoded> decoded =
         Meters4x8::Decode(GetId(), payload, length, visible, InputReductionWords());
-    if (decoded)
-        TakeMeters(decoded->errorCount, std::move(decoded->batch), kSystemView);
+    if (decoded && TakeMeters(decoded->errorCount, std::move(decoded->batch), kSystemView, monitor))
+        repeat.Note(payload, length, readers);
 }
 
-void CProcessor4x8Base::TakeMeters(std::optional<int32_t> errorCount, std::unique_ptr<CParameterValueBatch> batch,
-                                   int systemView)
+uint32_t CProcessor4x8Base::MeterReaders(bool levels, bool inputReductions, int deqChannel, bool monitor,
+                                         bool systemView)
 {
-    const bool monitor = GetCore() && GetCore()->IsSystemMonitorCurrent();
+    return static_cast<uint32_t>(levels) | static_cast<uint32_t>(inputReductions) << 1 |
+           static_cast<uint32_t>(monitor) << 2 | static_cast<uint32_t>(systemView) << 3 |
+           static_cast<uint32_t>(deqChannel + 1) << 4;
+}
+
+bool CProcessor4x8Base::TakeMeters(std::optional<int32_t> errorCount, std::unique_ptr<CParameterValueBatch> batch,
+                                   int systemView, bool monitor)
+{
     if (errorCount && *errorCount != m_messageErrorCount.load()) {
         m_messageErrorCount = *errorCount;
         if (m_panelOpen.load() && m_panelView.load() == systemView)
             PostToMainWindow(UWM_REDRAW_PANEL_POSTED, reinterpret_cast<uintptr_t>(GetBuiltControlPanel()));
     }
-    PostMeterFrame(std::move(batch), monitor);
+    return PostMeterFrame(std::move(batch), monitor);
 }
 
 void CProcessor4x8Device::OnPresetConfirmation(int32_t command, uint32_t length, const uint8_t* payload)

@@ -1,5 +1,8 @@
 #include <fstream>
+#include <functional>
+#include <utility>
 
+#include "core/codec/ProtocolCommands.h"
 #include "core/system/MainWindowMessages.h"
 #include "devices/proc4x8/SelvaBlockCodec.h"
 #include "devices/shared/MeterWords.h"
@@ -441,6 +444,86 @@ TYPED_TEST(SelvaMessages, MetersPostOnlyWhatCanBeSeen)
     this->core->SetCurrentPanel(this->core->GetSystemPanel(ESystemPanel::SystemMonitor));
     this->device->Frame(111, meters);
     EXPECT_EQ(this->window.PostedNumbers(), (std::vector<uint32_t>{UWM_APPLY_DEVICE_VALUES, UWM_DEVICE_TILE_CHANGED}));
+}
+
+// A frame that repeats the last one handed over would set every value to
+// what it holds already: it posts nothing until its bytes, its readers or
+// the values it set may have changed.
+TYPED_TEST(SelvaMessages, ARepeatedMeterFramePostsNothingUntilItsValuesMayHaveChanged)
+{
+    CDevice& device = *this->device;
+    this->device->SetConnected(true);
+    this->core->SetCurrentPanel(this->core->GetSystemPanel(ESystemPanel::SystemMonitor));
+    const std::vector<uint32_t> handedOver{UWM_APPLY_DEVICE_VALUES, UWM_DEVICE_TILE_CHANGED};
+    Bytes meters(144, 0);
+    PutU32LE(meters.data(), 1u << 23);
+    std::size_t batchSize = 0;
+    auto send = [&] {
+        this->window.ClearPosted();
+        this->device->Frame(111, meters);
+        const auto posted = this->window.Posted();
+        std::vector<uint32_t> numbers;
+        for (const auto& m : posted)
+            numbers.push_back(m.message);
+        if (!posted.empty() && posted[0].message == UWM_APPLY_DEVICE_VALUES)
+            batchSize = reinterpret_cast<const CParameterValueBatch*>(posted[0].wParam)->size();
+        this->window.Pump();
+        return numbers;
+    };
+    EXPECT_EQ(send(), handedOver);
+    const std::size_t everyLevel = batchSize;
+    EXPECT_GT(everyLevel, 1u);
+    EXPECT_TRUE(send().empty()) << "the same bytes again";
+
+    PutU32LE(meters.data() + 4 * 5, 1u << 22); // input B's level
+    EXPECT_EQ(send(), handedOver);
+    EXPECT_EQ(batchSize, everyLevel) << "every reading, not only the one that moved";
+    const int32_t id = device.GetId();
+    EXPECT_EQ(device.GetParameterValue({id, 0, 7, 0, 0, 0}).level, 76);
+    EXPECT_TRUE(send().empty());
+
+    // A frame the window could not take is not held: the next one goes.
+    this->window.acceptPosts = false;
+    meters[8] ^= 1;
+    send();
+    this->window.acceptPosts = true;
+    EXPECT_EQ(send(), handedOver) << "after a refused post";
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a value set through the core",
+         [&] {
+             std::vector<CRectangle> rects;
+             this->core->SetParameterValue(CParameterValue(CParameterAddress(id, 1, 0, 0, 0, 0), -600), rects, nullptr,
+                                           false, false, false);
+         }},
+        {"a hand-over",
+         [&] {
+             device.PostHandOver([](CDevice&) {});
+             this->window.Pump();
+         }},
+        {"a request queued",
+         [&] {
+             CDevice::CScopedLock lock(device);
+             device.QueueMessage(std::make_unique<CMessage>(-1, 0, Command::DeviceInfo, 0u, true));
+         }},
+        {"a panel that shows more readings", [&] { this->device->NotePanelState(0, -1, true); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        send();
+        change();
+        const std::vector<uint32_t> posted = send();
+        ASSERT_FALSE(posted.empty());
+        EXPECT_EQ(posted.front(), UWM_APPLY_DEVICE_VALUES);
+        EXPECT_TRUE(send().empty()) << "held again";
+    }
+
+    // A meter poll queued says nothing new.
+    {
+        CDevice::CScopedLock lock(device);
+        device.QueueMessage(std::make_unique<CMessage>(-1, 0, Command::Meters, 0u, true));
+    }
+    EXPECT_TRUE(send().empty()) << "after a meter poll";
 }
 
 // The row's column: Paxo reads its input compressor and dynamic EQ words

@@ -1,4 +1,5 @@
 // The device transport over UDP against a simulated device on loopback.
+#include <functional>
 #include <thread>
 
 #include <boost/asio/io_context.hpp>
@@ -544,4 +545,58 @@ TEST(TransportThreadsDeathTest, TheHandlersRunOnlyOnAnIoThread)
 
     EXPECT_DEATH(context.run_one(), "expected the I/O thread");
     connection.Disconnect();
+}
+
+// The transport tells a family's held meter frame that its values may have
+// changed: by any frame but meters and keep-alive answers, and by a new
+// connection.
+TEST_F(TransportTest, MetersAndKeepAliveAnswersKeepAHeldMeterFrameButOtherFramesAndReconnectsDoNot)
+{
+    SSimulatedDeviceConfig config;
+    config.meterPeriod = 20ms;
+    auto peer = StartPeer(config);
+    ASSERT_TRUE(peer);
+    CTransportTestDevice& device = AddDevice(AddressOf(*peer));
+    device.syncMessages = {CMessage(0, Command::SyncRequest, 0)};
+    device.Connect(1);
+    ASSERT_TRUE(peer->WaitForFrame(Command::SyncRequest, 2s));
+    ASSERT_TRUE(WaitForPost(UWM_DEVICE_CONNECTED, device, 2s));
+    const uint8_t held[] = {1, 2, 3, 4};
+    auto hold = [&] {
+        CDevice::CScopedLock lock(device);
+        device.GetMeterFrameRepeat().Note(held, sizeof held, 0);
+    };
+    auto isHeld = [&] {
+        CDevice::CScopedLock lock(device);
+        return device.GetMeterFrameRepeat().IsRepeat(held, sizeof held, 0);
+    };
+    auto within = [](std::chrono::milliseconds timeout, const std::function<bool()>& condition) {
+        for (const auto end = Clock::now() + timeout; Clock::now() < end; std::this_thread::sleep_for(1ms))
+            if (condition())
+                return true;
+        return condition();
+    };
+    // Past the sync's acknowledgement, which is a reply like any other.
+    ASSERT_TRUE(within(2s, [&] { return device.IsIdle(); }));
+    hold();
+    const std::size_t metersBefore = device.DeviceFrames().size();
+    ASSERT_TRUE(peer->WaitForFrames(Command::KeepAlive, 2, 5s));
+    std::this_thread::sleep_for(3 * config.meterPeriod);
+    EXPECT_GT(device.DeviceFrames().size(), metersBefore);
+    EXPECT_TRUE(isHeld()) << "meters and keep-alive answers";
+
+    // A device-level frame beside the keep-alive's answer.
+    peer->SetAnswer(Command::KeepAlive, [&](const CFrameView& frame) {
+        std::vector<CMessage> answers = peer->DefaultAnswer(frame);
+        answers.push_back(peer->DeviceInfoReply());
+        return answers;
+    });
+    EXPECT_TRUE(within(8 * KeepAliveStep(), [&] { return !isHeld(); })) << "another frame";
+    peer->SetAnswer(Command::KeepAlive, nullptr);
+
+    hold();
+    device.Disconnect();
+    device.syncMessages.clear(); // what is queued says so by itself
+    device.Connect(1);
+    EXPECT_FALSE(isHeld()) << "a new connection";
 }
