@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "core/codec/ProtocolCommands.h"
 #include "tests/peer/LoopbackDevice.h"
 
 CTransportTestDevice::CTransportTestDevice(CCore* core, int32_t id)
@@ -114,6 +115,22 @@ std::unique_ptr<CSimulatedDevice> TransportTest::StartPeer(SSimulatedDeviceConfi
     auto peer = StartLoopbackDevice(std::move(config), seed, slot, &error);
     EXPECT_TRUE(peer) << error;
     return peer;
+}
+
+std::unique_ptr<CSimulatedDevice> TransportTest::StartMeteringPeer(std::chrono::milliseconds meterPeriod,
+                                                                   CTransportTestDevice*& device)
+{
+    SSimulatedDeviceConfig config;
+    config.meterPeriod = meterPeriod;
+    auto peer = StartPeer(std::move(config));
+    if (!peer)
+        return nullptr;
+    device = &AddDevice(AddressOf(*peer));
+    device->syncMessages = {CMessage(0, Command::SyncRequest, 0)};
+    device->Connect(1);
+    const bool synced = peer->WaitForFrame(Command::SyncRequest, std::chrono::seconds(2)).has_value();
+    EXPECT_TRUE(synced) << "no sync request reached the peer";
+    return synced ? std::move(peer) : nullptr;
 }
 
 CTransportTestDevice& TransportTest::AddDevice(const std::string& ipAddress)

@@ -100,6 +100,11 @@ protected:
     // A simulated device on a loopback address of this test's own.
     std::unique_ptr<CSimulatedDevice> StartPeer(SSimulatedDeviceConfig config = {}, unsigned slot = 0);
     CTransportTestDevice& AddDevice(const std::string& ipAddress = {});
+    // A simulated device sending meters at that period and a device of the
+    // core connected to it, once the peer has its sync request (meters start
+    // then); null, the test failed, when either step did not happen.
+    std::unique_ptr<CSimulatedDevice> StartMeteringPeer(std::chrono::milliseconds meterPeriod,
+                                                        CTransportTestDevice*& device);
     static std::string AddressOf(const CSimulatedDevice& peer);
 
     // When the message for the device was first posted, waiting up to the

@@ -14,6 +14,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+// Fast enough that a few keep-alive steps see many meter frames.
+constexpr std::chrono::milliseconds kMeterPeriod{20};
 
 std::chrono::milliseconds Since(Clock::time_point from, Clock::time_point to)
 {
@@ -248,14 +250,10 @@ TEST_F(TransportTest, WhileKeepAlivesAreSuspendedSilenceNeitherSendsOneNorDiscon
 
 TEST_F(TransportTest, DeviceAnsweringKeepAlivesStaysConnectedThroughMeters)
 {
-    SSimulatedDeviceConfig config;
-    config.meterPeriod = 20ms;
-    auto peer = StartPeer(config);
+    CTransportTestDevice* connected = nullptr;
+    auto peer = StartMeteringPeer(kMeterPeriod, connected);
     ASSERT_TRUE(peer);
-    CTransportTestDevice& device = AddDevice(AddressOf(*peer));
-    device.syncMessages = {CMessage(0, Command::SyncRequest, 0)};
-    device.Connect(1);
-    ASSERT_TRUE(peer->WaitForFrame(Command::SyncRequest, 2s));
+    CTransportTestDevice& device = *connected;
 
     EXPECT_TRUE(peer->WaitForFrames(Command::KeepAlive, 3, 5s));
     EXPECT_TRUE(device.IsConnected());
@@ -552,14 +550,10 @@ TEST(TransportThreadsDeathTest, TheHandlersRunOnlyOnAnIoThread)
 // connection.
 TEST_F(TransportTest, MetersAndKeepAliveAnswersKeepAHeldMeterFrameButOtherFramesAndReconnectsDoNot)
 {
-    SSimulatedDeviceConfig config;
-    config.meterPeriod = 20ms;
-    auto peer = StartPeer(config);
+    CTransportTestDevice* connected = nullptr;
+    auto peer = StartMeteringPeer(kMeterPeriod, connected);
     ASSERT_TRUE(peer);
-    CTransportTestDevice& device = AddDevice(AddressOf(*peer));
-    device.syncMessages = {CMessage(0, Command::SyncRequest, 0)};
-    device.Connect(1);
-    ASSERT_TRUE(peer->WaitForFrame(Command::SyncRequest, 2s));
+    CTransportTestDevice& device = *connected;
     ASSERT_TRUE(WaitForPost(UWM_DEVICE_CONNECTED, device, 2s));
     const uint8_t held[] = {1, 2, 3, 4};
     auto hold = [&] {
@@ -581,7 +575,7 @@ TEST_F(TransportTest, MetersAndKeepAliveAnswersKeepAHeldMeterFrameButOtherFrames
     hold();
     const std::size_t metersBefore = device.DeviceFrames().size();
     ASSERT_TRUE(peer->WaitForFrames(Command::KeepAlive, 2, 5s));
-    std::this_thread::sleep_for(3 * config.meterPeriod);
+    std::this_thread::sleep_for(3 * kMeterPeriod);
     EXPECT_GT(device.DeviceFrames().size(), metersBefore);
     EXPECT_TRUE(isHeld()) << "meters and keep-alive answers";
 
