@@ -137,9 +137,13 @@ int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)
     CCore core(GetFamilyRegistry(), std::move(environment));
     // After the core has started its threads: a thread that starts while
     // another loads a library waits for the dynamic loader, and the core's
-    // start is on the first paint's path.
-    const std::jthread plugins = StartAside(LoadImagePlugins);
-    const std::jthread network = StartAside(platform::PreloadUpdateCheckNetwork);
+    // start is on the first paint's path. One after the other, as the loader
+    // loads them anyway: the menu bar's construction waits for the image
+    // plugins, the update check only once the window is up.
+    const std::jthread libraries = StartAside([] {
+        LoadImagePlugins();
+        platform::PreloadUpdateCheckNetwork();
+    });
 
     // The window's first text asks for the font database: read beside the
     // start, the configuration would otherwise be read here a second time.
