@@ -23,6 +23,7 @@
 #include "core/system/ModelCodes.h"
 #include "platform/BitmapHandle.h"
 #include "platform/FileDialog.h"
+#include "platform/FontConfiguration.h"
 #include "platform/MessageBox.h"
 #include "platform/QtDrawing.h"
 #include "platform/QtHostWindow.h"
@@ -136,15 +137,18 @@ CMainDlg::CMainDlg(CCore& core) : m_core(core), m_updater(ProgramVersion())
                                      ScaleForDpi(kSidebarIdealWidth), ScaleForDpi(kSidebarMinimumWidth));
     column->addWidget(m_splitter, 1);
     setCentralWidget(central);
+    m_dispatcher = std::make_unique<CMainMessageDispatcher>(core, *this);
+    m_recent.Load();
+    BuildMenus();
+
+    // Nothing above lays out text: it is built while the font configuration
+    // may still be read beside the start. The status bar is the first text.
+    platform::AwaitFontConfiguration();
     auto* status = new QStatusBar;
     status->setObjectName(QStringLiteral("59393"));
     status->setFixedHeight(ScaleForDpi(kStatusBarHeight));
     status->setSizeGripEnabled(false);
     setStatusBar(status);
-
-    m_dispatcher = std::make_unique<CMainMessageDispatcher>(core, *this);
-    m_recent.Load();
-    BuildMenus();
 
     // The monitor last: its backdrop is still being decoded beside the start,
     // and this build, at a size the window is not shown at, need not wait.

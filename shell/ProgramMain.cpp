@@ -23,6 +23,7 @@
 #include "platform/CrashHandler.h"
 #include "platform/Dpi.h"
 #include "platform/ExecutablePath.h"
+#include "platform/FontConfiguration.h"
 #include "platform/UpdateChecker.h"
 #include "shell/AboutDlg.h"
 #include "shell/ApplicationSetup.h"
@@ -112,6 +113,8 @@ int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)
         FcInit();
         fontsConfigured.set_value();
     });
+    // The window builds what needs no text meanwhile.
+    platform::SetFontConfigurationWait([configured] { configured.wait(); });
 
     // Qt sees the program's name alone: a file name that looks like one of
     // its own options must not change what it does.
@@ -137,13 +140,14 @@ int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)
     CCore core(GetFamilyRegistry(), std::move(environment));
     // After the core has started its threads: a thread that starts while
     // another loads a library waits for the dynamic loader, and the core's
-    // start is on the first paint's path.
-    const std::jthread plugins = StartAside(LoadImagePlugins);
-    const std::jthread network = StartAside(platform::PreloadUpdateCheckNetwork);
+    // start is on the first paint's path. One after the other, as the loader
+    // loads them anyway: the menu bar's construction waits for the image
+    // plugins, the update check only once the window is up.
+    const std::jthread libraries = StartAside([] {
+        LoadImagePlugins();
+        platform::PreloadUpdateCheckNetwork();
+    });
 
-    // The window's first text asks for the font database: read beside the
-    // start, the configuration would otherwise be read here a second time.
-    configured.wait();
     CMainDlg window(core);
     if (!line.file.empty())
         window.SetStartupFilePath(Utf8ToCString(AbsolutePath(line.file)));

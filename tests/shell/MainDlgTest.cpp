@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -25,6 +26,7 @@
 #include "devices/selva/SelvaFamily.h"
 #include "platform/ExecutablePath.h"
 #include "platform/FileDialog.h"
+#include "platform/FontConfiguration.h"
 #include "platform/MessageBox.h"
 #include "platform/QtHostWindow.h"
 #include "platform/QtSettings.h"
@@ -225,6 +227,43 @@ TEST_F(MainDlgTest, LayoutPutsTheToolbarAboveTheSplitterAndTheStatusBarBelow)
     EXPECT_EQ(window->GetLeftPane()->GetPanel()->GetPanelName(), "Sidebar");
     EXPECT_EQ(window->GetRightPane()->GetPanel()->GetPanelName(), "System Monitor");
     EXPECT_EQ(window->GetToolbarView()->GetPanel()->GetPanelName(), "Toolbar");
+}
+
+// A font configuration still being read beside the start is waited for
+// once, with the menus built and before the window's first text.
+TEST_F(MainDlgTest, ANewWindowWaitsOnceForAFontConfigurationBeingReadBeforeItsFirstText)
+{
+    struct SSeen {
+        int waits = 0;
+        bool statusBar = true;
+        int menus = 0;
+        bool panels = true;
+    } seen;
+    platform::SetFontConfigurationWait([&] {
+        ++seen.waits;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* building = dynamic_cast<CMainDlg*>(top);
+            if (!building || building == window.get())
+                continue;
+            seen.statusBar = building->findChild<QStatusBar*>() != nullptr;
+            seen.menus = static_cast<int>(building->menuBar()->actions().size());
+            seen.panels = building->GetLeftPane()->GetPanel() || building->GetToolbarView()->GetPanel() ||
+                          building->GetRightPane()->GetPanel();
+        }
+    });
+    window.reset();
+    window = std::make_unique<CMainDlg>(*core);
+    EXPECT_EQ(seen.waits, 1);
+    EXPECT_FALSE(seen.statusBar);
+    EXPECT_GT(seen.menus, 0);
+    EXPECT_FALSE(seen.panels);
+    EXPECT_EQ(window->GetStatusBar()->objectName(), "59393");
+    EXPECT_EQ(window->GetLeftPane()->GetPanel()->GetPanelName(), "Sidebar");
+
+    // Once read, it stays read.
+    window.reset();
+    window = std::make_unique<CMainDlg>(*core);
+    EXPECT_EQ(seen.waits, 1);
 }
 
 TEST_F(MainDlgTest, TheCoresQuestionsOpenTheSharedDialogs)
