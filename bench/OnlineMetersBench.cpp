@@ -395,7 +395,8 @@ static void BM_BareReceiveCpuPerFrame(benchmark::State& state)
                 links.push_back(std::move(link));
                 // Spread over the period as devices started at odd times are.
                 const std::chrono::microseconds phase(static_cast<int64_t>(n) * 7919 % 100000);
-                peers.push_back(lab.StartInPeer(peer, [&stream, to = lab.Address(), port, phase] { stream(to, port, phase); }));
+                peers.push_back(
+                    lab.StartInPeer(peer, [&stream, to = lab.Address(), port, phase] { stream(to, port, phase); }));
             }
             tick();
             receiver = std::thread([&] {
