@@ -11,12 +11,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -65,25 +65,20 @@ std::vector<uint32_t> MeterWords()
     return words;
 }
 
-// Seconds of CPU the process and all its threads have used so far.
+// Seconds of CPU the process and all its threads have used so far, to the
+// nanosecond the scheduler counts (the clock ticks of /proc/<pid>/stat would
+// be 2 µs a frame at 50 devices).
 double ProcessCpuSeconds(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    // After the name: state is field 3, utime 14, stime 15.
-    unsigned long long utime = 0, stime = 0;
-    for (int n = 3; n <= 15 && fields >> field; ++n) {
-        if (n == 14)
-            utime = std::stoull(field);
-        else if (n == 15)
-            stime = std::stoull(field);
+    uint64_t nanoseconds = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream in(task.path() / "schedstat");
+        uint64_t onCpu = 0;
+        if (in >> onCpu)
+            nanoseconds += onCpu;
     }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return 1e-9 * static_cast<double>(nanoseconds);
 }
 
 // How often the program's main (user-interface) thread has gone to sleep and
