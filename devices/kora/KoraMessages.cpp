@@ -184,12 +184,8 @@ void CKoraDevice::OnMeters(uint32_t length, const uint8_t* payload)
     visible.deqChannel = open && view == kDeqView && channel >= 0 && channel < kChannels ? channel : -1;
     const uint32_t readers = MeterReaders(visible.levels, visible.inputReductions, visible.deqChannel, monitor,
                                           open && view == kSystemView);
-    CMeterFrameRepeat& repeat = GetMeterFrameRepeat();
-    if (repeat.IsRepeat(payload, length, readers))
-        return;
-    std::optional<KoraMeters::SDecoded> decoded = KoraMeters::Decode(GetId(), payload, length, visible);
-    if (decoded && TakeMeters(decoded->errorCount, std::move(decoded->batch), kSystemView, monitor))
-        repeat.Note(payload, length, readers);
+    TakeMeters(payload, length, readers, kSystemView, monitor,
+               [&] { return KoraMeters::Decode(GetId(), payload, length, visible); });
 }
 
 void CKoraDevice::OnPresetDirectory(uint32_t length, const uint8_t* payload)

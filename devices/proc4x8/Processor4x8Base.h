@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/system/DSPDevice.h"
@@ -297,11 +298,24 @@ protected:
     void OnDeviceInformation(const uint8_t* payload);
     void OnSwitchesOrLockWord(int32_t command, const uint8_t* payload, int systemView);
     void QueueRefetchOfChangedSettings();
-    // A decoded meters frame: the error count kept (the System view redrawn
-    // when it changed), the batch handed over, the monitor's tile refreshed
-    // when it shows. False when the values could not all be handed over.
-    bool TakeMeters(std::optional<int32_t> errorCount, std::unique_ptr<CParameterValueBatch> batch, int systemView,
-                    bool monitor);
+    // A meters frame for these readers (MeterReaders): passed over when it
+    // only repeats the last one handed over; else decoded, the error count
+    // kept (the System view redrawn when it changed), the batch handed over
+    // and the monitor's tile refreshed when it shows.
+    template <class Decode>
+    void TakeMeters(const uint8_t* payload, uint32_t length, uint32_t readers, int systemView, bool monitor,
+                    Decode decode)
+    {
+        CMeterFrameRepeat& repeat = GetMeterFrameRepeat();
+        if (repeat.IsRepeat(payload, length, readers))
+            return;
+        auto decoded = decode();
+        if (decoded && HandOverMeters(decoded->errorCount, std::move(decoded->batch), systemView, monitor))
+            repeat.Note(payload, length, readers);
+    }
+    // False when the values could not all be handed over.
+    bool HandOverMeters(std::optional<int32_t> errorCount, std::unique_ptr<CParameterValueBatch> batch,
+                        int systemView, bool monitor);
     // Who can see which readings of a meters frame, as the key that tells a
     // repeated frame (CMeterFrameRepeat) from one read by others.
     static uint32_t MeterReaders(bool levels, bool inputReductions, int deqChannel, bool monitor, bool systemView);

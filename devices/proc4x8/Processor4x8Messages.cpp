@@ -223,13 +223,8 @@ void CProcessor4x8Device::OnMeters(uint32_t length, const uint8_t* payload)
     // The system view shows the error count the frame carries.
     const uint32_t readers =
         MeterReaders(visible.levels, visible.inputReductions, visible.deqInput, monitor, open && view == kSystemView);
-    CMeterFrameRepeat& repeat = GetMeterFrameRepeat();
-    if (repeat.IsRepeat(payload, length, readers))
-        return;
-    std::optional<Meters4x8::SDecoded> decoded =
-        Meters4x8::Decode(GetId(), payload, length, visible, InputReductionWords());
-    if (decoded && TakeMeters(decoded->errorCount, std::move(decoded->batch), kSystemView, monitor))
-        repeat.Note(payload, length, readers);
+    TakeMeters(payload, length, readers, kSystemView, monitor,
+               [&] { return Meters4x8::Decode(GetId(), payload, length, visible, InputReductionWords()); });
 }
 
 uint32_t CProcessor4x8Base::MeterReaders(bool levels, bool inputReductions, int deqChannel, bool monitor,
@@ -240,8 +235,8 @@ uint32_t CProcessor4x8Base::MeterReaders(bool levels, bool inputReductions, int 
            static_cast<uint32_t>(deqChannel + 1) << 4;
 }
 
-bool CProcessor4x8Base::TakeMeters(std::optional<int32_t> errorCount, std::unique_ptr<CParameterValueBatch> batch,
-                                   int systemView, bool monitor)
+bool CProcessor4x8Base::HandOverMeters(std::optional<int32_t> errorCount, std::unique_ptr<CParameterValueBatch> batch,
+                                       int systemView, bool monitor)
 {
     if (errorCount && *errorCount != m_messageErrorCount.load()) {
         m_messageErrorCount = *errorCount;
