@@ -2,7 +2,11 @@
 // processors with every preset slot used and every FIR coefficient set
 // (about 4 MB a device), each beside a plain write (to a temporary name,
 // flushed and renamed, as a save does) or a plain read of the same bytes in
-// the same run.
+// the same run. The plain read takes whatever memory the allocator hands
+// back, which after an open may or may not still be mapped; the two reads
+// beside it pin that down: into memory mapped fresh for each read, as the
+// first open of a session finds it, and into one block kept mapped.
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -11,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "core/codec/TextHelpers.h"
 #include "core/codec/WholeFile.h"
@@ -168,13 +174,71 @@ void BM_PlainRead(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
 }
 
+// The file's bytes into `into`, read as the program's whole-file read does:
+// one open, reads until the end. False on any error or short read.
+bool ReadInto(const CString& path, uint8_t* into, std::size_t size)
+{
+    off_t fileSize = 0;
+    const int fd = OpenRegularFile(path, fileSize);
+    if (fd < 0)
+        return false;
+    std::size_t filled = 0;
+    while (filled < size) {
+        const ssize_t got = ::read(fd, into + filled, size - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    return filled == size && static_cast<uint64_t>(fileSize) == size;
+}
+
+void BM_PlainReadIntoFreshMemory(benchmark::State& state)
+{
+    SSystem* system = System(state);
+    if (!system)
+        return;
+    const auto size = static_cast<std::size_t>(system->size);
+    for (auto _ : state) {
+        void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED) {
+            state.SkipWithError("no memory");
+            return;
+        }
+        if (!ReadInto(system->file, static_cast<uint8_t*>(block), size))
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(block);
+        ::munmap(block, size);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+}
+
+void BM_PlainReadIntoWarmMemory(benchmark::State& state)
+{
+    SSystem* system = System(state);
+    if (!system)
+        return;
+    const auto size = static_cast<std::size_t>(system->size);
+    std::vector<uint8_t> block(size, 1);
+    for (auto _ : state) {
+        if (!ReadInto(system->file, block.data(), size))
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+}
+
 // Each size's benches run together, so that its system is built once.
 const bool kRegistered = [] {
     for (int devices : {10, 100, 500}) {
         for (const auto& [name, bench] : {std::pair{"BM_SaveSelvaSystem", &BM_SaveSelvaSystem},
                                           std::pair{"BM_PlainWrite", &BM_PlainWrite},
                                           std::pair{"BM_OpenSelvaSystem", &BM_OpenSelvaSystem},
-                                          std::pair{"BM_PlainRead", &BM_PlainRead}})
+                                          std::pair{"BM_PlainRead", &BM_PlainRead},
+                                          std::pair{"BM_PlainReadIntoFreshMemory", &BM_PlainReadIntoFreshMemory},
+                                          std::pair{"BM_PlainReadIntoWarmMemory", &BM_PlainReadIntoWarmMemory}})
             benchmark::RegisterBenchmark(name, bench)->ArgName("devices")->Arg(devices)->Unit(benchmark::kMillisecond);
     }
     return true;
