@@ -1,5 +1,6 @@
 // An empty start of the program, from exec to its first paint, offscreen,
-// beside a bare Qt main window's in the same run. Each child runs with a
+// beside a bare Qt main window's in the same run, and beside the same window
+// showing a menu bar and a status bar message. Each child runs with a
 // fresh home folder and in a network namespace of its own that ends with
 // it: nothing it does at start reaches a network. Needs root for the
 // namespace; skipped otherwise.
@@ -130,5 +131,11 @@ void BM_BareMainWindowToFirstPaint(benchmark::State& state)
     Measure(state, "bench_startup_bare");
 }
 BENCHMARK(BM_BareMainWindowToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_BareMainWindowWithTextToFirstPaint(benchmark::State& state)
+{
+    Measure(state, "bench_startup_bare_text");
+}
+BENCHMARK(BM_BareMainWindowWithTextToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
