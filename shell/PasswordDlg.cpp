@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/codec/SecureBytes.h"
 #include "core/codec/TextHelpers.h"
 #include "shell/DialogControls.h"
 
@@ -28,22 +29,11 @@ CPasswordDlg::CPasswordDlg(const CString& prompt) : m_dialog(std::make_unique<QD
     QObject::connect(cancel, &QPushButton::clicked, m_dialog.get(), [this] { OnCancel(); });
 }
 
-namespace {
-// Plain stores the compiler could drop as dead, since the text dies next.
-template <class Text>
-void Wipe(Text& text)
-{
-    volatile auto* p = text.data();
-    for (std::size_t i = 0; i < text.size(); ++i)
-        p[i] = 0;
-}
-} // namespace
-
 // What was typed does not outlive the dialog: the caller takes its copy and
 // wipes that itself.
 CPasswordDlg::~CPasswordDlg()
 {
-    Wipe(m_password);
+    SecureWipe(m_password.data(), m_password.size());
     if (m_edit)
         m_edit->clear();
 }
@@ -52,7 +42,7 @@ void CPasswordDlg::OnOK()
 {
     std::wstring typed = m_edit->text().toStdWString();
     AssignUtf8FromCString(m_password, typed);
-    Wipe(typed);
+    SecureWipe(typed.data(), typed.size() * sizeof(wchar_t));
     m_dialog->done(QDialog::Accepted);
 }
 

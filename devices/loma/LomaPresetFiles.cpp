@@ -2,18 +2,12 @@
 
 #include <algorithm>
 
+#include "core/codec/SecureBytes.h"
 #include "core/codec/XPArchive.h"
 
 namespace LomaPresetFiles {
 
 namespace {
-
-void WipeBytes(void* data, std::size_t size)
-{
-    volatile auto* bytes = static_cast<volatile uint8_t*>(data);
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = 0;
-}
 
 void WriteBytesRecord(CXPArchive& ar, const uint8_t* data, std::size_t size)
 {
@@ -28,7 +22,7 @@ bool ReadBytesRecord(CXPArchive& ar, uint8_t* out, std::size_t size)
     if (!SerializeString(text, ar) || text.size() != size)
         return false;
     std::copy(text.begin(), text.end(), out);
-    WipeBytes(text.data(), text.size());
+    SecureWipe(text.data(), text.size());
     return true;
 }
 
@@ -36,7 +30,7 @@ bool ReadBytesRecord(CXPArchive& ar, uint8_t* out, std::size_t size)
 
 void WipeText(std::string& text)
 {
-    WipeBytes(text.data(), text.size());
+    SecureWipe(text.data(), text.size());
     text.clear();
 }
 
@@ -54,7 +48,7 @@ bool ReadPreset(CXPArchive& ar, CLomaPresetHeader& header, CLomaSettings& settin
 SLockedPassword::~SLockedPassword()
 {
     WipeText(base64);
-    WipeBytes(key.key.data(), key.key.size());
+    SecureWipe(key.key.data(), key.key.size());
 }
 
 EReadResult SLockedPassword::Read(CXPArchive& ar)

@@ -11,12 +11,6 @@ namespace MirtaPresetFiles {
 
 namespace {
 
-void WipeBytes(void* data, std::size_t size)
-{
-    if (size != 0)
-        SecureWipe(data, size);
-}
-
 // The key text, refused above the length a locked file may hold.
 std::optional<CLockedPresetPassword> BoundedKey(const std::string& text)
 {
@@ -29,7 +23,7 @@ std::optional<CLockedPresetPassword> BoundedKey(const std::string& text)
 
 void WipeText(std::string& text)
 {
-    WipeBytes(text.data(), text.size());
+    SecureWipe(text.data(), text.size());
     text.clear();
 }
 
@@ -58,7 +52,7 @@ bool SLockedPassword::Matches(const std::string& utf8Password) const
         std::optional<CLockedPresetPassword> key = BoundedKey(text);
         const bool matches = key && key->Verify(utf8Password);
         if (key)
-            WipeBytes(key->key.data(), key->key.size());
+            SecureWipe(key->key.data(), key->key.size());
         return matches;
     }
     std::string stored = Base64Decode(text);
