@@ -4,15 +4,19 @@
 // without the family's panel: the floor of a device that holds only its
 // settings. The first opening of a panel at 1000 x 700 (asked for, laid out,
 // drawn and read back) beside a full redraw of a panel already open and
-// beside the first opening of an empty panel, the floor of any opening.
+// beside the first opening of an empty panel, the floor of any opening; also
+// the first opening after a pause in which the drawing threads sat idle.
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
 
+#include <QThreadPool>
 #include <benchmark/benchmark.h>
 
 #include "bench/OffscreenApplication.h"
@@ -196,6 +200,46 @@ void BM_PanelFirstOpen(benchmark::State& state)
 }
 BENCHMARK(BM_EmptyPanelFirstOpen)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelFirstOpen)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A pause long enough for the pool to let its idle threads go, if it lets
+// them go at all: they are made to go now rather than after its timeout.
+void PauseAsLongAsThePoolKeepsIdleThreads()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int expiry = pool->expiryTimeout();
+    if (expiry < 0)
+        return;
+    pool->setExpiryTimeout(1);
+    // A waiting thread takes the new timeout up only after its next task:
+    // every thread is given one.
+    for (int i = 0; i < pool->maxThreadCount(); ++i)
+        pool->start([] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+    pool->waitForDone();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pool->setExpiryTimeout(expiry);
+}
+
+// A panel opened, then a pause, then another device's panel opened for the
+// first time: what a user meets who opens the next panel a while later.
+void BM_PanelFirstOpenAfterPause(benchmark::State& state)
+{
+    SBench& b = Bench();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.core->NewSystem(false);
+        CDevice* before = b.core->AddDevice(b.core->CreateDevice(kModel, 0, ""), 0, false);
+        auto* opened = dynamic_cast<CBaseControlPanel*>(before->GetControlPanel());
+        opened->RebuildSurface(kWidth, kHeight);
+        PauseAsLongAsThePoolKeepsIdleThreads();
+        CDevice* device = b.core->AddDevice(b.core->CreateDevice(kModel, 0, ""), 0, false);
+        state.ResumeTiming();
+        auto* panel = dynamic_cast<CBaseControlPanel*>(device->GetControlPanel());
+        panel->RebuildSurface(kWidth, kHeight);
+        benchmark::DoNotOptimize(panel->GetSurface()->GetPixel(kWidth / 2, kHeight / 2));
+    }
+    b.core->NewSystem(false);
+}
+BENCHMARK(BM_PanelFirstOpenAfterPause)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The floor: the same panel, open already, drawn whole again and read.
 void BM_OpenPanelFullRedraw(benchmark::State& state)

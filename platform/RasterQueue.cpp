@@ -186,6 +186,19 @@ constexpr size_t kOpsWorthAHandOver = 32;
 // hand-over wakes threads for less work than it costs.
 constexpr qint64 kPixelsWorthAHandOver = 128 * 1024;
 
+// Qt keeps each thread's fonts and glyphs with the thread. A pool thread
+// that ends after Qt's half minute of idling takes them along, and the first
+// large redraw after a pause would load every face again on each thread it
+// lands on, which doubles its cost.
+QThreadPool* DrawingPool()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    static std::once_flag kept;
+    if (pool)
+        std::call_once(kept, [pool] { pool->setExpiryTimeout(-1); });
+    return pool;
+}
+
 // Work handed to the pool's threads and its end, in terms that a thread
 // checker sees too: Qt's own locks are out of its sight. The pool thread
 // takes the hand-over before it reads anything of the task, its own closure
@@ -578,7 +591,7 @@ void CRasterQueue::Flush(QImage& image)
 {
     if (m_ops.empty())
         return;
-    QThreadPool* pool = QThreadPool::globalInstance();
+    QThreadPool* pool = DrawingPool();
     const bool handOver = m_splits > 1 && m_ops.size() >= kOpsWorthAHandOver && m_reachPixels >= kPixelsWorthAHandOver &&
                           pool && !pool->contains(QThread::currentThread());
     const int bands = BandCount(image);

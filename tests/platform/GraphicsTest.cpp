@@ -832,6 +832,8 @@ TEST_F(GraphicsText, ARedrawSharedOutInBandsMatchesOneDrawnInSmallBatches)
                               << banded.GetPixel(x, y);
     EXPECT_EQ(differing, 0);
     EXPECT_FALSE(FindInk(banded, 0u).IsEmpty());
+    // The threads that drew keep their fonts: the pool lets none of them go.
+    EXPECT_LT(QThreadPool::globalInstance()->expiryTimeout(), 0);
 }
 
 // Strings are laid out once and drawn again from the kept layout: every
