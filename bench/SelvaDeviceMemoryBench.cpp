@@ -153,6 +153,20 @@ void BM_EmptyPanelFirstOpen(benchmark::State& state)
         OpenEmptyPanel();
 }
 
+CDevice* AddSelva(CCore& core)
+{
+    return core.AddDevice(core.CreateDevice(kModel, 0, ""), 0, false);
+}
+
+// The device's panel asked for, given its surface (laid out and drawn whole)
+// and read.
+void OpenPanel(CDevice& device)
+{
+    auto* panel = dynamic_cast<CBaseControlPanel*>(device.GetControlPanel());
+    panel->RebuildSurface(kWidth, kHeight);
+    benchmark::DoNotOptimize(panel->GetSurface()->GetPixel(kWidth / 2, kHeight / 2));
+}
+
 // The first panel the process ever opens, when none of the pictures were
 // asked for before: one iteration, as the first bench of its run (run the
 // program several times for a median, filtered to this bench and its floor).
@@ -162,13 +176,11 @@ void BM_PanelFirstOpenOfProcess(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         b.core->NewSystem(false);
-        CDevice* device = b.core->AddDevice(b.core->CreateDevice(kModel, 0, ""), 0, false);
+        CDevice* device = AddSelva(*b.core);
         // Drawing itself warmed, as by the program's own window.
         WarmDrawing();
         state.ResumeTiming();
-        auto* panel = dynamic_cast<CBaseControlPanel*>(device->GetControlPanel());
-        panel->RebuildSurface(kWidth, kHeight);
-        benchmark::DoNotOptimize(panel->GetSurface()->GetPixel(kWidth / 2, kHeight / 2));
+        OpenPanel(*device);
     }
     b.core->NewSystem(false);
 }
@@ -189,12 +201,10 @@ void BM_PanelFirstOpen(benchmark::State& state)
         state.PauseTiming();
         b.core->NewSystem(false);
         if (state.range(0) == 1)
-            b.core->AddDevice(b.core->CreateDevice(kModel, 0, ""), 0, false)->GetControlPanel();
-        CDevice* device = b.core->AddDevice(b.core->CreateDevice(kModel, 0, ""), 0, false);
+            AddSelva(*b.core)->GetControlPanel();
+        CDevice* device = AddSelva(*b.core);
         state.ResumeTiming();
-        auto* panel = dynamic_cast<CBaseControlPanel*>(device->GetControlPanel());
-        panel->RebuildSurface(kWidth, kHeight);
-        benchmark::DoNotOptimize(panel->GetSurface()->GetPixel(kWidth / 2, kHeight / 2));
+        OpenPanel(*device);
     }
     b.core->NewSystem(false);
 }
@@ -227,15 +237,11 @@ void BM_PanelFirstOpenAfterPause(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         b.core->NewSystem(false);
-        CDevice* before = b.core->AddDevice(b.core->CreateDevice(kModel, 0, ""), 0, false);
-        auto* opened = dynamic_cast<CBaseControlPanel*>(before->GetControlPanel());
-        opened->RebuildSurface(kWidth, kHeight);
+        OpenPanel(*AddSelva(*b.core));
         PauseAsLongAsThePoolKeepsIdleThreads();
-        CDevice* device = b.core->AddDevice(b.core->CreateDevice(kModel, 0, ""), 0, false);
+        CDevice* device = AddSelva(*b.core);
         state.ResumeTiming();
-        auto* panel = dynamic_cast<CBaseControlPanel*>(device->GetControlPanel());
-        panel->RebuildSurface(kWidth, kHeight);
-        benchmark::DoNotOptimize(panel->GetSurface()->GetPixel(kWidth / 2, kHeight / 2));
+        OpenPanel(*device);
     }
     b.core->NewSystem(false);
 }
@@ -246,7 +252,7 @@ void BM_OpenPanelFullRedraw(benchmark::State& state)
 {
     SBench& b = Bench();
     b.core->NewSystem(false);
-    CDevice* device = b.core->AddDevice(b.core->CreateDevice(kModel, 0, ""), 0, false);
+    CDevice* device = AddSelva(*b.core);
     auto* panel = dynamic_cast<CBaseControlPanel*>(device->GetControlPanel());
     panel->RebuildSurface(kWidth, kHeight);
     const CRectangle all(0, 0, kWidth, kHeight);
@@ -265,7 +271,7 @@ void BM_AddDevice(benchmark::State& state)
     SBench& b = Bench();
     b.core->NewSystem(false);
     for (auto _ : state) {
-        b.core->AddDevice(b.core->CreateDevice(kModel, 0, ""), 0, false);
+        AddSelva(*b.core);
         state.PauseTiming();
         b.core->NewSystem(false);
         state.ResumeTiming();
