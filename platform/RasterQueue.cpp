@@ -189,7 +189,7 @@ constexpr qint64 kPixelsWorthAHandOver = 128 * 1024;
 // Qt keeps each thread's fonts and glyphs with the thread. A pool thread
 // that ends after Qt's half minute of idling takes them along, and the first
 // large redraw after a pause would load every face again on each thread it
-// lands on, which doubles its cost.
+// lands on, which nearly doubles its cost.
 QThreadPool* DrawingPool()
 {
     QThreadPool* pool = QThreadPool::globalInstance();
