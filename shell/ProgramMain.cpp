@@ -24,6 +24,7 @@
 #include "platform/Dpi.h"
 #include "platform/ExecutablePath.h"
 #include "platform/FontConfiguration.h"
+#include "platform/HeapReserve.h"
 #include "platform/UpdateChecker.h"
 #include "shell/AboutDlg.h"
 #include "shell/ApplicationSetup.h"
@@ -37,6 +38,10 @@ namespace {
 
 // The usage's exit status for a command line it cannot follow.
 constexpr int kUsageError = 2;
+
+// The first paint's panel surfaces and the window's own image at the
+// window's usual size, with room to spare.
+constexpr std::size_t kFirstPaintHeap = std::size_t{8} << 20;
 
 // Relative to the folder the program was started in, so that the recent
 // files name it wherever the program runs later.
@@ -102,6 +107,10 @@ int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)
     // decoder needs no application object. Qt takes the first thread that
     // asks for its thread data as its main thread: this one asks first.
     (void)QThread::currentThread();
+    // Faulted in here, the memory of those blocks would cost the first paint
+    // a few milliseconds; beside the start it costs this thread nothing.
+    platform::CHeapReserve firstPaintHeap(kFirstPaintHeap);
+    const std::jthread heap = StartAside([&firstPaintHeap] { firstPaintHeap.FaultIn(); });
     const std::jthread picture = StartAside(DecodeSystemMonitorPicture);
     const std::jthread icon = StartAside(DecodeProgramIcon);
     // Reading the font configuration is most of the font database's set-up
