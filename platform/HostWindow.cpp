@@ -114,14 +114,17 @@ void HostClientWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    // What the client leaves unpainted shows black rather than stale pixels.
-    painter.fillRect(event->rect(), Qt::black);
+    CPaintTarget::Impl targetImpl{painter, {}};
     if (m_impl.client) {
         const QRect r = event->rect();
-        CPaintTarget::Impl targetImpl{painter};
         CPaintTarget target(targetImpl);
         m_impl.client->OnPaint(target, {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
     }
+    // What the client leaves unpainted shows black rather than stale pixels.
+    // Only that: a copy replaces every pixel it covers, and filling those
+    // first would write the whole area twice.
+    for (const QRect& rest : event->region() - targetImpl.copied)
+        painter.fillRect(rest, Qt::black);
     m_impl.pending -= event->region();
 }
 

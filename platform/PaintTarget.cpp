@@ -15,4 +15,5 @@ void CPaintTarget::CopyFromSurface(const CSurface& source, int srcX, int srcY, c
         return;
     const QPoint to = from.topLeft() + QPoint(dest.left - srcX, dest.top - srcY);
     m_impl.painter.drawImage(to, image, from);
+    m_impl.copied += QRect(to, from.size());
 }

@@ -26,6 +26,7 @@ class InPlaceLineEdit;
 
 struct CPaintTarget::Impl {
     QPainter& painter;
+    QRegion copied; // what the copies replaced
 };
 
 struct CHostWindow::Impl {
