@@ -11,3 +11,9 @@ CP213xStatus CLibUsbBridgeBackend::OpenBridge(uint32_t index, std::unique_ptr<CU
 {
     return CLibUsbBridgeLink::OpenAttached(index, link);
 }
+
+extern "C" __attribute__((visibility("default"))) CUsbBridgeBackend* QvLibUsbBridgeBackend()
+{
+    static CLibUsbBridgeBackend backend;
+    return &backend;
+}

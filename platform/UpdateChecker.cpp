@@ -6,14 +6,13 @@
 #include <QXmlStreamReader>
 
 #include <cctype>
-#include <dlfcn.h>
-#include <filesystem>
 #include <mutex>
 #include <vector>
 
 #include "platform/AppcastFetch.h"
 #include "platform/ExecutablePath.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramModules.h"
 #include "platform/QtSettings.h"
 
 namespace platform {
@@ -81,7 +80,7 @@ bool DefaultUserInterface(const CUpdateChecker::SOutcome& outcome, bool withUi)
 struct SFetchModule {
     std::once_flag loaded;
     MakeAppcastFetchFunction make = nullptr;
-    std::string error = "the update check's network module was not found";
+    std::string error;
 };
 
 // Loaded once and kept for the rest of the run; any thread may ask.
@@ -89,23 +88,9 @@ SFetchModule& FetchModule()
 {
     static SFetchModule module;
     std::call_once(module.loaded, [] {
-        for (const std::filesystem::path path : UpdateCheckModulePaths(GetExecutableFolder())) {
-            std::error_code missing;
-            if (!std::filesystem::exists(path, missing))
-                continue;
-            void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (!handle) {
-                const char* why = dlerror();
-                module.error = why ? why : "the update check's network module could not be loaded";
-                continue;
-            }
-            if (auto make = reinterpret_cast<MakeAppcastFetchFunction>(dlsym(handle, kMakeAppcastFetchName))) {
-                module.make = make;
-                return;
-            }
-            module.error = "the update check's network module has no entry point";
-            dlclose(handle);
-        }
+        module.make = reinterpret_cast<MakeAppcastFetchFunction>(
+            OpenProgramModule(UpdateCheckModulePaths(GetExecutableFolder()), kMakeAppcastFetchName,
+                              "the update check's network module", module.error));
     });
     return module;
 }
@@ -114,18 +99,7 @@ SFetchModule& FetchModule()
 
 std::vector<std::string> UpdateCheckModulePaths(const std::string& executableFolder)
 {
-    std::vector<std::string> paths;
-    if (executableFolder.empty())
-        return paths;
-    paths.push_back((std::filesystem::path(executableFolder) / QV_APPCAST_FETCH_FROM_BINDIR).string());
-    // An installed program never loads code out of a build folder.
-    std::error_code unresolved;
-    const std::filesystem::path build = std::filesystem::weakly_canonical(QV_BUILD_TREE, unresolved);
-    const std::filesystem::path inBuild =
-        std::filesystem::path(executableFolder).lexically_normal().lexically_relative(build);
-    if (!inBuild.empty() && *inBuild.begin() != "..")
-        paths.emplace_back(QV_APPCAST_FETCH_BUILD_PATH);
-    return paths;
+    return ProgramModulePaths(executableFolder, QV_APPCAST_FETCH_FROM_BINDIR, QV_APPCAST_FETCH_BUILD_PATH);
 }
 
 void PreloadUpdateCheckNetwork()

@@ -1,12 +1,15 @@
 #include "platform/UsbBridge.h"
 
+#include "platform/ExecutablePath.h"
 #include "platform/LibUsbBridgeBackend.h"
+#include "platform/ProgramModules.h"
 #include "platform/UsbBridgeBackend.h"
 #include "platform/UsbBridgeLink.h"
 
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace {
@@ -31,10 +34,33 @@ SBridgeRegistry& Registry()
     return registry;
 }
 
+// Where libusb cannot be had, as if the USB stack failed: no bridge is
+// found and nothing opens.
+class CNoLibUsbBackend final : public CUsbBridgeBackend
+{
+public:
+    CP213xStatus CountBridges(uint32_t&) override { return CP213X_USB_ERROR; }
+    CP213xStatus OpenBridge(uint32_t, std::unique_ptr<CUsbBridgeLink>&) override { return CP213X_USB_ERROR; }
+};
+
+CUsbBridgeBackend& LibUsbBackend()
+{
+    static std::once_flag loaded;
+    static CUsbBridgeBackend* libusb = nullptr;
+    std::call_once(loaded, [] {
+        std::string error;
+        const auto backend = reinterpret_cast<LibUsbBridgeBackendFunction>(platform::OpenProgramModule(
+            platform::UsbBridgeModulePaths(platform::GetExecutableFolder()), kLibUsbBridgeBackendName,
+            "the USB bridge module", error));
+        libusb = backend ? backend() : nullptr;
+    });
+    static CNoLibUsbBackend none;
+    return libusb ? *libusb : none;
+}
+
 CUsbBridgeBackend& BackendOrLibUsb(CUsbBridgeBackend* backend)
 {
-    static CLibUsbBridgeBackend libusb;
-    return backend ? *backend : libusb;
+    return backend ? *backend : LibUsbBackend();
 }
 
 std::shared_ptr<SOpenBridge> FindOpen(CP213xHandle handle)
@@ -77,6 +103,11 @@ bool IsChannel(uint8_t channel)
 }
 
 } // namespace
+
+std::vector<std::string> platform::UsbBridgeModulePaths(const std::string& executableFolder)
+{
+    return ProgramModulePaths(executableFolder, QV_USB_BRIDGE_MODULE_FROM_BINDIR, QV_USB_BRIDGE_MODULE_BUILD_PATH);
+}
 
 CP213xStatus CP213x_GetNumDevices(uint32_t* numDevices, CUsbBridgeBackend* backend)
 {

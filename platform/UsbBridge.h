@@ -5,7 +5,17 @@
 // run one at a time, from any thread; closing waits for a call in progress.
 #include "platform/UsbBridgeTypes.h"
 
+#include <string>
+#include <vector>
+
 class CUsbBridgeBackend;
+
+namespace platform {
+// Where a program run from this folder looks for the module that reaches the
+// bridges through libusb, in turn: beside an installed program, then, only
+// for a program run from the build itself, where the build made it.
+std::vector<std::string> UsbBridgeModulePaths(const std::string& executableFolder);
+} // namespace platform
 
 // Number of bridges attached to the backend (0 on any failure); null: libusb.
 CP213xStatus CP213x_GetNumDevices(uint32_t* numDevices, CUsbBridgeBackend* backend = nullptr);

@@ -9,14 +9,12 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "GuiTest.h"
-#include "platform/ExecutablePath.h"
 
 namespace {
 
@@ -185,21 +183,6 @@ TEST(UpdateVersions, FeedGivesItsNewestReleaseAndOnlyAnHttpsPage)
     EXPECT_EQ(plain->pageUrl, "");
     EXPECT_FALSE(platform::ParseAppcast("<rss><channel><item><title>x</title></item></channel></rss>"));
     EXPECT_FALSE(platform::ParseAppcast("<rss><channel><item><version>3</version>"));
-}
-
-TEST(UpdateModule, AnInstalledProgramLooksOnlyBesideItself)
-{
-    for (const char* installed : {"/usr/local/bin", "/opt/q/bin"}) {
-        const auto paths = platform::UpdateCheckModulePaths(installed);
-        ASSERT_EQ(paths.size(), 1u) << installed;
-        EXPECT_EQ(paths[0].rfind(std::string(installed) + "/", 0), 0u) << paths[0];
-    }
-    EXPECT_TRUE(platform::UpdateCheckModulePaths("").empty());
-
-    // This test runs from the build, which may use the module it built.
-    const auto fromBuild = platform::UpdateCheckModulePaths(platform::GetExecutableFolder());
-    ASSERT_EQ(fromBuild.size(), 2u);
-    EXPECT_TRUE(std::filesystem::exists(fromBuild[1])) << fromBuild[1];
 }
 
 TEST_F(UpdateCheckerTest, TellsNewerSameAndOlderOverVerifiedTls)

@@ -30,10 +30,10 @@ bool RunQuietly(const std::string& command) { return std::system((command + " >/
 
 } // namespace
 
-// The network and crypto libraries cost the start nothing: only the update
-// check's own module links the first, and the second is loaded when a
-// password is first derived.
-TEST(Install, TheProgramLinksNoNetworkOrCryptoLibraryOfItsOwn)
+// The network, crypto and USB libraries cost the start nothing: only the
+// update check's own module links the first, the second is loaded when a
+// password is first derived, and only the bridge's module links libusb.
+TEST(Install, TheProgramLinksNoNetworkCryptoOrUsbLibraryOfItsOwn)
 {
     std::string needed;
     FILE* readelf = popen("readelf -d '" QV_EXECUTABLE "' 2>/dev/null", "r");
@@ -45,6 +45,7 @@ TEST(Install, TheProgramLinksNoNetworkOrCryptoLibraryOfItsOwn)
     EXPECT_NE(needed.find("libQt6Widgets"), std::string::npos) << needed;
     EXPECT_EQ(needed.find("libQt6Network"), std::string::npos) << needed;
     EXPECT_EQ(needed.find("libcrypto"), std::string::npos) << needed;
+    EXPECT_EQ(needed.find("libusb"), std::string::npos) << needed;
 }
 
 TEST(Install, StagedFilesValidateAndMapTheSystemFileType)
@@ -74,6 +75,8 @@ TEST(Install, StagedFilesValidateAndMapTheSystemFileType)
     EXPECT_TRUE(fs::exists(fs::path(root + QV_INSTALL_PREFIX) / "bin/QuorvaleControl"));
     // Where the installed program looks for its update check's network code.
     EXPECT_TRUE(fs::exists(fs::path(root + QV_INSTALL_PREFIX) / "bin" / QV_APPCAST_FETCH_FROM_BINDIR));
+    // And for the code that reaches the bridges through libusb.
+    EXPECT_TRUE(fs::exists(fs::path(root + QV_INSTALL_PREFIX) / "bin" / QV_USB_BRIDGE_MODULE_FROM_BINDIR));
 
     // A build configured without a rules folder installs none.
     if constexpr (sizeof(QV_UDEV_RULES_DIR) > 1) {
