@@ -2,9 +2,15 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QPalette>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
 
 #include "platform/BitmapHandle.h"
 #include "platform/ProgramNames.h"
@@ -35,6 +41,73 @@ QPalette DarkPalette()
     return palette;
 }
 
+// An icon that its maker makes only once something asks for its looks;
+// copies share what it made.
+class CIconOnFirstUse final : public QIconEngine
+{
+public:
+    explicit CIconOnFirstUse(std::function<QIcon()> make) : m_shared(std::make_shared<SShared>())
+    {
+        m_shared->make = std::move(make);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return Icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().availableSizes(mode, state);
+    }
+    QString iconName() override { return Icon().name(); }
+    bool isNull() override { return Icon().isNull(); }
+    QIconEngine* clone() const override { return new CIconOnFirstUse(*this); }
+
+private:
+    struct SShared {
+        std::function<QIcon()> make;
+        std::optional<QIcon> icon;
+    };
+    CIconOnFirstUse(const CIconOnFirstUse&) = default;
+    QIcon& Icon()
+    {
+        if (!m_shared->icon)
+            m_shared->icon = m_shared->make();
+        return *m_shared->icon;
+    }
+    std::shared_ptr<SShared> m_shared;
+};
+
+// The base style, but the menu bar's overflow button, which every menu bar
+// makes at once, reads its icon's image files only once the window is
+// narrow enough to show it. Read at once, they would make the first menu
+// bar wait for all of Qt's image plugins to load.
+class CProgramStyle final : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (which != SP_ToolBarHorizontalExtensionButton || option)
+            return QProxyStyle::standardIcon(which, option, widget);
+        // The base style reads nothing of the widget for this icon.
+        return QIcon(new CIconOnFirstUse([this, which] { return QProxyStyle::standardIcon(which, nullptr, nullptr); }));
+    }
+};
+
 } // namespace
 
 void DecodeProgramIcon()
@@ -53,6 +126,6 @@ void SetUpApplication()
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.GetImpl().image)));
     // A style that draws with the palette, whatever the desktop's theme.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+        QApplication::setStyle(new CProgramStyle(fusion));
     QApplication::setPalette(DarkPalette());
 }

@@ -1,9 +1,7 @@
 #include "shell/ProgramMain.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFontDatabase>
-#include <QImageReader>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
@@ -64,16 +62,6 @@ std::jthread StartAside(Work work)
         work();
         return {};
     }
-}
-
-// Qt's own widgets read some of their icons with the image format found
-// out, which loads every image plugin on the first such read; the menu bar
-// is the first.
-void LoadImagePlugins()
-{
-    QBuffer nothing;
-    QImageReader reader(&nothing);
-    (void)reader.canRead();
 }
 
 } // namespace
@@ -149,13 +137,10 @@ int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)
     CCore core(GetFamilyRegistry(), std::move(environment));
     // After the core has started its threads: a thread that starts while
     // another loads a library waits for the dynamic loader, and the core's
-    // start is on the first paint's path. One after the other, as the loader
-    // loads them anyway: the menu bar's construction waits for the image
-    // plugins, the update check only once the window is up.
-    const std::jthread libraries = StartAside([] {
-        LoadImagePlugins();
-        platform::PreloadUpdateCheckNetwork();
-    });
+    // start is on the first paint's path. The update check needs it only
+    // once the window is up. Qt's image plugins are not loaded ahead: the
+    // window reads no image by its format until a dialog shows Qt's icons.
+    const std::jthread libraries = StartAside(platform::PreloadUpdateCheckNetwork);
 
     CMainDlg window(core);
     if (!line.file.empty())

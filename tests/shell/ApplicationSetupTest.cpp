@@ -5,7 +5,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +67,33 @@ TEST_F(ApplicationSetupTest, EveryWindowTakesTheNamesTheIconAndTheMainWindowsDar
     EXPECT_GT(Lightest(picture, label->geometry()), 180);    // light text on it
     const QRect field = edit->geometry().adjusted(4, 4, -4, -4);
     EXPECT_LT(qGray(picture.pixel(field.center())), 60); // and a dark field
+}
+
+TEST_F(ApplicationSetupTest, AMenuBarTooNarrowForItsMenusShowsItsOverflowButtonWithTheBaseStylesIcon)
+{
+    SetUpApplication();
+    QMainWindow window;
+    for (int i = 0; i < 8; ++i)
+        window.menuBar()->addMenu(QStringLiteral("Menu %1").arg(i));
+    window.resize(120, 100);
+    window.show();
+    QApplication::processEvents();
+    auto* overflow = window.menuBar()->findChild<QToolButton*>();
+    ASSERT_NE(overflow, nullptr);
+    EXPECT_TRUE(overflow->isVisible());
+
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QIcon expected = fusion->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    ASSERT_FALSE(expected.isNull());
+    const QIcon shown = overflow->icon();
+    EXPECT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.availableSizes(), expected.availableSizes());
+    for (const int size : {16, 32})
+        EXPECT_EQ(shown.pixmap(size, size).toImage(), expected.pixmap(size, size).toImage()) << size;
+    // And it is drawn: the button's middle is not all background.
+    const QImage grabbed = overflow->grab().toImage();
+    const QRect middle = grabbed.rect().adjusted(2, 2, -2, -2);
+    EXPECT_GT(Lightest(grabbed, middle), qGray(grabbed.pixel(0, 0)));
 }
 
 } // namespace
