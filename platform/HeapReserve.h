@@ -10,9 +10,10 @@ namespace platform {
 //
 // Made on the thread that takes those blocks, so that the stretch comes out
 // of that thread's heap; FaultIn runs once, on any thread. The allocator
-// keeps freed memory at the top of its heap only up to a threshold that it
-// raises as large blocks are freed: a block larger than the stretch is freed
-// first, as the allocator sees one freed in the first resize anyway.
+// gives a large block a mapping of its own, unmapped when freed, until a
+// block that large has been freed once; then it serves such blocks from its
+// heap and keeps them there when freed. A block a little larger than the
+// stretch is freed first, as the program's first resize would free one.
 class CHeapReserve
 {
 public:
