@@ -5,6 +5,7 @@
 #include <QIconEngine>
 #include <QPalette>
 #include <QPixmap>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <functional>
@@ -103,8 +104,11 @@ public:
     {
         if (which != SP_ToolBarHorizontalExtensionButton || option)
             return QProxyStyle::standardIcon(which, option, widget);
-        // The base style reads nothing of the widget for this icon.
-        return QIcon(new CIconOnFirstUse([this, which] { return QProxyStyle::standardIcon(which, nullptr, nullptr); }));
+        // The base style reads nothing of the widget for this icon. A button
+        // may outlive this style: then the application's style of the day.
+        return QIcon(new CIconOnFirstUse([base = QPointer<QStyle>(baseStyle()), which] {
+            return (base ? base.data() : QApplication::style())->standardIcon(which);
+        }));
     }
 };
 

@@ -75,6 +75,7 @@ TEST_F(ApplicationSetupTest, AMenuBarTooNarrowForItsMenusShowsItsOverflowButtonW
     QMainWindow window;
     for (int i = 0; i < 8; ++i)
         window.menuBar()->addMenu(QStringLiteral("Menu %1").arg(i));
+    SetUpApplication(); // a new style, which the button's icon outlives
     window.resize(120, 100);
     window.show();
     QApplication::processEvents();
