@@ -48,6 +48,8 @@ CUsbBridgeBackend& LibUsbBackend()
     static std::once_flag loaded;
     static CUsbBridgeBackend* libusb = nullptr;
     std::call_once(loaded, [] {
+        // Why is not told: without the module no bridge is found, as when
+        // libusb cannot start.
         std::string error;
         const auto backend = reinterpret_cast<LibUsbBridgeBackendFunction>(platform::OpenProgramModule(
             platform::UsbBridgeModulePaths(platform::GetExecutableFolder()), kLibUsbBridgeBackendName,

@@ -137,9 +137,9 @@ int RunProgram(int argc, char** argv, const std::function<void(CFamilyRegistry&)
     CCore core(GetFamilyRegistry(), std::move(environment));
     // After the core has started its threads: a thread that starts while
     // another loads a library waits for the dynamic loader, and the core's
-    // start is on the first paint's path. The update check needs it only
-    // once the window is up. Qt's image plugins are not loaded ahead: the
-    // window reads no image by its format until a dialog shows Qt's icons.
+    // start is on the first paint's path. The update check needs its module
+    // only once the window is up. Qt's image plugins are not loaded ahead:
+    // the window reads no image by its format until a dialog shows Qt's icons.
     const std::jthread libraries = StartAside(platform::PreloadUpdateCheckNetwork);
 
     CMainDlg window(core);
