@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <semaphore>
+#include <type_traits>
 
 #include "platform/CoverageMasks.h"
 #include "platform/QtDrawing.h"
@@ -370,6 +371,7 @@ CRasterQueue::~CRasterQueue()
 
 void CRasterQueue::Grow()
 {
+    static_assert(std::is_nothrow_move_constructible_v<Op>, "growing would copy every operation");
     {
         std::unique_lock<std::mutex> lock;
         std::vector<Op>& spare = SpareRoom(lock);

@@ -141,6 +141,13 @@ private:
               what(std::in_place_type<std::decay_t<Kind>>, std::forward<Kind>(what))
         {
         }
+        // Moved when the queue grows, not copied: Qt's brushes, fonts and
+        // paths have no moves of their own, but their copies only count a
+        // reference and cannot throw.
+        Op(Op&&) noexcept = default;
+        Op(const Op&) = default;
+        Op& operator=(Op&&) = default;
+        Op& operator=(const Op&) = default;
         uint32_t clip;
         uint32_t transform;
         bool antialias;

@@ -1,5 +1,7 @@
 #include "platform/Surface.h"
 
+#include <cstdlib>
+
 #include "platform/QtDrawing.h"
 
 namespace {
@@ -12,10 +14,19 @@ CSurface::CSurface(int width, int height) : m_impl(std::make_unique<Impl>())
 {
     if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPixels)
         return;
-    m_impl->image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (m_impl->image.isNull())
+    // Transparent from the allocator: fresh pages come zeroed, so a large
+    // surface is not written twice, and its pages are first touched by the
+    // threads that draw it rather than all here.
+    const qsizetype bytesPerLine = static_cast<qsizetype>(width) * 4;
+    void* pixels = std::calloc(static_cast<size_t>(height), static_cast<size_t>(bytesPerLine));
+    if (!pixels)
         return;
-    m_impl->image.fill(Qt::transparent);
+    m_impl->image = QImage(static_cast<uchar*>(pixels), width, height, bytesPerLine,
+                           QImage::Format_ARGB32_Premultiplied, [](void* p) { std::free(p); }, pixels);
+    if (m_impl->image.isNull()) {
+        std::free(pixels);
+        return;
+    }
     platform::SetReferenceResolution(m_impl->image);
 }
 

@@ -58,6 +58,24 @@ TEST(Graphics, NullSurfacesDrawNothingAndReadTransparent)
     EXPECT_EQ(surface.GetPixel(-1, 2), 0u);
 }
 
+// A surface starts transparent, also in memory that last held a surface
+// drawn red.
+TEST(Graphics, NewSurfacesAreTransparentWhereAnEarlierOneWasDrawn)
+{
+    for (auto [w, h] : {std::pair{4, 4}, {1000, 700}}) {
+        {
+            CSurface drawn(w, h);
+            CGraphics g(drawn);
+            g.FillRectangle(CBrush(kRed), {0, 0, static_cast<float>(w), static_cast<float>(h)});
+            ASSERT_EQ(drawn.GetPixel(w - 1, h - 1), kRed);
+        }
+        CSurface fresh(w, h);
+        ASSERT_FALSE(fresh.IsNull());
+        for (auto [x, y] : {std::pair{0, 0}, {w / 2, h / 2}, {w - 1, h - 1}})
+            EXPECT_EQ(fresh.GetPixel(x, y), 0u) << w << "x" << h << " at " << x << "," << y;
+    }
+}
+
 // Pixel centres lie on whole coordinates: hard fills cover [x, x + w) and a
 // 1-pixel smoothed line on a whole coordinate covers exactly its row.
 TEST(Graphics, WholeCoordinatesAddressPixelCentres)
