@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "controls/BaseControlPanel.h"
 #include "core/codec/DpiScale.h"
@@ -146,9 +147,19 @@ void CKnobControl::DrawScale(CGraphics& graphics)
     const double cx = m_rect.left + width / 2;
     const double cy = m_rect.top + width / 2;
     const double r0 = width / 2;
-    const auto at = [&](double v, double radius) {
-        const double a = ((v - m_minimum) / range * (m_endAngle - m_startAngle) + m_startAngle) * kPi / 180.0;
+    const auto angle = [&](double v) {
+        return ((v - m_minimum) / range * (m_endAngle - m_startAngle) + m_startAngle) * kPi / 180.0;
+    };
+    const auto at = [&](double a, double radius) {
         return CPointF(static_cast<float>(cx + std::sin(a) * radius), static_cast<float>(cy - std::cos(a) * radius));
+    };
+    // The ticks go to the graphics as one shape, in the order they are
+    // drawn: each label after the ticks before it.
+    std::vector<CPointF> ticks;
+    const auto tick = [&](double v, double outer) {
+        const double a = angle(v);
+        ticks.push_back(at(a, r0 + k2));
+        ticks.push_back(at(a, outer));
     };
     CPen pen(m_scaleColour.GetARGB(), 1.0f);
     const float major = static_cast<float>(range) / static_cast<float>(n - 1);
@@ -156,28 +167,31 @@ void CKnobControl::DrawScale(CGraphics& graphics)
     const float minor = major / static_cast<float>(minorSteps);
     float v = static_cast<float>(m_minimum);
     for (int i = 0; i < n; ++i, v += major) {
-        graphics.DrawLine(pen, at(v, r0 + k2), at(v, r0 + 7 * k));
+        tick(v, r0 + 7 * k);
         // Counted rather than stepped until past the mark, so that a step
         // lost in the float's precision cannot loop for ever.
         for (int j = 0; j <= minorSteps && v <= m_maximum; ++j) {
-            const float tick = v + static_cast<float>(j) * minor;
-            if (tick > v + major || tick > static_cast<float>(m_maximum))
+            const float minorTick = v + static_cast<float>(j) * minor;
+            if (minorTick > v + major || minorTick > static_cast<float>(m_maximum))
                 break;
-            graphics.DrawLine(pen, at(tick, r0 + k2), at(tick, r0 + 4 * k));
+            tick(minorTick, r0 + 4 * k);
         }
         if (!(m_flags & kScaleLabels))
             continue;
         const int whole = static_cast<int>(v / 100.0f);
         if (whole != 0 && i != 0 && i != n - 1)
             continue;
+        graphics.DrawLineSegments(pen, ticks);
+        ticks.clear();
         char text[16];
         std::snprintf(text, sizeof text, "%+d", whole);
-        const CPointF centre = at(v, r0 + 20 * k);
+        const CPointF centre = at(angle(v), r0 + 20 * k);
         const int x = static_cast<int>(std::lround(centre.x));
         const int y = static_cast<int>(std::lround(centre.y));
         DrawTextInRect(graphics, CRectangle(x - 15 * k, y - 6 * k, x + 15 * k, y + 6 * k), "Oxygen", 11, text,
                        kTextAlignCentre, CColour(255, 255, 255, 255));
     }
+    graphics.DrawLineSegments(pen, ticks);
 }
 
 void CKnobControl::OnMouse(int code, const CPointValue& point, unsigned, std::vector<CRectangle>& rects, int)

@@ -397,7 +397,8 @@ struct CGraphics::Impl {
         const QRect reach = Reach(transform, Bounds(figure), 2.0 * std::max(figure.pen->widthF(), 1.0));
         // A straight line with flat or square ends is the painter's quick
         // line, not its stroker's outline.
-        const bool quickLine = figure.shape == CRasterQueue::Shape::Polyline && figure.pointCount == 2 &&
+        const bool quickLine = ((figure.shape == CRasterQueue::Shape::Polyline && figure.pointCount == 2) ||
+                                figure.shape == CRasterQueue::Shape::Segments) &&
                                figure.pen->capStyle() != Qt::RoundCap;
         if (!figure.cutByShape && !quickLine && transform.type() <= QTransform::TxTranslate &&
             CStrokeOutlines::StrokesByOutline(*figure.pen))
@@ -613,6 +614,20 @@ void CGraphics::DrawLines(const CPen& pen, std::span<const CPointF> points)
 {
     if (m_impl->active && points.size() >= 2 && Finite(points))
         m_impl->Stroke(Figure(Shape::Polyline, points), pen, false);
+}
+
+void CGraphics::DrawLineSegments(const CPen& pen, std::span<const CPointF> ends)
+{
+    if (!m_impl->active || ends.size() < 2)
+        return;
+    ends = ends.first(ends.size() & ~std::size_t{1});
+    // Round ends are the stroker's outlines, each line on its own.
+    if (ends.size() == 2 || pen.cap == LineCap::Round || !Finite(ends)) {
+        for (std::size_t i = 0; i < ends.size(); i += 2)
+            DrawLine(pen, ends[i], ends[i + 1]);
+        return;
+    }
+    m_impl->Stroke(Figure(Shape::Segments, ends), pen, false);
 }
 
 void CGraphics::DrawRectangle(const CPen& pen, const CRectF& rect)

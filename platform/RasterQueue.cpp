@@ -250,6 +250,33 @@ bool OnWholePixels(const CRasterQueue::Figure& figure, const QTransform& transfo
     return IsWhole(figure.rect.translated(transform.dx(), transform.dy()));
 }
 
+// The block of whole pixels that a smoothed straight line along an axis, in
+// a solid pen with flat or square ends, covers fully when that is all it
+// covers: 1, or 0 for none.
+int LineBlock(const QPointF& from, const QPointF& to, const QPen& pen, const QTransform& transform, bool antialias,
+              QRectF& block)
+{
+    if (!antialias || transform.type() > QTransform::TxTranslate || pen.style() != Qt::SolidLine ||
+        pen.capStyle() == Qt::RoundCap)
+        return 0;
+    const double w = pen.widthF();
+    if (w <= 0.0)
+        return 0;
+    const QPointF offset(transform.dx(), transform.dy());
+    const QPointF a = from + offset;
+    const QPointF b = to + offset;
+    const double end = pen.capStyle() == Qt::SquareCap ? w / 2 : 0.0;
+    if (a.y() == b.y() && a.x() != b.x())
+        block = QRectF(QPointF(std::min(a.x(), b.x()) - end, a.y() - w / 2),
+                       QPointF(std::max(a.x(), b.x()) + end, a.y() + w / 2));
+    else if (a.x() == b.x() && a.y() != b.y())
+        block = QRectF(QPointF(a.x() - w / 2, std::min(a.y(), b.y()) - end),
+                       QPointF(a.x() + w / 2, std::max(a.y(), b.y()) + end));
+    else
+        return 0;
+    return IsWhole(block) ? 1 : 0;
+}
+
 // The blocks of whole pixels that a figure covers fully, when that is all it
 // covers: a plain fill of them gives the very pixels the figure's path would,
 // without the rasterizer (Qt 6.4's, checked case by case). So do a filled
@@ -274,20 +301,8 @@ int WholePixelBlocks(const CRasterQueue::Figure& figure, const QTransform& trans
     const double w = figure.pen->widthF();
     if (w <= 0.0)
         return 0;
-    if (figure.shape == Shape::Polyline && figure.pointCount == 2 && figure.pen->capStyle() != Qt::RoundCap) {
-        const QPointF a = figure.few[0] + offset;
-        const QPointF b = figure.few[1] + offset;
-        const double end = figure.pen->capStyle() == Qt::SquareCap ? w / 2 : 0.0;
-        if (a.y() == b.y() && a.x() != b.x())
-            blocks[0] = QRectF(QPointF(std::min(a.x(), b.x()) - end, a.y() - w / 2),
-                               QPointF(std::max(a.x(), b.x()) + end, a.y() + w / 2));
-        else if (a.x() == b.x() && a.y() != b.y())
-            blocks[0] = QRectF(QPointF(a.x() - w / 2, std::min(a.y(), b.y()) - end),
-                               QPointF(a.x() + w / 2, std::max(a.y(), b.y()) + end));
-        else
-            return 0;
-        return IsWhole(blocks[0]) ? 1 : 0;
-    }
+    if (figure.shape == Shape::Polyline && figure.pointCount == 2 && figure.pen->capStyle() != Qt::RoundCap)
+        return LineBlock(figure.few[0], figure.few[1], *figure.pen, transform, antialias, blocks[0]);
     if (figure.shape == Shape::Rect && figure.cutByShape && figure.pen->joinStyle() == Qt::MiterJoin) {
         // The inner half of a stroke twice the pen's width.
         const double band = w / 2;
@@ -342,6 +357,12 @@ QPainterPath CRasterQueue::Figure::MakePath() const
     case Shape::Bezier:
         out.moveTo(p[0]);
         out.cubicTo(p[1], p[2], p[3]);
+        break;
+    case Shape::Segments:
+        for (size_t i = 0; i + 1 < p.size(); i += 2) {
+            out.moveTo(p[i]);
+            out.lineTo(p[i + 1]);
+        }
         break;
     case Shape::Path: out = *path; break;
     }
@@ -490,6 +511,38 @@ void CRasterQueue::Play(QPainter& p, const std::vector<uint32_t>* list, const QR
                        return shared && figure->shape == Shape::Path ? OwnPath(*figure->path) : figure->MakePath();
                    })) {
             // Its path is made only for its mask, once.
+        } else if (figure && figure->shape == Shape::Segments) {
+            // As plain lines one after the other would be: runs of them in
+            // one call, those on whole pixels filled as blocks in their turn.
+            const std::span<const QPointF> ends = figure->Points();
+            const QTransform& at = m_transforms[op.transform];
+            const QPen& pen = *figure->pen;
+            lines.clear();
+            const auto drawRun = [&] {
+                if (lines.empty())
+                    return;
+                if (antialias != op.antialias) {
+                    p.setRenderHint(QPainter::Antialiasing, op.antialias);
+                    antialias = op.antialias;
+                }
+                p.setPen(pen);
+                p.drawLines(lines.data(), static_cast<int>(lines.size()));
+                lines.clear();
+            };
+            for (size_t e = 0; e + 1 < ends.size(); e += 2) {
+                QRectF block;
+                if (!LineBlock(ends[e], ends[e + 1], pen, at, op.antialias, block)) {
+                    lines.emplace_back(ends[e], ends[e + 1]);
+                    continue;
+                }
+                drawRun();
+                if (antialias) {
+                    p.setRenderHint(QPainter::Antialiasing, false);
+                    antialias = false;
+                }
+                p.fillRect(block.translated(-at.dx(), -at.dy()), pen.brush());
+            }
+            drawRun();
         } else if (figure && IsPlainLine(*figure)) {
             // The painter's own line: the same pixels as its path's stroke,
             // without making the path. The lines that follow in the same pen

@@ -53,7 +53,9 @@ public:
         std::optional<QRect> bounds;
     };
 
-    enum class Shape : uint8_t { Rect, Ellipse, Arc, Polyline, Polygon, Bezier, Path };
+    // Segments: straight lines of two points each, in a pen without round
+    // ends, drawn one by one as that many plain lines would be.
+    enum class Shape : uint8_t { Rect, Ellipse, Arc, Polyline, Polygon, Bezier, Path, Segments };
 
     // A shape and what fills or strokes it; an inset stroke is cut by its own
     // shape.

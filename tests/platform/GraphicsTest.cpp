@@ -235,6 +235,82 @@ TEST(Graphics, RunsOfLinesDrawTheSamePixelsAsLinesDrawnOneByOne)
     }
 }
 
+// Lines given as segments of one shape give the pixels of the same lines
+// drawn one by one: smoothed or not, on whole pixels or between them, with
+// each end, moved or turned, and on a surface tall enough to be drawn in
+// bands that the lines cross.
+TEST(Graphics, LineSegmentsDrawTheSamePixelsAsTheirLinesOneByOne)
+{
+    constexpr int kWidth = 64;
+    constexpr int kHeight = 520;
+    constexpr uint32_t kBackground = 0xFF204060u;
+    std::vector<CPointF> ends;
+    for (const float cy : {40.0f, 130.3f, 259.6f, 390.0f, 480.0f}) {
+        for (int t = 0; t < 24; ++t) {
+            const float angle = static_cast<float>(t) * 0.27f;
+            const CPointF dir(std::sin(angle), -std::cos(angle));
+            const float inner = t % 4 == 0 ? 14.0f : 20.0f;
+            ends.push_back({31.3f + dir.x * inner, cy + dir.y * inner});
+            ends.push_back({31.3f + dir.x * 26.0f, cy + dir.y * 26.0f});
+        }
+    }
+    for (const float y : {60.0f, 128.0f, 200.5f}) { // along rows, on whole pixels and between
+        ends.push_back({6.5f, y});
+        ends.push_back({50.5f, y});
+    }
+    ends.push_back({20, 100.5f}); // down a column on whole pixels, across every band
+    ends.push_back({20, 500.5f});
+    ends.push_back({9, 10}); // a long slant
+    ends.push_back({55, 510});
+    struct Case {
+        const char* what;
+        float width;
+        LineCap cap;
+        bool smooth;
+        int transform; // 0 none, 1 moved by whole pixels, 2 turned
+    };
+    const Case cases[] = {
+        {"thin, flat ends, smoothed", 1.0f, LineCap::Flat, true, 0},
+        {"wide, square ends, smoothed", 2.0f, LineCap::Square, true, 0},
+        {"round ends", 1.0f, LineCap::Round, true, 0},
+        {"hard edges", 1.0f, LineCap::Flat, false, 0},
+        {"moved", 1.0f, LineCap::Flat, true, 1},
+        {"turned", 1.0f, LineCap::Flat, true, 2},
+    };
+    for (const Case& c : cases) {
+        CPen pen(0xC0E0E0E0u, c.width);
+        pen.cap = c.cap;
+        const auto draw = [&](CSurface& surface, bool asSegments) {
+            CGraphics g(surface);
+            g.FillRectangle(CBrush(kBackground), {0, 0, kWidth, kHeight});
+            if (c.smooth)
+                g.SetSmoothingMode(SmoothingMode::HighQuality);
+            if (c.transform == 1)
+                g.TranslateTransform(2, -3);
+            if (c.transform == 2)
+                g.RotateTransform(3);
+            g.SetClip(CRectF(2, 4, 58, 508));
+            if (asSegments) {
+                g.DrawLineSegments(pen, ends);
+            } else {
+                for (size_t i = 0; i + 1 < ends.size(); i += 2)
+                    g.DrawLine(pen, ends[i], ends[i + 1]);
+            }
+        };
+        CSurface oneByOne(kWidth, kHeight);
+        CSurface segments(kWidth, kHeight);
+        for (int round = 0; round < 2; ++round) {
+            draw(oneByOne, false);
+            draw(segments, true);
+            int differing = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    differing += segments.GetPixel(x, y) != oneByOne.GetPixel(x, y);
+            EXPECT_EQ(differing, 0) << c.what << ", round " << round;
+        }
+    }
+}
+
 // Wide strokes drawn again are filled from their kept outlines: each round
 // repaints the same strokes (one of them moved on the last round), and every
 // round gives the pixels of QPainter's own stroke.
