@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
 
 #include "core/codec/DpiScale.h"
 #include "platform/Brush.h"
@@ -19,6 +21,56 @@ uint8_t ChannelByte(float unit)
         return 0;
     return static_cast<uint8_t>(static_cast<int>(v) & 0xFF);
 }
+
+// A panel draws its rounded boxes again in the same places at every redraw:
+// their outlines (four arcs each) are kept, per thread, rather than built
+// anew each time. Bounded: past the limit the kept ones are let go at once.
+class CRoundRectPaths
+{
+public:
+    enum class Kind : int { Box, Band };
+
+    // The kept path for the key, built by make the first time.
+    template <class Make>
+    const CGraphicsPath& Get(Kind kind, int radius, const CRectangle& rect, unsigned penWidth, Make&& make)
+    {
+        const Key key{static_cast<int>(kind), radius, rect.left, rect.top, rect.right, rect.bottom, penWidth};
+        if (const auto found = m_paths.find(key); found != m_paths.end())
+            return found->second;
+        if (m_paths.size() >= kMaxKept)
+            m_paths.clear();
+        CGraphicsPath& path = m_paths[key];
+        make(path);
+        return path;
+    }
+
+    static CRoundRectPaths& ThisThread()
+    {
+        static thread_local CRoundRectPaths paths;
+        return paths;
+    }
+
+private:
+    static constexpr std::size_t kMaxKept = 2048;
+    struct Key {
+        int kind, radius, left, top, right, bottom;
+        unsigned penWidth;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const
+        {
+            std::size_t h = 0;
+            for (const long long v : {static_cast<long long>(k.kind), static_cast<long long>(k.radius),
+                                      static_cast<long long>(k.left), static_cast<long long>(k.top),
+                                      static_cast<long long>(k.right), static_cast<long long>(k.bottom),
+                                      static_cast<long long>(k.penWidth)})
+                h = h * 1000003u ^ std::hash<long long>()(v);
+            return h;
+        }
+    };
+    std::unordered_map<Key, CGraphicsPath, KeyHash> m_paths;
+};
 
 } // namespace
 
@@ -41,8 +93,10 @@ void AddRoundRectPath(CGraphicsPath& path, int radius, int left, int top, int ri
 
 void FillRoundRect(CGraphics& graphics, const CRectangle& rect, int radius, const CColour& colour)
 {
-    CGraphicsPath path(FillMode::Alternate);
-    AddRoundRectPath(path, radius, rect.left, rect.top, rect.right, rect.bottom);
+    const CGraphicsPath& path =
+        CRoundRectPaths::ThisThread().Get(CRoundRectPaths::Kind::Box, radius, rect, 0, [&](CGraphicsPath& made) {
+            AddRoundRectPath(made, radius, rect.left, rect.top, rect.right, rect.bottom);
+        });
     graphics.FillPath(CBrush(colour.GetARGB()), path);
 }
 
@@ -71,17 +125,21 @@ void DrawRoundRect(CGraphics& graphics, const CRectangle& rect, int radius, unsi
         const float r = static_cast<float>(rect.right) - h;
         const float b = static_cast<float>(rect.bottom) - h;
         const float ai = a - w;
-        CGraphicsPath band;
-        band.AddArc(l, t, ai, ai, 180.0f, 90.0f);
-        band.AddArc(r - ai - 1.0f, t, ai, ai, 270.0f, 90.0f);
-        band.AddArc(r - ai - 1.0f, b - ai - 1.0f, ai, ai, 0.0f, 90.0f);
-        band.AddArc(l, b - ai - 1.0f, ai, ai, 90.0f, 90.0f);
-        band.CloseFigure();
+        const CGraphicsPath& band = CRoundRectPaths::ThisThread().Get(
+            CRoundRectPaths::Kind::Band, radius, rect, penWidth, [&](CGraphicsPath& made) {
+                made.AddArc(l, t, ai, ai, 180.0f, 90.0f);
+                made.AddArc(r - ai - 1.0f, t, ai, ai, 270.0f, 90.0f);
+                made.AddArc(r - ai - 1.0f, b - ai - 1.0f, ai, ai, 0.0f, 90.0f);
+                made.AddArc(l, b - ai - 1.0f, ai, ai, 90.0f, 90.0f);
+                made.CloseFigure();
+            });
         graphics.DrawPath(CPen(colour.GetARGB(), w), band);
         return;
     }
-    CGraphicsPath path;
-    AddRoundRectPath(path, radius, rect.left, rect.top, rect.right, rect.bottom);
+    const CGraphicsPath& path =
+        CRoundRectPaths::ThisThread().Get(CRoundRectPaths::Kind::Box, radius, rect, 0, [&](CGraphicsPath& made) {
+            AddRoundRectPath(made, radius, rect.left, rect.top, rect.right, rect.bottom);
+        });
     CPen pen(colour.GetARGB(), static_cast<float>(penWidth));
     pen.alignment = PenAlignment::Inset;
     graphics.DrawPath(pen, path);

@@ -4,6 +4,9 @@
 #include "core/codec/StatusLed.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -92,6 +95,54 @@ TEST(RoundRect, OutlineLiesInsideTheShape)
         EXPECT_EQ(surface.GetPixel(x, y), kWhite) << x << "," << y;
     for (auto [x, y] : {std::pair{9, 30}, {70, 30}, {40, 9}, {40, 50}, {40, 30}, {20, 20}})
         EXPECT_EQ(surface.GetPixel(x, y), kBlack) << x << "," << y;
+}
+
+// Rounded boxes are kept once drawn. Drawn again after boxes that differ in
+// one number only, and again after more boxes than are kept, each gives the
+// pixels it gives alone on a thread that never drew one.
+TEST(RoundRect, BoxesDrawnAgainGiveThePixelsTheyGiveTheFirstTime)
+{
+    struct Box {
+        CRectangle rect;
+        int radius;
+        unsigned pen;
+    };
+    const std::vector<Box> boxes = {
+        {{10, 10, 60, 40}, 8, 2}, {{10, 10, 60, 40}, 4, 2}, {{10, 10, 60, 40}, 8, 3}, {{10, 10, 61, 40}, 8, 2},
+        {{10, 11, 60, 40}, 8, 2}, {{10, 10, 60, 41}, 8, 2}, {{11, 10, 60, 40}, 8, 2}, {{20, 20, 30, 28}, 6, 1},
+        {{20, 20, 30, 28}, 6, 5}, // a band too wide for its corners: the inset pen
+    };
+    const auto draw = [](const Box& box, CSurface& surface) {
+        CGraphics g(surface);
+        g.FillRectangle(CBrush(kBlack), {0, 0, 80, 60});
+        g.SetSmoothingMode(SmoothingMode::HighQuality);
+        FillRoundRect(g, box.rect, box.radius, CColour(0x80FFFFFFu));
+        DrawRoundRect(g, box.rect, box.radius, box.pen, CColour(0xC03366CCu));
+    };
+    std::vector<std::unique_ptr<CSurface>> alone;
+    for (const Box& box : boxes) {
+        alone.push_back(std::make_unique<CSurface>(80, 60));
+        std::thread([&] { draw(box, *alone.back()); }).join();
+    }
+    const auto expectAsAlone = [&](const char* when) {
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            CSurface again(80, 60);
+            draw(boxes[i], again);
+            int differing = 0;
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 80; ++x)
+                    differing += again.GetPixel(x, y) != alone[i]->GetPixel(x, y);
+            EXPECT_EQ(differing, 0) << "box " << i << ", " << when;
+        }
+    };
+    expectAsAlone("drawn again");
+    {
+        CSurface scratch(80, 60);
+        CGraphics g(scratch);
+        for (int i = 0; i < 5000; ++i)
+            FillRoundRect(g, CRectangle(i, 0, i + 20, 20), 3, CColour(kWhite));
+    }
+    expectAsAlone("after many other boxes");
 }
 
 TEST(StatusLed, GlowsInTheStateColourAndFadesToTheEdge)
