@@ -70,8 +70,9 @@ public:
     void DrawLine(const CPen& pen, CPointF from, CPointF to);
     void DrawLine(const CPen& pen, float x1, float y1, float x2, float y2) { DrawLine(pen, {x1, y1}, {x2, y2}); }
     void DrawLines(const CPen& pen, std::span<const CPointF> points); // a polyline
-    // Separate lines, from ends[0] to ends[1], ends[2] to ends[3] and so on:
-    // the pixels of DrawLine for each in turn, queued as one shape.
+    // Separate lines, from ends[0] to ends[1], ends[2] to ends[3] and so on
+    // (a last point on its own is left out): the pixels of DrawLine for each
+    // in turn, queued as one shape.
     void DrawLineSegments(const CPen& pen, std::span<const CPointF> ends);
     void DrawRectangle(const CPen& pen, const CRectF& rect);
     void DrawEllipse(const CPen& pen, const CRectF& bounds);
