@@ -237,8 +237,8 @@ TEST(Graphics, RunsOfLinesDrawTheSamePixelsAsLinesDrawnOneByOne)
 
 // Lines given as segments of one shape give the pixels of the same lines
 // drawn one by one: smoothed or not, on whole pixels or between them, with
-// each end, moved or turned, and on a surface tall enough to be drawn in
-// bands that the lines cross.
+// flat, square or round ends, moved or turned, and on a surface tall enough
+// to be drawn in bands that the lines cross.
 TEST(Graphics, LineSegmentsDrawTheSamePixelsAsTheirLinesOneByOne)
 {
     constexpr int kWidth = 64;
